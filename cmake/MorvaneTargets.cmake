@@ -1,0 +1,57 @@
+# Helpers shared by every folder.
+#
+#   morvane_library(<name> [WX] SOURCES ... [LIBS ...])
+#       A static library of one folder. WX marks a library that needs
+#       wxWidgets; it is skipped when MORVANE_GUI is off.
+#
+#   morvane_test(<name> [DISPLAY] [WX] [NO_MAIN] SOURCES ... [LIBS ...] [LABELS ...])
+#       A GoogleTest program registered with CTest. DISPLAY marks tests that
+#       open a window or an OpenGL context; they carry the label "display"
+#       and run under xvfb-run (the sanitizer build skips them). WX marks a
+#       test that links wxWidgets; it is skipped when MORVANE_GUI is off.
+#       NO_MAIN leaves out gtest_main for tests that bring their own main().
+
+function(morvane_library name)
+  cmake_parse_arguments(ARG "WX" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_WX AND NOT MORVANE_GUI)
+    return()
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
+  if(ARG_WX)
+    target_link_libraries(${name} PUBLIC ${wxWidgets_LIBRARIES})
+  endif()
+endfunction()
+
+function(morvane_test name)
+  if(NOT MORVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "DISPLAY;WX;NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(ARG_WX AND NOT MORVANE_GUI)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(ARG_WX)
+    target_link_libraries(${name} PRIVATE ${wxWidgets_LIBRARIES})
+  endif()
+  set(labels ${ARG_LABELS})
+  if(ARG_DISPLAY)
+    list(APPEND labels display)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache")
+endfunction()

@@ -1,0 +1,40 @@
+// The one place where text crosses between UTF-8 (in memory) and code page
+// 932 (at the file-format boundaries). Uses iconv with the name "CP932".
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform::cp932 {
+
+// Text that cannot be converted: UTF-8 that code page 932 cannot hold, or
+// bytes that are not valid code page 932 (or not valid UTF-8/UTF-16).
+class EncodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// UTF-8 to code page 932 bytes; throws EncodingError naming the first
+// character that has no code page 932 form.
+std::string FromUtf8(std::string_view utf8);
+// Code page 932 bytes to UTF-8; throws EncodingError on invalid bytes.
+std::string ToUtf8(std::string_view cp932);
+// As ToUtf8, but replaces each invalid byte with U+FFFD instead of throwing.
+std::string ToUtf8Lenient(std::string_view cp932);
+// UTF-16LE code units to UTF-8 (EncodingError on unpaired surrogates).
+std::string Utf16ToUtf8(std::u16string_view utf16);
+// UTF-8 to UTF-16 code units (EncodingError on invalid UTF-8).
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
+// True when every character of the UTF-8 text has a code page 932 form.
+bool CanEncode(std::string_view utf8);
+// Length of the text in code page 932 bytes (the unit of every byte limit
+// and column width); throws EncodingError as FromUtf8.
+std::size_t ByteLength(std::string_view utf8);
+// The longest prefix of the text whose code page 932 form has at most
+// maxBytes bytes, never splitting a character.
+std::string TruncateToBytes(std::string_view utf8, std::size_t maxBytes);
+
+}  // namespace platform::cp932

@@ -1,0 +1,63 @@
+// Files as the formats need them: atomic replacement of a user's file,
+// whole-file reads, and text files with explicit line ends and an explicit
+// encoding.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Writes the bytes to a temporary file in the target's folder, flushes it
+// and renames it over the target. On any failure the temporary file is
+// removed, the old target stays as it was, and FileError (archive.h) is
+// thrown with a message naming the file.
+void WriteFileAtomically(const std::filesystem::path& target,
+                         std::span<const std::uint8_t> bytes);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Reads the whole file; FileError when it cannot be opened or read.
+// `maxBytes` guards against reading something absurdly large by mistake.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path,
+                                        std::uintmax_t maxBytes = std::uintmax_t(1) << 32);
+
+enum class TextEncoding { Utf8, Cp932 };
+
+// Collects lines of a text file and writes them in one piece. Every line
+// ends with CR LF (the formats define it) unless LF is asked for. Text is
+// UTF-8 in memory; with Cp932 it is converted on Save, and text that code
+// page 932 cannot hold is refused (cp932::EncodingError) before anything
+// is written.
+class TextFileWriter {
+ public:
+  explicit TextFileWriter(TextEncoding encoding = TextEncoding::Cp932,
+                          std::string_view lineEnd = "\r\n");
+  // Appends text without a line end.
+  TextFileWriter& Write(std::string_view text);
+  // Appends text and a line end.
+  TextFileWriter& WriteLine(std::string_view text = {});
+  // The encoded bytes as they would be written.
+  std::string EncodedBytes() const;
+  // Writes atomically (WriteFileAtomically).
+  void Save(const std::filesystem::path& path) const;
+  const std::string& Text() const { return text_; }
+
+ private:
+  TextEncoding encoding_;
+  std::string lineEnd_;
+  std::string text_;
+};
+
+// Reads a text file into lines (UTF-8), accepting CR LF and LF line ends;
+// a last line without a line end is kept. With Cp932 the bytes are decoded
+// (cp932::EncodingError on invalid bytes). FileError if unreadable.
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path,
+                                       TextEncoding encoding = TextEncoding::Cp932);
+// Splits already-decoded text into lines the same way.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// The one function through which every message box is shown.
+//
+// The GUI installs a handler that shows a real dialog; without one (console
+// programs, tests) the box is written to standard error and answered with
+// its default button. Tests install a ScopedMessageBoxHook to answer boxes
+// and to read what was shown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string caption;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgIcon icon = MsgIcon::None;
+  // The answer when the box is not shown to anyone (no handler).
+  MsgResult defaultResult = MsgResult::Ok;
+};
+
+using MessageBoxHandler = std::function<MsgResult(const MessageBoxRequest&)>;
+
+// Shows a box and returns the button chosen.
+MsgResult ShowMessageBox(const MessageBoxRequest& request);
+MsgResult ShowMessageBox(const std::string& text, const std::string& caption,
+                         MsgButtons buttons = MsgButtons::Ok,
+                         MsgIcon icon = MsgIcon::None);
+
+// Installs the handler (the GUI does this once at start-up); returns the
+// previous one. An empty handler restores the default.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// For tests: while alive, every box is recorded and answered from the
+// queue of answers (the box's default when the queue is empty).
+class ScopedMessageBoxHook {
+ public:
+  explicit ScopedMessageBoxHook(std::vector<MsgResult> answers = {});
+  ~ScopedMessageBoxHook();
+  ScopedMessageBoxHook(const ScopedMessageBoxHook&) = delete;
+  ScopedMessageBoxHook& operator=(const ScopedMessageBoxHook&) = delete;
+
+  const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
+  void QueueAnswer(MsgResult answer) { answers_.push_back(answer); }
+
+ private:
+  std::vector<MessageBoxRequest> shown_;
+  std::vector<MsgResult> answers_;
+  std::size_t next_ = 0;
+  MessageBoxHandler previous_;
+};
+
+}  // namespace platform

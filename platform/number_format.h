@@ -1,0 +1,84 @@
+// Locale-free number formatting and parsing.
+//
+// Format() takes a printf-style format and its arguments and gives the same
+// text as the C library's printf in the C locale, whatever the process
+// locale, with one difference that the file formats need: the exponent of
+// %e/%E/%g/%G has at least three digits (1.2e+007), as the original
+// platform writes it. FormatC() gives the C library's two-digit form.
+//
+// Supported conversions: %d %i %u %ld %lld %lu %zu %x %X %o %c %s %f %F %e
+// %E %g %G %%, with the flags - + space 0 #, a width and a precision (both
+// may be given as *). A mismatch between a conversion and its argument
+// throws std::invalid_argument.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace platform {
+
+// One argument of Format(): an integer, a real, a character or a text.
+class FormatArg {
+ public:
+  template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+  FormatArg(T v) {
+    if constexpr (std::is_signed_v<T>)
+      value_ = static_cast<std::int64_t>(v);
+    else
+      value_ = static_cast<std::uint64_t>(v);
+  }
+  FormatArg(bool v) : value_(static_cast<std::int64_t>(v)) {}
+  FormatArg(char v) : value_(v) {}
+  FormatArg(double v) : value_(v) {}
+  FormatArg(float v) : value_(static_cast<double>(v)) {}
+  FormatArg(const char* v) : value_(std::string_view(v)) {}
+  FormatArg(std::string_view v) : value_(v) {}
+  FormatArg(const std::string& v) : value_(std::string_view(v)) {}
+
+  using Value = std::variant<std::int64_t, std::uint64_t, double, char, std::string_view>;
+  const Value& value() const { return value_; }
+
+ private:
+  Value value_;
+};
+
+// Formats with a minimum of `exponentDigits` exponent digits.
+std::string VFormat(std::string_view format, std::span<const FormatArg> args,
+                    int exponentDigits);
+
+// printf in the C locale with three-digit exponents.
+template <typename... Args>
+std::string Format(std::string_view format, const Args&... args) {
+  const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+  return VFormat(format, std::span<const FormatArg>(list, sizeof...(Args)), 3);
+}
+
+// printf in the C locale with the C library's two-digit exponents.
+template <typename... Args>
+std::string FormatC(std::string_view format, const Args&... args) {
+  const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+  return VFormat(format, std::span<const FormatArg>(list, sizeof...(Args)), 2);
+}
+
+// Parses the whole text (blanks around it allowed) as a decimal real;
+// nothing when the text is not exactly one number.
+std::optional<double> ParseDouble(std::string_view text);
+// Parses the whole text (blanks around it allowed) as a decimal integer.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+
+// The C library's strtod in the C locale: skips leading white space,
+// converts the longest prefix that is a decimal number (optional sign,
+// digits with an optional point, optional exponent) and ignores the rest;
+// 0.0 when there is no such prefix. `consumed`, if given, receives the
+// number of characters used (0 when nothing was converted).
+double ParseLeadingDouble(std::string_view text, std::size_t* consumed = nullptr);
+// The same for strtol with base 10.
+std::int64_t ParseLeadingInteger(std::string_view text, std::size_t* consumed = nullptr);
+
+}  // namespace platform

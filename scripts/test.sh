@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The whole test suite, from a fresh machine: installs what is needed,
+# builds, runs every test (those that need a window under Xvfb), then builds
+# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
+# tests that need no display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/setup.sh"
+
+echo "== build"
+"$root/scripts/build.sh" "$root/build/release"
+echo "== tests"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$root/build/release" -j "$jobs" --output-on-failure --timeout 600
+
+if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
+  echo "== sanitizer build"
+  "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON
+  echo "== sanitizer tests (no display)"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900
+fi
+echo "== all tests passed"
