@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb xauth fonts-noto-cjk
   ffmpeg
   proj-bin
-  python3
+  python3 xdg-utils
   locales
 )
 
