@@ -8,6 +8,7 @@
 // UTF-16 form is accepted on reading.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace platform {
+
+// The arithmetic operators copy values as they lie in memory.
+static_assert(std::endian::native == std::endian::little,
+              "the archive assumes a little-endian machine");
 
 // Base of every archive failure; catch this to treat all of them alike.
 class ArchiveError : public std::runtime_error {

@@ -1,5 +1,7 @@
 // The one place where text crosses between UTF-8 (in memory) and code page
-// 932 (at the file-format boundaries). Uses iconv with the name "CP932".
+// 932 (at the file-format boundaries). Uses iconv with the name "CP932"
+// (not SHIFT_JIS: they differ on 0x5C, 0x7E, the wave dash and the NEC
+// extensions). All functions are safe to call from any thread.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +36,8 @@ bool CanEncode(std::string_view utf8);
 // and column width); throws EncodingError as FromUtf8.
 std::size_t ByteLength(std::string_view utf8);
 // The longest prefix of the text whose code page 932 form has at most
-// maxBytes bytes, never splitting a character.
+// maxBytes bytes, never splitting a character. Throws EncodingError (as
+// FromUtf8) when a character within that prefix has no code page 932 form.
 std::string TruncateToBytes(std::string_view utf8, std::size_t maxBytes);
 
 }  // namespace platform::cp932

@@ -12,10 +12,14 @@
 
 namespace platform {
 
-// Writes the bytes to a temporary file in the target's folder, flushes it
-// and renames it over the target. On any failure the temporary file is
-// removed, the old target stays as it was, and FileError (archive.h) is
-// thrown with a message naming the file.
+// Writes the bytes to a temporary file in the target's folder
+// (".<name>.XXXXXX"), flushes it to disk and renames it over the target. The
+// new file gets the old file's mode (and, where allowed, its owner), or
+// 0666 less the umask. A target that is a symbolic link is resolved: the
+// file it points to is replaced. A target that exists but may not be
+// written is refused. On any failure the temporary file is removed, the old
+// target stays as it was, and FileError (archive.h) is thrown with a
+// message naming the file.
 void WriteFileAtomically(const std::filesystem::path& target,
                          std::span<const std::uint8_t> bytes);
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
@@ -54,10 +58,12 @@ class TextFileWriter {
 
 // Reads a text file into lines (UTF-8), accepting CR LF and LF line ends;
 // a last line without a line end is kept. With Cp932 the bytes are decoded
-// (cp932::EncodingError on invalid bytes). FileError if unreadable.
+// (cp932::EncodingError on invalid bytes); with Utf8 a leading byte-order
+// mark is dropped. FileError if unreadable.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path,
                                        TextEncoding encoding = TextEncoding::Cp932);
-// Splits already-decoded text into lines the same way.
+// Splits already-decoded text into lines the same way: "a\r\nb\n" and
+// "a\nb" both give {"a", "b"}; "" gives no line; a CR elsewhere stays.
 std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace platform

@@ -39,6 +39,13 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // For tests: while alive, every box is recorded and answered from the
 // queue of answers (the box's default when the queue is empty).
+//
+// Precedence: an active hook always answers, whatever handler is installed
+// and whenever it was installed (the innermost hook when hooks nest); then
+// the installed handler; then the default, which writes "caption: text" to
+// standard error and returns the request's defaultResult. The two-argument
+// ShowMessageBox sets defaultResult from the buttons: Ok for Ok, No for
+// YesNo, Cancel for OkCancel, YesNoCancel and RetryCancel.
 class ScopedMessageBoxHook {
  public:
   explicit ScopedMessageBoxHook(std::vector<MsgResult> answers = {});

@@ -3,7 +3,10 @@
 //
 // The GUI installs its pump (a yield over pending events); without one the
 // pump does nothing, which is what console programs and tests need. Calls
-// made while a pump is already running return at once (re-entry guard).
+// made while a pump is already running on the same thread return at once
+// (re-entry guard): an event handler that itself pumps does not recurse.
+// Pumps are meant for the user-interface thread (the wx pump ignores calls
+// from other threads).
 #pragma once
 
 namespace platform {
@@ -27,7 +30,10 @@ MessagePump* GetMessagePump();
 
 // Runs the installed pump once, unless a pump is already running.
 void PumpPendingMessages();
-// Waits for an event (or the timeout) and pumps, with the same guard.
+// Waits for an event (or the timeout) and pumps, with the same guard. When
+// it cannot pump (nothing installed, or called from inside the pump) it
+// sleeps for the timeout, at least 1 ms and at most 100 ms, so that a caller
+// waiting in a loop does not spin.
 void WaitForMessages(int timeoutMs);
 
 }  // namespace platform

@@ -24,10 +24,18 @@ struct ProcessResult {
   std::string error;      // why it could not be started
 };
 
-// Starts the program and waits for it to end.
-ProcessResult RunProcess(const ProcessSpec& spec);
-// Starts the program and does not wait; returns false and sets `error`
-// when it could not be started.
-bool StartDetached(const ProcessSpec& spec, std::string* error = nullptr);
+// Both functions start the child with posix_spawn (posix_spawnp for a
+// program name without '/'): relative paths in the process are taken against
+// the caller's working directory; the child gets the caller's environment,
+// an empty signal mask and the default action for SIGPIPE, and none of the
+// caller's descriptors beyond 0, 1 and 2. A missing program or working
+// directory is reported as "not started".
+
+// Starts the program and waits for it to end (waitpid, retried on EINTR).
+ProcessResult RunProcess(const ProcessSpec& process);
+// Starts the program in a session of its own and does not wait; a detached
+// thread reaps it when it ends, so it never stays a zombie. Returns false
+// and sets `error` when it could not be started.
+bool StartDetached(const ProcessSpec& process, std::string* error = nullptr);
 
 }  // namespace platform

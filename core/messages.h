@@ -1,0 +1,14 @@
+// The built-in message table: the user-facing texts of the main program,
+// fetched by id and variant (errors and warnings 1001-1043, menu captions
+// 1101-1163, labels, prompts, questions, captions and help-page names
+// 1201-1244). Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The text of the id and variant. An id with one text ignores the variant;
+// an id with several texts gives the empty string for a variant it does not
+// list; an id without text gives the empty string. Help-page names are
+// given in their stored form ("Systems\\TimeGuideJ.htm").
+std::string LoadMessageText(std::int32_t id, std::int32_t variant);

@@ -1,0 +1,191 @@
+#include "platform/archive.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/cp932.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {
+  std::vector<std::uint8_t> v;
+  for (int b : list) v.push_back(static_cast<std::uint8_t>(b));
+  return v;
+}
+
+TEST(Archive, ArithmeticLittleEndian) {
+  Archive out;
+  out << std::int32_t{0x01020304} << std::uint16_t{0xABCD} << 1.0 << 2.5f << std::uint8_t{7};
+  const auto& b = out.Bytes();
+  ASSERT_EQ(b.size(), 4u + 2 + 8 + 4 + 1);
+  EXPECT_EQ(b[0], 0x04);
+  EXPECT_EQ(b[3], 0x01);
+  EXPECT_EQ(b[4], 0xCD);
+  EXPECT_EQ(b[13], 0x3F);  // 1.0 = 3FF0000000000000
+  Archive in(b);
+  EXPECT_TRUE(in.IsLoading());
+  std::int32_t i;
+  std::uint16_t u;
+  double d;
+  float f;
+  std::uint8_t c;
+  in >> i >> u >> d >> f >> c;
+  EXPECT_EQ(i, 0x01020304);
+  EXPECT_EQ(u, 0xABCD);
+  EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(f, 2.5f);
+  EXPECT_EQ(c, 7);
+  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_THROW(in >> c, EndOfArchive);
+}
+
+TEST(Archive, IoAndDates) {
+  Archive out;
+  std::int32_t n = 5;
+  std::string s = "地形";
+  ArchiveDate date{0, 45000.5};
+  out.Io(n).Io(s).Io(date);
+  Archive in(out.Bytes());
+  std::int32_t n2 = 0;
+  std::string s2;
+  ArchiveDate date2{};
+  in.Io(n2).Io(s2).Io(date2);
+  EXPECT_EQ(n2, 5);
+  EXPECT_EQ(s2, "地形");
+  EXPECT_EQ(date2, date);
+}
+
+TEST(Archive, StringLengthForms) {
+  for (std::size_t n : {0u, 1u, 254u, 255u, 0xFFFDu, 0xFFFEu, 0xFFFFu, 70000u}) {
+    Archive out;
+    out.WriteString(std::string(n, 'x'));
+    const auto& b = out.Bytes();
+    std::size_t prefix = n < 255 ? 1 : n < 0xFFFE ? 3 : 7;
+    ASSERT_EQ(b.size(), prefix + n) << n;
+    if (n < 255) {
+      EXPECT_EQ(b[0], n);
+    } else if (n < 0xFFFE) {
+      EXPECT_EQ(b[0], 0xFF);
+      EXPECT_EQ(b[1] | (b[2] << 8), static_cast<int>(n));
+    } else {
+      EXPECT_EQ(b[0], 0xFF);
+      EXPECT_EQ(b[1], 0xFF);
+      EXPECT_EQ(b[2], 0xFF);
+      EXPECT_EQ(b[3] | (b[4] << 8) | (b[5] << 16), static_cast<int>(n));
+    }
+    Archive in(b);
+    EXPECT_EQ(in.ReadString(), std::string(n, 'x'));
+    EXPECT_EQ(in.Remaining(), 0u);
+  }
+}
+
+TEST(Archive, StringsAreCodePage932) {
+  Archive out;
+  out << std::string("ソ表①ｱ");
+  EXPECT_EQ(out.Bytes(), Bytes({7, 0x83, 0x5C, 0x95, 0x5C, 0x87, 0x40, 0xB1}));
+  Archive in(out.Bytes());
+  std::string s;
+  in >> s;
+  EXPECT_EQ(s, "ソ表①ｱ");
+}
+
+TEST(Archive, UnencodableStringWritesNothing) {
+  Archive out;
+  out << std::int32_t{1};
+  EXPECT_THROW(out.WriteString("bad 😀"), cp932::EncodingError);
+  EXPECT_EQ(out.Bytes().size(), 4u);
+}
+
+TEST(Archive, ReadsUtf16Strings) {
+  // 0xFF 0xFFFE, then length 2 in UTF-16 units: "地A".
+  Archive in(Bytes({0xFF, 0xFE, 0xFF, 2, 0x30, 0x57, 'A', 0}));
+  EXPECT_EQ(in.ReadString(), "地A");
+  // Long form of the UTF-16 length: 0xFF then uint16.
+  std::vector<std::uint8_t> b = Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01});
+  for (int i = 0; i < 300; ++i) b.insert(b.end(), {'z', 0});
+  Archive in2(b);
+  EXPECT_EQ(in2.ReadString(), std::string(300, 'z'));
+  // An unpaired surrogate is a bad format.
+  Archive in3(Bytes({0xFF, 0xFE, 0xFF, 1, 0x00, 0xD8}));
+  EXPECT_THROW(in3.ReadString(), BadFormat);
+}
+
+TEST(Archive, ReadsThirtyTwoAndSixtyFourBitLengths) {
+  std::vector<std::uint8_t> b = Bytes({0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 'a', 'b', 'c'});
+  Archive in(b);
+  EXPECT_EQ(in.ReadString(), "abc");
+  Archive in64(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0, 0, 0, 0, 'h', 'i'}));
+  EXPECT_EQ(in64.ReadString(), "hi");
+}
+
+TEST(Archive, TruncatedOrLyingStrings) {
+  Archive a(Bytes({5, 'a', 'b'}));
+  EXPECT_THROW(a.ReadString(), EndOfArchive);
+  Archive b(Bytes({0xFF, 0x10}));
+  EXPECT_THROW(b.ReadString(), EndOfArchive);
+  // A 64-bit length of 2^63 must be refused before any allocation.
+  Archive c(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80}));
+  EXPECT_THROW(c.ReadString(), EndOfArchive);
+  Archive d(Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
+  EXPECT_THROW(d.ReadString(), EndOfArchive);
+  Archive e(Bytes({2, 0x81, 0x20}));  // invalid code page 932
+  EXPECT_THROW(e.ReadString(), BadFormat);
+  Archive f(Bytes({}));
+  EXPECT_THROW(f.ReadString(), EndOfArchive);
+}
+
+TEST(Archive, ReadCount) {
+  Archive out;
+  out << std::int32_t{3} << std::int32_t{-1} << std::int32_t{1000} << std::int32_t{100};
+  for (int i = 0; i < 12; ++i) out << std::uint8_t{0};
+  Archive in(out.Bytes());
+  EXPECT_EQ(in.ReadCount(4, 10, "points"), 3);
+  try {
+    in.ReadCount(1, 10, "points");
+    FAIL();
+  } catch (const BadFormat& e) {
+    EXPECT_NE(std::string(e.what()).find("points"), std::string::npos);
+  }
+  EXPECT_THROW(in.ReadCount(1, 999, "lines"), BadFormat);   // above the maximum
+  EXPECT_THROW(in.ReadCount(8, 1000, "nodes"), BadFormat);  // 800 bytes needed, 12 left
+  Archive shortData(Bytes({1, 0}));
+  EXPECT_THROW(shortData.ReadCount(1, 10, "x"), EndOfArchive);
+  EXPECT_THROW(in.Check(false, "bad version"), BadFormat);
+  EXPECT_NO_THROW(in.Check(true, "fine"));
+  // Every failure is an ArchiveError.
+  Archive g(Bytes({}));
+  EXPECT_THROW(g.ReadCount(1, 1, "x"), ArchiveError);
+}
+
+TEST(Archive, ModeMismatchIsALogicError) {
+  Archive out;
+  std::int32_t v;
+  EXPECT_THROW(out >> v, std::logic_error);
+  Archive in(Bytes({1, 2, 3, 4}));
+  EXPECT_THROW(in << v, std::logic_error);
+}
+
+TEST(Archive, FileRoundTrip) {
+  const auto dir = std::filesystem::temp_directory_path() / ("archive_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "case.dat";
+  Archive out;
+  out << std::int32_t{20020161} << std::string("条件");
+  out.SaveToFile(file);
+  Archive in = Archive::LoadFromFile(file);
+  std::int32_t version;
+  std::string s;
+  in >> version >> s;
+  EXPECT_EQ(version, 20020161);
+  EXPECT_EQ(s, "条件");
+  EXPECT_THROW(Archive::LoadFromFile(dir / "missing.dat"), FileError);
+  EXPECT_THROW(out.SaveToFile(dir / "no-such-folder" / "x.dat"), FileError);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,204 @@
+// Atomic file replacement, whole-file reads and text files.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/archive.h"
+#include "platform/cp932.h"
+
+namespace platform {
+namespace {
+
+std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// The process umask, read without changing it where the kernel tells it.
+mode_t CurrentUmask() {
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned mask = 0;
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+        std::fclose(f);
+        return static_cast<mode_t>(mask);
+      }
+    }
+    std::fclose(f);
+  }
+  static std::mutex m;
+  std::lock_guard lock(m);
+  const mode_t old = ::umask(022);
+  ::umask(old);
+  return old;
+}
+
+class TempFile {
+ public:
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& targetIn,
+                         std::span<const std::uint8_t> bytes) {
+  std::filesystem::path target = targetIn;
+  // Saving through a symbolic link replaces the file it points to.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    const auto resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  const auto fail = [&](const std::string& what, int err) {
+    throw FileError("cannot save " + Quoted(targetIn) + ": " + what +
+                    (err ? ": " + ErrnoText(err) : std::string()));
+  };
+  if (target.filename().empty()) fail("not a file name", 0);
+  std::filesystem::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+
+  mode_t mode = 0666 & ~CurrentUmask();
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISDIR(old.st_mode)) fail("it is a folder", 0);
+    if (::access(target.c_str(), W_OK) != 0) fail("the file may not be written", errno);
+    mode = old.st_mode & 07777;
+  }
+
+  TempFile temp;
+  std::string templ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  temp.fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+  if (temp.fd_ < 0) fail("cannot create a temporary file in " + Quoted(dir), errno);
+  temp.path_ = templ;
+
+  const std::uint8_t* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(temp.fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("write failed", errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    // Keep the old owner where we may (root, or a group we belong to).
+    if (::fchown(temp.fd_, old.st_uid, old.st_gid) != 0 && ::fchown(temp.fd_, -1, old.st_gid) != 0) {
+      // Not allowed: the new file belongs to us.
+    }
+  }
+  if (::fchmod(temp.fd_, mode) != 0) fail("cannot set the file mode", errno);
+  if (::fsync(temp.fd_) != 0) fail("cannot flush the file", errno);
+  const int fd = temp.fd_;
+  temp.fd_ = -1;
+  if (::close(fd) != 0) fail("cannot close the file", errno);
+  if (::rename(temp.path_.c_str(), target.c_str()) != 0) fail("cannot replace the file", errno);
+  temp.path_.clear();  // renamed: nothing left to remove
+  // Make the rename durable; a failure here does not undo the save.
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+  WriteFileAtomically(target, std::span<const std::uint8_t>(
+                                  reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  const auto fail = [&](const std::string& what, int err) {
+    throw FileError("cannot read " + Quoted(path) + ": " + what +
+                    (err ? ": " + ErrnoText(err) : std::string()));
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open it", errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail("cannot query it", errno);
+  if (S_ISDIR(st.st_mode)) fail("it is a folder", 0);
+  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+    fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
+  std::vector<std::uint8_t> data;
+  if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("read failed", errno);
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > maxBytes)
+      fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
+    data.insert(data.end(), buf, buf + n);
+  }
+  return data;
+}
+
+TextFileWriter::TextFileWriter(TextEncoding encoding, std::string_view lineEnd)
+    : encoding_(encoding), lineEnd_(lineEnd) {}
+
+TextFileWriter& TextFileWriter::Write(std::string_view text) {
+  text_.append(text);
+  return *this;
+}
+
+TextFileWriter& TextFileWriter::WriteLine(std::string_view text) {
+  text_.append(text);
+  text_.append(lineEnd_);
+  return *this;
+}
+
+std::string TextFileWriter::EncodedBytes() const {
+  return encoding_ == TextEncoding::Cp932 ? cp932::FromUtf8(text_) : text_;
+}
+
+void TextFileWriter::Save(const std::filesystem::path& path) const {
+  const std::string bytes = EncodedBytes();  // refuses unencodable text first
+  WriteFileAtomically(path, std::string_view(bytes));
+}
+
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, TextEncoding encoding) {
+  const std::vector<std::uint8_t> data = ReadWholeFile(path);
+  std::string_view raw(reinterpret_cast<const char*>(data.data()), data.size());
+  if (encoding == TextEncoding::Cp932) return SplitLines(cp932::ToUtf8(raw));
+  if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);  // a UTF-8 byte-order mark
+  return SplitLines(raw);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = last ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+}  // namespace platform

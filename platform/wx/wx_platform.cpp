@@ -1,0 +1,80 @@
+// wxWidgets implementations of the platform's message box and message pump.
+#include "platform/wx/wx_platform.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace platform {
+
+void WxMessagePump::PumpPending() {
+  if (!wxIsMainThread()) return;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (!loop) return;
+  if (loop->IsYielding()) return;  // wx's own guard against recursive yields
+  loop->YieldFor(wxEVT_CATEGORY_ALL);
+}
+
+void WxMessagePump::WaitAndPump(int timeoutMs) {
+  const int ms = std::clamp(timeoutMs, 1, kMaxSleepMs);
+  wxMilliSleep(static_cast<unsigned long>(ms));
+  PumpPending();
+}
+
+MsgResult ShowWxMessageBox(const MessageBoxRequest& request) {
+  long style = 0;
+  switch (request.buttons) {
+    case MsgButtons::Ok: style |= wxOK; break;
+    case MsgButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+    case MsgButtons::YesNo: style |= wxYES_NO; break;
+    case MsgButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+    case MsgButtons::RetryCancel: style |= wxOK | wxCANCEL; break;
+  }
+  switch (request.icon) {
+    case MsgIcon::None: style |= wxICON_NONE; break;
+    case MsgIcon::Information: style |= wxICON_INFORMATION; break;
+    case MsgIcon::Warning: style |= wxICON_WARNING; break;
+    case MsgIcon::Error: style |= wxICON_ERROR; break;
+    case MsgIcon::Question: style |= wxICON_QUESTION; break;
+  }
+  // The default button stays the platform's (the first), as on the original
+  // platform; defaultResult is the answer only when nobody is asked.
+  wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  wxMessageDialog dialog(parent, wxString::FromUTF8(request.text),
+                         wxString::FromUTF8(request.caption), style);
+  if (request.buttons == MsgButtons::RetryCancel)
+    dialog.SetOKCancelLabels(wxString::FromUTF8("再試行(&R)"), wxID_CANCEL);
+
+  MsgResult result;
+  switch (dialog.ShowModal()) {
+    case wxID_OK:
+      result = request.buttons == MsgButtons::RetryCancel ? MsgResult::Retry : MsgResult::Ok;
+      break;
+    case wxID_YES: result = MsgResult::Yes; break;
+    case wxID_NO: result = MsgResult::No; break;
+    default: result = MsgResult::Cancel; break;  // Cancel, Escape, or the window closed
+  }
+  // A box closed without one of its buttons gives the answer that backs out.
+  const bool offered =
+      (result == MsgResult::Ok && (request.buttons == MsgButtons::Ok || request.buttons == MsgButtons::OkCancel)) ||
+      ((result == MsgResult::Yes || result == MsgResult::No) &&
+       (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel)) ||
+      (result == MsgResult::Retry && request.buttons == MsgButtons::RetryCancel) ||
+      (result == MsgResult::Cancel && request.buttons != MsgButtons::Ok && request.buttons != MsgButtons::YesNo);
+  if (offered) return result;
+  return request.buttons == MsgButtons::Ok ? MsgResult::Ok
+         : request.buttons == MsgButtons::YesNo ? MsgResult::No
+                                                : MsgResult::Cancel;
+}
+
+void InstallWxPlatformServices() {
+  static WxMessagePump pump;
+  SetMessageBoxHandler(&ShowWxMessageBox);
+  SetMessagePump(&pump);
+}
+
+}  // namespace platform

@@ -1,0 +1,195 @@
+// Display tests of the wxWidgets message box and pump. Brings its own main:
+// wxWidgets is initialised with wxEntryStart (a real wxApp, so GTK is up),
+// the tests run, then wxEntryCleanup.
+#include "platform/wx/wx_platform.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// Installs the wx services for one test and removes them afterwards.
+class WxServices : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallWxPlatformServices(); }
+  void TearDown() override {
+    SetMessagePump(nullptr);
+    SetMessageBoxHandler(nullptr);
+  }
+};
+
+TEST_F(WxServices, InstallsPumpAndHandler) {
+  EXPECT_NE(dynamic_cast<WxMessagePump*>(GetMessagePump()), nullptr);
+}
+
+TEST_F(WxServices, CallAfterRunsDuringPumpPendingMessages) {
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  bool ran = false;
+  wxTheApp->CallAfter([&] { ran = true; });
+  EXPECT_FALSE(ran);
+  PumpPendingMessages();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(WxServices, NothingHappensWithoutAnActiveLoop) {
+  ASSERT_EQ(wxEventLoopBase::GetActive(), nullptr);
+  bool ran = false;
+  wxTheApp->CallAfter([&] { ran = true; });
+  PumpPendingMessages();
+  EXPECT_FALSE(ran);
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  PumpPendingMessages();
+  EXPECT_TRUE(ran);
+}
+
+// The wx pump with a record of how deeply it was entered.
+class DepthPump : public WxMessagePump {
+ public:
+  void PumpPending() override {
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    ++calls;
+    WxMessagePump::PumpPending();
+    --depth;
+  }
+  int depth = 0, maxDepth = 0, calls = 0;
+};
+
+TEST_F(WxServices, ReentryIsRefused) {
+  DepthPump pump;
+  SetMessagePump(&pump);
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  int outer = 0, inner = 0;
+  wxTheApp->CallAfter([&] {
+    ++outer;
+    wxTheApp->CallAfter([&] { ++inner; });
+    PumpPendingMessages();  // inside the pump: returns at once
+    WaitForMessages(5);     // likewise does not pump
+  });
+  PumpPendingMessages();
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(pump.calls, 1);
+  EXPECT_EQ(pump.maxDepth, 1);
+  PumpPendingMessages();  // the event queued inside runs on the next pump
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(pump.calls, 2);
+}
+
+TEST_F(WxServices, WaitForMessagesWaitsBrieflyThenPumps) {
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  bool ran = false;
+  wxTheApp->CallAfter([&] { ran = true; });
+  const auto start = std::chrono::steady_clock::now();
+  WaitForMessages(5000);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(ran);
+  EXPECT_LT(elapsed, std::chrono::seconds(1));  // at most a short sleep
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1));
+}
+
+TEST_F(WxServices, TestHookTakesPrecedenceOverTheDialog) {
+  ScopedMessageBoxHook hook({MsgResult::Yes});
+  InstallWxPlatformServices();  // installing again does not bypass the hook
+  EXPECT_EQ(ShowMessageBox("続けますか?", "MORVANE", MsgButtons::YesNo, MsgIcon::Question),
+            MsgResult::Yes);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "続けますか?");
+  EXPECT_EQ(hook.Shown()[0].caption, "MORVANE");
+}
+
+// Shows a real dialog and answers it from a timer inside its modal loop.
+// wxMessageDialog on GTK is the native GtkMessageDialog run by
+// gtk_dialog_run; the timer finds it among GTK's top-level windows and
+// answers "No" through GTK itself. The build has no GTK headers of its own,
+// so the few functions are looked up in the GTK library that wxWidgets
+// has loaded.
+struct GListNode {
+  void* data;
+  GListNode* next;
+  GListNode* prev;
+};
+template <typename F>
+F* GtkFunction(const char* name) {
+  return reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
+}
+constexpr int kGtkResponseNo = -9;
+constexpr int kGtkResponseOk = -5;
+constexpr int kGtkResponseDeleteEvent = -4;
+
+// Shows the box through ShowMessageBox and answers the GTK dialog with the
+// response from a timer; `answered` counts the dialogs found.
+MsgResult ShowAndAnswer(MsgButtons buttons, int response, int& answered) {
+  answered = 0;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    auto listToplevels = GtkFunction<GListNode*()>("gtk_window_list_toplevels");
+    auto listFree = GtkFunction<void(GListNode*)>("g_list_free");
+    auto dialogType = GtkFunction<unsigned long()>("gtk_message_dialog_get_type");
+    auto isA = GtkFunction<int(void*, unsigned long)>("g_type_check_instance_is_a");
+    auto respond = GtkFunction<void(void*, int)>("gtk_dialog_response");
+    if (!listToplevels || !listFree || !dialogType || !isA || !respond) return;
+    GListNode* list = listToplevels();
+    for (GListNode* l = list; l; l = l->next) {
+      if (isA(l->data, dialogType())) {
+        respond(l->data, response);
+        ++answered;
+      }
+    }
+    listFree(list);
+  });
+  timer.Start(100);
+  const MsgResult r = ShowMessageBox("テスト", "MORVANE", buttons, MsgIcon::Warning);
+  timer.Stop();
+  return r;
+}
+
+TEST_F(WxServices, RealDialogCanBeAnswered) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
+  wxTheApp->SetTopWindow(frame);
+  frame->Show();
+  int answered = 0;
+  EXPECT_EQ(ShowAndAnswer(MsgButtons::YesNo, kGtkResponseNo, answered), MsgResult::No);
+  EXPECT_GE(answered, 1);
+  // Closed by the window manager: a Yes/No box gives No.
+  EXPECT_EQ(ShowAndAnswer(MsgButtons::YesNo, kGtkResponseDeleteEvent, answered), MsgResult::No);
+  EXPECT_GE(answered, 1);
+  // Retry/Cancel: the relabelled OK button is Retry.
+  EXPECT_EQ(ShowAndAnswer(MsgButtons::RetryCancel, kGtkResponseOk, answered), MsgResult::Retry);
+  EXPECT_EQ(ShowAndAnswer(MsgButtons::OkCancel, kGtkResponseDeleteEvent, answered), MsgResult::Cancel);
+  wxTheApp->SetTopWindow(nullptr);
+  frame->Destroy();
+}
+
+}  // namespace
+}  // namespace platform
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the tests when it discovers them, possibly without a
+  // display: listing needs no wxWidgets.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  wxApp::SetInstance(new wxApp());
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
+    return 1;
+  }
+  const int result = RUN_ALL_TESTS();
+  wxEntryCleanup();
+  return result;
+}
