@@ -58,12 +58,39 @@ function(morvane_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # List-valued properties must reach the generated test script with their
+  # semicolons escaped, or they are split into separate arguments.
+  set(env
+    "MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "MORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+    "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config"
+    "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data"
+    "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache")
+  if(NOT labels)
+    set(labels unit)
+  endif()
+  if(ARG_DISPLAY)
+    # Display tests run as one CTest test each: listing them would have to
+    # start the program, which needs a display even where none is wanted.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
+    TEST_LIST ${name}_TESTS
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # The discovery script cannot carry list-valued properties such as the
+  # environment; a second include file, run after it, sets them on the
+  # tests it found.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\" LABELS \"${labels}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # morvane_glob_sources(<out-lib-sources> <out-test-sources> <out-display-test-sources> [dirs...])

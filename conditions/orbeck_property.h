@@ -1,0 +1,108 @@
+// Every simulation input of one case apart from the terrain surfaces: the
+// calculation area and mesh parameters, calculation conditions and time
+// step, output and display settings, view points, slip-surface, section and
+// cut-and-fill systems, loading tables, polygon areas and the mesh values
+// entered directly for surfaces 0 (ground), 1 (sliding surface) and 2
+// (unstable-mass thickness). Stored as one versioned block of the main
+// data file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "conditions/calc_area.h"
+#include "conditions/calc_condition.h"
+#include "conditions/draw_records.h"
+#include "conditions/mesh_param.h"
+#include "conditions/output_setting.h"
+#include "conditions/time_step.h"
+#include "model/ellipse_system.h"
+#include "model/free_section.h"
+#include "model/point_arrays.h"
+#include "model/poly_area.h"
+#include "model/quake_wave.h"
+#include "model/time_history.h"
+
+namespace platform {
+class Archive;
+}
+
+// The current data-file version and the oldest one that is read.
+inline constexpr std::int32_t kPropertyVersion = 20020161;
+inline constexpr std::int32_t kOldestPropertyVersion = 20020105;
+// Marks a node without a directly entered mesh value.
+inline constexpr double kUnsetMeshValue = 1e300;
+
+class COrbeckProperty {
+ public:
+  static constexpr int kViewPoints = 5;
+  static constexpr int kMeshValueSurfaces = 3;
+
+  COrbeckProperty();
+  virtual ~COrbeckProperty() = default;
+  // Deep copies (Copy).
+  COrbeckProperty(const COrbeckProperty& other) : COrbeckProperty() { Copy(other); }
+  COrbeckProperty& operator=(const COrbeckProperty& other) {
+    if (this != &other) Copy(other);
+    return *this;
+  }
+
+  // Every member back to its defaults; mesh values 51 x 51, all unset.
+  void Reset();
+  void Copy(const COrbeckProperty& source);
+  // Stores or loads the block under `version`. A bad count or size in the
+  // block raises platform::BadFormat.
+  virtual void Serialize(platform::Archive& ar);
+
+  // Sizes meshParam to the calculation area unless it already is.
+  void AllocateMeshParam();
+  // Frees the mesh-value arrays; with reallocate, new arrays for calcArea
+  // with every value unset.
+  void ResetMeshValues(bool reallocate);
+  // Carries the mesh values from the old mesh to the new one by position;
+  // nodes that no old node reaches hold 0.0.
+  void RemapMeshValues(CDataCalcArea oldArea, CDataCalcArea newArea);
+  // Rebuilds planeRangeFlags from planeRangePolygon and calcArea.
+  void UpdatePlaneAreaFlags();
+
+  CDataCalcArea GetCalcArea() const { return calcArea; }
+  CDataOutputSetting GetOutputSettings() const { return outputSetting; }
+  void GetFieldDrawSettings(CDataFieldDraw& out) const { out = fieldDraw; }
+  void GetQuakeWaveSet(QuakeWaveSet& out) const { out.Copy(quakeWaves); }
+  void GetRuHistory(RuHistory& out) const { out.Copy(ruHistory); }
+
+  // True when mesh-value array s exists.
+  bool HasMeshValues(int s) const { return !meshValues[s].empty(); }
+
+  // File version under which Serialize reads or writes.
+  std::int32_t version = kPropertyVersion;
+  RainHistory rainHistory;
+  // Drawing range of the horizontal plane (closed polygon; empty = none).
+  Point2DArray planeRangePolygon;
+  // Per node: x = j*100000 + i, y = 1 inside the polygon, 0 outside.
+  Point2DArray planeRangeFlags;
+  RuHistory ruHistory;
+  CPolyAreaArray polyAreas;
+  std::array<CDataViewPoint, kViewPoints> viewPoints;
+  CFsrateArray fsrateList;
+  CFreeSectionSystem freeSection;
+  CKirimoriSystem cutAndFill;
+  std::array<CEllipseSystem, 2> ellipses;
+  QuakeWaveSet quakeWaves;
+  CDataTimeStep timeStep;
+  CDataCalcCondition calcCondition;
+  CDataModelRange modelRange;
+  CDataFieldDraw fieldDraw;
+  CDataOutputSetting outputSetting;
+  CDataSectionView sectionView;
+  CDataPointRecord pointRecord;
+  CDataCalcArea calcArea;
+  CDataMeshParam meshParam;
+  CPolyAreaArray reservedAreas;
+  // Ground, sliding surface, thickness: nx*ny values each (empty = absent).
+  std::array<std::vector<double>, kMeshValueSurfaces> meshValues;
+
+ private:
+  void SerializeMeshValues(platform::Archive& ar);
+};

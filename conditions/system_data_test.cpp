@@ -1,0 +1,259 @@
+// The XML element tree and the settings store over it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "conditions/system_data.h"
+#include "conditions/xml_node.h"
+#include "platform/archive.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+
+namespace {
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("morvane-settings-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string ReadBytes(const std::filesystem::path& p) {
+    const auto b = platform::ReadWholeFile(p);
+    return std::string(b.begin(), b.end());
+  }
+  void WriteBytes(const std::filesystem::path& p, std::string_view bytes) {
+    platform::WriteFileAtomically(p, bytes);
+  }
+  // UTF-8 text as the code page 932 file holds it.
+  void WriteText(const std::filesystem::path& p, std::string_view utf8) {
+    WriteBytes(p, platform::cp932::FromUtf8(utf8));
+  }
+
+  std::filesystem::path dir_;
+};
+
+// ------------------------------------------------------------- the tree
+
+using XmlNode = TempDir;
+
+TEST_F(XmlNode, WritesTheSettingsShapeAndReadsItBack) {
+  CXmlNode root;
+  root.Initialize("MORVANE_SYSTEM", CXmlNode::kContainer);
+  root.AddChild("LASTDATA", CXmlNode::kText, "");
+  root.AddChild("SKIP_SHOWTITLE", CXmlNode::kText, "1");
+  root.Save(dir_ / "a.sxm");
+  EXPECT_EQ(ReadBytes(dir_ / "a.sxm"),
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n"
+            "<MORVANE_SYSTEM>\r\n"
+            " <LASTDATA></LASTDATA>\r\n"
+            " <SKIP_SHOWTITLE>1</SKIP_SHOWTITLE>\r\n"
+            "</MORVANE_SYSTEM>\r\n");
+
+  CXmlNode back;
+  ASSERT_TRUE(back.Load(dir_ / "a.sxm"));
+  EXPECT_EQ(back.name(), "MORVANE_SYSTEM");
+  ASSERT_EQ(back.children().size(), 2u);
+  EXPECT_EQ(back.children()[0]->kind(), CXmlNode::kContainer);  // empty text reads as a container
+  EXPECT_EQ(back.children()[1]->text(), "1");
+  EXPECT_EQ(back.children()[1]->kind(), CXmlNode::kText);
+}
+
+TEST_F(XmlNode, ContainersIndentByDepth) {
+  CXmlNode root;
+  root.Initialize("A", CXmlNode::kContainer);
+  CXmlNode* b = root.AddChild("B", CXmlNode::kContainer, "ignored");
+  EXPECT_EQ(b->text(), "");
+  b->AddChild("C", CXmlNode::kText, "x");
+  EXPECT_EQ(root.ToText().substr(45), "<A>\r\n <B>\r\n  <C>x</C>\r\n </B>\r\n</A>\r\n");
+}
+
+TEST(XmlParse, ContentRules) {
+  const std::string decl = "<?xml version=\"1.0\" ?>";
+  {
+    CXmlNode n;
+    ASSERT_TRUE(n.Parse(decl + "<A>\r\n <B>x</B>\r\n</A>"));
+    EXPECT_EQ(n.kind(), CXmlNode::kContainer);
+    EXPECT_EQ(n.text(), "");
+    ASSERT_EQ(n.children().size(), 1u);
+    EXPECT_EQ(n.children()[0]->text(), "x");
+  }
+  {
+    CXmlNode n;
+    ASSERT_TRUE(n.Parse(decl + "<A>  hello </A>"));
+    EXPECT_EQ(n.text(), "  hello ");
+  }
+  {
+    CXmlNode n;
+    ASSERT_TRUE(n.Parse(decl + "<A>t<B></B>u</A>"));
+    EXPECT_EQ(n.text(), "");
+    EXPECT_EQ(n.kind(), CXmlNode::kContainer);
+  }
+  {
+    // Without a declaration the root's start tag is the dropped first tag.
+    CXmlNode n;
+    ASSERT_TRUE(n.Parse("<R><A>1</A></R>"));
+    EXPECT_EQ(n.name(), "A");
+    EXPECT_EQ(n.text(), "1");
+  }
+}
+
+TEST(XmlParse, InputThatEndsEarlyFails) {
+  const std::string decl = "<?xml?>";
+  for (const std::string body :
+       {"", "<A>", "<A><B>x</B>", "<A>text", "<A></B>", "<A/>", "<A x=\"1\">v</A x>", "<A>v</A"}) {
+    CXmlNode n;
+    EXPECT_FALSE(n.Parse(decl + body)) << body;
+  }
+  CXmlNode empty;
+  EXPECT_FALSE(empty.Parse(""));
+}
+
+TEST(XmlParse, DeepNestingFailsInsteadOfOverflowing) {
+  std::string text = "<?xml?>";
+  for (int k = 0; k < 100000; ++k) text += "<a>";
+  CXmlNode n;
+  EXPECT_FALSE(n.Parse(text));
+}
+
+TEST(XmlFind, DepthFirstFirstMatch) {
+  CXmlNode root;
+  ASSERT_TRUE(root.Parse("<?xml?><X><Y><X>inner</X></Y><Z>z</Z><Z>second</Z></X>"));
+  std::string text = "old";
+  EXPECT_EQ(root.FindNode("X", text), &root);  // a parent before its child
+  EXPECT_EQ(root.FindNode("Z", text)->text(), "z");
+  EXPECT_EQ(text, "z");
+  text = "old";
+  EXPECT_EQ(root.FindNode("x", text), nullptr);
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(XmlNode, EscapesSpecialCharactersAndKeepsJapanese) {
+  const std::string tricky = "a<b>&c\"d'e 100% 地すべり";
+  CXmlNode root;
+  root.Initialize("R", CXmlNode::kContainer);
+  root.AddChild("T", CXmlNode::kText, tricky);
+  root.Save(dir_ / "e.sxm");
+  const std::string bytes = ReadBytes(dir_ / "e.sxm");
+  EXPECT_NE(bytes.find("a&lt;b&gt;&amp;c&quot;d&apos;e 100% "), std::string::npos);
+  EXPECT_NE(bytes.find(platform::cp932::FromUtf8("地すべり")), std::string::npos);
+  CXmlNode back;
+  ASSERT_TRUE(back.Load(dir_ / "e.sxm"));
+  EXPECT_EQ(back.children()[0]->text(), tricky);
+}
+
+TEST_F(XmlNode, FileErrors) {
+  CXmlNode n;
+  EXPECT_THROW(n.Load(dir_ / "missing.sxm"), platform::FileError);
+  n.Initialize("R", CXmlNode::kContainer);
+  EXPECT_THROW(n.Save(dir_ / "no-folder" / "x.sxm"), platform::FileError);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no-folder"));
+}
+
+// ---------------------------------------------------------- the store
+
+using SystemData = TempDir;
+
+TEST_F(SystemData, DefaultsAndTheDefaultFile) {
+  // The default settings path lies in the per-user config folder.
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  CSystemData store;
+  EXPECT_EQ(store.settingsPath, dir_ / "config" / "morvane" / "SystemData.sxm");
+  EXPECT_EQ(store.skipTitleScreen, 0);
+  EXPECT_EQ(store.lastDataPath, "");
+
+  CSystemData local(dir_ / "SystemData.sxm");
+  local.Save();
+  const std::string bytes = ReadBytes(dir_ / "SystemData.sxm");
+  EXPECT_EQ(bytes.size(), 225u);
+  EXPECT_EQ(bytes,
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n"
+            "<MORVANE_SYSTEM>\r\n"
+            " <LASTDATA></LASTDATA>\r\n"
+            " <SKIP_SHOWTITLE>0</SKIP_SHOWTITLE>\r\n"
+            " <STOP_MOUSEMOVE>0</STOP_MOUSEMOVE>\r\n"
+            " <SHOWRESULT_DEFZERO>0</SHOWRESULT_DEFZERO>\r\n"
+            "</MORVANE_SYSTEM>\r\n");
+}
+
+TEST_F(SystemData, RoundTripInCodePage932) {
+  CSystemData a(dir_ / "s.sxm");
+  a.lastDataPath = "/home/user/解析 データ/斜面&<1>.svt";
+  a.skipTitleScreen = 1;
+  a.noMouseWhileCalculating = -1;
+  a.showZeroValues = 1;
+  a.Save();
+  const std::string bytes = ReadBytes(dir_ / "s.sxm");
+  EXPECT_NE(bytes.find(platform::cp932::FromUtf8("解析 データ")), std::string::npos);
+  EXPECT_NE(bytes.find("<STOP_MOUSEMOVE>-1</STOP_MOUSEMOVE>"), std::string::npos);
+
+  CSystemData b(dir_ / "other.sxm");
+  ASSERT_TRUE(b.Load(dir_ / "s.sxm"));
+  EXPECT_EQ(b.lastDataPath, a.lastDataPath);
+  EXPECT_EQ(b.skipTitleScreen, 1);
+  EXPECT_EQ(b.noMouseWhileCalculating, -1);
+  EXPECT_EQ(b.showZeroValues, 1);
+  EXPECT_EQ(b.settingsPath, dir_ / "other.sxm");
+}
+
+TEST_F(SystemData, TextOfTheElements) {
+  WriteText(dir_ / "t.sxm",
+            "<?xml?>\r\n<MORVANE_SYSTEM>\r\n <LASTDATA>  /data/a b.svt \t</LASTDATA>\r\n"
+            " <STOP_MOUSEMOVE>2.7</STOP_MOUSEMOVE>\r\n <SHOWRESULT_DEFZERO>abc</SHOWRESULT_DEFZERO>\r\n"
+            "</MORVANE_SYSTEM>\r\n");
+  CSystemData s(dir_ / "t.sxm");
+  s.skipTitleScreen = 1;
+  s.showZeroValues = 1;
+  ASSERT_TRUE(s.Load());
+  EXPECT_EQ(s.lastDataPath, "/data/a b.svt");
+  EXPECT_EQ(s.noMouseWhileCalculating, 2);
+  EXPECT_EQ(s.showZeroValues, 0);
+  EXPECT_EQ(s.skipTitleScreen, 0);  // a missing element resets its setting
+}
+
+TEST_F(SystemData, FailedLoadsKeepTheValues) {
+  CSystemData s(dir_ / "s.sxm");
+  s.lastDataPath = "/keep/me.svt";
+  s.skipTitleScreen = 1;
+  s.Save();
+  const std::string good = ReadBytes(dir_ / "s.sxm");
+
+  const std::string broken[] = {
+      good.substr(0, good.size() / 2),                                     // truncated
+      good.substr(0, good.find("</MORVANE_SYSTEM>")),                      // no closing root
+      "<?xml?><morvane_system><SKIP_SHOWTITLE>0</SKIP_SHOWTITLE></morvane_system>",  // other root
+      "<?xml?><MORVANE_SYSTEM><LASTDATA>\x81</LASTDATA></MORVANE_SYSTEM>",  // not code page 932
+      "",
+  };
+  for (const std::string& bytes : broken) {
+    CSystemData t(dir_ / "b.sxm");
+    t.lastDataPath = "/keep/me.svt";
+    t.skipTitleScreen = 1;
+    WriteBytes(dir_ / "b.sxm", bytes);
+    EXPECT_FALSE(t.Load()) << bytes;
+    EXPECT_EQ(t.lastDataPath, "/keep/me.svt");
+    EXPECT_EQ(t.skipTitleScreen, 1);
+  }
+  CSystemData missing(dir_ / "none.sxm");
+  EXPECT_THROW(missing.Load(), platform::FileError);
+}
+
+TEST_F(SystemData, SaveFailuresLeaveTheOldFile) {
+  CSystemData s(dir_ / "s.sxm");
+  s.Save();
+  const std::string before = ReadBytes(dir_ / "s.sxm");
+  s.lastDataPath = "emoji 😀 cannot be stored";
+  EXPECT_THROW(s.Save(), platform::cp932::EncodingError);
+  EXPECT_EQ(ReadBytes(dir_ / "s.sxm"), before);
+  s.lastDataPath = "/data/a.svt";
+  EXPECT_THROW(s.Save(dir_ / "missing" / "s.sxm"), platform::FileError);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Pellwick, the update checker:
+//
+//   Pellwick <tag> <sky> [FROMUSER] [-WAIT<ms>]
+//
+// The check runs without any window; wxWidgets is started only when there
+// is something to show (the update dialog, or the message about a bad
+// settings file), so the silent ways out work without a display.
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
+#include "updater/startup.h"
+#include "updater/wx/pellwick_dialog.h"
+
+namespace {
+
+class CPellwickApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+// Starts wxWidgets on first use and shuts it down at the end.
+class LazyGui {
+ public:
+  LazyGui(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  ~LazyGui() {
+    if (started_) wxEntryCleanup();
+  }
+  LazyGui(const LazyGui&) = delete;
+  LazyGui& operator=(const LazyGui&) = delete;
+
+  bool Start() {
+    if (tried_) return started_;
+    tried_ = true;
+    if (!wxEntryStart(argc_, argv_)) return false;
+    started_ = true;
+    if (!wxTheApp || !wxTheApp->CallOnInit()) return false;
+    platform::InstallWxPlatformServices();
+    ready_ = true;
+    return true;
+  }
+  bool Ready() const { return ready_; }
+
+ private:
+  int argc_;
+  char** argv_;
+  bool tried_ = false;
+  bool started_ = false;
+  bool ready_ = false;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CPellwickApp);
+
+int main(int argc, char** argv) {
+  const std::string commandLine = pellwick::JoinArguments(argc, argv);
+  LazyGui gui(argc, argv);
+
+  // A box before the dialog starts the GUI first; without a display it
+  // goes to standard error.
+  platform::SetMessageBoxHandler([&gui](const platform::MessageBoxRequest& request) {
+    if (gui.Start()) return platform::ShowWxMessageBox(request);
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    return request.defaultResult;
+  });
+
+  pellwick::RunServices services;
+  services.sleep = [](std::uint32_t ms) { wxMilliSleep(ms); };
+  services.showDialog = [&gui](const pellwick::DialogData& data) {
+    if (!gui.Start() || !gui.Ready()) {
+      std::fprintf(stderr, "Pellwick: cannot open the update dialog (no display)\n");
+      return pellwick::DialogOutcome::NotShown;
+    }
+    pellwick::CPellwickDlg dialog(pellwick::DesktopLauncher());
+    dialog.SetUpdateData(data.local, data.answer, data.ignored, data.fromUser, data.newer,
+                         data.answerInvalid);
+    dialog.SetSettingsFile(data.iniPath, data.connectionSection);
+    wxTheApp->SetTopWindow(&dialog);
+    const int result = dialog.ShowModal();
+    wxTheApp->SetTopWindow(nullptr);
+    return result == wxID_OK ? pellwick::DialogOutcome::Ok : pellwick::DialogOutcome::Closed;
+  };
+
+  try {
+    if (pellwick::SplitCommandLine(commandLine).size() >= 2)
+      services.folders = pellwick::DefaultFolders();
+    const pellwick::RunResult result = pellwick::RunUpdateCheck(commandLine, services);
+    return result.code;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Pellwick: %s\n", e.what());
+    return 0;
+  }
+}

@@ -1,0 +1,44 @@
+// The one request to the update service: an HTTP(S) GET of the service
+// address with "&sky=" and the (URL-encoded) sky value appended. The body
+// is stored in the answer file and read back as the service's answer.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "updater/update_info.h"
+
+namespace pellwick {
+
+inline constexpr const char* kAnswerFileName = "tmp.txt";
+
+struct RequestOptions {
+  // Where the body is stored (emptied first; written even when the request
+  // fails, so an old answer never survives).
+  std::filesystem::path answerFile;
+  // Extra CA certificates (PEM) trusted besides the system's; empty: none.
+  std::string caFile;
+  // Limit of the whole transfer, name look-up and connection included.
+  long timeoutMs = 60000;
+  // A larger body aborts the transfer and is discarded.
+  std::size_t maxBodyBytes = std::size_t(1) << 20;
+};
+
+// The request address: `serviceUrl` + "&sky=" + `sky` percent-encoded.
+std::string BuildRequestUrl(const std::string& serviceUrl, const std::string& sky);
+
+// True when the address uses HTTPS (the only scheme that gets the login).
+bool IsHttpsUrl(const std::string& url);
+
+// Sends the request and reads the answer file into `answer` (ver, msg,
+// url, update_type). The login is sent only over HTTPS with the server's
+// certificate and name verified; redirects are not followed. The result
+// of the transfer itself is not reported: a failed request leaves an
+// empty or partial answer. False when the answer file could not be
+// written or read back.
+bool FetchUpdateInfo(UpdateInfo& answer, const std::string& serviceUrl,
+                     const std::string& user, const std::string& password,
+                     const std::string& sky, const RequestOptions& options);
+
+}  // namespace pellwick

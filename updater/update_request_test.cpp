@@ -1,0 +1,164 @@
+#include "updater/update_request.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "updater/test_support.h"
+
+namespace {
+
+using pellwick::RequestOptions;
+using pellwick::UpdateInfo;
+using pellwick::testing::ReadFile;
+using pellwick::testing::TempDir;
+using pellwick::testing::UpdateServer;
+using pellwick::testing::WriteFile;
+
+class PellwickRequest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = UpdateServer::Start(serverError_); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_) << serverError_;
+    options_.answerFile = dir_ / "tmp.txt";
+    options_.caFile = server_->Certificate().string();
+    server_->TakeRequests();
+  }
+
+  UpdateInfo Fetch(const std::string& url, const std::string& sky = "x",
+                   const std::string& user = "halvern", const std::string& password = "quorv7") {
+    UpdateInfo answer;
+    EXPECT_TRUE(pellwick::FetchUpdateInfo(answer, url, user, password, sky, options_));
+    return answer;
+  }
+
+  static std::unique_ptr<UpdateServer> server_;
+  static std::string serverError_;
+  TempDir dir_;
+  RequestOptions options_;
+};
+
+std::unique_ptr<UpdateServer> PellwickRequest::server_;
+std::string PellwickRequest::serverError_;
+
+TEST_F(PellwickRequest, HttpsSendsOneGetWithLoginAndEncodedSky) {
+  const UpdateInfo a = Fetch(server_->HttpsUrl("newer"), "x y&z%/日");
+  EXPECT_EQ(a.ver, "1.3");
+  EXPECT_EQ(a.msg, "一行目\n二行目\nthird line");
+  EXPECT_EQ(a.url, "https://example.invalid/download");
+  EXPECT_EQ(a.update_type, "optional");
+  const auto requests = server_->TakeRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].scheme, "https");
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].path, "/check?case=newer&sky=x%20y%26z%25%2F%E6%97%A5");
+  EXPECT_EQ(requests[0].authorization, UpdateServer::DefaultAuthorization());
+}
+
+TEST_F(PellwickRequest, PlainHttpNeverSendsTheLogin) {
+  const UpdateInfo a = Fetch(server_->HttpUrl("newer"));
+  EXPECT_EQ(a.ver, "1.3");
+  const auto requests = server_->TakeRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].scheme, "http");
+  EXPECT_EQ(requests[0].authorization, "-");
+}
+
+TEST_F(PellwickRequest, AnswersOfTheService) {
+  const struct {
+    const char* testCase;
+    UpdateInfo expected;
+  } cases[] = {
+      {"same", {"1.2", "", "https://example.invalid/same", "", ""}},
+      {"necessary", {"1.3", "必須の更新", "https://example.invalid/necessary", "necessary", ""}},
+      {"missing", {"", "no version here", "", "", ""}},
+      {"nested", {"1.4", "", "https://example.invalid/nested", "", ""}},
+      {"empty", {}},
+      {"truncated", {"1.3", "", "https://example.invalid/t", "", ""}},
+      {"html", {}},
+      {"unauthorized", {}},
+      {"redirect", {}},  // not followed: the redirect's own body holds nothing
+      {"big", {}},       // beyond the size limit: aborted and discarded
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.testCase);
+    const UpdateInfo a = Fetch(server_->HttpsUrl(c.testCase));
+    EXPECT_EQ(a.ver, c.expected.ver);
+    EXPECT_EQ(a.msg, c.expected.msg);
+    EXPECT_EQ(a.url, c.expected.url);
+    EXPECT_EQ(a.update_type, c.expected.update_type);
+    EXPECT_EQ(server_->TakeRequests().size(), 1u);
+  }
+  EXPECT_EQ(ReadFile(options_.answerFile), "");  // the oversized body was not kept
+}
+
+TEST_F(PellwickRequest, WrongLoginGetsNoAnswer) {
+  const UpdateInfo a = Fetch(server_->HttpsUrl("newer"), "x", "halvern", "wrong");
+  EXPECT_EQ(a.ver, "");
+  const auto requests = server_->TakeRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].authorization, UpdateServer::DefaultAuthorization());
+}
+
+TEST_F(PellwickRequest, UntrustedCertificateFails) {
+  for (const std::string& ca : {std::string(), server_->OtherCertificate().string()}) {
+    SCOPED_TRACE("CA file: " + ca);
+    options_.caFile = ca;
+    WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+    const UpdateInfo a = Fetch(server_->HttpsUrl("newer"));
+    EXPECT_EQ(a.ver, "");
+    EXPECT_EQ(ReadFile(options_.answerFile), "");  // the previous answer is gone
+    EXPECT_TRUE(server_->TakeRequests().empty());
+  }
+}
+
+TEST_F(PellwickRequest, SlowAnswerTimesOut) {
+  options_.timeoutMs = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  const UpdateInfo a = Fetch(server_->HttpsUrl("slow"));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(a.ver, "");
+  EXPECT_LT(elapsed, std::chrono::seconds(4));
+  EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+}
+
+TEST_F(PellwickRequest, BodyIsStoredWithCrLfAndReadsBackTheSame) {
+  const UpdateInfo a = Fetch(server_->HttpsUrl("nested"));
+  EXPECT_EQ(a.ver, "1.4");
+  const std::string stored = ReadFile(options_.answerFile);
+  EXPECT_NE(stored.find("},\r\n \"list\""), std::string::npos);
+  EXPECT_EQ(stored.find("}\n"), std::string::npos);
+}
+
+TEST_F(PellwickRequest, NoServerLeavesAnEmptyAnswerFile) {
+  WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+  // A port that nothing listens on: the server's HTTP port after a bind
+  // would be racy, so use the reserved port 1 on loopback.
+  const UpdateInfo a = Fetch("http://127.0.0.1:1/check?case=newer");
+  EXPECT_EQ(a.ver, "");
+  EXPECT_EQ(ReadFile(options_.answerFile), "");
+}
+
+TEST_F(PellwickRequest, UnwritableAnswerFileFailsWithoutReadingAnOldOne) {
+  options_.answerFile = dir_ / "no-such-folder" / "tmp.txt";
+  UpdateInfo a;
+  EXPECT_FALSE(pellwick::FetchUpdateInfo(a, server_->HttpsUrl("newer"), "halvern", "quorv7", "x",
+                                         options_));
+}
+
+TEST(PellwickRequestUrl, AppendsTheEncodedSky) {
+  EXPECT_EQ(pellwick::BuildRequestUrl("https://h/p?a=1", "x"), "https://h/p?a=1&sky=x");
+  EXPECT_EQ(pellwick::BuildRequestUrl("https://h/p?a=1", "HALVERN_USER"),
+            "https://h/p?a=1&sky=HALVERN_USER");
+  EXPECT_EQ(pellwick::BuildRequestUrl("https://h/p?a=1", "a&b%c=d#e"),
+            "https://h/p?a=1&sky=a%26b%25c%3Dd%23e");
+  EXPECT_EQ(pellwick::BuildRequestUrl("https://h/p?a=1", ""), "https://h/p?a=1&sky=");
+  EXPECT_TRUE(pellwick::IsHttpsUrl("HTTPS://h/"));
+  EXPECT_FALSE(pellwick::IsHttpsUrl("http://h/"));
+  EXPECT_FALSE(pellwick::IsHttpsUrl("h/?https://"));
+}
+
+}  // namespace

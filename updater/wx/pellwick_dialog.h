@@ -1,0 +1,99 @@
+// The update dialog: a borderless, owner-drawn window that offers a newer
+// version (version numbers, the service's message and, unless the update
+// is necessary, a check box not to be told about this version again), or,
+// for a check the user started, says that the product is up to date or
+// that the server could not be reached. Every way of closing it writes the
+// check box's state to Pellwick.ini; OK also opens the download page.
+#pragma once
+
+#include <wx/checkbox.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <boost/property_tree/ptree.hpp>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "updater/dialog_model.h"
+#include "updater/startup.h"
+
+namespace pellwick {
+
+// Opens an address in the user's browser.
+using Launcher = std::function<void(const std::string& url)>;
+
+// The desktop's launcher: xdg-open, started with an argument vector.
+Launcher DesktopLauncher();
+
+class CPellwickDlg : public wxDialog {
+ public:
+  enum { kCheckBoxId = 1001, kAboutCommand = 16 };
+
+  explicit CPellwickDlg(Launcher launcher, wxWindow* parent = nullptr);
+  ~CPellwickDlg() override;
+
+  void SetUpdateData(const UpdateInfo& local, const UpdateInfo& answer, bool ignored,
+                     bool fromUser, bool newer, bool answerInvalid);
+  // The settings file and the connection section kept when it is written.
+  void SetSettingsFile(const std::filesystem::path& iniPath,
+                       const boost::property_tree::ptree& connectionSection);
+
+  // Writes the check box's state to the settings file (false on failure).
+  bool SaveIgnoreSetting();
+
+  const DialogContent& Content() const { return content_; }
+  wxButton* OkButton() const { return ok_; }
+  wxButton* CancelButton() const { return cancel_; }
+  wxCheckBox* CheckBox() const { return checkBox_; }
+  // Where the check box's label was last drawn (empty before).
+  wxRect LabelRect() const { return labelRect_; }
+
+ private:
+  void OnInitDialog(wxInitDialogEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnOk(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnAbout(wxCommandEvent& event);
+
+  void EndWith(int code);
+  void DrawTexts(wxDC& dc);
+
+  Launcher launcher_;
+  UpdateInfo local_;
+  UpdateInfo answer_;
+  bool ignored_ = false;
+  bool fromUser_ = false;
+  bool newer_ = false;
+  bool answerInvalid_ = false;
+  std::filesystem::path iniPath_;
+  boost::property_tree::ptree connectionSection_;
+  DialogContent content_;
+
+  wxFont textFont_;
+  wxFont labelFont_;
+  wxButton* ok_ = nullptr;
+  wxButton* cancel_ = nullptr;
+  wxCheckBox* checkBox_ = nullptr;
+  wxTimer timer_;
+  wxRect labelRect_;
+  bool dragging_ = false;
+  wxPoint dragOffset_;
+};
+
+// The About box, reached from the dialog's context menu.
+class CAboutDlg : public wxDialog {
+ public:
+  explicit CAboutDlg(wxWindow* parent);
+};
+
+}  // namespace pellwick

@@ -1,0 +1,241 @@
+// The update dialog under a real display: texts and buttons per case, the
+// check box and its label, the geometry, and every way of closing it.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <boost/property_tree/ptree.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/wx/wx_platform.h"
+#include "updater/settings.h"
+#include "updater/test_support.h"
+#include "updater/wx/pellwick_dialog.h"
+
+namespace {
+
+using pellwick::CPellwickDlg;
+using pellwick::UpdateInfo;
+using pellwick::testing::ReadFile;
+using pellwick::testing::TempDir;
+
+std::string S(const wxString& s) { return std::string(s.utf8_str()); }
+
+class PellwickDialog : public ::testing::Test {
+ protected:
+  // Builds the dialog and runs its initialisation as showing it would.
+  std::unique_ptr<CPellwickDlg> Make(bool newer, bool answerInvalid, bool fromUser,
+                                     const std::string& type = "optional", bool ignored = false,
+                                     const std::string& msg = "一行目\n二行目\n三行目") {
+    UpdateInfo local{"1.2", "", "https://service.invalid/check?a=1", "", "MORVANE"};
+    UpdateInfo answer{newer ? "1.3" : (answerInvalid ? "" : "1.2"), msg, url_, type, ""};
+    auto dlg = std::make_unique<CPellwickDlg>([this](const std::string& u) { opened_.push_back(u); });
+    dlg->SetUpdateData(local, answer, ignored, fromUser, newer, answerInvalid);
+    boost::property_tree::ptree connection;
+    connection.put("ca_file", "/x/ca.pem");
+    dlg->SetSettingsFile(ini_, connection);
+    dlg->InitDialog();
+    return dlg;
+  }
+
+  // Shows the dialog modally and runs `action` inside its modal loop, once
+  // the window has been painted.
+  int RunModal(CPellwickDlg& dlg, std::function<void()> action) {
+    dlg.CallAfter([&dlg, action] {
+      dlg.Update();
+      wxYield();
+      action();
+    });
+    return dlg.ShowModal();
+  }
+
+  static void Click(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+
+  static void LeftDown(wxWindow* window, wxPoint at) {
+    wxMouseEvent event(wxEVT_LEFT_DOWN);
+    event.SetPosition(at);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(at);
+    up.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(up);
+  }
+
+  TempDir dir_;
+  std::filesystem::path ini_ = dir_ / "Pellwick.ini";
+  std::string url_ = "https://example.invalid/download";
+  std::vector<std::string> opened_;
+};
+
+TEST_F(PellwickDialog, OfferShowsOkCancelAndTheCheckBox) {
+  auto dlg = Make(true, false, false);
+  EXPECT_EQ(S(dlg->GetTitle()), "ソフトウェアのアップデート");
+  EXPECT_EQ(dlg->Content().headline, "MORVANE のアップデートを利用できます。");
+  EXPECT_EQ(dlg->Content().versionLine, "（ ver1.2→ver1.3 ）");
+  EXPECT_EQ(dlg->Content().messageLines.size(), 3u);
+  EXPECT_FALSE(dlg->Content().necessary);
+  EXPECT_TRUE(dlg->OkButton()->IsShown());
+  EXPECT_EQ(S(dlg->OkButton()->GetLabel()), "OK");
+  EXPECT_TRUE(dlg->CancelButton()->IsShown());
+  EXPECT_EQ(S(dlg->CancelButton()->GetLabel()), "キャンセル");
+  EXPECT_TRUE(dlg->CheckBox()->IsShown());
+  EXPECT_FALSE(dlg->CheckBox()->IsChecked());
+
+  // Geometry: at least 520 x 270, buttons placed from the right and bottom
+  // edges with OK's width, the check box at the bottom left.
+  const wxSize size = dlg->GetSize();
+  EXPECT_GE(size.x, 520);
+  EXPECT_GE(size.y, 270);
+  const int b = dlg->OkButton()->GetClientSize().x;
+  EXPECT_EQ(dlg->OkButton()->GetPosition(), wxPoint(size.x - 2 * b - 20, size.y - 45));
+  EXPECT_EQ(dlg->CancelButton()->GetPosition(), wxPoint(size.x - b - 15, size.y - 45));
+  EXPECT_EQ(dlg->CheckBox()->GetPosition(), wxPoint(10, size.y - 28));
+}
+
+TEST_F(PellwickDialog, OkOpensTheDownloadPageAndSaves) {
+  auto dlg = Make(true, false, false);
+  const int result = RunModal(*dlg, [&] {
+    EXPECT_FALSE(dlg->LabelRect().IsEmpty());
+    Click(dlg->OkButton());
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(opened_, std::vector<std::string>{url_});
+  EXPECT_EQ(ReadFile(ini_),
+            "[property]\nnotify_ignore_version=\n[connection]\nca_file=/x/ca.pem\n");
+}
+
+TEST_F(PellwickDialog, OkNeverHandsOtherAddressesToTheLauncher) {
+  for (const char* url : {"file:///etc/passwd", "", "--help", "javascript:alert(1)"}) {
+    SCOPED_TRACE(url);
+    url_ = url;
+    opened_.clear();
+    auto dlg = Make(true, false, false);
+    EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->OkButton()); }), wxID_OK);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(std::filesystem::exists(ini_));
+  }
+}
+
+TEST_F(PellwickDialog, ClickingTheLabelTogglesTheBoxAndCancelSavesIt) {
+  auto dlg = Make(true, false, false);
+  const int result = RunModal(*dlg, [&] {
+    const wxRect label = dlg->LabelRect();
+    ASSERT_FALSE(label.IsEmpty());
+    const wxRect box = dlg->CheckBox()->GetRect();
+    EXPECT_EQ(label.GetLeft(), box.GetRight() + 1 + 8);
+    EXPECT_EQ(label.GetTop(), box.GetTop() - 1);
+    const wxPoint centre(label.x + label.width / 2, label.y + label.height / 2);
+    LeftDown(dlg.get(), centre);
+    EXPECT_TRUE(dlg->CheckBox()->IsChecked());
+    LeftDown(dlg.get(), centre);
+    EXPECT_FALSE(dlg->CheckBox()->IsChecked());
+    LeftDown(dlg.get(), centre);
+    Click(dlg->CancelButton());
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+  EXPECT_TRUE(opened_.empty());
+  pellwick::PellwickSettings settings;
+  ASSERT_EQ(pellwick::ReadSettings(ini_, settings), pellwick::IniReadStatus::Read);
+  EXPECT_EQ(settings.ignoreVersion, "1.3");
+}
+
+TEST_F(PellwickDialog, IgnoredVersionStartsTicked) {
+  auto dlg = Make(true, false, true, "optional", true);
+  EXPECT_TRUE(dlg->CheckBox()->IsShown());
+  EXPECT_TRUE(dlg->CheckBox()->IsChecked());
+}
+
+TEST_F(PellwickDialog, NecessaryUpdateHasNoCheckBoxOrLabel) {
+  auto dlg = Make(true, false, false, "necessary");
+  EXPECT_TRUE(dlg->Content().necessary);
+  EXPECT_FALSE(dlg->CheckBox()->IsShown());
+  EXPECT_TRUE(dlg->OkButton()->IsShown());
+  const int result = RunModal(*dlg, [&] {
+    EXPECT_TRUE(dlg->LabelRect().IsEmpty());
+    // Where the label would be: nothing changes.
+    const wxRect box = dlg->CheckBox()->GetRect();
+    LeftDown(dlg.get(), wxPoint(box.GetRight() + 20, box.GetTop() + 4));
+    EXPECT_FALSE(dlg->CheckBox()->IsChecked());
+    dlg->Close();
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(PellwickDialog, UpToDateAndServerFailureHaveOneCloseButton) {
+  const struct {
+    bool answerInvalid;
+    const char* text;
+  } cases[] = {{false, "MORVANE は最新の状態です。"},
+               {true, "サーバーへのアクセスに失敗しました。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(ini_);
+    auto dlg = Make(false, c.answerInvalid, true);
+    EXPECT_FALSE(dlg->Content().offer);
+    EXPECT_EQ(dlg->Content().headline, c.text);
+    EXPECT_FALSE(dlg->OkButton()->IsShown());
+    EXPECT_TRUE(dlg->CancelButton()->IsShown());
+    EXPECT_EQ(S(dlg->CancelButton()->GetLabel()), "閉じる");
+    EXPECT_FALSE(dlg->CheckBox()->IsShown());
+    EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->CancelButton()); }), wxID_CANCEL);
+    // Closing the notice writes the setting as well.
+    EXPECT_EQ(ReadFile(ini_),
+              "[property]\nnotify_ignore_version=\n[connection]\nca_file=/x/ca.pem\n");
+  }
+}
+
+TEST_F(PellwickDialog, CloseWindowSavesAndCancels) {
+  auto dlg = Make(true, false, false, "optional", true);
+  EXPECT_EQ(RunModal(*dlg, [&] { dlg->Close(); }), wxID_CANCEL);
+  EXPECT_TRUE(opened_.empty());
+  pellwick::PellwickSettings settings;
+  ASSERT_EQ(pellwick::ReadSettings(ini_, settings), pellwick::IniReadStatus::Read);
+  EXPECT_EQ(settings.ignoreVersion, "1.3");
+}
+
+TEST_F(PellwickDialog, UnwritableSettingsStillEndTheDialog) {
+  ini_ = dir_ / "missing" / "Pellwick.ini";
+  auto dlg = Make(true, false, false);
+  EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->OkButton()); }), wxID_OK);
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
+TEST_F(PellwickDialog, LongMessageWidensTheWindow) {
+  const std::string longLine(120, 'W');
+  auto narrow = Make(true, false, false, "optional", false, "short");
+  auto wide = Make(true, false, false, "optional", false, "short\n" + longLine);
+  EXPECT_EQ(narrow->GetSize().x, 520);
+  EXPECT_GT(wide->GetSize().x, 520);
+  EXPECT_EQ(narrow->GetSize().y, 270);
+  auto tall = Make(true, false, false, "optional", false, "\n\n\n\n\n\n\n\n\n\n\n\n\n\nlast");
+  EXPECT_GT(tall->GetSize().y, 270);
+}
+
+class TestApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "cannot start wxWidgets (no display?)\n");
+    return 1;
+  }
+  wxTheApp->CallOnInit();
+  platform::InstallWxPlatformServices();
+  const int result = RUN_ALL_TESTS();
+  wxEntryCleanup();
+  return result;
+}
