@@ -14,7 +14,7 @@
 namespace platform {
 class Archive;
 }
-class CDataCalcCondition;
+struct CDataCalcCondition;
 
 // One g in gal as the loading and the run input series use it.
 inline constexpr double kGalPerG = 980.0;

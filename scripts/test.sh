@@ -2,7 +2,7 @@
 # The whole test suite, from a fresh machine: installs what is needed,
 # builds, runs every test (those that need a window under Xvfb), then builds
 # again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# tests that need no display.
+# tests that need no display, and runs each fuzz target for about a minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,5 +21,14 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== sanitizer tests (no display)"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900
+fi
+if [ "${MORVANE_SKIP_FUZZ:-0}" != "1" ]; then
+  # Each reader of outside files has a libFuzzer target; each runs about a
+  # minute (clang builds, AddressSanitizer and UndefinedBehaviorSanitizer).
+  for fuzz in "$root"/scripts/fuzz-*.sh; do
+    [ -x "$fuzz" ] || continue
+    echo "== $(basename "$fuzz" .sh)"
+    "$fuzz" "${MORVANE_FUZZ_SECONDS:-60}"
+  done
 fi
 echo "== all tests passed"
