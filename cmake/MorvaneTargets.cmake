@@ -10,6 +10,7 @@
 #       and run under xvfb-run (the sanitizer build skips them). WX marks a
 #       test that links wxWidgets; it is skipped when MORVANE_GUI is off.
 #       NO_MAIN leaves out gtest_main for tests that bring their own main().
+#       WX DISPLAY tests get the shared main() that starts wxWidgets.
 
 function(morvane_library name)
   cmake_parse_arguments(ARG "WX" "" "SOURCES;LIBS" ${ARGN})
@@ -45,7 +46,10 @@ function(morvane_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  if(NOT ARG_NO_MAIN)
+  if(ARG_NO_MAIN)
+  elseif(ARG_WX AND ARG_DISPLAY)
+    target_link_libraries(${name} PRIVATE morvane_wx_test_main)
+  else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   if(ARG_WX)

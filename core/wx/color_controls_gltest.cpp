@@ -153,20 +153,3 @@ TEST(GetWindowDouble, ReadsAnEditBox) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  // Listing the tests needs no display.
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv)) {
-    fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  const int result = RUN_ALL_TESTS();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
-}

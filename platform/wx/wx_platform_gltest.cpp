@@ -1,6 +1,5 @@
-// Display tests of the wxWidgets message box and pump. Brings its own main:
-// wxWidgets is initialised with wxEntryStart (a real wxApp, so GTK is up),
-// the tests run, then wxEntryCleanup.
+// Display tests of the wxWidgets message box and pump (run by the shared wx
+// test main, which starts a real wxApp so that GTK is up).
 #include "platform/wx/wx_platform.h"
 
 #include <gtest/gtest.h>
@@ -178,18 +177,3 @@ TEST_F(WxServices, RealDialogCanBeAnswered) {
 
 }  // namespace
 }  // namespace platform
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // CTest lists the tests when it discovers them, possibly without a
-  // display: listing needs no wxWidgets.
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
-    return 1;
-  }
-  const int result = RUN_ALL_TESTS();
-  wxEntryCleanup();
-  return result;
-}

@@ -218,24 +218,13 @@ TEST_F(PellwickDialog, LongMessageWidensTheWindow) {
   EXPECT_GT(tall->GetSize().y, 270);
 }
 
-class TestApp : public wxApp {
+// The dialogs show their boxes through the wx message-box handler.
+class WxServicesEnvironment : public ::testing::Environment {
  public:
-  bool OnInit() override { return true; }
+  void SetUp() override { platform::InstallWxPlatformServices(); }
 };
 
+const ::testing::Environment* const kWxServices =
+    ::testing::AddGlobalTestEnvironment(new WxServicesEnvironment);
+
 }  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(TestApp);
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start wxWidgets (no display?)\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  platform::InstallWxPlatformServices();
-  const int result = RUN_ALL_TESTS();
-  wxEntryCleanup();
-  return result;
-}
