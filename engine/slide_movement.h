@@ -1,0 +1,280 @@
+// The landslide simulation engine: a depth-averaged model of the moving
+// soil mass on the calculation mesh.
+//
+// One object holds a private copy of every input of a run, the whole state
+// of the mass, the step and time counters, the pause and stop flags that
+// the user interface sets, and the handles of the run's text outputs. The
+// document owns two: the interactive run with display and the batch run.
+//
+// Mesh conventions: nx node columns, ny node rows; every per-mesh array
+// holds nx*ny float64 at index column + row*nx, where engine row 0 is the
+// SOUTH edge (the document's surfaces and the simulation input count rows
+// from the north; every transfer flips the rows). M, U and VatU live on the
+// face between columns i-1 and i of row r; N, V and UatV on the face
+// between rows r-1 and r of column i. Interior meshes are columns 1..nx-2
+// and rows 1..ny-2; the border holds zero flux.
+//
+// Units: m, s, m/s, m^2/s, kN/m^3, kPa; shear displacements in m in the
+// arrays and in mm in the strength-reduction thresholds; angles in radians.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conditions/orbeck_property.h"
+#include "core/points.h"
+#include "engine/slide_host.h"
+
+class CField;
+
+// Result files of a run are numbered by simulated time in tenths of a
+// second. Every writer and reader forms the names through these two, so
+// that a name made from a time and one made from a number always agree.
+double ResultFileNumber(double time);
+// prefix + "%07.0f" of the number + ".dat" ("G", 125 -> "G0000125.dat").
+std::string ResultFileName(const char* prefix, double number);
+
+// The caption of the engine's own message boxes (the main window title).
+extern const char* const kSlideCaption;
+
+class CSlideMovement {
+ public:
+  static constexpr int kArrayCount = 41;
+
+  CSlideMovement();
+  ~CSlideMovement();
+  CSlideMovement(const CSlideMovement&) = delete;
+  CSlideMovement& operator=(const CSlideMovement&) = delete;
+
+  // --- Binding, reset and accessors ------------------------------------------
+  // Back to the defaults. first: also forget the bindings and every array
+  // pointer without freeing (construction only); otherwise free the arrays
+  // and drop the two display fields. Open text outputs are closed.
+  void ResetMovement(bool first);
+  // Binds the inputs, the document and the host; empties the document's
+  // derived surfaces and takes surfaces 3 and 4 as the display fields.
+  // Any of the pointers may be null (tests, tools).
+  void AttachDocument(COrbeckProperty* property, ISlideDocument* doc, ISlideHost* view);
+  double GetMeshValue(const double* array, std::int32_t column, std::int32_t row) const {
+    return array[column + static_cast<std::size_t>(row) * m_nx];
+  }
+  void SetMeshValue(double* array, std::int32_t column, std::int32_t row, double value) const {
+    array[column + static_cast<std::size_t>(row) * m_nx] = value;
+  }
+  // m_nStep / m_nStepLimit within [0, 1]; 0 without a step limit.
+  double GetProgressRatio() const;
+  // A new nx*ny grid of monitor item 0..12 (engine row order); empty for an
+  // empty mesh.
+  std::vector<double> GetMonitorValues(std::int32_t item) const;
+  // A per-mesh parameter grid of the bound inputs (row 0 north) at a plan
+  // point, by planar interpolation; kNoValue outside the area.
+  double GetParamAt(const std::vector<double>& grid, const Point2D& p) const;
+
+  // --- Run --------------------------------------------------------------------
+  // Copies the inputs from the bound simulation input (nothing without one).
+  void SetCalcCondition();
+  // True when all 41 per-mesh arrays exist.
+  bool CheckCalcArrays() const;
+  // Initial state of a run with display (surfaces read node by node) and of
+  // a batch run (sampled at the node positions).
+  void SetInitialData();
+  void SetInitialDataBatch();
+  // One whole run; false when it could not start or a result file could
+  // not be written (a box says why).
+  bool SimulationReadyGo();
+  // One time step (the run loop passes m_nStep).
+  void SimulationMainRoutine(std::int32_t step);
+  void CalcUmaxVmax();
+
+  // --- Per-step physics ---------------------------------------------------------
+  void CalcMomentumX();
+  void CalcMomentumY();
+  double CalcCrossAdvectionX(std::int32_t i, std::int32_t r);
+  double CalcCrossAdvectionY(std::int32_t i, std::int32_t r);
+  double CalcShearResistanceX(std::int32_t i, std::int32_t r) const;
+  double CalcShearResistanceY(std::int32_t i, std::int32_t r) const;
+  void CalcSoilMathDepth();
+  void ResetLandSlideValue();
+  void CalcBorderOutflow();
+  void SetCalcDataToAnimationField(bool final);
+  void ShowStepStatus();
+
+  // --- Text outputs and result files --------------------------------------------
+  // 1 when every selected text output is open; 0 (all closed) otherwise.
+  std::int32_t OpenTextOutputFiles(std::string stem);
+  // Closes the open text outputs. keep: each complete file replaces its
+  // target; otherwise the targets stay as they were.
+  void CloseTextOutputFiles(bool keep = true);
+  void WriteResultTables();
+  void WriteInputDataList();
+  void WriteInputDataListByMesh();
+  // Writes the text unchanged; "\n" becomes CR LF. Nothing for a null file.
+  void WriteTextLine(std::FILE* fp, std::string text, bool addLineEnd);
+  // The result files of a saved run. Each does nothing unless results are
+  // saved into a named folder; false when a file could not be written
+  // (m_strWriteError then names it).
+  bool WriteThickFile();
+  bool WriteStepResultFiles();
+  bool WriteConfigFile();
+  bool WriteOutputList();
+
+  // Threads of the parallel region of a step (1 or 2; default 2). The
+  // results do not depend on it.
+  static void SetRegionThreads(int threads);
+  static int GetRegionThreads();
+
+  // --- State (names as the rest of the program uses them) -------------------------
+  COrbeckProperty* m_pProperty = nullptr;
+  ISlideDocument* m_pDoc = nullptr;
+  ISlideHost* m_pView = nullptr;
+  std::int32_t m_bDisplayRun = 1;
+  std::int32_t m_nTpaMode = 1;
+  std::int32_t m_nx = 0, m_ny = 0;
+  std::int32_t m_nStepLimit = 0;
+  std::int32_t m_nOutputInterval = 0;
+  std::int32_t m_nStepIncrement = 1;
+  std::int32_t m_nEndFlag = 0;
+  double m_dx = 0, m_dy = 0;
+  double m_CM = 0, m_CI = 0, m_GammaW = 0;
+  double m_dt = 0;
+  double m_InitialVolume = 0, m_CurrentVolume = 0;
+  double m_MaxAbsU = 0, m_MaxAbsV = 0;
+  double m_VolumeFactor = 0;
+  double m_MaxInitialThickness = 0;
+  double m_GravityTermX = 0, m_PressureTermX = 0;
+  double m_GravityTermY = 0, m_PressureTermY = 0;
+  double m_NextOutputTime = 0;
+  double m_Umax = 0, m_Vmax = 0;
+  double m_MeanU = 0, m_MeanV = 0;
+  double m_MaxHeight = 0;
+  CDataTimeStep m_TimeStep;
+  CDataCalcCondition m_CalcCondition;
+  CDataOutputSetting m_OutputSetting;
+  RainHistory m_RainHistory;
+  QuakeWaveSet m_QuakeWaves;
+  RuHistory m_RuHistory;
+  double m_Kx = 0, m_Ky = 0, m_Kv = 0;
+  double m_TravelLimit = 0;
+  double m_LastDisplayFactor = -1.0;
+  // ln DL and ln DU of the strength-reduction range (mm); 0 while unused.
+  double m_LogDL = 0, m_LogDU = 0;
+  double m_WaterLevel = 0;
+
+  double* m_pSource = nullptr;
+  double* m_pStepTime = nullptr;
+  double* m_pZs = nullptr;
+  double* m_pH = nullptr;
+  double* m_pHNew = nullptr;
+  double* m_pH0 = nullptr;
+  double* m_pTPA = nullptr;
+  double* m_pTPA0 = nullptr;
+  double* m_pBSS = nullptr;
+  double* m_pK = nullptr;
+  double* m_pTPM = nullptr;
+  double* m_pTSS = nullptr;
+  double* m_pTPI = nullptr;
+  double* m_pGamma = nullptr;
+  double* m_pTanX = nullptr;
+  double* m_pTanY = nullptr;
+  double* m_pSlopeAngle = nullptr;
+  double* m_pM = nullptr;
+  double* m_pMNew = nullptr;
+  double* m_pN = nullptr;
+  double* m_pNNew = nullptr;
+  double* m_pU = nullptr;
+  double* m_pV = nullptr;
+  double* m_pUatV = nullptr;
+  double* m_pVatU = nullptr;
+  double* m_pSigma = nullptr;
+  double* m_pTau = nullptr;
+  double* m_pUPrev = nullptr;
+  double* m_pVPrev = nullptr;
+  double* m_pHPrev = nullptr;
+  double* m_pDispX = nullptr;
+  double* m_pDispY = nullptr;
+  double* m_pTPP = nullptr;
+  double* m_pCP = nullptr;
+  double* m_pSumDH = nullptr;
+  double* m_pKx = nullptr;
+  double* m_pKy = nullptr;
+  double* m_pKv = nullptr;
+  // Ground elevation at the start; the result writer keeps in it the
+  // surface of the last saved step (the base of the M files).
+  double* m_pZg = nullptr;
+
+  std::FILE* m_fpValue = nullptr;
+  std::FILE* m_fpGraph = nullptr;
+  std::FILE* m_fpU = nullptr;
+  std::FILE* m_fpV = nullptr;
+  std::FILE* m_fpUVBar = nullptr;
+  std::string m_strSeparator = " ";
+  std::vector<std::string> m_OutputFileNames;
+  CField* m_pAnimField = nullptr;
+  CField* m_pThickField = nullptr;
+  std::int32_t m_bPause = 0;
+  std::int32_t m_bStop = 0;
+  std::string m_strStepText, m_strUmaxText, m_strVmaxText;
+  std::string m_strMessage;
+  std::int32_t m_nStep = 1;
+  double m_Time = 0;
+  double* m_pMaxSpeed = nullptr;
+  double* m_pMaxH = nullptr;
+
+  // The first failed write of the run (empty while every write succeeded).
+  std::string m_strWriteError;
+
+ private:
+  std::size_t Ix(std::int32_t i, std::int32_t r) const {
+    return static_cast<std::size_t>(i) + static_cast<std::size_t>(r) * m_nx;
+  }
+  std::size_t MeshCount() const { return static_cast<std::size_t>(m_nx) * m_ny; }
+  // The 41 array members in declaration order.
+  std::array<double**, kArrayCount> ArrayMembers();
+  std::array<double* const*, kArrayCount> ArrayMembers() const;
+  void FreeArrays();
+  // Allocates every array (zero-filled) and the run's work buffers; false
+  // (everything freed) when memory runs out.
+  bool AllocateArrays();
+  // The common part of the two initial-state routines; `sample` gives
+  // ground, sliding surface and the parameter grids of a mesh.
+  template <typename Sample>
+  void FillInitialState(Sample sample);
+  double SubmergedUnitWeight(std::size_t c) const;
+  double CohesionAt(std::size_t c) const;
+  void SetFirstDataToAnimationField();
+  // Checks the inputs that the equations divide by; a box and false when
+  // the run cannot start.
+  bool CheckRunInputs();
+  void RecordWriteError(const std::filesystem::path& path);
+  void ReportWriteError();
+  void WriteInputReport(bool byMesh);
+  bool ResultsSaved() const;
+  // The five text outputs in the order value, graph, U, V, UV bar.
+  std::array<std::FILE**, 5> TextHandles();
+  // Where each open text output goes: it is written into a temporary file
+  // beside its target and renamed over the target when closed complete.
+  struct TextOutputPaths {
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+  };
+  std::array<TextOutputPaths, 5> m_TextPaths;
+
+  // Upper-face product of the previous cross-advection call of each pass
+  // (decides only whether the runaway trace line is written).
+  // Each on a cache line of its own: the two passes run side by side.
+  alignas(64) double m_LastCrossX = 0.0;
+  alignas(64) double m_LastCrossY = 0.0;
+  alignas(64) std::uint8_t m_CrossPad = 0;
+  // Work buffers sized once per run, so that a step allocates nothing but
+  // the active-mesh map of the thickness update.
+  std::vector<double> m_FrictionCopy;
+  std::vector<double> m_AnimGrid;
+  std::vector<double> m_TopU, m_TopV;
+  // cos^2 of the slope angle of each mesh (the sliding surface does not
+  // change during a run).
+  std::vector<double> m_CosSquared;
+};

@@ -1,0 +1,465 @@
+// The run: preparation, the loop, one time step, the representative speeds,
+// the step status and the display surfaces of an interactive run.
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "core/text_format.h"
+#include "core/ui_helpers.h"
+#include "engine/slide_movement.h"
+#include "model/field.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
+#include "platform/pump.h"
+
+namespace {
+std::atomic<int> g_regionThreads{2};
+
+const char* const kZeroHeightNotice = "[[[ Max Height Is Zero !! ]]]";
+
+void ShowRunError(const std::string& text) {
+  platform::ShowMessageBox(text, kSlideCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+}  // namespace
+
+void CSlideMovement::SetRegionThreads(int threads) { g_regionThreads = std::clamp(threads, 1, 2); }
+
+int CSlideMovement::GetRegionThreads() { return g_regionThreads; }
+
+bool CSlideMovement::ResultsSaved() const {
+  return m_OutputSetting.saveResults != 0 && !m_OutputSetting.resultFolder.empty();
+}
+
+bool CSlideMovement::CheckRunInputs() {
+  // The output decision takes the step modulo the interval.
+  if ((m_OutputSetting.intervalByTime == 0 && m_OutputSetting.outputInterval <= 0) ||
+      (m_OutputSetting.intervalByTime != 0 && !(m_OutputSetting.outputIntervalTime > 0.0))) {
+    ShowRunError("Can't Execute the Simulation. (Output Interval Is 0)");
+    return false;
+  }
+  // The cohesion and step-edge terms divide by the unit weight of every
+  // interior mesh that the mass may reach.
+  for (std::int32_t r = 1; r <= m_ny - 2; ++r)
+    for (std::int32_t i = 1; i <= m_nx - 2; ++i)
+      if (!(m_pGamma[Ix(i, r)] > 0.0)) {
+        ShowRunError(platform::Format(
+            "Can't Execute the Simulation. (Unit Weight Of Mass Is 0 Or Less : Column %d, Row %d)",
+            i + 1, m_ny - r));
+        return false;
+      }
+  return true;
+}
+
+void CSlideMovement::RecordWriteError(const std::filesystem::path& path) {
+  // The trace lines of the two momentum passes may fail at the same time.
+#pragma omp critical(slide_write_error)
+  if (m_strWriteError.empty()) m_strWriteError = path.string();
+}
+
+void CSlideMovement::ReportWriteError() {
+  ShowRunError(LoadMessageText(1002, 0) + "\n" + m_strWriteError);
+}
+
+bool CSlideMovement::SimulationReadyGo() {
+  if (m_pProperty == nullptr) return false;
+  const CDataCalcArea area = m_pProperty->GetCalcArea();
+  m_nx = area.nx;
+  m_ny = area.ny;
+  SetCalcCondition();
+  m_strWriteError.clear();
+
+  if (OpenTextOutputFiles(m_OutputSetting.outputFolder) == 0) {
+    ShowRunError("Can't Execute the Simulation. (File Output Error)");
+    return false;
+  }
+  if (m_bDisplayRun != 0)
+    SetInitialData();
+  else
+    SetInitialDataBatch();
+  if (!CheckCalcArrays()) {
+    CloseTextOutputFiles(false);
+    ShowRunError("Can't Execute the Simulation. (Insufficient Memory)");
+    return false;
+  }
+  if (!CheckRunInputs()) {
+    CloseTextOutputFiles(false);
+    return false;
+  }
+
+  if (m_OutputSetting.controlPointForm != 0)
+    WriteInputDataListByMesh();
+  else
+    WriteInputDataList();
+
+  if (m_bDisplayRun != 0) SetFirstDataToAnimationField();
+
+  m_pStepTime[0] = 0.0;
+  m_Time = 0.0;
+  m_nStep = 1;
+  m_nEndFlag = 0;
+  m_strStepText.clear();
+  m_strUmaxText.clear();
+  m_strVmaxText.clear();
+  m_strMessage.clear();
+
+  if (m_bDisplayRun != 0 && m_CalcCondition.initiationRun == 1 && m_pView != nullptr) {
+    m_pView->ShowTriggerGraph(2);
+    m_pView->UpdateTriggerGraph();
+    PumpWaitingMessages();
+  }
+
+  if (m_nStepLimit != 0) {
+    if (m_pView != nullptr) {
+      m_pView->InvalidateView();
+      if (m_OutputSetting.itemAvi != 0) m_pView->StartMovie();
+      if (m_OutputSetting.itemJpeg != 0) m_pView->SaveJpegFrame();
+    }
+    const bool started = WriteThickFile() && WriteStepResultFiles() && WriteConfigFile();
+    if (started) {
+      while (m_nEndFlag == 0) {
+        SimulationMainRoutine(m_nStep);
+        if (m_nStep + m_nStepIncrement > m_nStepLimit) {
+          m_nEndFlag = 2;
+          m_nStep = m_nStepLimit;
+          break;
+        }
+        m_nStep += m_nStepIncrement;
+      }
+    }
+    if (m_pView != nullptr) {
+      m_pView->EndMovie();
+      m_pView->ShowRunProgress("");
+    }
+    if (m_bDisplayRun != 0) SetCalcDataToAnimationField(true);
+    m_bPause = m_bStop = 0;
+  }
+
+  CloseTextOutputFiles();
+
+  // The input series and the list of saved steps belong to the result
+  // folder; without one there is nowhere to put them.
+  if (ResultsSaved() && m_strWriteError.empty()) {
+    const std::filesystem::path folder(m_OutputSetting.resultFolder);
+    if (!m_CalcCondition.WriteRuFile(folder / "Ru.dat", m_RuHistory, m_Time))
+      RecordWriteError(folder / "Ru.dat");
+    else if (!m_CalcCondition.WriteSeismicFile(folder / "K.dat", m_QuakeWaves, 0.02, m_Time))
+      RecordWriteError(folder / "K.dat");
+    else if (!m_CalcCondition.WriteRainFile(folder / "Rain.dat", m_RainHistory, m_Time))
+      RecordWriteError(folder / "Rain.dat");
+    else
+      WriteOutputList();
+  }
+  if (!m_strWriteError.empty()) {
+    ReportWriteError();
+    return false;
+  }
+  return true;
+}
+
+void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
+  if (m_bPause != 0) {
+    m_nStepIncrement = 0;
+    if (m_bStop != 0) {
+      m_nEndFlag = 1;
+      return;
+    }
+    // Keep the window alive without computing; a paused step adds no image
+    // or movie frame, and the wait sleeps until an event arrives.
+    if (m_pView != nullptr) m_pView->RefreshInCalculation(false);
+    platform::WaitForMessages(100);
+    return;
+  }
+  if (m_bStop != 0) {
+    m_nEndFlag = 1;
+    m_nStepIncrement = 0;
+    return;
+  }
+  m_nStepIncrement = 1;
+
+  const CDataCalcCondition& cc = m_CalcCondition;
+  double b = 1.0;
+  if (cc.initiationRun == 1 && cc.ruFromTable == 1 &&
+      (cc.rainCase != 0 || (cc.quakeCase != 0 && cc.quakeWaterChoice != 0) ||
+       (cc.quakeCase == 0 && cc.normalWaterChoice != 0))) {
+    if (step == 1 || m_TravelLimit != 0.0 || m_RuHistory.speedLimit > std::max(m_Umax, m_Vmax))
+      b = m_RuHistory.timeStepFactor;
+  }
+
+  double dt;
+  if (m_TimeStep.useConstantStep != 0) {
+    dt = m_TimeStep.constantTimeStep;
+  } else if (step == 1) {
+    dt = m_TimeStep.firstTimeStep;
+  } else {
+    const double v = std::sqrt(m_MaxAbsU * m_MaxAbsU + m_MaxAbsV * m_MaxAbsV);
+    if (v == 0.0)
+      dt = m_TimeStep.maxTimeStep;
+    else if (m_TravelLimit != 0.0)
+      dt = std::min(m_TravelLimit / v, m_TimeStep.maxTimeStep);
+    else
+      dt = std::min(m_dx / m_TimeStep.stepsPerMesh / v, m_TimeStep.maxTimeStep);
+  }
+  m_dt = dt;
+
+  m_pStepTime[step] = m_pStepTime[step - 1] + dt * b;
+  m_Time = m_pStepTime[step];
+
+  for (std::int32_t r = 0; r < m_ny; ++r) {
+    m_pM[Ix(0, r)] = m_pM[Ix(m_nx - 1, r)] = 0.0;
+    m_pN[Ix(0, r)] = m_pN[Ix(m_nx - 1, r)] = 0.0;
+  }
+  for (std::int32_t i = 0; i < m_nx; ++i) {
+    m_pM[Ix(i, 0)] = m_pM[Ix(i, m_ny - 1)] = 0.0;
+    m_pN[Ix(i, 0)] = m_pN[Ix(i, m_ny - 1)] = 0.0;
+  }
+  const std::size_t n = MeshCount();
+  std::fill(m_pU, m_pU + n, 0.0);
+  std::fill(m_pV, m_pV + n, 0.0);
+
+  if (cc.quakeCase == 1) {
+    const Point3D k = cc.GetSeismicAcceleration(m_Time, &m_QuakeWaves);
+    m_Kx = k.x;
+    m_Ky = k.y;
+    m_Kv = k.z;
+  } else {
+    m_Kx = m_Ky = m_Kv = 0.0;
+  }
+  if (cc.quakeType != 2) {
+    if ((cc.quakeComponents & 1) == 0) m_Kx = m_Ky = 0.0;
+    if ((cc.quakeComponents & 2) == 0) m_Kv = 0.0;
+  }
+
+  m_LogDL = m_LogDU = 0.0;
+  if (cc.initiationRun == 1) {
+    if (cc.reductionStart != 0.0) m_LogDL = std::log(cc.reductionStart);
+    if (cc.reductionEnd != 0.0) m_LogDU = std::log(cc.reductionEnd);
+  }
+
+  // The only parallel region: the two passes write disjoint members.
+#pragma omp parallel sections num_threads(g_regionThreads.load())
+  {
+#pragma omp section
+    CalcMomentumX();
+#pragma omp section
+    CalcMomentumY();
+  }
+
+  if (cc.initiationRun == 1 && cc.quakeCase == 1) {
+    std::fill(m_pKx, m_pKx + n, m_Kx);
+    std::fill(m_pKy, m_pKy + n, m_Ky);
+    std::fill(m_pKv, m_pKv + n, m_Kv);
+  }
+
+  CalcSoilMathDepth();
+
+  {
+    std::int64_t countU = 0, countV = 0;
+    double sumU = 0, sumV = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+      if (std::fabs(m_pU[c]) > 0.1) {
+        ++countU;
+        sumU += std::fabs(m_pU[c]);
+      }
+      if (std::fabs(m_pV[c]) > 0.1) {
+        ++countV;
+        sumV += std::fabs(m_pV[c]);
+      }
+    }
+    const std::int64_t samples = m_OutputSetting.umaxSamples;
+    const std::int64_t nu = std::max(countU, samples), nv = std::max(countV, samples);
+    m_MeanU = nu == 0 ? m_MaxAbsU : sumU / static_cast<double>(nu);
+    m_MeanV = nv == 0 ? m_MaxAbsV : sumV / static_cast<double>(nv);
+  }
+
+  CalcUmaxVmax();
+
+  bool output;
+  if (m_OutputSetting.intervalByTime == 0) {
+    // The interval was checked at the start; the settings may have been
+    // switched to output by step count during the run since.
+    output = m_nOutputInterval > 0 && step % m_nOutputInterval == 0;
+  } else {
+    output = m_Time > m_NextOutputTime;
+    if (output) m_NextOutputTime += m_OutputSetting.outputIntervalTime;
+  }
+
+  const double u = std::fabs(m_Umax) < 0.1 ? 0.0 : m_Umax;
+  const double v = std::fabs(m_Vmax) < 0.1 ? 0.0 : m_Vmax;
+  const double F = std::sqrt(u * u + v * v);
+  const double tMin = std::pow(60.0, m_OutputSetting.minTimeUnit) * m_OutputSetting.minSimulationTime;
+  const bool stopped = m_Time > tMin && F == 0.0;
+
+  if (stopped || step >= m_nStepLimit) {
+    output = true;
+    if (m_MaxHeight < 0.01) m_strMessage = kZeroHeightNotice;
+  } else if (step > 1 && m_MaxHeight < 0.01) {
+    m_strMessage = kZeroHeightNotice;
+    output = true;
+  }
+
+  if (output) {
+    ShowStepStatus();
+    WriteResultTables();
+    if (m_bDisplayRun != 0) {
+      const bool noRedraw = m_OutputSetting.saveResults != 0 && m_OutputSetting.noViewUpdateWhileSaving != 0;
+      if (!noRedraw) SetCalcDataToAnimationField(false);
+      WriteStepResultFiles();
+      if (!noRedraw && m_pView != nullptr) m_pView->InvalidateView();
+      PumpWaitingMessages();
+      if (m_pView != nullptr) m_pView->RefreshInCalculation(true);
+    } else {
+      WriteStepResultFiles();
+    }
+    if (!m_strWriteError.empty()) {
+      m_nEndFlag = 1;
+      m_nStepIncrement = 0;
+      return;
+    }
+  }
+
+  if (stopped || (step > 1 && m_MaxHeight < 0.01)) {
+    m_nEndFlag = 1;
+    m_nStepIncrement = 0;
+    return;
+  }
+
+  ResetLandSlideValue();
+}
+
+void CSlideMovement::CalcUmaxVmax() {
+  m_Umax = m_Vmax = 0;
+  const std::size_t N = m_TopU.size();
+  if (N == 0) return;
+  std::size_t nu = 0, nv = 0;
+  auto offer = [N](std::vector<double>& list, std::size_t& count, double value) {
+    if (!(value > 0.0)) return;
+    if (count == N) {
+      if (!(value > list[N - 1])) return;
+      --count;
+    }
+    std::size_t pos = 0;
+    while (pos < count && !(value > list[pos])) ++pos;
+    for (std::size_t k = count; k > pos; --k) list[k] = list[k - 1];
+    list[pos] = value;
+    ++count;
+  };
+  // The lists hold the N largest values in descending order whatever the
+  // order of the visits, so the meshes are visited in memory order.
+  const std::size_t n = MeshCount();
+  for (std::size_t c = 0; c < n; ++c) {
+    offer(m_TopU, nu, std::fabs(m_pU[c]));
+    offer(m_TopV, nv, std::fabs(m_pV[c]));
+  }
+  if (nu > 0) {
+    double s = 0;
+    for (std::size_t k = 0; k < nu; ++k) s += m_TopU[k];
+    m_Umax = s / static_cast<double>(nu);
+  }
+  if (nv > 0) {
+    double s = 0;
+    for (std::size_t k = 0; k < nv; ++k) s += m_TopV[k];
+    m_Vmax = s / static_cast<double>(nv);
+  }
+}
+
+void CSlideMovement::ShowStepStatus() {
+  const double u = m_Umax < 0.1 ? 0.0 : m_Umax;
+  const double v = m_Vmax < 0.1 ? 0.0 : m_Vmax;
+  if (m_OutputSetting.timeDisplayHours == 0)
+    m_strStepText = platform::Format("Step : %ld  Time : %.1f sec", m_nStep, m_Time);
+  else
+    m_strStepText = platform::Format("Step : %ld  Time : ", m_nStep) + FormatElapsedTime(m_Time, 0, 0);
+  m_strUmaxText = platform::Format("Umax : %.1f m/sec", u);
+  m_strVmaxText = platform::Format("Vmax : %.1f m/sec", v);
+  if (m_strMessage != kZeroHeightNotice) m_strMessage = m_OutputSetting.comment;
+  const std::string speeds = platform::Format("   >>   Umax : %.1f m/sec  Vmax : %.1f m/sec",
+                                              RoundToDecimals(u, 1), RoundToDecimals(v, 1));
+  std::string volume;
+  if (m_nStep > 1) {
+    const double v0 = m_InitialVolume, v1 = m_CurrentVolume;
+    if (v0 == 0.0) {
+      // No first volume: there is no percentage to give.
+      volume = platform::Format(" First Soils (m3) : %.0f , Current : %.0f", v0, v1);
+    } else if (std::fabs(v0) > 1e7) {
+      double m0 = 0, m1 = 0;
+      std::int32_t e0 = 0, e1 = 0;
+      SplitMantissaExponent(v0, m0, e0);
+      SplitMantissaExponent(v1, m1, e1);
+      volume = platform::Format(" First Soils (m3) : %.4f x 10^%d , Current : %.4f x 10^%d ( %.1f%% )",
+                                m0, e0, m1, e1, (v1 - v0) / v0 * 100.0);
+    } else {
+      volume = platform::Format(" First Soils (m3) : %.0f , Current : %.0f ( %.1f%% )", v0, v1,
+                                (v1 - v0) / v0 * 100.0);
+    }
+  }
+  m_strMessage += volume;
+  const std::string line = m_strStepText + speeds;
+  if (m_bDisplayRun != 0) {
+    if (m_pView != nullptr) m_pView->ShowRunProgress(line);
+  } else {
+    m_strMessage.clear();
+    if (m_pView != nullptr) m_pView->AddMessageText(line);
+  }
+}
+
+void CSlideMovement::SetFirstDataToAnimationField() {
+  const double f = m_OutputSetting.massDisplayMode != 0 ? m_OutputSetting.massMagnification : 0.0;
+  std::vector<double>& grid = m_AnimGrid;
+  for (std::int32_t r = 0; r < m_ny; ++r)
+    for (std::int32_t i = 0; i < m_nx; ++i)
+      grid[static_cast<std::size_t>(m_ny - 1 - r) * m_nx + i] = f * m_pH[Ix(i, r)] + m_pZs[Ix(i, r)];
+  if (m_pAnimField != nullptr) {
+    m_pAnimField->SetMeshValues(grid.data());
+    m_pAnimField->BuildContours();
+  }
+  for (std::int32_t r = 0; r < m_ny; ++r)
+    for (std::int32_t i = 0; i < m_nx; ++i)
+      grid[static_cast<std::size_t>(m_ny - 1 - r) * m_nx + i] = m_pH[Ix(i, r)];
+  if (m_pThickField != nullptr) {
+    m_pThickField->SetMeshValues(grid.data());
+    m_pThickField->BuildContours();
+  }
+}
+
+void CSlideMovement::SetCalcDataToAnimationField(bool final) {
+  const double f = m_OutputSetting.massDisplayMode != 0 ? m_OutputSetting.massMagnification : 0.0;
+  std::vector<double>& grid = m_AnimGrid;
+  if (grid.size() != MeshCount()) return;
+  auto at = [&](std::int32_t i, std::int32_t r) -> std::size_t {
+    return static_cast<std::size_t>(m_ny - 1 - r) * m_nx + i;
+  };
+  if (f != 0.0 || f != m_LastDisplayFactor) {
+    for (std::int32_t r = 0; r < m_ny; ++r)
+      for (std::int32_t i = 0; i < m_nx; ++i) {
+        const std::size_t c = Ix(i, r);
+        double D = m_pH[c];
+        if (!(m_pU[c] * m_pU[c] + m_pV[c] * m_pV[c] < 1.0)) {
+          double sum = 2 * m_pH[c];
+          int count = 2;
+          if (i > 0) sum += m_pH[Ix(i - 1, r)], ++count;
+          if (r > 0) sum += m_pH[Ix(i, r - 1)], ++count;
+          if (i < m_nx - 1) sum += m_pH[Ix(i + 1, r)], ++count;
+          if (r < m_ny - 1) sum += m_pH[Ix(i, r + 1)], ++count;
+          D = sum / count;
+        }
+        D = RoundToDecimals(D, 1);
+        grid[at(i, r)] = D * f + m_pZs[c];
+      }
+    if (m_OutputSetting.massDisplayMode != 0 || f != m_LastDisplayFactor) {
+      if (m_pAnimField != nullptr) {
+        m_pAnimField->SetMeshValues(grid.data());
+        m_pAnimField->BuildContours();
+      }
+      m_LastDisplayFactor = f;
+    }
+  }
+  for (std::int32_t r = 0; r < m_ny; ++r)
+    for (std::int32_t i = 0; i < m_nx; ++i) grid[at(i, r)] = m_pH[Ix(i, r)];
+  if ((m_OutputSetting.massDisplayMode != 0 || final) && m_pThickField != nullptr)
+    m_pThickField->SetMeshValues(grid.data());
+  m_LastDisplayFactor = f;
+}
