@@ -18,6 +18,11 @@ struct CMeshIndex {
   bool operator==(const CMeshIndex&) const = default;
 };
 
+// Largest calculation mesh a file may declare: far beyond any mesh the
+// engine can run, and small enough that a damaged file cannot make the
+// mesh-value arrays (allocated at the area's size) ask for gigabytes.
+inline constexpr std::int64_t kMaxCalcAreaNodes = std::int64_t{4096} * 4096;
+
 struct CDataCalcArea {
   double xmin = 0.0;
   double ymin = 0.0;

@@ -1,6 +1,7 @@
 #include "conditions/orbeck_property.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/numeric.h"
 #include "platform/archive.h"
@@ -176,6 +177,11 @@ void COrbeckProperty::Serialize(platform::Archive& ar) {
   sectionView.Serialize(ar, v);
   pointRecord.Serialize(ar, v);
   calcArea.Serialize(ar);
+  if (load)
+    ar.Check(calcArea.nx >= 0 && calcArea.ny >= 0 &&
+                 std::int64_t{calcArea.nx} * calcArea.ny <= kMaxCalcAreaNodes,
+             "calculation area of " + std::to_string(calcArea.nx) + " x " +
+                 std::to_string(calcArea.ny) + " nodes is too large");
 
   std::int32_t present = 1;
   ar.Io(present);

@@ -138,6 +138,9 @@ std::int32_t CGridPoints::SetValues(const double* values, const CField& owner) {
 void CGridPoints::GetValueRange(double& max, double& min) const {
   max = -1e20;
   min = 1e20;
+  // A mesh stored with columns but no rows (or the reverse) has no node;
+  // walking its empty columns could take very long.
+  if (nx_ <= 0 || ny_ <= 0) return;
   for (std::int32_t i = 0; i < nx_; ++i) {
     for (std::int32_t j = ny_ - 1; j >= 0; --j) {
       const double v = Node(i, j).value;
@@ -162,6 +165,7 @@ CCoordinate CGridPoints::Position(std::int32_t i, std::int32_t j) const {
 }
 
 void CGridPoints::UpdateNodeNormals(const CField& /*owner*/) {
+  if (nx_ <= 0 || ny_ <= 0) return;
   for (std::int32_t i = 1; i < nx_; ++i) {
     for (std::int32_t j = 1; j < ny_; ++j) {
       const CCoordinate nw = Position(i - 1, j - 1);
@@ -204,6 +208,7 @@ std::unique_ptr<CColor> CGridPoints::TriangleColor(const CField& owner, const CC
 }
 
 void CGridPoints::UpdateNodeColors(const CField& owner) {
+  if (nx_ <= 0 || ny_ <= 0) return;
   for (std::int32_t i = 1; i < nx_; ++i) {
     for (std::int32_t j = 1; j < ny_; ++j) {
       const CCoordinate nw = Position(i - 1, j - 1);

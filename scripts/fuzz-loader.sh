@@ -27,4 +27,4 @@ find "$root/loader/testdata" -name '*.qdt*' -size -40k -exec cp {} "$corpus/" \;
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$dir/loader/qld_fuzz" "$corpus" -max_total_time="$seconds" -max_len=65536 \
-  -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 "$@"
+  -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$findings/" -print_final_stats=1 "$@"

@@ -1,0 +1,265 @@
+// The main data file (.svt, and the older .mvx and .mvx21):
+//
+//   int32 version v (20020105 .. 20020161)
+//   simulation-input block under v
+//   surfaces 0, 1, 2 under v
+//   tsunami block under v             (v >= 20020136)
+//   grid window: four int32           (v >= 20020156)
+//
+// Nothing follows; trailing bytes are not looked at. Every nested block
+// applies the same version gates in both directions, so the writer produces
+// an older layout by passing the older version down.
+#include "document/data_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/file_helpers.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "document/orbeck_doc.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/number_format.h"
+#include "conditions/system_data.h"
+
+DataFileVersionError::DataFileVersionError(std::int32_t v)
+    : platform::BadFormat("unknown data file version " + std::to_string(v)), version(v) {}
+
+namespace {
+
+constexpr const char* kCurrentFilter = "Selvora Data File(*.svt)|*.svt||";
+constexpr const char* kVer20Filter = "MORVANE Ver2.0 Data File(*.mvx)|*.mvx||";
+constexpr const char* kOpenFilter = "Selvora(*.svt) Data File|*.svt|All Files(*.*)|*.*||";
+
+// The parts of a case that the data file holds.
+struct CaseParts {
+  COrbeckProperty& property;
+  std::array<CField*, 3> fields;
+  CTsunamiMovement& tsunami;
+  CGridWindow& gridWindow;
+};
+
+std::int32_t ReadVersion(platform::Archive& ar) {
+  std::int32_t v = 0;
+  ar >> v;
+  if (v < kOldestDataFileVersion || v > kDataFileVersion) throw DataFileVersionError(v);
+  return v;
+}
+
+
+void ReadParts(platform::Archive& ar, std::int32_t v, CaseParts parts) {
+  parts.tsunami.Clear(true);
+  parts.property.Reset();
+  parts.property.version = v;
+  parts.property.Serialize(ar);
+  for (CField* f : parts.fields) f->Serialize(ar, v);
+  if (v >= kTsunamiBlockVersion) parts.tsunami.Serialize(ar, v);
+  parts.gridWindow = CGridWindow();
+  if (v >= kGridWindowVersion) {
+    ar >> parts.gridWindow.column >> parts.gridWindow.row >> parts.gridWindow.columns >>
+        parts.gridWindow.rows;
+  }
+}
+
+void PrepareField(CField& f, COrbeckProperty* property) {
+  f.SetDefaultHeightPalette(0);
+  f.Clear();
+  f.SetProperty(property);
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = GetFileExtension(path);
+  if (ext.empty()) return {};
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return "." + ext;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> COrbeckDoc::StoreCase(std::int32_t version) {
+  platform::Archive ar;
+  ar << version;
+  const std::int32_t kept = m_Property.version;
+  m_Property.version = version;
+  try {
+    m_Property.Serialize(ar);
+  } catch (...) {
+    m_Property.version = kept;
+    throw;
+  }
+  m_Property.version = kept;
+  for (int k = 0; k < 3; ++k) m_Fields[k]->Serialize(ar, version);
+  if (version >= kTsunamiBlockVersion) m_Tsunami.Serialize(ar, version);
+  if (version >= kGridWindowVersion) {
+    ar << m_GridWindow.column << m_GridWindow.row << m_GridWindow.columns << m_GridWindow.rows;
+  }
+  return ar.Bytes();
+}
+
+std::int32_t COrbeckDoc::ReadCase(const std::vector<std::uint8_t>& bytes) {
+  // First pass into a scratch case: any error leaves the document as it is.
+  {
+    platform::Archive ar(bytes);
+    const std::int32_t v = ReadVersion(ar);
+    COrbeckProperty property;
+    std::array<CField, 3> fields;
+    for (auto& f : fields) PrepareField(f, &property);
+    CTsunamiMovement tsunami;
+    CGridWindow window;
+    ReadParts(ar, v, {property, {&fields[0], &fields[1], &fields[2]}, tsunami, window});
+  }
+  // The same bytes again into the document; they were read once already,
+  // so this pass cannot meet a format error.
+  platform::Archive ar(bytes);
+  const std::int32_t v = ReadVersion(ar);
+  for (auto& f : m_Fields) PrepareField(*f, &m_Property);
+  ReadParts(ar, v,
+            {m_Property, {m_Fields[0].get(), m_Fields[1].get(), m_Fields[2].get()}, m_Tsunami,
+             m_GridWindow});
+
+  const double interval = m_Property.fieldDraw.contour.interval;
+  for (auto& f : m_Fields) f->SetContourInterval(interval);
+  for (int k = 3; k <= 5; ++k) m_Fields[k]->GetHeightPalette() = m_Fields[0]->GetHeightPalette();
+
+  if (v < kDataFileVersion) {
+    // Older files have no class thresholds: derive them from the largest
+    // thickness.
+    const double m = m_Fields[2]->GetMaxZ();
+    auto& thresholds = m_Property.outputSetting.classThresholds;
+    for (int i = 0; i < 6; ++i) {
+      thresholds[i] = (m == kNoValue || m == 0.0) ? 20.0 * i : RoundToDecimals(i * m / 5.0, 1);
+    }
+  }
+  switch (m_Property.calcCondition.analysisMode) {
+    case 2:
+      m_Tsunami.settings.displayContent = 0;
+      break;
+    case 1:
+      m_Tsunami.settings.displayContent = 1;
+      break;
+    case 0:
+      m_Tsunami.settings.displayContent = 2;
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+std::int32_t COrbeckDoc::SaveDocumentFile(const std::string& requestedPath) {
+  m_Property.AllocateMeshParam();
+  const bool ver20 = m_nSaveFormat == 1;
+  const std::string expected = ver20 ? ".mvx" : ".svt";
+  std::string path = requestedPath;
+  if (LowerExtension(path) != expected) path.clear();
+
+  bool fromDialog = false;
+  if (path.empty()) {
+    FileDialogRequest request;
+    request.defaultExtension = expected;
+    request.filter = ver20 ? kVer20Filter : kCurrentFilter;
+    request.initialName = GetFileTitle(GetFileNamePart(m_strDataPath), false);
+    request.initialFolder =
+        !m_strDataName.empty() ? std::filesystem::path(GetFolderOfPath(m_strDataPath))
+                               : std::filesystem::path();
+    std::optional<std::filesystem::path> chosen;
+    if (host_ != nullptr) chosen = host_->ChooseSaveFile(request);
+    if (!chosen) return 0;
+    path = chosen->string();
+    fromDialog = true;
+  }
+
+  const std::int32_t version =
+      m_nSaveFormat == 1 ? kVer20DataFileVersion
+                         : m_nSaveFormat == 2 ? kPreGridWindowVersion : kDataFileVersion;
+  try {
+    const std::vector<std::uint8_t> bytes = StoreCase(version);
+    platform::WriteFileAtomically(path, bytes);
+  } catch (const platform::cp932::EncodingError& e) {
+    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + e.what());
+    return 0;
+  } catch (const platform::ArchiveError& e) {
+    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + e.what());
+    return 0;
+  }
+
+  UpdateContours();
+  if (fromDialog) {
+    m_strDataPath = path;
+    m_strDataName = GetFileNamePart(path);
+    if (host_ != nullptr) host_->AddPathToRecentList(path);
+  }
+  m_bModified = false;
+  return 1;
+}
+
+std::int32_t COrbeckDoc::OpenTsunamiFile() {
+  FileDialogRequest request;
+  request.defaultExtension = ".svt";
+  request.filter = kOpenFilter;
+  if (!m_strDataName.empty()) {
+    request.initialFolder = GetFolderOfPath(m_strDataPath);
+  } else if (host_ != nullptr && host_->GetSystemData() != nullptr &&
+             !host_->GetSystemData()->lastDataPath.empty()) {
+    request.initialFolder = GetFolderOfPath(host_->GetSystemData()->lastDataPath);
+  }
+  std::optional<std::filesystem::path> chosen;
+  if (host_ != nullptr) chosen = host_->ChooseOpenFile(request);
+  if (!chosen) return 0;
+  return LoadDocumentFile(chosen->string());
+}
+
+std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
+  const std::string path = TrimWhiteSpace(rawPath);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = platform::ReadWholeFile(path);
+  } catch (const platform::ArchiveError&) {
+    ShowDocumentWarning(LoadMessageText(1001, 0));
+    return 0;
+  }
+  try {
+    ReadCase(bytes);
+  } catch (const DataFileVersionError& e) {
+    ShowDocumentWarning(LoadMessageText(1003, 0) + "\n\n" +
+                        platform::Format("DATA IN = %d , MAX VER = %d",
+                                         static_cast<std::int64_t>(e.version) -
+                                             kOldestDataFileVersion,
+                                         kDataFileVersion - kOldestDataFileVersion));
+    return 0;
+  } catch (const platform::ArchiveError& e) {
+    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + e.what());
+    return 0;
+  } catch (const std::exception& e) {
+    // Any other failure of the checking pass (a record that refuses a
+    // value, memory): the case is still untouched.
+    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + e.what());
+    return 0;
+  }
+
+  m_strDataName = GetFileNamePart(path);
+  m_strDataPath = path;
+  if (host_ != nullptr) {
+    host_->AddPathToRecentList(path);
+    if (CSystemData* settings = host_->GetSystemData()) {
+      settings->lastDataPath = path;
+      try {
+        settings->Save();
+      } catch (const std::exception&) {
+        // The settings store is a convenience; the case is loaded.
+      }
+    }
+    host_->SetDisplayMode(0);
+  }
+  m_nDisplayMode = 0;
+  m_bPolygonEdit = 0;
+  UpdateContours();
+  RefreshTextures();
+  if (host_ != nullptr)
+    host_->LoadLandslideCaseForTsunami(m_Tsunami.settings.landslideCaseFile, true);
+  CleanTsunamiWorkFolders();
+  m_bModified = false;
+  return 1;
+}

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "document/data_file.h"
+#include "document/orbeck_doc.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Fixture(std::int32_t version) {
+  const char* dir = std::getenv("MORVANE_TEST_DATA");
+  return fs::path(dir != nullptr ? dir : ".") / "testdata" /
+         ("data_" + std::to_string(version) + ".svt");
+}
+
+std::vector<std::uint8_t> ReadFixture(std::int32_t version) {
+  return platform::ReadWholeFile(Fixture(version));
+}
+
+fs::path TempDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("morvane_document_" + name + "_" +
+                                                    std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A document whose working files go to a private folder.
+struct Doc {
+  Doc() { doc.m_strWorkFolder = TempDir("work").string(); }
+  COrbeckDoc doc;
+};
+
+// A host that answers the dialogs with fixed paths and records the rest.
+struct FakeHost : CDocumentHost {
+  std::optional<fs::path> saveAnswer;
+  std::vector<FileDialogRequest> saveRequests;
+  std::vector<std::string> recent;
+  std::optional<fs::path> ChooseSaveFile(const FileDialogRequest& r) override {
+    saveRequests.push_back(r);
+    return saveAnswer;
+  }
+  void AddPathToRecentList(const std::string& path) override { recent.push_back(path); }
+};
+
+std::int32_t ReadInt(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+}  // namespace
+
+// The layouts the program writes read back and store to the same bytes.
+TEST(DataFile, LoadThenStoreGivesIdenticalBytes) {
+  for (std::int32_t v : {20020161, 20020153, 20020127}) {
+    SCOPED_TRACE(v);
+    Doc d;
+    const auto bytes = ReadFixture(v);
+    ASSERT_EQ(d.doc.ReadCase(bytes), v);
+    EXPECT_EQ(d.doc.StoreCase(v), bytes);
+  }
+}
+
+TEST(DataFile, EveryLayoutChangeReads) {
+  struct Case {
+    std::int32_t version;
+    CGridWindow window;
+    std::int32_t cpuCores;
+    std::int32_t faults;
+    std::int32_t meshes;
+  } cases[] = {
+      {20020106, {}, 2, 0, 0},          {20020127, {}, 2, 0, 0},
+      {20020136, {}, 2, 0, 1},          {20020153, {}, 4, 2, 1},
+      {20020156, {3, 4, 51, 51}, 4, 2, 1}, {20020161, {3, 4, 51, 51}, 4, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Doc d;
+    d.doc.m_GridWindow = {9, 9, 9, 9};
+    ASSERT_EQ(d.doc.ReadCase(ReadFixture(c.version)), c.version);
+    EXPECT_EQ(d.doc.m_GridWindow, c.window);
+    EXPECT_EQ(d.doc.m_Tsunami.settings.cpuCores, c.cpuCores);
+    EXPECT_EQ(d.doc.m_Tsunami.faults.GetSize(), c.faults);
+    EXPECT_EQ(d.doc.m_Tsunami.GetSize(), c.meshes);
+    // The three surfaces of the fixture: a 3 x 2 mesh, three control points.
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(d.doc.GetField(k).GetMesh().GetNx(), 3);
+      EXPECT_EQ(d.doc.GetField(k).GetControlPointCount(), 3);
+    }
+    EXPECT_EQ(d.doc.m_Property.version, c.version);
+  }
+}
+
+TEST(DataFile, TsunamiSettingsOfOldFiles) {
+  Doc d;
+  d.doc.ReadCase(ReadFixture(20020136));
+  const auto& s = d.doc.m_Tsunami.settings;
+  EXPECT_EQ(s.chosenResultFolder, "結果/津波");
+  EXPECT_EQ(s.openLeft, 1);
+  EXPECT_EQ(s.manning, 0.03);
+
+  Doc e;
+  e.doc.m_Tsunami.settings.cpuCores = 9;
+  e.doc.ReadCase(ReadFixture(20020127));
+  EXPECT_EQ(e.doc.m_Tsunami.settings.cpuCores, 2);
+  EXPECT_EQ(e.doc.m_Tsunami.settings.landslideCaseFile, "");
+}
+
+// Files before 20020161 derive the class thresholds from the largest
+// thickness (21 in the fixture's surface 2).
+TEST(DataFile, OldFilesDeriveClassThresholds) {
+  Doc d;
+  d.doc.ReadCase(ReadFixture(20020156));
+  const auto& t = d.doc.m_Property.outputSetting.classThresholds;
+  const double expected[] = {0.0, 4.2, 8.4, 12.6, 16.8, 21.0};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(t[i], expected[i]) << i;
+
+  Doc e;
+  e.doc.ReadCase(ReadFixture(20020161));
+  EXPECT_EQ(e.doc.m_Property.outputSetting.classThresholds[1], 10.0);  // as stored
+}
+
+TEST(DataFile, WriteFormatsEndWhereTheirLayoutEnds) {
+  Doc d;
+  d.doc.ReadCase(ReadFixture(20020161));
+  const auto v161 = d.doc.StoreCase(20020161);
+  const auto v153 = d.doc.StoreCase(20020153);
+  const auto v127 = d.doc.StoreCase(20020127);
+  EXPECT_EQ(ReadInt(v161, 0), 20020161);
+  EXPECT_EQ(ReadInt(v153, 0), 20020153);
+  EXPECT_EQ(ReadInt(v127, 0), 20020127);
+  // 20020161 ends with the grid window.
+  EXPECT_EQ(ReadInt(v161, v161.size() - 8), 51);
+  EXPECT_EQ(ReadInt(v161, v161.size() - 16), 3);
+  // Each written file reads back under its own version.
+  for (const auto* bytes : {&v161, &v153, &v127}) {
+    Doc back;
+    EXPECT_NO_THROW(back.doc.ReadCase(*bytes));
+  }
+  // The property's version member is left as it was.
+  EXPECT_EQ(d.doc.m_Property.version, 20020161);
+}
+
+// Every truncation of a whole file is a format error that leaves the open
+// case exactly as it was.
+TEST(DataFile, EveryPrefixIsRejectedAndLeavesTheCase) {
+  for (std::int32_t v : {20020106, 20020161}) {
+    SCOPED_TRACE(v);
+    const auto bytes = ReadFixture(v);
+    Doc d;
+    d.doc.ReadCase(ReadFixture(20020153));
+    d.doc.m_GridWindow = {1, 2, 3, 4};
+    const auto before = d.doc.StoreCase(20020161);
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+      std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + n);
+      EXPECT_THROW(d.doc.ReadCase(prefix), platform::ArchiveError) << n;
+    }
+    EXPECT_EQ(d.doc.StoreCase(20020161), before);
+    EXPECT_EQ(d.doc.GetField(0).GetMesh().GetNx(), 3);
+  }
+}
+
+TEST(DataFile, FlippedCountsAreRejected) {
+  const auto good = ReadFixture(20020161);
+  // The tsunami block starts after the version, the property block and the
+  // three surfaces; find the mesh count by the known tail layout: grid
+  // window (16) + faults (4 + 160) + settings + 72 + 4.
+  Doc probe;
+  probe.doc.ReadCase(good);
+  const std::size_t faultsAt = good.size() - 16 - (4 + 2 * 80);
+  ASSERT_EQ(ReadInt(good, faultsAt), 2);
+
+  for (std::int32_t bad : {-1, 3, 0x7fffffff}) {
+    auto bytes = good;
+    std::memcpy(bytes.data() + faultsAt, &bad, 4);
+    Doc d;
+    const auto before = d.doc.StoreCase(20020161);
+    EXPECT_THROW(d.doc.ReadCase(bytes), platform::ArchiveError) << bad;
+    EXPECT_EQ(d.doc.StoreCase(20020161), before);
+  }
+}
+
+// A damaged calculation area must not make the reader allocate the mesh
+// values of an absurd mesh. (The area of the fixture lies at byte 1239:
+// nx at 1239 + 32.)
+TEST(DataFile, AbsurdCalculationAreaIsRejected) {
+  const auto good = ReadFixture(20020161);
+  const std::size_t nxAt = 1239 + 32;
+  ASSERT_EQ(ReadInt(good, nxAt), 4);
+  for (auto [nx, ny] : {std::pair{100000, 100000}, {-1, 5}, {0x7fffffff, 2}}) {
+    auto bytes = good;
+    std::memcpy(bytes.data() + nxAt, &nx, 4);
+    std::memcpy(bytes.data() + nxAt + 4, &ny, 4);
+    Doc d;
+    EXPECT_THROW(d.doc.ReadCase(bytes), platform::BadFormat) << nx << " " << ny;
+  }
+}
+
+TEST(DataFile, VersionOutsideTheRangeIsRefusedWithItsOffset) {
+  const fs::path dir = TempDir("version");
+  struct Case {
+    std::int32_t version;
+    const char* line;
+  } cases[] = {{20020170, "DATA IN = 65 , MAX VER = 56"},
+               {20020104, "DATA IN = -1 , MAX VER = 56"}};
+  for (const Case& c : cases) {
+    auto bytes = ReadFixture(20020161);
+    std::memcpy(bytes.data(), &c.version, 4);
+    const fs::path file = dir / "bad.svt";
+    platform::WriteFileAtomically(file, bytes);
+
+    Doc d;
+    d.doc.ReadCase(ReadFixture(20020153));
+    d.doc.m_strDataPath = "/old/case.svt";
+    d.doc.SetModified();
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_EQ(d.doc.LoadDocumentFile(file.string()), 0);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_NE(hook.Shown()[0].text.find(c.line), std::string::npos) << hook.Shown()[0].text;
+    EXPECT_NE(hook.Shown()[0].text.find("データファイルではありません"), std::string::npos);
+    // Nothing of the open case changed, its surfaces included.
+    EXPECT_EQ(d.doc.GetField(0).GetMesh().GetNx(), 3);
+    EXPECT_EQ(d.doc.m_strDataPath, "/old/case.svt");
+    EXPECT_TRUE(d.doc.IsModified());
+  }
+}
+
+TEST(DataFile, LoadTrimsThePathAndSetsTheCaseState) {
+  const fs::path dir = TempDir("load");
+  const fs::path file = dir / "case.svt";
+  fs::copy_file(Fixture(20020161), file);
+  const fs::path stray = fs::path(TempDir("unused")) / "x";
+  (void)stray;
+
+  Doc d;
+  FakeHost host;
+  d.doc.SetHost(&host);
+  d.doc.m_nDisplayMode = 3;
+  d.doc.m_bPolygonEdit = 1;
+  d.doc.SetModified();
+  // A file the solver left in the working folder goes; a subfolder stays.
+  const fs::path input = fs::path(d.doc.m_strWorkFolder) / "TsunamiSys" / "Input";
+  fs::create_directories(input / "keep");
+  std::ofstream(input / "M0000010.dat") << "x";
+  std::ofstream(input / "keep" / "G.dat") << "x";
+
+  platform::ScopedMessageBoxHook hook;
+  ASSERT_EQ(d.doc.LoadDocumentFile("  " + file.string() + " \t"), 1);
+  EXPECT_EQ(d.doc.m_strDataPath, file.string());
+  EXPECT_EQ(d.doc.m_strDataName, "case.svt");
+  EXPECT_EQ(host.recent, std::vector<std::string>{file.string()});
+  EXPECT_EQ(d.doc.m_nDisplayMode, 0);
+  EXPECT_EQ(d.doc.m_bPolygonEdit, 0);
+  EXPECT_FALSE(d.doc.IsModified());
+  EXPECT_FALSE(fs::exists(input / "M0000010.dat"));
+  EXPECT_TRUE(fs::exists(input / "keep" / "G.dat"));
+  // Analysis mode 2 of the fixture shows the tsunami only.
+  EXPECT_EQ(d.doc.m_Tsunami.settings.displayContent, 0);
+  // Surfaces 3 to 5 take the ground's palette.
+  EXPECT_EQ(d.doc.GetField(4).GetHeightPalette().GetCount(),
+            d.doc.GetField(0).GetHeightPalette().GetCount());
+}
+
+TEST(DataFile, OpenGoesThroughTheHostsDialog) {
+  struct OpenHost : FakeHost {
+    std::optional<fs::path> answer;
+    FileDialogRequest request;
+    std::optional<fs::path> ChooseOpenFile(const FileDialogRequest& r) override {
+      request = r;
+      return answer;
+    }
+  } host;
+  Doc d;
+  d.doc.SetHost(&host);
+  EXPECT_EQ(d.doc.OpenTsunamiFile(), 0);  // cancelled
+  EXPECT_EQ(host.request.defaultExtension, ".svt");
+  const fs::path dir = TempDir("open");
+  fs::copy_file(Fixture(20020153), dir / "x.svt");
+  host.answer = dir / "x.svt";
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_EQ(d.doc.OpenTsunamiFile(), 1);
+  EXPECT_EQ(d.doc.m_strDataName, "x.svt");
+  // The next dialog starts in the loaded file's folder.
+  host.answer.reset();
+  d.doc.OpenTsunamiFile();
+  EXPECT_EQ(host.request.initialFolder, dir);
+}
+
+TEST(DataFile, LoadOfAMissingFileSaysSo) {
+  Doc d;
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_EQ(d.doc.LoadDocumentFile("/nonexistent/case.svt"), 0);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "ファイルの読込みに失敗しました。");
+}
+
+TEST(DataFile, SaveChoosesTheFormatAndClearsModifiedOnlyOnSuccess) {
+  const fs::path dir = TempDir("save");
+  Doc d;
+  FakeHost host;
+  d.doc.SetHost(&host);
+  d.doc.ReadCase(ReadFixture(20020161));
+
+  // Capital extension: written directly, no dialog.
+  d.doc.SetModified();
+  const fs::path upper = dir / "CASE.SVT";
+  EXPECT_EQ(d.doc.SaveDocumentFile(upper.string()), 1);
+  EXPECT_TRUE(host.saveRequests.empty());
+  EXPECT_FALSE(d.doc.IsModified());
+  EXPECT_EQ(platform::ReadWholeFile(upper), ReadFixture(20020161));
+  EXPECT_TRUE(d.doc.m_strDataPath.empty());  // only the dialog sets the path
+
+  // Wrong extension: the dialog; cancelled leaves the modified flag.
+  d.doc.SetModified();
+  d.doc.m_strDataPath = (dir / "named.svt").string();
+  EXPECT_EQ(d.doc.SaveDocumentFile((dir / "x.mvx21").string()), 0);
+  ASSERT_EQ(host.saveRequests.size(), 1u);
+  EXPECT_EQ(host.saveRequests[0].initialName, "named");
+  EXPECT_EQ(host.saveRequests[0].defaultExtension, ".svt");
+  EXPECT_TRUE(d.doc.IsModified());
+
+  // The dialog's answer becomes the data path.
+  host.saveAnswer = dir / "chosen.svt";
+  EXPECT_EQ(d.doc.SaveDocumentFile(""), 1);
+  EXPECT_EQ(d.doc.m_strDataPath, (dir / "chosen.svt").string());
+  EXPECT_EQ(d.doc.m_strDataName, "chosen.svt");
+  EXPECT_EQ(host.recent.size(), 1u);
+
+  // Ver2.0 format: expects .mvx, writes 20020127 without the later blocks.
+  d.doc.m_nSaveFormat = 1;
+  EXPECT_EQ(d.doc.SaveDocumentFile((dir / "old.mvx").string()), 1);
+  EXPECT_EQ(platform::ReadWholeFile(dir / "old.mvx"), d.doc.StoreCase(20020127));
+  d.doc.m_nSaveFormat = 2;
+  EXPECT_EQ(d.doc.SaveDocumentFile((dir / "mid.svt").string()), 1);
+  EXPECT_EQ(ReadInt(platform::ReadWholeFile(dir / "mid.svt"), 0), 20020153);
+}
+
+TEST(DataFile, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+  const fs::path dir = TempDir("failsave");
+  Doc d;
+  d.doc.ReadCase(ReadFixture(20020161));
+  d.doc.SetModified();
+  // The target's folder does not exist.
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_EQ(d.doc.SaveDocumentFile((dir / "missing" / "case.svt").string()), 0);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text.rfind("ファイルの書込みに失敗しました。", 0), 0u);
+  EXPECT_TRUE(d.doc.IsModified());
+
+  // Text that code page 932 cannot hold is refused before anything is
+  // written; the old file stays.
+  const fs::path file = dir / "case.svt";
+  std::ofstream(file) << "old";
+  d.doc.m_Tsunami.settings.resultFolder = "\xF0\x9F\x98\x80";  // an emoji
+  EXPECT_EQ(d.doc.SaveDocumentFile(file.string()), 0);
+  EXPECT_EQ(platform::ReadWholeFile(file).size(), 3u);
+  EXPECT_TRUE(d.doc.IsModified());
+}

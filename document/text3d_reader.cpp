@@ -1,0 +1,108 @@
+#include "document/text3d_reader.h"
+
+#include <climits>
+
+#include "platform/archive.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/number_format.h"
+
+namespace {
+
+bool Skipped(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  return first == std::string_view::npos || line[first] == '#';
+}
+
+// The lines of a text file, or nothing when it cannot be read.
+bool ReadLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
+  try {
+    lines = platform::ReadTextLines(path, platform::TextEncoding::Utf8);
+  } catch (const platform::ArchiveError&) {
+    return false;
+  } catch (const platform::cp932::EncodingError&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CText3DReader::ParseLine(std::string_view line, std::vector<double>& out) {
+  out.clear();
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const std::size_t start = line.find_first_not_of(" \t\r,", pos);
+    if (start == std::string_view::npos) break;
+    std::size_t end = line.find_first_of(" \t\r,", start);
+    if (end == std::string_view::npos) end = line.size();
+    const auto value = platform::ParseDouble(line.substr(start, end - start));
+    if (!value) return false;
+    out.push_back(*value);
+    pos = end;
+  }
+  return true;
+}
+
+std::int32_t CText3DReader::ReadControlPoints(const std::filesystem::path& path) {
+  points_.clear();
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines)) return 0;
+  std::vector<double> fields;
+  std::vector<double> points;
+  for (const std::string& line : lines) {
+    if (Skipped(line)) continue;
+    if (!ParseLine(line, fields) || fields.size() != 3) return 0;
+    if (points.size() / 3 >= INT32_MAX) return 0;
+    points.insert(points.end(), fields.begin(), fields.end());
+  }
+  points_ = std::move(points);
+  return static_cast<std::int32_t>(points_.size() / 3);
+}
+
+void CText3DReader::GetControlPoint(std::int32_t index, double& x, double& y, double& z) const {
+  x = y = z = 0.0;
+  if (index < 0 || static_cast<std::size_t>(index) >= points_.size() / 3) return;
+  x = points_[3 * index];
+  y = points_[3 * index + 1];
+  z = points_[3 * index + 2];
+}
+
+void CText3DReader::ReadMeshData(const std::filesystem::path& path, std::int32_t& columns,
+                                 std::int32_t& rows) {
+  meshPath_ = path;
+  ReadSameMeshData(columns, rows);
+}
+
+void CText3DReader::ReadSameMeshData(std::int32_t& columns, std::int32_t& rows) {
+  mesh_.clear();
+  columns_ = rows_ = 0;
+  columns = rows = 0;
+  std::vector<std::string> lines;
+  if (meshPath_.empty() || !ReadLines(meshPath_, lines)) return;
+  std::vector<double> fields;
+  std::vector<double> values;
+  std::size_t width = 0, count = 0;
+  for (const std::string& line : lines) {
+    if (Skipped(line)) continue;
+    if (!ParseLine(line, fields) || fields.empty()) return;
+    if (count == 0) width = fields.size();
+    if (fields.size() != width || width > INT32_MAX || count >= INT32_MAX) return;
+    values.insert(values.end(), fields.begin(), fields.end());
+    ++count;
+  }
+  mesh_ = std::move(values);
+  columns_ = columns = static_cast<std::int32_t>(width);
+  rows_ = rows = static_cast<std::int32_t>(count);
+}
+
+double CText3DReader::GetMeshData(std::int32_t column, std::int32_t row) const {
+  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return 0.0;
+  return mesh_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+void CText3DReader::Release() {
+  points_.clear();
+  mesh_.clear();
+  columns_ = rows_ = 0;
+}

@@ -1,0 +1,60 @@
+// Rectangular submarine faults that raise a tsunami in tsunami mode, and
+// the ordered list of them that the tsunami model keeps with a case.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/points.h"
+
+namespace platform {
+class Archive;
+}
+
+struct CTsunamiFault {
+  // Reference point of the fault in plane coordinates (m); no value for a
+  // new fault.
+  Point2D origin;
+  double ruptureTime = 0.0;
+  double depth = 0.0;
+  double slip = 0.0;
+  double dip = 0.0;
+  double strike = 0.0;
+  double slipAngle = 0.0;
+  double length = 0.0;
+  double width = 0.0;
+
+  // Defined origin, non-negative time, depth, slip, length and width, and
+  // dip, strike and slip angle with a value.
+  bool IsValid() const;
+  // 80 bytes: the eight parameters, then the origin.
+  void Serialize(platform::Archive& ar, std::int32_t version);
+};
+
+class CTsunamiFaultArray {
+ public:
+  CTsunamiFaultArray() = default;
+  CTsunamiFaultArray(const CTsunamiFaultArray& other) { Copy(other); }
+  CTsunamiFaultArray& operator=(const CTsunamiFaultArray& other) {
+    if (this != &other) Copy(other);
+    return *this;
+  }
+
+  std::int32_t GetSize() const { return static_cast<std::int32_t>(faults_.size()); }
+  // Null outside the list.
+  CTsunamiFault* GetFault(std::int32_t index);
+  const CTsunamiFault* GetFault(std::int32_t index) const;
+  // Appends a copy of the fault.
+  void Add(const CTsunamiFault& fault);
+  std::int32_t CountValid() const;
+  // Replaces the list by a deep copy of the source.
+  void Copy(const CTsunamiFaultArray& source);
+  void RemoveAll() { faults_.clear(); }
+  // int32 count, then each fault's record; loading empties the list first
+  // and checks the count against the bytes left.
+  void Serialize(platform::Archive& ar, std::int32_t version);
+
+ private:
+  std::vector<std::unique_ptr<CTsunamiFault>> faults_;
+};
