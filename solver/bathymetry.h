@@ -1,0 +1,17 @@
+// Still-water depth of every layer and the CFL check of the time steps.
+#pragma once
+
+#include "solver/layer.h"
+
+namespace tidemill {
+
+// Reads the bathymetry of every layer into H (or the constant depth of a
+// benchmark), adds the tide level, copies H into HDISP on dispersive
+// layers, builds MASK_LIN, reports the sizes and runs CHECK_CFL.
+void READ_BATHY(LayerArray& LAYERS, int NLAYER);
+
+// Ends the run ("CFL error in Region") when a layer's time step is too long
+// for its deepest water: sqrt(2 g H) >= DX / DT.
+void CHECK_CFL(LayerArray& LAYERS, int NLAYER);
+
+}  // namespace tidemill

@@ -1,0 +1,413 @@
+// The rectangular-fault deformation against an independent evaluation of
+// Okada's (1985) closed-form surface displacements, and the bookkeeping of
+// the deformation table (slots, totals, smoothing, clearing, outline).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "solver/deform.h"
+#include "solver/initial_file.h"
+#include "solver/run_params.h"
+
+namespace tidemill {
+namespace {
+
+// ---- Okada (1985), surface displacements of a finite rectangular source ----
+//
+// Coordinates as in the paper: x along the strike, y perpendicular to it, z
+// up; the reference point of the fault lies at (0, 0, -d), d being the depth
+// of its lower edge; the fault spans 0..L along the strike and 0..W up the
+// dip (towards +y). U1, U2, U3: strike-slip, dip-slip and tensile
+// dislocation of the hanging wall relative to the foot wall. Here the Lamé
+// constants are equal, mu / (lambda + mu) = 1/2.
+struct Disp {
+  double ux = 0.0, uy = 0.0, uz = 0.0;
+};
+
+Disp OkadaCorner(double xi, double eta, double q, double dip, double U1, double U2, double U3) {
+  const double a = 0.5;  // mu / (lambda + mu)
+  const double sd = std::sin(dip), cd = std::cos(dip);
+  const double R = std::sqrt(xi * xi + eta * eta + q * q);
+  const double X = std::sqrt(xi * xi + q * q);
+  const double yt = eta * cd + q * sd;
+  const double dt = eta * sd - q * cd;
+  double I1, I2, I3, I4, I5;
+  if (std::fabs(cd) > 1e-9) {
+    I5 = xi == 0.0 ? 0.0
+                   : a * 2.0 / cd *
+                         std::atan((eta * (X + q * cd) + X * (R + X) * sd) / (xi * (R + X) * cd));
+    I4 = a / cd * (std::log(R + dt) - sd * std::log(R + eta));
+    I3 = a * (yt / (cd * (R + dt)) - std::log(R + eta)) + sd / cd * I4;
+    I1 = a * (-xi / (cd * (R + dt))) - sd / cd * I5;
+    I2 = a * (-std::log(R + eta)) - I3;
+  } else {
+    const double rd = R + dt;
+    I1 = -a / 2.0 * xi * q / (rd * rd);
+    I3 = a / 2.0 * (eta / rd + yt * q / (rd * rd) - std::log(R + eta));
+    I2 = a * (-std::log(R + eta)) - I3;
+    I4 = -a * q / rd;
+    I5 = -a * xi * sd / rd;
+  }
+  const double at = std::atan(xi * eta / (q * R));
+  const double twoPi = 2.0 * std::numbers::pi;
+  Disp u;
+  // Strike slip.
+  u.ux += -U1 / twoPi * (xi * q / (R * (R + eta)) + at + I1 * sd);
+  u.uy += -U1 / twoPi * (yt * q / (R * (R + eta)) + q * cd / (R + eta) + I2 * sd);
+  u.uz += -U1 / twoPi * (dt * q / (R * (R + eta)) + q * sd / (R + eta) + I4 * sd);
+  // Dip slip.
+  u.ux += -U2 / twoPi * (q / R - I3 * sd * cd);
+  u.uy += -U2 / twoPi * (yt * q / (R * (R + xi)) + cd * at - I1 * sd * cd);
+  u.uz += -U2 / twoPi * (dt * q / (R * (R + xi)) + sd * at - I5 * sd * cd);
+  // Tensile.
+  u.ux += U3 / twoPi * (q * q / (R * (R + eta)) - I3 * sd * sd);
+  u.uy += U3 / twoPi * (-dt * q / (R * (R + xi)) - sd * (xi * q / (R * (R + eta)) - at) - I1 * sd * sd);
+  u.uz += U3 / twoPi * (yt * q / (R * (R + xi)) + cd * (xi * q / (R * (R + eta)) - at) - I5 * sd * sd);
+  return u;
+}
+
+// Chinnery's notation: f(x, p) - f(x, p - W) - f(x - L, p) + f(x - L, p - W).
+Disp Okada(double x, double y, double d, double dip, double L, double W, double U1, double U2,
+           double U3) {
+  const double p = y * std::cos(dip) + d * std::sin(dip);
+  const double q = y * std::sin(dip) - d * std::cos(dip);
+  const Disp a = OkadaCorner(x, p, q, dip, U1, U2, U3);
+  const Disp b = OkadaCorner(x, p - W, q, dip, U1, U2, U3);
+  const Disp c = OkadaCorner(x - L, p, q, dip, U1, U2, U3);
+  const Disp e = OkadaCorner(x - L, p - W, q, dip, U1, U2, U3);
+  return {a.ux - b.ux - c.ux + e.ux, a.uy - b.uy - c.uy + e.uy, a.uz - b.uz - c.uz + e.uz};
+}
+
+struct Fault {
+  double depth, slip, dip, strike, rake, length, width;
+};
+
+// East, north and up displacement at a surface point (east, north metres
+// from the point above the start of the top edge), the fault dipping to
+// the right of its strike.
+Disp OkadaEastNorth(const Fault& f, double east, double north, double U3 = 0.0) {
+  const double deg = std::numbers::pi / 180.0;
+  const double th = f.strike * deg, dip = f.dip * deg, rake = f.rake * deg;
+  const double along = east * std::sin(th) + north * std::cos(th);
+  const double right = east * std::cos(th) - north * std::sin(th);
+  const double W = f.width;
+  // Okada's y grows up the dip, towards the left of the strike; his origin
+  // lies above the start of the lower edge.
+  const double y = W * std::cos(dip) - right;
+  const double d = f.depth + W * std::sin(dip);
+  const Disp u = Okada(along, y, d, dip, f.length, W, f.slip * std::cos(rake),
+                       f.slip * std::sin(rake), U3);
+  const double uRight = -u.uy;
+  return {u.ux * std::sin(th) + uRight * std::cos(th), u.ux * std::cos(th) - uRight * std::sin(th),
+          u.uz};
+}
+
+// ---- fixture -------------------------------------------------------------
+
+class DeformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunParams();
+    SetRunConstants();
+    ResetSources();
+    RUN_PARAMS.EARTH_R = 6370000.0f;
+    RUN_PARAMS.LOG_EPS = 1e-4f;
+    RUN_PARAMS.FAULT_DEPTH_LIMIT = 1.0f;
+    RUN_PARAMS.EPS_FAULT = 0.0f;
+    RUN_PARAMS.NTHREADS = 1;
+    SOURCES().HORIZ_EFFECT = 1;
+  }
+
+  LAYER& MetreLayer(int imax, int jmax, float ds) {
+    LAYER& l = LAYERS(1);
+    l.IMAX = imax;
+    l.JMAX = jmax;
+    l.IMS = l.JMS = 1;
+    l.DS = l.DX = ds;
+    l.COORD = 0;
+    Allocate(l);
+    return l;
+  }
+
+  LAYER& SphereLayer(int imax, int jmax, float minutes, float lon0, float lat0) {
+    LAYER& l = LAYERS(1);
+    l.IMAX = imax;
+    l.JMAX = jmax;
+    l.IMS = l.JMS = 1;
+    l.DS = minutes;
+    l.COORD = 1;
+    l.XG = lon0;
+    l.YG = lat0;
+    Allocate(l);
+    return l;
+  }
+
+  static void Allocate(LAYER& l) {
+    l.H.allocate(1, l.IMAX, 1, l.JMAX);
+    l.H.fill(1000.0f);
+    l.DEFZ.allocate(1, l.IMAX, 1, l.JMAX, -2, 41);
+    l.FAULT_AREA.allocate(1, kFaultAreaRows, 1, 8);
+    l.FAULT_AREA.fill(-999.0f);
+  }
+
+  void Run(const Fault& f, float ox, float oy, int flag, int slot = 41, int fault = 1) {
+    std::int32_t gx = 0, gy = 0;
+    DEFORM(LAYERS, 1, fault, slot, ox, oy, static_cast<float>(f.depth), static_cast<float>(f.slip),
+           static_cast<float>(f.dip), static_cast<float>(f.strike), static_cast<float>(f.rake),
+           static_cast<float>(f.length), static_cast<float>(f.width), gx, gy, flag);
+    gx_ = gx;
+    gy_ = gy;
+    ox_ = ox;
+    oy_ = oy;
+  }
+
+  LayerArray LAYERS;
+  int gx_ = 0, gy_ = 0;
+  float ox_ = 0.0f, oy_ = 0.0f;
+};
+
+// Compares the three displacement slices of every interior cell that is
+// not on a singular line of the closed form with Okada's values.
+int CompareWithOkada(const LAYER& l, const Fault& f, int slot,
+                     const std::function<void(int, int, double&, double&)>& offset,
+                     bool horizontal = true) {
+  const double deg = std::numbers::pi / 180.0;
+  const double tol = 2e-4 * std::fabs(f.slip);
+  int compared = 0;
+  for (int j = 2; j <= l.JMAX - 1; ++j) {
+    for (int i = 2; i <= l.IMAX - 1; ++i) {
+      double east = 0.0, north = 0.0;
+      offset(i, j, east, north);
+      const double th = f.strike * deg;
+      const double along = east * std::sin(th) + north * std::cos(th);
+      const double right = east * std::cos(th) - north * std::sin(th);
+      // Okada's terms are singular above the ends of the fault and, for a
+      // vertical fault, above its plane.
+      if (std::fabs(along) < 1.0 || std::fabs(along - f.length) < 1.0) continue;
+      if (f.dip > 89.0 && std::fabs(right) < 1.0) continue;
+      const Disp u = OkadaEastNorth(f, east, north);
+      const double rel = 1e-3;
+      EXPECT_NEAR(l.DEFZ(i, j, slot), u.uz, tol + rel * std::fabs(u.uz))
+          << "vertical at cell " << i << "," << j << " dip " << f.dip << " strike " << f.strike
+          << " rake " << f.rake;
+      EXPECT_NEAR(l.DEFZ(i, j, 0), u.uz, tol + rel * std::fabs(u.uz));
+      if (!horizontal) {
+        ++compared;
+        continue;
+      }
+      EXPECT_NEAR(l.DEFZ(i, j, -1), u.ux, tol + rel * std::fabs(u.ux))
+          << "east at cell " << i << "," << j << " dip " << f.dip << " strike " << f.strike
+          << " rake " << f.rake;
+      EXPECT_NEAR(l.DEFZ(i, j, -2), u.uy, tol + rel * std::fabs(u.uy))
+          << "north at cell " << i << "," << j << " dip " << f.dip << " strike " << f.strike
+          << " rake " << f.rake;
+      if (::testing::Test::HasFailure()) return compared;
+      ++compared;
+    }
+  }
+  return compared;
+}
+
+TEST(OkadaReference, StrikeSlipSymmetryAndFarField) {
+  // The reference itself: a strike-slip source gives a vertical motion
+  // that is antisymmetric about the middle of its length and an along-strike
+  // motion that is symmetric, and nothing far away.
+  const double dip = 70.0 * std::numbers::pi / 180.0;
+  const Disp a = Okada(1.5 - 1.0, 0.7, 4.0, dip, 3.0, 2.0, 1.0, 0.0, 0.0);
+  const Disp b = Okada(1.5 + 1.0, 0.7, 4.0, dip, 3.0, 2.0, 1.0, 0.0, 0.0);
+  EXPECT_NEAR(a.uz, -b.uz, 1e-12);
+  EXPECT_NEAR(a.ux, b.ux, 1e-12);
+  // Far from the source the displacement vanishes.
+  const Disp far = Okada(1e6, 1e6, 4.0, dip, 3.0, 2.0, 1.0, 1.0, 1.0);
+  EXPECT_LT(std::fabs(far.uz) + std::fabs(far.ux) + std::fabs(far.uy), 1e-9);
+}
+
+TEST_F(DeformTest, MetreLayerMatchesOkadaForManyFaults) {
+  const std::vector<Fault> faults = {
+      {1000.0, 2.0, 30.0, 0.0, 90.0, 20000.0, 10000.0},   // thrust
+      {3000.0, 1.5, 60.0, 45.0, 0.0, 15000.0, 8000.0},    // strike slip
+      {500.0, 3.0, 90.0, 120.0, 90.0, 12000.0, 6000.0},   // vertical, dip slip
+      {2000.0, 1.0, 90.0, 200.0, 30.0, 10000.0, 7000.0},  // vertical, oblique
+      {1500.0, -2.5, 15.0, 300.0, -60.0, 25000.0, 12000.0},
+      {4000.0, 2.0, 45.0, 330.0, 150.0, 8000.0, 16000.0},
+  };
+  for (const Fault& f : faults) {
+    SetUp();
+    LAYER& l = MetreLayer(60, 50, 1000.0f);
+    SOURCES().FAULT_AREA = 200000.0f;
+    Run(f, 30.0f, 24.0f, 0);
+    EXPECT_EQ(gx_, 30);
+    EXPECT_EQ(gy_, 24);
+    const float X0 = 29 * 1000.0f, Y0 = 23 * 1000.0f;
+    const int n = CompareWithOkada(l, f, 41, [&](int i, int j, double& e, double& nn) {
+      e = (i - 1) * 1000.0 - X0;
+      nn = (j - 1) * 1000.0 - Y0;
+    });
+    EXPECT_GT(n, 2000);
+  }
+}
+
+TEST_F(DeformTest, SphericalLayerMatchesOkada) {
+  const std::vector<Fault> faults = {
+      {5000.0, 5.0, 20.0, 200.0, 90.0, 100000.0, 50000.0},
+      {2000.0, 3.0, 90.0, 30.0, 0.0, 60000.0, 20000.0},
+      {8000.0, 4.0, 50.0, 100.0, -120.0, 80000.0, 40000.0},
+  };
+  for (const Fault& f : faults) {
+    SetUp();
+    const float minutes = 1.0f, lon0 = 141.0f, lat0 = 36.0f;
+    LAYER& l = SphereLayer(120, 120, minutes, lon0, lat0);
+    SOURCES().FAULT_AREA = 10.0f;  // degrees
+    const float lon = 142.0f, lat = 37.0f;
+    Run(f, lon, lat, 1);
+    // Distances along the parallel of each row and along the meridian, on
+    // a sphere of the option file's radius.
+    const double rho = static_cast<double>(RUN_PARAMS.DEG);
+    const double re = RUN_PARAMS.EARTH_R;
+    const double dm = minutes / 60.0 * rho * re;
+    const int n = CompareWithOkada(l, f, 41, [&](int i, int j, double& e, double& nn) {
+      const double phi = (j - 1) * minutes / 60.0 + lat0;
+      e = std::cos(phi * rho) * dm * ((i - 1) - (lon - lon0) * 60.0 / minutes);
+      nn = (j - 1) * dm - (lat - lat0) * rho * re;
+    });
+    EXPECT_GT(n, 5000);
+  }
+}
+
+TEST_F(DeformTest, HorizontalEffectOffLeavesHorizontalSlicesEmpty) {
+  LAYER& l = MetreLayer(40, 40, 500.0f);
+  SOURCES().HORIZ_EFFECT = 0;
+  SOURCES().FAULT_AREA = 100000.0f;
+  const Fault f{1000.0, 2.0, 30.0, 0.0, 90.0, 8000.0, 5000.0};
+  Run(f, 15.0f, 10.0f, 0);
+  double peak = 0.0;
+  for (int j = 1; j <= 40; ++j)
+    for (int i = 1; i <= 40; ++i) {
+      EXPECT_EQ(l.DEFZ(i, j, -1), 0.0f);
+      EXPECT_EQ(l.DEFZ(i, j, -2), 0.0f);
+      peak = std::max(peak, static_cast<double>(l.DEFZ(i, j, 41)));
+    }
+  EXPECT_GT(peak, 0.3);
+  const int n = CompareWithOkada(
+      l, f, 41,
+      [&](int i, int j, double& e, double& nn) {
+        e = (i - 15) * 500.0;
+        nn = (j - 10) * 500.0;
+      },
+      false);
+  EXPECT_GT(n, 1000);
+}
+
+TEST_F(DeformTest, SlopeTermAddsHorizontalShiftTimesDepthGradient) {
+  LAYER& l = MetreLayer(40, 40, 500.0f);
+  // Depth growing eastwards by 0.1 m per metre.
+  for (int j = 1; j <= 40; ++j)
+    for (int i = 1; i <= 40; ++i) l.H(i, j) = 100.0f + 50.0f * static_cast<float>(i);
+  SOURCES().FAULT_AREA = 100000.0f;
+  const Fault f{1000.0, 2.0, 30.0, 0.0, 90.0, 8000.0, 5000.0};
+  Run(f, 15.0f, 10.0f, 0);
+  for (int j = 2; j <= 39; j += 5) {
+    for (int i = 2; i <= 39; i += 3) {
+      const double along = (j - 10) * 500.0;
+      if (std::fabs(along) < 1.0 || std::fabs(along - f.length) < 1.0) continue;
+      const Disp u = OkadaEastNorth(f, (i - 15) * 500.0, (j - 10) * 500.0);
+      EXPECT_NEAR(l.DEFZ(i, j, 41), u.uz + u.ux * 0.1, 5e-4 + 1e-3 * std::fabs(u.uz))
+          << i << "," << j;
+    }
+  }
+}
+
+TEST_F(DeformTest, PlacementWindowSlotsAndOutline) {
+  LAYER& l = MetreLayer(50, 50, 100.0f);
+  l.IMS = 1;
+  l.JMS = 1;
+  SOURCES().FAULT_AREA = 0.0f;
+  const Fault f{1000.0, 2.0, 30.0, 90.0, 90.0, 5000.0, 3000.0};
+  // A grid-numbered origin: column 10, row 20, 100 m cells.
+  Run(f, 10.0f, 20.0f, 0, 3, 7);
+  EXPECT_EQ(gx_, 10);
+  EXPECT_EQ(gy_, 20);
+  EXPECT_FLOAT_EQ(ox_, 950.0f);
+  EXPECT_FLOAT_EQ(oy_, 1950.0f);
+  // Area 0: only the origin's cell is computed.
+  int touched = 0;
+  for (int j = 1; j <= 50; ++j)
+    for (int i = 1; i <= 50; ++i)
+      if (l.DEFZ(i, j, 3) != 0.0f) ++touched;
+  EXPECT_LE(touched, 1);
+  // Outline of fault 7: strike east, dip 30 to the south.
+  EXPECT_FLOAT_EQ(l.FAULT_AREA(7, 1), 950.0f);
+  EXPECT_FLOAT_EQ(l.FAULT_AREA(7, 2), 1950.0f);
+  EXPECT_NEAR(l.FAULT_AREA(7, 3), 950.0f + 5000.0f, 0.01f);
+  EXPECT_NEAR(l.FAULT_AREA(7, 4), 1950.0f, 0.01f);
+  EXPECT_NEAR(l.FAULT_AREA(7, 8), 1950.0f - 3000.0f * std::cos(30.0f * RUN_PARAMS.DEG), 0.05f);
+  EXPECT_EQ(l.FAULT_AREA(1, 1), -999.0f);
+
+  // Two faults of one slot add up; a window outside the layer changes
+  // nothing and leaves the outline row alone.
+  SOURCES().FAULT_AREA = 3000.0f;
+  Run(f, 25.0f, 25.0f, 0, 5, 1);
+  FArray3<float> once = l.DEFZ;
+  Run(f, 25.0f, 25.0f, 0, 5, 1);
+  for (int j = 1; j <= 50; ++j)
+    for (int i = 1; i <= 50; ++i) EXPECT_NEAR(l.DEFZ(i, j, 5), 2.0f * once(i, j, 5), 1e-5f);
+  const FArray3<float> before = l.DEFZ;
+  Run(f, 500.0f, 500.0f, 0, 5, 9);
+  for (std::size_t k = 0; k < before.size(); ++k) ASSERT_EQ(before.data()[k], l.DEFZ.data()[k]);
+  EXPECT_EQ(l.FAULT_AREA(9, 1), -999.0f);
+}
+
+TEST_F(DeformTest, SmallValuesAreClearedAndThreadsAgree) {
+  RUN_PARAMS.EPS_FAULT = 0.01f;
+  const Fault f{2000.0, 2.0, 40.0, 30.0, 70.0, 10000.0, 6000.0};
+  LAYER& l = MetreLayer(60, 60, 500.0f);
+  SOURCES().FAULT_AREA = 100000.0f;
+  Run(f, 25.0f, 25.0f, 0, 2);
+  int cleared = 0;
+  for (int j = 1; j <= 60; ++j)
+    for (int i = 1; i <= 60; ++i) {
+      const float v = l.DEFZ(i, j, 2);
+      EXPECT_TRUE(v == 0.0f || std::fabs(v) > 0.01f);
+      if (v == 0.0f) ++cleared;
+    }
+  EXPECT_GT(cleared, 0);
+  const FArray3<float> single = l.DEFZ;
+
+  SetUp();
+  RUN_PARAMS.EPS_FAULT = 0.01f;
+  RUN_PARAMS.NTHREADS = 8;
+  MetreLayer(60, 60, 500.0f);
+  SOURCES().FAULT_AREA = 100000.0f;
+  Run(f, 25.0f, 25.0f, 0, 2);
+  for (std::size_t k = 0; k < single.size(); ++k)
+    ASSERT_EQ(single.data()[k], LAYERS(1).DEFZ.data()[k]);
+}
+
+TEST_F(DeformTest, ThrustRaisesTheDipSideAndSurfaceFaultsStayFinite) {
+  LAYER& l = MetreLayer(60, 60, 500.0f);
+  SOURCES().FAULT_AREA = 100000.0f;
+  // Strike north, dipping east: the uplift lies east of the trace.
+  const Fault thrust{0.0, 2.0, 30.0, 0.0, 90.0, 10000.0, 8000.0};
+  Run(thrust, 20.0f, 20.0f, 0);
+  float best = -1.0f;
+  int bestI = 0;
+  for (int i = 2; i <= 59; ++i) {
+    const float v = l.DEFZ(i, 30, 41);
+    ASSERT_TRUE(std::isfinite(v));
+    if (v > best) {
+      best = v;
+      bestI = i;
+    }
+  }
+  // A thrust that breaks the surface lifts its hanging wall most at the
+  // trace (column 20) and east of it; the foot wall west of it barely moves.
+  EXPECT_GE(bestI, 20);
+  EXPECT_GT(best, 0.3f);
+  EXPECT_LT(l.DEFZ(17, 30, 41), 0.5f * best);
+}
+
+}  // namespace
+}  // namespace tidemill

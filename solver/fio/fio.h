@@ -1,0 +1,307 @@
+// Fortran-style formatted input and output for the solver's text files.
+//
+// The solver's control, option and grid files are positional text files
+// written for Fortran edit descriptors; this library reads and writes them
+// the same way:
+//   * Format: a format text such as "(10000F12.3)" or "(A45,I10)" with
+//     repeat counts, nested groups, Iw[.m], Fw.d, Ew.d[Ee], ESw.d[Ee], Dw.d,
+//     Gw.d, Lw, Aw/A, nX, Tn/TLn/TRn, '/', ':', nP, BN/BZ, SP/SS/S and quoted
+//     texts. When the item list outlasts the format, the format reverts to
+//     its last top-level group (with that group's repeat count) on a new
+//     record.
+//   * formatted input: a record shorter than the format needs is padded with
+//     blanks, blanks inside a numeric field are ignored (blank-null), an
+//     all-blank field reads as 0, a real without a decimal point gets the
+//     d implied decimals of its descriptor ("12345" with F10.3 is 12.345).
+//   * formatted output: a value that does not fit its field is written as
+//     asterisks over the whole width.
+//   * list-directed input: values separated by blanks, commas or a slash
+//     (which ends the read), repeat counts r*v and r*, null values between
+//     commas (the item keeps its value), quoted texts.
+//
+// Records are byte strings: the files are code page 932 and their columns
+// are byte columns, so nothing here decodes text. Paths named inside the
+// files are turned into native paths with StoredPath().
+//
+// Every operation reports an I/O status: 0 success, kEnd (-1) at the end
+// of the file, kEndOfRecord (-2) when an internal record ran out, a positive
+// code for an error (the codes of StatusText). Reading never leaves a stale
+// value unnoticed: a read that hits the end of its file returns kEnd, and
+// the items that were not reached keep the values they had.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fio {
+
+// ---- I/O status ----------------------------------------------------------
+
+inline constexpr int kOk = 0;
+inline constexpr int kEnd = -1;          // end of file
+inline constexpr int kEndOfRecord = -2;  // an internal record ended
+
+// Positive codes that this library produces.
+inline constexpr int kPermissionDenied = 9;
+inline constexpr int kEndOfFileDuringRead = 24;
+inline constexpr int kFileNotFound = 29;
+inline constexpr int kOpenFailure = 30;
+inline constexpr int kErrorDuringWrite = 38;
+inline constexpr int kErrorDuringRead = 39;
+inline constexpr int kFileNameError = 43;
+inline constexpr int kListSyntax = 59;
+inline constexpr int kFormatMismatch = 61;
+inline constexpr int kFormatSyntax = 62;
+inline constexpr int kInputConversion = 64;
+inline constexpr int kNotConnected = 11;
+
+// The text of a positive status, or "ERROR, " for a code without a text.
+std::string_view StatusText(int status);
+
+// The exception of the convenience functions that do not return a status.
+class Error : public std::runtime_error {
+ public:
+  Error(int status, const std::string& what) : std::runtime_error(what), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// A path stored in a file (code page 932 bytes, maybe with backslashes) as a
+// native path. Bytes that are not code page 932 are taken as they stand.
+std::filesystem::path StoredPath(std::string_view bytes);
+
+// ---- formats -------------------------------------------------------------
+
+class Format {
+ public:
+  // Parses a format text with its outer parentheses ("(F10.3)"); throws
+  // Error(kFormatSyntax) when the text is not a valid format.
+  explicit Format(std::string_view text);
+  Format(const char* text) : Format(std::string_view(text)) {}
+  Format(const std::string& text) : Format(std::string_view(text)) {}
+  ~Format();
+  Format(const Format&);
+  Format& operator=(const Format&);
+  Format(Format&&) noexcept;
+  Format& operator=(Format&&) noexcept;
+
+  const std::string& text() const { return text_; }
+
+  struct Impl;
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::string text_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---- items ---------------------------------------------------------------
+
+// One input item: a variable or an array that a read fills.
+class In {
+ public:
+  enum class Kind { Int32, Int64, Int8, Float, Double, Text, Logical };
+
+  In(std::int32_t& v) : kind_(Kind::Int32), ptr_(&v), count_(1) {}
+  In(std::int64_t& v) : kind_(Kind::Int64), ptr_(&v), count_(1) {}
+  In(float& v) : kind_(Kind::Float), ptr_(&v), count_(1) {}
+  In(double& v) : kind_(Kind::Double), ptr_(&v), count_(1) {}
+  In(bool& v) : kind_(Kind::Logical), ptr_(&v), count_(1) {}
+  In(std::span<std::int32_t> v) : kind_(Kind::Int32), ptr_(v.data()), count_(v.size()) {}
+  In(std::span<std::int8_t> v) : kind_(Kind::Int8), ptr_(v.data()), count_(v.size()) {}
+  In(std::span<float> v) : kind_(Kind::Float), ptr_(v.data()), count_(v.size()) {}
+  In(std::span<double> v) : kind_(Kind::Double), ptr_(v.data()), count_(v.size()) {}
+  // A text variable. `length` is its declared length (an A edit descriptor
+  // without a width reads that many characters, Aw keeps the rightmost
+  // `length` characters of a wider field); -1 means no fixed length: the
+  // text is whatever the field or the list value holds.
+  In(std::string& v, int length = -1) : kind_(Kind::Text), ptr_(&v), count_(1), length_(length) {}
+
+  Kind kind() const { return kind_; }
+  void* ptr() const { return ptr_; }
+  std::size_t count() const { return count_; }
+  int length() const { return length_; }
+
+ private:
+  Kind kind_;
+  void* ptr_;
+  std::size_t count_;
+  int length_ = -1;
+};
+
+// One output item: a value or an array that a write takes.
+class Out {
+ public:
+  enum class Kind { Int, Float, Double, Text, Logical };
+
+  Out(int v) : kind_(Kind::Int), i_(v) {}
+  Out(long v) : kind_(Kind::Int), i_(v) {}
+  Out(long long v) : kind_(Kind::Int), i_(v) {}
+  Out(unsigned v) : kind_(Kind::Int), i_(v) {}
+  Out(float v) : kind_(Kind::Float), d_(v) {}
+  Out(double v) : kind_(Kind::Double), d_(v) {}
+  Out(bool v) : kind_(Kind::Logical), i_(v) {}
+  Out(std::string_view v) : kind_(Kind::Text), s_(v) {}
+  Out(const char* v) : kind_(Kind::Text), s_(v) {}
+  Out(const std::string& v) : kind_(Kind::Text), s_(v) {}
+  Out(std::span<const std::int32_t> v) : kind_(Kind::Int), ints_(v), count_(v.size()) {}
+  Out(std::span<const std::int8_t> v) : kind_(Kind::Int), bytes_(v), count_(v.size()) {}
+  Out(std::span<const float> v) : kind_(Kind::Float), floats_(v), count_(v.size()) {}
+  Out(std::span<const double> v) : kind_(Kind::Double), doubles_(v), count_(v.size()) {}
+
+  Kind kind() const { return kind_; }
+  std::size_t count() const { return count_; }
+  // Element k (0 for a scalar) as an integer, a real or a text.
+  std::int64_t IntAt(std::size_t k) const;
+  double RealAt(std::size_t k) const;
+  std::string_view Text() const { return s_; }
+
+ private:
+  Kind kind_;
+  std::int64_t i_ = 0;
+  double d_ = 0.0;
+  std::string_view s_;
+  std::span<const std::int32_t> ints_;
+  std::span<const std::int8_t> bytes_;
+  std::span<const float> floats_;
+  std::span<const double> doubles_;
+  std::size_t count_ = 1;
+};
+
+// ---- formatting and reading without a file -------------------------------
+
+// Writes the items through the format into records (one string per record,
+// without line ends). Returns the status (kFormatMismatch when an item does
+// not suit its descriptor, kFormatSyntax for a format without a data
+// descriptor while items remain).
+int FormatRecords(const Format& format, std::span<const Out> items,
+                  std::vector<std::string>& records);
+// The same as one text, records joined with '\n'; throws Error on failure.
+std::string Write(const Format& format, std::initializer_list<Out> items);
+
+// Reads the items from records through the format. The records are taken
+// in turn as the format asks for new ones; when none is left the read ends
+// with kEnd (reading from a file) or kEndOfRecord (`internal` set).
+// `recordsUsed`, if given, receives the number of records consumed.
+int ReadRecords(std::span<const std::string> records, const Format& format,
+                std::span<const In> items, bool internal = true,
+                std::size_t* recordsUsed = nullptr);
+// Formatted read from one internal record (a string).
+int ReadInternal(std::string_view record, const Format& format, std::initializer_list<In> items);
+
+// List-directed read from one internal record. Items that the text does not
+// reach keep their values and the status is kEnd; a slash ends the read
+// with status 0.
+int ReadListInternal(std::string_view text, std::initializer_list<In> items);
+int ReadListInternal(std::string_view text, std::span<const In> items);
+
+// ---- files ---------------------------------------------------------------
+
+// A sequential formatted input file, read record by record. Lines may end
+// with CR LF or LF; a last line without a line end is a record.
+class Reader {
+ public:
+  Reader();
+  ~Reader();
+  Reader(Reader&&) noexcept;
+  Reader& operator=(Reader&&) noexcept;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Opens an existing file; returns the status (kFileNotFound,
+  // kPermissionDenied, kOpenFailure, or 0).
+  int Open(const std::filesystem::path& path);
+  // A reader over text in memory (for internal files and tests).
+  static Reader FromText(std::string text, std::string name = "(memory)");
+  bool IsOpen() const;
+  void Close();
+  const std::filesystem::path& Path() const { return path_; }
+
+  // The next record; kEnd when none is left (the line is then emptied).
+  int ReadLine(std::string& line);
+  // The next record cut or padded to `width` bytes.
+  int ReadLine(std::string& line, std::size_t width);
+  // Formatted read of as many records as the format needs.
+  int Read(const Format& format, std::initializer_list<In> items);
+  int Read(const Format& format, std::span<const In> items);
+  // List-directed read: starts on the next record and goes on over as many
+  // records as the items need; a slash ends the read. kEnd when the file
+  // ends before every item has a value.
+  int ReadList(std::initializer_list<In> items);
+  int ReadList(std::span<const In> items);
+
+  // Number of records read so far.
+  long RecordsRead() const { return recordsRead_; }
+
+ private:
+  bool NextRecord(std::string& line);
+
+  std::filesystem::path path_;
+  std::string data_;
+  std::size_t pos_ = 0;
+  bool open_ = false;
+  long recordsRead_ = 0;
+};
+
+// A sequential formatted output file. Every record ends with the line end
+// given (CR LF for the solver's files unless they say otherwise).
+class Writer {
+ public:
+  explicit Writer(std::string lineEnd = "\r\n");
+  ~Writer();
+  Writer(Writer&&) noexcept;
+  Writer& operator=(Writer&&) noexcept;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Creates the file or empties an existing one; returns the status.
+  int Open(const std::filesystem::path& path);
+  // Appends to an existing file or creates it.
+  int OpenAppend(const std::filesystem::path& path);
+  // A writer on the process's standard output (not closed by Close).
+  static Writer StandardOutput();
+  bool IsOpen() const { return file_ != nullptr; }
+  // Flushes and closes; returns the status (kErrorDuringWrite on failure).
+  int Close();
+  int Flush();
+  const std::filesystem::path& Path() const { return path_; }
+
+  // Writes one record.
+  int WriteLine(std::string_view text = {});
+  // Writes the items through the format (one or more records).
+  int Write(const Format& format, std::initializer_list<Out> items);
+  int Write(const Format& format, std::span<const Out> items);
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+  std::string lineEnd_;
+  std::filesystem::path path_;
+  bool failed_ = false;
+};
+
+// ---- small helpers of fixed-column text ----------------------------------
+
+// Columns first..last (1-based, inclusive) of a record, padded with blanks
+// when the record is shorter.
+std::string Columns(std::string_view record, std::size_t first, std::size_t last);
+// Leading blanks removed.
+std::string_view TrimLeft(std::string_view text);
+// Trailing blanks removed.
+std::string_view TrimRight(std::string_view text);
+// The text up to its first blank.
+std::string_view UpToBlank(std::string_view text);
+// The text padded with blanks (or cut) to `width`.
+std::string Pad(std::string_view text, std::size_t width);
+
+}  // namespace fio

@@ -1,0 +1,155 @@
+// The record files, the status table and the format errors of the format
+// library (the edit descriptors themselves are compared with gfortran in
+// fio_gfortran_test.cpp).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "solver/fio/fio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FioFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("fio_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir_;
+};
+
+TEST_F(FioFileTest, ReaderAcceptsCrLfAndAMissingLastLineEnd) {
+  std::ofstream(dir_ / "a.txt", std::ios::binary) << "  1.5  2.5\r\n3 4\r\n\r\nlast";
+  fio::Reader r;
+  ASSERT_EQ(r.Open(dir_ / "a.txt"), 0);
+  float a = 0, b = 0;
+  std::int32_t c = 0, d = 0;
+  ASSERT_EQ(r.Read(fio::Format("(2F5.1)"), {a, b}), 0);
+  EXPECT_FLOAT_EQ(a, 1.5f);
+  EXPECT_FLOAT_EQ(b, 2.5f);
+  ASSERT_EQ(r.ReadList({c, d}), 0);
+  EXPECT_EQ(d, 4);
+  std::string line;
+  ASSERT_EQ(r.ReadLine(line), 0);
+  EXPECT_EQ(line, "");
+  ASSERT_EQ(r.ReadLine(line), 0);
+  EXPECT_EQ(line, "last");
+  EXPECT_EQ(r.RecordsRead(), 4);
+  EXPECT_EQ(r.ReadLine(line), fio::kEnd);
+  EXPECT_EQ(line, "");
+  // A read at the end of the file reports the end and changes nothing.
+  c = 77;
+  EXPECT_EQ(r.ReadList({c}), fio::kEnd);
+  EXPECT_EQ(c, 77);
+  EXPECT_EQ(r.Read(fio::Format("(I5)"), {c}), fio::kEnd);
+  EXPECT_EQ(c, 77);
+}
+
+TEST_F(FioFileTest, ListReadOfAnArrayCrossesRecordsAndIgnoresTheRestOfTheLast) {
+  std::ofstream(dir_ / "g.txt", std::ios::binary) << "1 2\r\n3,4 5 6\r\n7\r\n";
+  fio::Reader r;
+  ASSERT_EQ(r.Open(dir_ / "g.txt"), 0);
+  std::int32_t row[4] = {};
+  ASSERT_EQ(r.ReadList({std::span<std::int32_t>(row)}), 0);
+  EXPECT_EQ(row[3], 4);
+  std::int32_t next = 0;
+  ASSERT_EQ(r.ReadList({next}), 0);
+  EXPECT_EQ(next, 7);
+}
+
+TEST_F(FioFileTest, OpenStatusNamesTheFailure) {
+  fio::Reader r;
+  EXPECT_EQ(r.Open(dir_ / "none.txt"), fio::kFileNotFound);
+  EXPECT_EQ(r.Open(dir_), fio::kOpenFailure);
+  std::string line;
+  EXPECT_GT(r.ReadLine(line), 0);  // not connected
+  fio::Writer w;
+  EXPECT_GT(w.Open(dir_ / "no" / "such" / "folder.txt"), 0);
+}
+
+TEST_F(FioFileTest, WriterEndsRecordsWithItsLineEnd) {
+  {
+    fio::Writer w;
+    ASSERT_EQ(w.Open(dir_ / "out.txt"), 0);
+    ASSERT_EQ(w.Write(fio::Format("(3I3)"), {1, 2, 3, 4}), 0);
+    ASSERT_EQ(w.WriteLine("end"), 0);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  EXPECT_EQ(ReadAll(dir_ / "out.txt"), "  1  2  3\r\n  4\r\nend\r\n");
+  {
+    fio::Writer w("\n");
+    ASSERT_EQ(w.Open(dir_ / "out.txt"), 0);  // an existing file is emptied
+    w.WriteLine("x");
+  }
+  EXPECT_EQ(ReadAll(dir_ / "out.txt"), "x\n");
+}
+
+TEST(FioStatusTest, TableTextsAndTheDefault) {
+  EXPECT_EQ(fio::StatusText(29), "severe (29): File not found");
+  EXPECT_EQ(fio::StatusText(59), "severe (59): List-directed I/O syntax error");
+  EXPECT_EQ(fio::StatusText(64), "severe (64): Input conversion error");
+  EXPECT_EQ(fio::StatusText(177), "severe(177): ZONE argument to DATE_AND_TIME is too short");
+  EXPECT_EQ(fio::StatusText(96), "info (96): F_UFMTENDIAN environment variable was");
+  EXPECT_EQ(fio::StatusText(300), "info (300): nnfloating underflow traps");
+  for (int code : {0, 2, 49, 5010, -1}) EXPECT_EQ(fio::StatusText(code), "ERROR, ") << code;
+}
+
+TEST(FioFormatTest, SyntaxErrorsAndMismatches) {
+  for (const char* bad : {"F10.3", "(F10)", "(I)", "((I3)", "(I3))", "('abc)", "(0I3)", "(Q5)"})
+    EXPECT_THROW(fio::Format{bad}, fio::Error) << bad;
+  std::vector<std::string> records;
+  const fio::Out text[] = {fio::Out("abc")};
+  EXPECT_EQ(fio::FormatRecords(fio::Format("(I5)"), text, records), fio::kFormatMismatch);
+  const fio::Out one[] = {fio::Out(1)};
+  EXPECT_EQ(fio::FormatRecords(fio::Format("('only text')"), one, records), fio::kFormatSyntax);
+  std::int32_t i = 0;
+  EXPECT_EQ(fio::ReadInternal("1.5", fio::Format("(F5.1)"), {i}), fio::kFormatMismatch);
+}
+
+TEST(FioFormatTest, InternalListReadStopsAtTheEndOfItsText) {
+  std::int32_t n = 5;
+  float t = 7.0f;
+  // Columns 46 to 75 of a value line that holds one value of two.
+  EXPECT_EQ(fio::ReadListInternal("  2   ", {n, t}), fio::kEnd);
+  EXPECT_EQ(n, 2);
+  EXPECT_FLOAT_EQ(t, 7.0f);
+  std::string s = "old";
+  EXPECT_EQ(fio::ReadListInternal("(10000F12.3,1X)", {fio::In(s)}), 0);
+  EXPECT_EQ(s, "(10000F12.3");
+  EXPECT_EQ(fio::ReadListInternal("'(10000F12.3,1X)'", {fio::In(s)}), 0);
+  EXPECT_EQ(s, "(10000F12.3,1X)");
+}
+
+TEST(FioHelpersTest, ColumnsPadAndTrim) {
+  EXPECT_EQ(fio::Columns("abcdef", 2, 4), "bcd");
+  EXPECT_EQ(fio::Columns("abc", 2, 5), "bc  ");
+  EXPECT_EQ(fio::Columns("abc", 5, 6), "  ");
+  EXPECT_EQ(fio::TrimLeft("  a b "), "a b ");
+  EXPECT_EQ(fio::TrimRight("  a b "), "  a b");
+  EXPECT_EQ(fio::UpToBlank("name.dat rest"), "name.dat");
+  EXPECT_EQ(fio::Pad("ab", 4), "ab  ");
+  EXPECT_EQ(fio::Pad("abcdef", 4), "abcd");
+  EXPECT_EQ(fio::StoredPath("Input\\a.dat"), fs::path("Input/a.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "solver/gaussian.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "solver/fio/fio.h"
+#include "solver/initial_file.h"
+#include "solver/input_files.h"
+#include "solver/run_params.h"
+#include "solver/setup_report.h"
+
+namespace tidemill {
+
+namespace {
+
+[[noreturn]] void ParameterError(int status) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(" " + std::string(IO_STATUS_TEXT(status)));
+  ConsoleLine(" error in setting parameters of Gaussian distribution");
+  StopRun("Gaussian parameters cannot be read");
+}
+
+// The next line of the initial-condition file (not counted: the hump's
+// lines carry no line number in their report).
+std::string NextLine() {
+  std::string rec;
+  const int st = Files().fault.ReadLine(rec);
+  if (st != 0) ParameterError(st < 0 ? fio::kEndOfFileDuringRead : st);
+  return rec;
+}
+
+// An integer field: a value with a decimal point or an exponent is refused.
+std::int32_t ReadInteger() {
+  const std::string field = fio::Columns(NextLine(), 31, 60);
+  std::string token;
+  if (fio::ReadListInternal(field, {token}) != 0 || token.empty() ||
+      token.find_first_of(".eEdD") != std::string::npos) {
+    ParameterError(fio::kInputConversion);
+  }
+  std::int32_t v = 0;
+  const int st = fio::ReadListInternal(field, {v});
+  if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+  return v;
+}
+
+}  // namespace
+
+float GaussLevel(int i, int j, int X0, int Y0, int R, float A) {
+  const float s = 3.0f / static_cast<float>(R);
+  const float dx = s * (static_cast<float>(i) - 0.5f) - s * static_cast<float>(X0);
+  const float dy = s * (static_cast<float>(j) - 0.5f) - s * static_cast<float>(Y0);
+  return A * std::exp(-2.0f * (dx * dx + dy * dy));
+}
+
+void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z) {
+  LogLine();
+  LogLine(" **** Gauss Distribution ****");
+  const std::int32_t X0 = ReadInteger();
+  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-x   :", X0}));
+  const std::int32_t Y0 = ReadInteger();
+  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-y   :", Y0}));
+  const std::int32_t R = ReadInteger();
+  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
+  float A = 0.0f;
+  {
+    const int st = fio::ReadListInternal(fio::Columns(NextLine(), 31, 60), {A});
+    if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+  }
+  LogLine(fio::Write(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));
+  // The width 3 / R is undefined for R = 0.
+  if (R == 0) ParameterError(fio::kInputConversion);
+
+  for (int j = 1; j <= JMAX; ++j) {
+    for (int i = 1; i <= IMAX; ++i) {
+      if (H(i, j) >= RUN_PARAMS.EPS) Z(i, j) = GaussLevel(i, j, X0, Y0, R, A);
+    }
+  }
+}
+
+}  // namespace tidemill

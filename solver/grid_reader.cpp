@@ -1,0 +1,217 @@
+#include "solver/grid_reader.h"
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "solver/fio/fio.h"
+#include "solver/input_files.h"
+#include "solver/run_params.h"
+#include "solver/setup_report.h"
+
+namespace tidemill {
+
+namespace {
+
+// A path held as code page 932 bytes, as the console shows it.
+std::string Shown(std::string_view bytes) { return platform::cp932::ToUtf8Lenient(bytes); }
+
+// The failed-read report of a text grid: the status text and the path in
+// a 30-column field, then the end of the run.
+[[noreturn]] void TextGridError(int status, const std::string& path) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(std::string(" ") + std::string(status > 0 ? fio::StatusText(status) : "ERROR, "));
+  const std::string field = path.size() >= 30 ? path.substr(0, 30)
+                                              : std::string(30 - path.size(), ' ') + path;
+  ConsoleLine(Shown(field));
+  StopRun("grid file cannot be read: " + Shown(path));
+}
+
+void SwitchOutputToText() {
+  RUN_PARAMS.OUT_DAT = 1;
+  RUN_PARAMS.OUT_NETCDF = 0;
+  RUN_PARAMS.OUT_NC = 0;
+  RUN_PARAMS.OUT_GRD = 0;
+  RUN_PARAMS.OUT_EXT = "dat";
+}
+
+// Reads the netCDF variable "z" of NXTOTAL x NYTOTAL values into `work`.
+void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& work) {
+  const int pathLength = static_cast<int>(path.size());
+  int ncid = 0;
+  NC_ERROR(nc_open(SolverFilePath(path).c_str(), NC_NOWRITE, &ncid), path, pathLength);
+  int varid = 0;
+  int status = nc_inq_varid(ncid, "z", &varid);
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+
+  std::size_t len1 = 0, len2 = 0;
+  char name[NC_MAX_NAME + 1] = {};
+  status = nc_inq_dim(ncid, 0, name, &len1);
+  if (status == NC_NOERR) status = nc_inq_dim(ncid, 1, name, &len2);
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+
+  if (len1 != static_cast<std::size_t>(nx) || len2 != static_cast<std::size_t>(ny)) {
+    nc_close(ncid);
+    ConsoleLine();
+    ConsoleLine("DIMENSION ERROR : " + Shown(path));
+    ConsoleLine(fio::Write(fio::Format("(A4,I5,A6,I5)"),
+                           {"nx =", static_cast<long long>(len1), ", ny =",
+                            static_cast<long long>(len2)}));
+    StopRun("grid file of the wrong size: " + path);
+  }
+
+  // The variable itself must hold rows of NXTOTAL values, NYTOTAL of them,
+  // before anything is read into the grid.
+  int ndims = 0;
+  int dimids[NC_MAX_VAR_DIMS] = {};
+  status = nc_inq_varndims(ncid, varid, &ndims);
+  if (status == NC_NOERR && ndims <= NC_MAX_VAR_DIMS)
+    status = nc_inq_vardimid(ncid, varid, dimids);
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+  std::vector<std::size_t> lengths(static_cast<std::size_t>(std::max(ndims, 0)));
+  for (int d = 0; d < ndims && status == NC_NOERR; ++d) {
+    status = nc_inq_dimlen(ncid, dimids[d], &lengths[static_cast<std::size_t>(d)]);
+  }
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+  if (ndims != 2 || lengths[0] != static_cast<std::size_t>(ny) ||
+      lengths[1] != static_cast<std::size_t>(nx)) {
+    nc_close(ncid);
+    std::string shape;
+    for (std::size_t d = 0; d < lengths.size(); ++d) {
+      shape += (d ? ", " : "") + std::to_string(lengths[d]);
+    }
+    ConsoleLine();
+    ConsoleLine("DIMENSION ERROR : " + Shown(path));
+    ConsoleLine(" variable z has " + std::to_string(ndims) + " dimension(s) (" + shape +
+                "); expected 2 (" + std::to_string(ny) + ", " + std::to_string(nx) + ")");
+    StopRun("grid variable z of the wrong shape: " + path);
+  }
+
+  if (work.size() > 0) {
+    status = nc_get_var_float(ncid, varid, work.data());
+    if (status != NC_NOERR) nc_close(ncid);
+    NC_ERROR(status, path, pathLength);
+  }
+  NC_ERROR(nc_close(ncid), path, pathLength);
+}
+
+// Reads the rows NYTOTAL..1 of a text grid; returns the status of the last
+// read (a positive status ends the run at once).
+int ReadTextGrid(const std::string& path, int nx, int ny, const std::string& format,
+                 FArray2<float>& work) {
+  fio::Reader reader;
+  int status = reader.Open(SolverFilePath(path));
+  if (status > 0) TextGridError(status, path);
+
+  const bool freeForm = !format.empty() && format[0] == '*';
+  std::unique_ptr<fio::Format> layout;
+  if (!freeForm && ny >= 1) {
+    try {
+      layout = std::make_unique<fio::Format>(fio::TrimRight(format));
+    } catch (const fio::Error& e) {
+      TextGridError(e.status(), path);
+    }
+  }
+  for (int j = ny; j >= 1; --j) {
+    const fio::In row(nx > 0 ? std::span<float>(&work(1, j), static_cast<std::size_t>(nx))
+                            : std::span<float>());
+    status = freeForm ? reader.ReadList(std::span<const fio::In>(&row, 1))
+                      : reader.Read(*layout, std::span<const fio::In>(&row, 1));
+    if (status > 0) TextGridError(status, path);
+  }
+  reader.Close();
+  SwitchOutputToText();
+  return status;
+}
+
+}  // namespace
+
+bool IsFileGiven(const std::string& name) {
+  if (!name.empty() && (name[0] == '#' || name[0] == '*')) return false;
+  const std::string_view head = std::string_view(name).substr(0, std::min<std::size_t>(20, name.size()));
+  return head.find_first_not_of(' ') != std::string_view::npos;
+}
+
+void ListInputFile(const std::string& name) {
+  ConsoleLine(std::string(19, ' ') + platform::cp932::ToUtf8Lenient(fio::Pad(name, 50)));
+}
+
+bool IsNetcdfGridName(const std::string& fileName) {
+  const std::string_view name = fio::UpToBlank(fileName);
+  const std::size_t dot = name.find('.');
+  const std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  return ext == "grd" || ext == "nc";
+}
+
+void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH) {
+  if (STATUS == 0) return;
+  const std::size_t length =
+      std::min(TEXT.size(), static_cast<std::size_t>(std::max(TEXT_LENGTH, 0)));
+  ConsoleLine();
+  ConsoleLine(Shown(TEXT.substr(0, length)));
+  ConsoleLine(std::string(nc_strerror(STATUS)).substr(0, 80));
+  StopRun("netCDF failure: " + TEXT.substr(0, length));
+}
+
+void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, float CONSTANT,
+               int NEGATE, FArray2<float>& GRID, const std::string& FILE_NAME,
+               const std::string& FORMAT) {
+  if (!GRID.allocated() || GRID.lbound(1) != 1 || GRID.lbound(2) != 1 ||
+      GRID.extent(1) != std::max(IMAX, 0) || GRID.extent(2) != std::max(JMAX, 0)) {
+    GRID.allocate(1, IMAX, 1, JMAX);
+  }
+
+  if (CONSTANT > 0.0001f) {
+    GRID.fill(CONSTANT);
+    return;
+  }
+
+  const std::string path = InputPath(FILE_NAME);
+  const bool netcdf = IsNetcdfGridName(FILE_NAME);
+
+  // The window must lie inside the file grid; anything else would read
+  // outside the values of the file.
+  if (IMAX >= 1 && JMAX >= 1 &&
+      (IMS < 1 || JMS < 1 || static_cast<long long>(IMS) + IMAX - 1 > NXTOTAL ||
+       static_cast<long long>(JMS) + JMAX - 1 > NYTOTAL)) {
+    ConsoleLine();
+    ConsoleLine("WINDOW ERROR : " + Shown(path));
+    ConsoleLine(fio::Write(fio::Format("(A5,I6,A6,I6,A8,I6,A8,I6)"),
+                           {"ims =", IMS, ", jms=", JMS, ", imax =", IMAX, ", jmax =", JMAX}));
+    ConsoleLine(fio::Write(fio::Format("(A4,I6,A6,I6)"), {"nx =", NXTOTAL, ", ny =", NYTOTAL}));
+    StopRun("grid window outside the file grid: " + path);
+  }
+
+  FArray2<float> work;
+  work.allocate(1, NXTOTAL, 1, NYTOTAL);
+
+  int kept = 0;
+  if (netcdf) {
+    ReadNetcdfGrid(path, NXTOTAL, NYTOTAL, work);
+  } else {
+    kept = ReadTextGrid(path, NXTOTAL, NYTOTAL, FORMAT, work);
+  }
+
+  for (int j = JMS; j <= JMS + JMAX - 1; ++j) {
+    for (int i = IMS; i <= IMS + IMAX - 1; ++i) GRID(i - IMS + 1, j - JMS + 1) = work(i, j);
+  }
+  if (IMAX + JMAX != NXTOTAL + NYTOTAL || IMS * JMS != 1) SwitchOutputToText();
+  work.deallocate();
+
+  if (NEGATE == 1) {
+    for (float& v : GRID) v = -v;
+  }
+  if (kept != 0) TextGridError(kept, path);
+}
+
+}  // namespace tidemill

@@ -1,0 +1,249 @@
+#include "solver/nested_depth.h"
+
+#include <netcdf.h>
+
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "solver/bathymetry.h"
+#include "solver/fio/fio.h"
+#include "solver/grid_reader.h"
+#include "solver/input_files.h"
+#include "solver/joint_check.h"
+#include "solver/result_grids.h"
+#include "solver/run_params.h"
+#include "solver/setup_report.h"
+
+namespace tidemill {
+
+namespace {
+
+// Asks for a new value of GX1 or GX2 on the console.
+float AskValue(const char* prompt) {
+  ConsoleLine(prompt);
+  for (;;) {
+    const std::string line = ReadConsoleLine();
+    float value = 0.0f;
+    const int status = fio::ReadListInternal(line, {value});
+    if (status == 0) return value;
+    if (status > 0) {
+      ConsoleLine(std::string(" ") + std::string(fio::StatusText(status)));
+      StopRun("console entry cannot be read");
+    }
+    // An empty line: the value is on a later line.
+  }
+}
+
+void WriteTextGrid(const std::filesystem::path& path, const std::string& shownPath,
+                   const FArray2<float>& grid, int imax, int jmax) {
+  fio::Writer writer;
+  int status = writer.Open(path);
+  if (status == 0 && imax >= 1) {
+    try {
+      const fio::Format layout(fio::TrimRight(RUN_PARAMS.OUT_FMT_REAL));
+      for (int j = jmax; j >= 1 && status == 0; --j) {
+        const fio::Out row(std::span<const float>(&grid(1, j), static_cast<std::size_t>(imax)));
+        status = writer.Write(layout, std::span<const fio::Out>(&row, 1));
+      }
+    } catch (const fio::Error& e) {
+      status = e.status();
+    }
+  }
+  if (writer.IsOpen()) {
+    const int closed = writer.Close();
+    if (status == 0) status = closed;
+  }
+  if (status != 0) {
+    ConsoleLine(" ERROR, ");
+    ConsoleLine(std::string(" ") +
+                std::string(fio::StatusText(status > 0 ? status : fio::kErrorDuringWrite)));
+    StopRun("check file cannot be written: " + shownPath);
+  }
+}
+
+void WriteNetcdfGrid(const std::filesystem::path& path, const std::string& shownPath,
+                     const std::string& templateName, const FArray2<float>& grid, int imax,
+                     int jmax) {
+  const std::string templateText = InputPath(templateName);
+  std::error_code ec;
+  std::filesystem::copy_file(SolverFilePath(templateText), path,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    ConsoleLine();
+    ConsoleLine(" ERROR, " + shownPath);
+    ConsoleLine(" " + ec.message());
+    StopRun("netCDF template cannot be copied: " + templateText);
+  }
+  const int length = static_cast<int>(shownPath.size());
+  int ncid = 0;
+  NC_ERROR(nc_open(path.c_str(), NC_WRITE, &ncid), shownPath, length);
+  int varid = 0;
+  int status = nc_inq_varid(ncid, "z", &varid);
+  std::size_t total = 1;
+  int ndims = 0;
+  if (status == NC_NOERR) status = nc_inq_varndims(ncid, varid, &ndims);
+  int dimids[NC_MAX_VAR_DIMS] = {};
+  if (status == NC_NOERR) status = nc_inq_vardimid(ncid, varid, dimids);
+  for (int d = 0; d < ndims && status == NC_NOERR; ++d) {
+    std::size_t len = 0;
+    status = nc_inq_dimlen(ncid, dimids[d], &len);
+    total *= len;
+  }
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, shownPath, length);
+  if (total != static_cast<std::size_t>(imax) * static_cast<std::size_t>(jmax)) {
+    nc_close(ncid);
+    ConsoleLine();
+    ConsoleLine("DIMENSION ERROR : " + shownPath);
+    StopRun("netCDF template of the wrong size: " + shownPath);
+  }
+  if (total > 0) {
+    status = nc_put_var_float(ncid, varid, grid.data());
+    if (status != NC_NOERR) nc_close(ncid);
+    NC_ERROR(status, shownPath, length);
+  }
+  NC_ERROR(nc_close(ncid), shownPath, length);
+}
+
+}  // namespace
+
+std::string DepthCheckName(int L, const std::string& extension) {
+  return "CHKDEPTH" + std::to_string(L) + "." + std::string(fio::UpToBlank(extension));
+}
+
+void WriteLayerCheckGrid(LayerArray& LAYERS, int L, const FArray2<float>& grid,
+                         const std::string& name) {
+  const LAYER& l = LAYERS(L);
+  const std::string shown = std::string(fio::UpToBlank(l.OUT_FOLDER)) + name;
+  const std::filesystem::path path = ResultPath(l.OUT_FOLDER, name);
+  const std::string ext(fio::UpToBlank(RUN_PARAMS.OUT_EXT));
+  if (ext == "nc" || ext == "grd") {
+    WriteNetcdfGrid(path, shown, l.BATHY_FILE, grid, l.IMAX, l.JMAX);
+  } else {
+    WriteTextGrid(path, shown, grid, l.IMAX, l.JMAX);
+  }
+}
+
+void NEST_DEPTH(LayerArray& LAYERS, int NLAYER) {
+  for (int L = NLAYER; L >= 2; --L) {
+    const LAYER& child = LAYERS(L);
+    if (child.CART_IN_SPH == 1) continue;
+    LAYER& parent = LAYERS(L - 1);
+    const int p = child.NPART_S;
+    const float cells = static_cast<float>(p * p);
+    for (int r = 1; r <= child.JMAX / p; ++r) {
+      const int jp = parent.JOINT(2) + r - 1;
+      if (jp <= 1 || jp > parent.JMAX) continue;
+      for (int c = 1; c <= child.IMAX / p; ++c) {
+        const int ip = parent.JOINT(1) + c - 1;
+        if (ip <= 1) continue;
+        if (ip > parent.IMAX) break;
+        float sum = 0.0f;
+        for (int jc = (r - 1) * p + 1; jc <= r * p; ++jc) {
+          for (int ic = (c - 1) * p + 1; ic <= c * p; ++ic) sum += child.H(ic, jc);
+        }
+        parent.H(ip, jp) = sum / cells;
+      }
+    }
+  }
+}
+
+void REVISE_SIDE(LayerArray& LAYERS, int L, int i0, int j0, int c0, int r0, int kind) {
+  const LAYER& child = LAYERS(L);
+  LAYER& parent = LAYERS(L - 1);
+  const int p = child.NPART_S;
+  const float eps = RUN_PARAMS.EPS;
+
+  const auto visit = [&](int ip, int jp, int c, int r) {
+    int wet = 0;
+    for (int jc = r; jc <= r + p - 1; ++jc) {
+      for (int ic = c; ic <= c + p - 1; ++ic) {
+        if (child.H(ic, jc) >= eps) ++wet;
+      }
+    }
+    if (parent.H(ip, jp) >= eps && wet > (p * p) / 2) parent.WORK(ip, jp) = JointMarkValue();
+  };
+
+  if (kind == 1) {
+    const int lastBlock = child.IMAX - p + 1;
+    if (c0 > lastBlock) return;
+    if (j0 <= 1 || j0 > parent.JMAX) return;
+    for (int i = i0, c = c0; i <= parent.IMAX && c <= lastBlock; ++i, c += p) {
+      if (i <= 1) continue;
+      visit(i, j0, c, r0);
+    }
+  } else if (kind == 2) {
+    const int lastBlock = child.JMAX - p + 1;
+    if (r0 > lastBlock || i0 <= 1 || i0 > parent.IMAX) return;
+    for (int j = j0, r = r0; j <= parent.JMAX && r <= lastBlock; ++j, r += p) {
+      if (j <= 1) continue;
+      visit(i0, j, c0, r);
+    }
+  }
+}
+
+void REVISE_EDGES(LayerArray& LAYERS, int L) {
+  const LAYER& child = LAYERS(L);
+  const LAYER& parent = LAYERS(L - 1);
+  const int p = child.NPART_S;
+  const int j1 = parent.JOINT(1), j2 = parent.JOINT(2), j3 = parent.JOINT(3),
+            j4 = parent.JOINT(4);
+  REVISE_SIDE(LAYERS, L, j1, j2, 1, 1, 1);
+  REVISE_SIDE(LAYERS, L, j3, j2, child.IMAX - p + 1, 1, 2);
+  REVISE_SIDE(LAYERS, L, j1, j4, 1, child.JMAX - p + 1, 1);
+  REVISE_SIDE(LAYERS, L, j1, j2, 1, 1, 2);
+}
+
+void REVISE_DEPTH(LayerArray& LAYERS, int NLAYER) {
+  const fio::Format cellLine("(1X,A,1X,A2,I4,1X,A2,I4)");
+  for (int L = 1; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+
+    if (l.NONLINEAR == 0) {
+      while (RUN_PARAMS.GX1 < RUN_PARAMS.GX2) {
+        ConsoleLine("  Truncation of water area in Linear-eq : GX1 ");
+        ConsoleLine("  Limit depth of dispersion             : GX2 ");
+        ConsoleLine("  GX1 must be LARGER than GX2 ");
+        RUN_PARAMS.GX1 = AskValue("  GX1=");
+        RUN_PARAMS.GX2 = AskValue("  GX2=");
+      }
+      for (float& h : l.H) {
+        if (h >= RUN_PARAMS.EPS && h < RUN_PARAMS.GX1) h = RUN_PARAMS.GX1;
+      }
+    }
+
+    LogLine();
+    LogLine(" *** Locations of the revised bathmetry data at boundary ***");
+    const float eps = RUN_PARAMS.EPS;
+    const auto wet = [&](int i, int j) { return l.H(i, j) >= eps; };
+    int revised = 0;
+    const auto revise = [&](const char* side, int i, int j, int ii, int jj) {
+      if (wet(i, j) && !wet(ii, jj)) {
+        l.H(i, j) = l.H(ii, jj);
+        LogLine(fio::Write(cellLine, {side, "i=", i, "j=", j}));
+        ++revised;
+      }
+    };
+    // A grid one cell wide has no inner neighbour on that axis.
+    if (l.IMAX >= 2) {
+      for (int j = 1; j <= l.JMAX; ++j) revise("left", 1, j, 2, j);
+      for (int j = 1; j <= l.JMAX; ++j) revise("right", l.IMAX, j, l.IMAX - 1, j);
+    }
+    if (l.JMAX >= 2) {
+      for (int i = 1; i <= l.IMAX; ++i) revise("down", i, 1, i, 2);
+      for (int i = 1; i <= l.IMAX; ++i) revise("up", i, l.JMAX, i, l.JMAX - 1);
+    }
+    LogLine(fio::Write(fio::Format("(1X,A3,I4)"), {"L=", revised}));
+
+    WriteLayerCheckGrid(LAYERS, L, l.H, DepthCheckName(L, RUN_PARAMS.OUT_EXT));
+
+    if (L >= 2 && l.CART_IN_SPH != 1) {
+      REVISE_EDGES(LAYERS, L);
+      CHECK_JOINT(LAYERS, L);
+    }
+  }
+  CHECK_CFL(LAYERS, NLAYER);
+}
+
+}  // namespace tidemill

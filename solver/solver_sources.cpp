@@ -1,0 +1,45 @@
+#include "solver/solver_sources.h"
+
+#include "solver/gauges.h"
+#include "solver/gnuplot_files.h"
+#include "solver/ground_change.h"
+#include "solver/initial_file.h"
+#include "solver/initial_state.h"
+#include "solver/output_schedule.h"
+#include "solver/result_grids.h"
+#include "solver/rupture.h"
+
+namespace tidemill {
+
+SourcesAndOutput::SourcesAndOutput(SolverCore& core) : core_(core) { ResetSources(); }
+
+SourcesAndOutput::~SourcesAndOutput() { tidemill::CLOSE_GAUGES(); }
+
+void SourcesAndOutput::READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
+  tidemill::READ_INITIAL(LAYERS, NLAYER, INIT_INDEX);
+}
+void SourcesAndOutput::OUTPUT_INIT(LayerArray& LAYERS, int NLAYER) {
+  tidemill::OUTPUT_INIT(LAYERS, NLAYER);
+}
+void SourcesAndOutput::GAUGES(LayerArray& LAYERS, int NLAYER) { tidemill::GAUGES(LAYERS, NLAYER); }
+void SourcesAndOutput::GNUPLOT_FILES(LayerArray& LAYERS, int NLAYER) {
+  tidemill::GNUPLOT_FILES(LAYERS, NLAYER);
+}
+void SourcesAndOutput::APPLY_RUPTURE(LayerArray& LAYERS, int NACTIVE, int n) {
+  tidemill::APPLY_RUPTURE(LAYERS, NACTIVE, n);
+}
+void SourcesAndOutput::GROUND_READ(LayerArray& LAYERS, int NACTIVE, int n) {
+  tidemill::GROUND_READ(LAYERS, NACTIVE, n);
+}
+void SourcesAndOutput::OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n) {
+  tidemill::OUTPUT(LAYERS, NACTIVE, NLAYER, n, core_);
+}
+void SourcesAndOutput::CLOSE_GAUGES(LayerArray&, int) { tidemill::CLOSE_GAUGES(); }
+void SourcesAndOutput::WRITE_GRID(int IMAX, int JMAX, Grid& grid, Mask& mask,
+                                  FArray2<std::int32_t>&, const std::string& folder,
+                                  const std::string& name, const std::string& templateFolder,
+                                  const std::string& templateName, bool useMask, bool) {
+  tidemill::WRITE_GRID(IMAX, JMAX, grid, mask, folder, name, templateFolder, templateName, useMask);
+}
+
+}  // namespace tidemill

@@ -1,0 +1,267 @@
+// Upwind advection terms of the nonlinear momentum equations for one face,
+// shared by the water, the submarine landslide and the debris layers.
+//
+// For an x face the own-direction term is the x difference of M^2/D and
+// the cross term the y difference of M N/D; for a y face the y difference
+// of N^2/D and the x difference of M N/D. Each is an upwind difference by
+// the sign of the flow at the face: first order always, and, where the
+// faces of the stencil are deep enough and flagged, centred, second- or
+// third-order upwind by the layer's scheme. Faces are looked up through
+// the face lists, whose entry 0 (no face) has depth 0 and flag 0, so a
+// missing neighbour is never used.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/run_params.h"
+#include "solver/subroutine/core.h"
+#include "solver/subroutine/core_util.h"
+
+namespace tidemill::core_detail {
+
+struct AdvSource {
+  const LAYER& l;
+  const Levels& MX;   // x fluxes (level 1 used)
+  const Levels& NY;   // y fluxes (level 1 used)
+  const Levels& DEP;  // cell depths at two levels (edge rules)
+  const FaceLists& xl;
+  const FaceLists& yl;
+  int scheme;  // 0 first order, 1 centred, 2 second, 3 third order upwind
+};
+
+// The faces along the line of a stencil, offsets -3..3 around the face.
+struct Stencil {
+  float d[7] = {};   // mean depth of the face (list column 1)
+  float q1[7] = {};  // quantity of the first-order and centred forms
+  float q2[7] = {};  // quantity of the second- and third-order forms
+  int a[7] = {};     // higher-order flag
+  int f[7] = {};     // front state
+  float eps = 0.0f;
+  bool usable(int o) const { return d[o + 3] > eps; }
+  float Q1(int o) const { return q1[o + 3]; }
+  float Q2(int o) const { return q2[o + 3]; }
+  int A(int o) const { return a[o + 3]; }
+  int F(int o) const { return f[o + 3]; }
+  int Sum(int lo, int hi) const {
+    int s = 0;
+    for (int o = lo; o <= hi; ++o) s += a[o + 3];
+    return s;
+  }
+};
+
+inline float FirstOrder(const Stencil& s, bool positive, float kappa) {
+  float r;
+  if (positive) {
+    r = kappa * s.Q1(0);
+    if (s.usable(-1) && s.F(-1) == 0) r = r - kappa * s.Q1(-1);
+  } else {
+    r = -kappa * s.Q1(0);
+    if (s.usable(1) && s.F(1) == 0) r = r + kappa * s.Q1(1);
+  }
+  return r;
+}
+
+// Replaces `r` by the higher-order form of the scheme where the stencil
+// allows it.
+inline void HigherOrder(const Stencil& s, bool positive, float kappa, int scheme, bool own,
+                        float& r) {
+  switch (scheme) {
+    case 1:
+      if (s.usable(-1) && s.usable(1) && (own ? s.A(-1) + s.A(1) == 2 : s.Sum(-2, 2) == 5))
+        r = kappa * (s.Q1(1) - s.Q1(-1)) / 2.0f;
+      break;
+    case 2:
+      if (positive) {
+        if (s.usable(-2) && s.usable(-1) && (own ? s.A(-2) + s.A(0) == 2 : s.Sum(-3, 1) == 5))
+          r = kappa * (3.0f * s.Q2(0) - 4.0f * s.Q2(-1) + s.Q2(-2)) / 2.0f;
+      } else {
+        if (s.usable(1) && s.usable(2) && (own ? s.A(0) + s.A(2) == 2 : s.Sum(-1, 3) == 5))
+          r = kappa * (-s.Q2(2) + 4.0f * s.Q2(1) - 3.0f * s.Q2(0)) / 2.0f;
+      }
+      break;
+    case 3:
+      if (positive) {
+        if (s.usable(-2) && s.usable(-1) && s.usable(1) &&
+            (own ? s.A(-2) + s.A(0) + s.A(1) == 3 : s.Sum(-3, 1) == 5))
+          r = kappa * (2.0f * s.Q2(1) + 3.0f * s.Q2(0) - 6.0f * s.Q2(-1) + s.Q2(-2)) / 6.0f;
+      } else {
+        if (s.usable(-1) && s.usable(1) && s.usable(2) &&
+            (own ? s.A(-1) + s.A(0) + s.A(2) == 3 : s.Sum(-2, 3) == 6))
+          r = kappa * (-s.Q2(2) + 6.0f * s.Q2(1) - 3.0f * s.Q2(0) - 2.0f * s.Q2(-1)) / 6.0f;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+inline void Entry(Stencil& s, int o, const FaceLists& fl, std::int32_t t) {
+  s.d[o + 3] = fl.list(t, 1);
+  s.a[o + 3] = fl.adv(t);
+  s.f[o + 3] = fl.front(t);
+}
+
+// y flux at the x face (i, k) and x flux at the y face (k, j), level 1.
+inline float NBarAtX(const Levels& NY, int i, int k) {
+  return 0.25f * (NY(i, k, 1) + NY(i + 1, k, 1) + NY(i, k - 1, 1) + NY(i + 1, k - 1, 1));
+}
+inline float MBarAtY(const Levels& MX, int k, int j) {
+  return 0.25f * (MX(k, j, 1) + MX(k, j + 1, 1) + MX(k - 1, j, 1) + MX(k - 1, j + 1, 1));
+}
+
+// x own-direction term of the x face (i, j).
+inline float AdvXOwn(const AdvSource& a, int i, int j) {
+  const LAYER& l = a.l;
+  const float eps = RUN_PARAMS.EPS;
+  Stencil s;
+  s.eps = eps;
+  for (int o = -2; o <= 2; ++o) {
+    const int k = i + o;
+    Entry(s, o, a.xl, a.xl.map(k, j));
+    if (o == 0 || s.usable(o)) {
+      const float m = a.MX(k, j, 1);
+      s.q1[o + 3] = s.q2[o + 3] = m * m / s.d[o + 3];
+    }
+  }
+  const float flow = a.MX(i, j, 1);
+  const bool positive = flow > 0.0f;
+  const float kappa = l.SPH1(j);
+  float r = FirstOrder(s, positive, kappa);
+  const float dc = 0.5f * (a.DEP(i, j, 1) + a.DEP(i, j, 2));
+  if (positive && i == 1) {
+    if (dc < eps) return r * RUN_PARAMS.SCALE;
+    const float m0 = a.MX(0, j, 1);
+    r = r - kappa * m0 * m0 / dc;
+  } else if (!positive && i >= l.IMAX - 1) {
+    if (dc < eps) return r * RUN_PARAMS.SCALE;
+    const float mr = a.MX(i + 1, j, 1);
+    r = r + kappa * mr * mr / dc;
+  }
+  HigherOrder(s, positive, kappa, a.scheme, true, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+// x cross term (y difference of M N / D) of the x face (i, j).
+inline float AdvXCross(const AdvSource& a, int i, int j) {
+  const LAYER& l = a.l;
+  const float flow = NBarAtX(a.NY, i, j);
+  const bool positive = flow > 0.0f;
+  if ((positive && j == 1) || (!positive && j == l.JMAX)) return RUN_PARAMS.ZERO;
+  Stencil s;
+  s.eps = RUN_PARAMS.EPS;
+  for (int o = -3; o <= 3; ++o) {
+    const int k = j + o;
+    Entry(s, o, a.xl, a.xl.map(i, k));
+    if (o >= -2 && o <= 2 && (o == 0 || s.usable(o))) {
+      const float mn = a.MX(i, k, 1) * NBarAtX(a.NY, i, k);
+      s.q1[o + 3] = mn / (l.SPH6(k) * s.d[o + 3]);
+      s.q2[o + 3] = l.SPH6(k) * mn / s.d[o + 3];
+    }
+  }
+  const float kappa = l.SPH1(j);
+  float r = FirstOrder(s, positive, kappa);
+  HigherOrder(s, positive, kappa, a.scheme, false, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+// y own-direction term of the y face (i, j).
+inline float AdvYOwn(const AdvSource& a, int i, int j) {
+  const LAYER& l = a.l;
+  const float eps = RUN_PARAMS.EPS;
+  Stencil s;
+  s.eps = eps;
+  for (int o = -2; o <= 2; ++o) {
+    const int k = j + o;
+    Entry(s, o, a.yl, a.yl.map(i, k));
+    if (o == 0 || s.usable(o)) {
+      const float n = a.NY(i, k, 1);
+      s.q1[o + 3] = s.q2[o + 3] = l.SPH7(k) * (n * n) / s.d[o + 3];
+    }
+  }
+  const float flow = a.NY(i, j, 1);
+  const bool positive = flow > 0.0f;
+  const float kappa = 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
+  float r = FirstOrder(s, positive, kappa);
+  const float dc = 0.5f * (a.DEP(i, j, 1) + a.DEP(i, j, 2));
+  if (positive && j == 1) {
+    if (dc < eps) return r * RUN_PARAMS.SCALE;
+    const float n0 = a.NY(i, 0, 1);
+    r = r - kappa * l.SPH7(0) * (n0 * n0) / dc;
+  } else if (!positive && j >= l.JMAX - 1) {
+    if (dc < eps) return r * RUN_PARAMS.SCALE;
+    const float nu = a.NY(i, j + 1, 1);
+    r = r + kappa * l.SPH7(j + 1) * (nu * nu) / dc;
+  }
+  HigherOrder(s, positive, kappa, a.scheme, true, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+// y cross term (x difference of M N / D) of the y face (i, j).
+inline float AdvYCross(const AdvSource& a, int i, int j) {
+  const LAYER& l = a.l;
+  const float flow = MBarAtY(a.MX, i, j);
+  const bool positive = flow > 0.0f;
+  if ((positive && i == 1) || (!positive && i == l.IMAX)) return RUN_PARAMS.ZERO;
+  Stencil s;
+  s.eps = RUN_PARAMS.EPS;
+  for (int o = -3; o <= 3; ++o) {
+    const int k = i + o;
+    Entry(s, o, a.yl, a.yl.map(k, j));
+    if (o >= -2 && o <= 2 && (o == 0 || s.usable(o))) {
+      const float nm = a.NY(k, j, 1) * MBarAtY(a.MX, k, j);
+      s.q1[o + 3] = s.q2[o + 3] = nm / s.d[o + 3];
+    }
+  }
+  const float kappa = 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
+  float r = FirstOrder(s, positive, kappa);
+  HigherOrder(s, positive, kappa, a.scheme, false, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+// Face lists: numbering of the faces of rows j1..j2, faces i1..i2, in row
+// order. `listed(i, j)` decides whether a face is listed, `fill(n, i, j)`
+// writes its list entries. Rows are counted in parallel and numbered from
+// a prefix sum, which gives the numbers of the row-by-row loop.
+template <typename Listed, typename Fill>
+void BuildFaces(FaceLists& fl, int i1, int i2, int j1, int j2, Listed listed, Fill fill) {
+  fl.Reset();
+  if (i2 < i1 || j2 < j1) {
+    fl.count = 0;
+    return;
+  }
+#pragma omp parallel for schedule(static) if(ParallelWorth(static_cast<long>(i2 - i1 + 1) * (j2 - j1 + 1)))
+  for (int j = j1; j <= j2; ++j) {
+    int c = 0;
+    for (int i = i1; i <= i2; ++i) c += listed(i, j) ? 1 : 0;
+    fl.rowCount(j) = c;
+  }
+  int next = 1;
+  for (int j = j1; j <= j2; ++j) {
+    const int c = fl.rowCount(j);
+    fl.rowCount(j) = next;
+    next += c;
+  }
+  fl.count = next - 1;
+#pragma omp parallel for schedule(static) if(ParallelWorth(static_cast<long>(i2 - i1 + 1) * (j2 - j1 + 1)))
+  for (int j = j1; j <= j2; ++j) {
+    int n = fl.rowCount(j);
+    for (int i = i1; i <= i2; ++i) {
+      if (!listed(i, j)) continue;
+      fl.map(i, j) = n;
+      fill(n, i, j);
+      ++n;
+    }
+  }
+  fl.i1 = i1;
+  fl.i2 = i2;
+  fl.j1 = j1;
+  fl.j2 = j2;
+}
+
+// Replaces the new flux of each wall face of the seawall table by the
+// discharge over the crest. `zs` is the surface level on both sides; a wall
+// on an outer face of the grid closes that face.
+void SeawallOverflow(LAYER& l, const Grid& zs, Levels& MX, Levels& NY, const FaceLists& xl,
+                     const FaceLists& yl);
+
+}  // namespace tidemill::core_detail

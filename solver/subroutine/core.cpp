@@ -1,0 +1,72 @@
+// The numerical core behind the step drivers.
+#include "solver/subroutine/core.h"
+
+namespace tidemill {
+
+NumericalCore::NumericalCore() = default;
+NumericalCore::~NumericalCore() = default;
+
+void NumericalCore::CHANGE(LayerArray& LAYERS, int L, Levels& M, Levels& N) {
+  tidemill::CHANGE(LAYERS, L, M, N);
+}
+void NumericalCore::RIVER_FLUX(LayerArray& LAYERS, int L) { tidemill::RIVER_FLUX(LAYERS, L); }
+void NumericalCore::MASS(LayerArray& LAYERS, int L, Grid& Z, Grid& H, Mask& MASK, int level) {
+  tidemill::MASS(LAYERS, L, Z, H, MASK, level);
+}
+void NumericalCore::MASS_LS(LayerArray& LAYERS, int L, Grid& H, Grid& HBS, Mask& LSMASK,
+                            int level) {
+  tidemill::MASS_LS(LAYERS, L, H, HBS, LSMASK, level);
+}
+void NumericalCore::MASS_DS(LayerArray& LAYERS, int L, Grid& ZDS, Grid& Z, Mask& DSMASK,
+                            int level) {
+  tidemill::MASS_DS(LAYERS, L, ZDS, Z, DSMASK, level);
+}
+void NumericalCore::NEST_FEEDBACK(LayerArray& LAYERS, int L, int /*NACTIVE*/, Grid& Zparent,
+                                  Grid& Zchild, Mask& MASKparent, Mask& MASKchild) {
+  tidemill::NEST_FEEDBACK(LAYERS, L, Zparent, Zchild, MASKparent, MASKchild);
+}
+void NumericalCore::NEST_EDGE(LayerArray& LAYERS, int L, Grid& parentWork, Grid& Z, int k,
+                              int flag) {
+  tidemill::NEST_EDGE(LAYERS, L, parentWork, Z, k, flag);
+}
+void NumericalCore::NEST_BOUNDARY(LayerArray& LAYERS, int L, Mask& MASK, int offset, int sides) {
+  tidemill::NEST_BOUNDARY(LAYERS, L, MASK, offset, sides);
+}
+void NumericalCore::BOUNDARY_FILE(LayerArray& LAYERS, int L, Mask& MASK_LIN, int code, int open) {
+  tidemill::BOUNDARY_FILE(LAYERS, L, MASK_LIN, code, open);
+}
+void NumericalCore::ACTIVE_WINDOW(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
+  tidemill::ACTIVE_WINDOW(LAYERS, L, MASK_SEA);
+}
+void NumericalCore::DZMAX(LayerArray& LAYERS, int L, Grid& ZMAX, Grid& TZMAX, Grid& Z,
+                          Mask& MASK_SEA, Mask& MASK_SEA2) {
+  tidemill::DZMAX(LAYERS, L, ZMAX, TZMAX, Z, MASK_SEA, MASK_SEA2);
+}
+void NumericalCore::PROPA(LayerArray& LAYERS, int L) { tidemill::PROPA(LAYERS, L); }
+void NumericalCore::MOMENT(LayerArray& LAYERS, int L, Mask& MASK_LIN) {
+  tidemill::MOMENT(LAYERS, L, MASK_LIN);
+}
+void NumericalCore::NLMOMENT(LayerArray& LAYERS, int L, Mask& MASK_MASS, Mask& MASK_SEA,
+                             Mask& MASK_DISP2) {
+  auto& w = work_[static_cast<std::size_t>(L)];
+  if (!w) w = std::make_unique<LayerWork>();
+  tidemill::NLMOMENT(LAYERS, L, MASK_MASS, MASK_SEA, MASK_DISP2, w.get());
+}
+void NumericalCore::BOUNDARY(LayerArray& LAYERS, int L, int step, int code, int open) {
+  tidemill::BOUNDARY(LAYERS, L, step, code, open);
+}
+void NumericalCore::BOUNDARY_LS(LayerArray& LAYERS, int L, int code) {
+  tidemill::BOUNDARY_LS(LAYERS, L, code);
+}
+void NumericalCore::BOUNDARY_DS(LayerArray& LAYERS, int L, int code) {
+  tidemill::BOUNDARY_DS(LAYERS, L, code);
+}
+void NumericalCore::DISPER(LayerArray& LAYERS, int L, int /*n*/) { tidemill::DISPER(LAYERS, L); }
+void NumericalCore::VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
+  tidemill::VELOCITY(LAYERS, L, MASK_SEA);
+}
+void NumericalCore::LS_FORCING(LayerArray& LAYERS, int /*NACTIVE*/, int n) {
+  tidemill::LS_FORCING(LAYERS, n);
+}
+
+}  // namespace tidemill

@@ -1,0 +1,168 @@
+// The numerical core of tidemill: the routines that advance one nested grid
+// layer by one time step, and the SolverCore that hands them to the step
+// drivers.
+//
+// Every routine takes the layer array and a layer number and works on that
+// record (and, for nesting, on its parent's or child's). Grids are 4-byte
+// reals on the staggered grid of the layer record: levels Z, H, D at the
+// cell centres, M on the x faces (i = 0..IMAX), N on the y faces
+// (j = 0..JMAX), two time levels for the fluxes and D (level 2 newest).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "solver/core_interface.h"
+#include "solver/farray.h"
+#include "solver/layer.h"
+
+namespace tidemill {
+
+// ---- face lists of the nonlinear momentum -------------------------------
+//
+// Per step, the active x (or y) faces of a layer are numbered 1..count in
+// row order. `list` holds per face number the mean total depth over both
+// cells and both time levels (column 1) and the flux depth of the new level
+// (column 2); `front` 0 for a face between two wet cells, 1 or 2 when the
+// lower- or higher-index cell is dry, -99 for number 0; `adv` 1 where the
+// higher-order advection stencils may use the face. `map` gives the face
+// number of the face at (i, j), 0 for none; it is padded by two or three
+// cells beyond the grid so that stencils need no bound tests.
+struct FaceLists {
+  FArray2<float> list;         // 0:IMAX*JMAX x 1:2
+  FArray1<std::int8_t> front;  // 0:IMAX*JMAX
+  FArray1<std::int8_t> adv;    // 0:IMAX*JMAX
+  FArray2<std::int32_t> map;   // x: -1:IMAX+1 x -2:JMAX+3, y: -2:IMAX+3 x -1:JMAX+1
+  FArray1<std::int32_t> rowCount;  // listed faces per row (parallel numbering)
+  int count = 0;
+  // Region of `map` written by the last build, cleared by the next one.
+  int i1 = 0, i2 = -1, j1 = 0, j2 = -1;
+
+  // Creates (or keeps) the arrays for a layer of imax x jmax cells;
+  // `xFaces` selects the padding of x or y faces.
+  void Prepare(int imax, int jmax, bool xFaces);
+  // Clears the map entries written last time and entry 0 of the lists.
+  void Reset();
+};
+
+// Work grids of one layer kept between steps so that a step allocates
+// nothing (water, landslide and debris face lists).
+struct LayerWork {
+  FaceLists x, y;        // water
+  FaceLists lsx, lsy;    // submarine landslide
+  FaceLists dsx, dsy;    // debris
+};
+
+// ---- EQN: continuity and linear momentum ---------------------------------
+void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, int level);
+void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK);
+
+// ---- UPDATE: time levels, rivers, maxima, arrival times ------------------
+void CHANGE(LayerArray& LAYERS, int L, Levels& MX, Levels& NY);
+void RIVER_FLUX(LayerArray& LAYERS, int L);
+void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALUE,
+           const Mask& MASK, Mask& FLAG);
+void PROPA(LayerArray& LAYERS, int L);
+
+// ---- VELOCITY ------------------------------------------------------------
+void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK);
+
+// ---- side boundaries, layer-1 boundary levels and active window ----------
+void BOUNDARY(LayerArray& LAYERS, int L, int n, int code, int open);
+void BOUNDARY_LS(LayerArray& LAYERS, int L, int code);
+void BOUNDARY_DS(LayerArray& LAYERS, int L, int code);
+void BOUNDARY_FILE(LayerArray& LAYERS, int L, const Mask& MASK_LIN, int code, int open);
+void ACTIVE_WINDOW(LayerArray& LAYERS, int L, const Mask& MASK);
+
+// ---- NONLINE: nonlinear momentum, advection, seawall overflow ------------
+void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A,
+              LayerWork* work = nullptr);
+// Honma's weir formula: discharge per unit width over a crest, positive
+// from the side of level zA to the side of level zB.
+float WEIR_HONMA(float zA, float zB, float crest);
+
+// ---- LANDSLIDE and DEBRIS ------------------------------------------------
+void MASS_LS(LayerArray& LAYERS, int L, Grid& Q, const Grid& A, const Mask& K, int level);
+void MASS_DS(LayerArray& LAYERS, int L, Grid& X, const Grid& Y, const Mask& K, int level);
+void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists& wy,
+                 Mask& K, Mask& W, FaceLists& sx, FaceLists& sy);
+void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists& wy,
+                 Mask& K, Mask& W, FaceLists& dx, FaceLists& dy);
+// Pore-pressure ratio and seismic ratios of step n of layer 1.
+void LS_FORCING(LayerArray& LAYERS, int n);
+
+// ---- nesting ---------------------------------------------------------------
+void NEST_BOUNDARY(LayerArray& LAYERS, int L, const Mask& MASK, int s, int code);
+void NEST_FEEDBACK(LayerArray& LAYERS, int L, Grid& parent, const Grid& child, Mask& parentMask,
+                   const Mask& childMask);
+void NEST_EDGE(LayerArray& LAYERS, int L, const Grid& parentWork, Grid& Z, int s, int flag);
+float NEST_EDGE_VALUE(LayerArray& LAYERS, int P, const Grid& work, int i, int j, int side,
+                      bool raw);
+
+// ---- DISPER: dispersive correction and wave breaking ---------------------
+void DISPER(LayerArray& LAYERS, int L);
+void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD);
+void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD);
+void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD);
+void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD);
+
+// ---- BCG: preconditioned BiCGSTAB on the five-point system ---------------
+//
+// Row (i, j) of A x is C x(i,j) + W x(i-1,j) + S x(i,j-1) + E x(i+1,j) +
+// N x(i,j+1) over the active cells: interior cells (2..ni-1 x 2..nj-1)
+// whose mask is 1. STATUS on return: -1 non-positive pivot, -2 divergence,
+// -3 breakdown (a zero denominator of the iteration), 1..MAXIT converged
+// in that iteration, MAXIT+1 iteration limit. x is written only for
+// STATUS >= 1.
+inline constexpr int kBcgPivotFailure = -1;
+inline constexpr int kBcgDiverged = -2;
+inline constexpr int kBcgBreakdown = -3;
+
+float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj);
+void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+          const Grid& x, Grid& y, const Mask& mask, int ni, int nj);
+void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+            Grid& PIV, float relax, const Mask& mask, int ni, int nj, int milu, int& ok);
+void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+             Grid& z, const Grid& r, const Mask& mask, int ni, int nj);
+void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+            const Grid& b, Grid& x, float relax, float tola, float tolr, float divlim,
+            float& bnorm, float& rnorm, const Mask& mask, int ni, int nj, int milu, int maxit,
+            int& status);
+
+// ---- the core behind the step drivers ------------------------------------
+class NumericalCore : public SolverCore {
+ public:
+  NumericalCore();
+  ~NumericalCore() override;
+
+  void CHANGE(LayerArray& LAYERS, int L, Levels& M, Levels& N) override;
+  void RIVER_FLUX(LayerArray& LAYERS, int L) override;
+  void MASS(LayerArray& LAYERS, int L, Grid& Z, Grid& H, Mask& MASK, int level) override;
+  void MASS_LS(LayerArray& LAYERS, int L, Grid& H, Grid& HBS, Mask& LSMASK, int level) override;
+  void MASS_DS(LayerArray& LAYERS, int L, Grid& ZDS, Grid& Z, Mask& DSMASK, int level) override;
+  void NEST_FEEDBACK(LayerArray& LAYERS, int L, int NACTIVE, Grid& Zparent, Grid& Zchild,
+                     Mask& MASKparent, Mask& MASKchild) override;
+  void NEST_EDGE(LayerArray& LAYERS, int L, Grid& parentWork, Grid& Z, int k, int flag) override;
+  void NEST_BOUNDARY(LayerArray& LAYERS, int L, Mask& MASK, int offset, int sides) override;
+  void BOUNDARY_FILE(LayerArray& LAYERS, int L, Mask& MASK_LIN, int code, int open) override;
+  void ACTIVE_WINDOW(LayerArray& LAYERS, int L, Mask& MASK_SEA) override;
+  void DZMAX(LayerArray& LAYERS, int L, Grid& ZMAX, Grid& TZMAX, Grid& Z, Mask& MASK_SEA,
+             Mask& MASK_SEA2) override;
+  void PROPA(LayerArray& LAYERS, int L) override;
+  void MOMENT(LayerArray& LAYERS, int L, Mask& MASK_LIN) override;
+  void NLMOMENT(LayerArray& LAYERS, int L, Mask& MASK_MASS, Mask& MASK_SEA,
+                Mask& MASK_DISP2) override;
+  void BOUNDARY(LayerArray& LAYERS, int L, int step, int code, int open) override;
+  void BOUNDARY_LS(LayerArray& LAYERS, int L, int code) override;
+  void BOUNDARY_DS(LayerArray& LAYERS, int L, int code) override;
+  void DISPER(LayerArray& LAYERS, int L, int n) override;
+  void VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) override;
+  void LS_FORCING(LayerArray& LAYERS, int NACTIVE, int n) override;
+
+ private:
+  std::array<std::unique_ptr<LayerWork>, kLayerRecords + 1> work_;
+};
+
+}  // namespace tidemill

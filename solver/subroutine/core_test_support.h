@@ -1,0 +1,198 @@
+// Synthetic cases for the tests of the numerical core: layers built in
+// memory (sizes, depths, masks, coefficients) and a time loop that runs
+// them through the real step drivers.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "solver/active_window.h"
+#include "solver/coord_coef.h"
+#include "solver/init_arrays.h"
+#include "solver/layer.h"
+#include "solver/run_params.h"
+#include "solver/subroutine/core.h"
+#include "solver/tidemill.h"
+
+namespace tidemill::testing {
+
+// Run parameters of a quiet test case: tiny truncation limits so that
+// conservation is limited by round-off only.
+inline void ResetCoreParams() {
+  ResetRunParams();
+  SetRunConstants();
+  RunParams& p = RUN_PARAMS;
+  p.GRAV = 9.8f;
+  p.EARTH_R = 6370000.0f;
+  p.EPS = 1e-6f;
+  p.GX1 = 0.0f;
+  p.GX2 = 0.0f;
+  p.DMIN_LIN = 1e-5f;
+  p.INUND_LIMIT = 1e-6f;
+  p.BND_CODE = 0;
+  p.BND_OPEN = 0;
+  p.DISP_A = 0.33333334f;
+  p.DISP_B = 0.0f;
+  p.NSTEP = 0;
+  p.TIME = 0.0f;
+}
+
+struct LayerSpec {
+  int imax = 10, jmax = 10;
+  float dx = 100.0f;  // metres, or the grid size in minutes when spherical
+  float dt = 1.0f;
+  bool spherical = false;
+  float yg = 0.0f;  // latitude of the lower-left corner (spherical)
+  int nonlinear = 0;
+  int dispersive = 0;
+  int advection = 0;
+  float manning = 0.0f;
+  float eddy = 0.0f;
+  // Nesting (layers 2..): partition numbers, lower-left parent cell, mode.
+  int npartS = 1, npartT = 1;
+  int llx = 1, lly = 1;
+  int nestMode = 9999;
+};
+
+// A case of nested layers built in memory. Fill the specs, call Create(),
+// set H (and Z) per layer, then Finish() builds masks and coefficients.
+class SyntheticCase {
+ public:
+  LayerArray LAYERS;
+  int NLAYER = 0;
+  std::int32_t NACTIVE = 1;
+  NumericalCore core;
+
+  void Create(const std::vector<LayerSpec>& specs) {
+    NLAYER = static_cast<int>(specs.size());
+    for (int L = 1; L <= kLayerRecords; ++L) {
+      LAYERS(L).NPART_T = 1;
+      LAYERS(L).CART_IN_SPH = 0;
+    }
+    for (int L = 1; L <= NLAYER; ++L) {
+      const LayerSpec& s = specs[static_cast<std::size_t>(L - 1)];
+      LAYER& l = LAYERS(L);
+      l.IMAX = s.imax;
+      l.JMAX = s.jmax;
+      l.COORD = s.spherical ? 1 : 0;
+      l.DS = s.dx;
+      l.DX = s.spherical ? s.dx * RUN_PARAMS.EARTH_R * RUN_PARAMS.DEG / 60.0f : s.dx;
+      l.DT = s.dt;
+      l.YG = s.yg;
+      l.NONLINEAR = s.nonlinear;
+      l.DISPERSIVE = s.dispersive;
+      l.ADVECTION = s.advection;
+      l.MANNING_N = s.manning;
+      l.EDDY_X = l.EDDY_Y = s.eddy;
+      l.NPART_S = L == 1 ? 1 : s.npartS;
+      l.NPART_T = L == 1 ? 1 : s.npartT;
+      l.NEST_MODE = s.nestMode;
+      if (L >= 2) {
+        LAYER& p = LAYERS(L - 1);
+        p.JOINT(1) = s.llx;
+        p.JOINT(2) = s.lly;
+        p.JOINT(3) = s.llx + s.imax / s.npartS - 1;
+        p.JOINT(4) = s.lly + s.jmax / s.npartS - 1;
+      }
+    }
+    ALLOC_LAYERS(LAYERS, NLAYER);
+    INIT_VALUES(LAYERS, NLAYER);
+  }
+
+  // Depth masks, the full interior window and the coefficient vectors.
+  void Finish() {
+    const RunParams& p = RUN_PARAMS;
+    for (int L = 1; L <= NLAYER; ++L) {
+      LAYER& l = LAYERS(L);
+      if (l.DISPERSIVE > 0) l.HDISP = l.H;
+      l.IS = 2;
+      l.JS = 2;
+      l.IE = l.IMAX - 1;
+      l.JE = l.JMAX - 1;
+      SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_MASS, p.INUND_LIMIT);
+      SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_SEA, p.EPS);
+      SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_SEA2, p.EPS);
+      SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_LIN, p.EPS);
+      SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_DISP, p.GX2);
+      if (l.DISPERSIVE > 0)
+        SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_DISP2, p.GX2);
+      for (int j = 1; j <= l.JMAX; ++j)
+        for (int i = 1; i <= l.IMAX; ++i) {
+          l.D(i, j, 1) = l.D(i, j, 2) = std::max(0.0f, l.Z(i, j) + l.H(i, j));
+        }
+    }
+    SET_COORDS(LAYERS, NLAYER, NACTIVE);
+    RUN_PARAMS.WINDOW_FULL = 0;
+    RUN_PARAMS.TIME = 0.0f;
+    step_ = 0;
+  }
+
+  // Steps n = 1.. of layer 1 with the nested sub-steps, as the main
+  // program's time loop does them (without its console and output).
+  void Run(int steps) {
+    for (int k = 0; k < steps; ++k) {
+      const int n = ++step_;
+      core.LS_FORCING(LAYERS, NACTIVE, n);
+      const int parts = LAYERS(2).NPART_T;
+      for (int k2 = 1; k2 <= parts; ++k2) SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters_, core);
+      RUN_PARAMS.TIME = static_cast<float>(n) * LAYERS(1).DT;
+    }
+  }
+
+  int step() const { return step_; }
+
+  // Sets a grid of layer L from a function of the cell centre (x, y) in
+  // metres from the corner of the layer.
+  void Fill(int L, Grid& g, const std::function<float(double, double)>& f) {
+    LAYER& l = LAYERS(L);
+    for (int j = 1; j <= l.JMAX; ++j)
+      for (int i = 1; i <= l.IMAX; ++i) g(i, j) = f((i - 0.5) * l.DX, (j - 0.5) * l.DX);
+  }
+
+ private:
+  int step_ = 0;
+  std::array<int, kLayerRecords + 1> counters_{};
+};
+
+// Water volume of a layer in units of DX^2 / DT: the levels times the cell
+// areas of the rows as the continuity step weighs them, 1 / (SCALE SPH1(j))
+// (DX cos(latitude) / DT), summed in double precision.
+inline double Volume(const LAYER& l) {
+  double v = 0.0;
+  for (int j = 1; j <= l.JMAX; ++j) {
+    const float f = RUN_PARAMS.SCALE * l.SPH1(j);
+    double row = 0.0;
+    for (int i = 1; i <= l.IMAX; ++i) row += static_cast<double>(l.Z(i, j));
+    v += row / static_cast<double>(f);
+  }
+  return v;
+}
+
+// Runs `body` with the given number of OpenMP threads and restores the
+// previous setting.
+template <typename F>
+void WithThreads(int n, F body) {
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(n);
+  body();
+  omp_set_num_threads(before);
+}
+
+// Times at which a series crosses zero upwards or downwards (linear
+// interpolation between samples).
+inline std::vector<double> ZeroCrossings(const std::vector<double>& t, const std::vector<double>& v) {
+  std::vector<double> out;
+  for (std::size_t k = 1; k < v.size(); ++k) {
+    if ((v[k - 1] < 0.0) != (v[k] < 0.0)) {
+      const double f = v[k - 1] / (v[k - 1] - v[k]);
+      out.push_back(t[k - 1] + f * (t[k] - t[k - 1]));
+    }
+  }
+  return out;
+}
+
+}  // namespace tidemill::testing

@@ -1,0 +1,65 @@
+// Small helpers shared by the routines of the numerical core.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/core_interface.h"
+#include "solver/run_params.h"
+
+namespace tidemill::core_detail {
+
+// Row pointers into the layer grids. `Row1(g, j)[i]` is g(i, j) for a grid
+// whose first index starts at 1 (stored at i - 1); `Row0` for a first index
+// starting at 0 (the x fluxes). They keep the hot loops free of the index
+// arithmetic of the general accessor.
+template <typename T>
+inline T* Row0(FArray2<T>& g, int j) { return &g(g.lbound(1), j) - g.lbound(1); }
+template <typename T>
+inline const T* Row0(const FArray2<T>& g, int j) { return &g(g.lbound(1), j) - g.lbound(1); }
+template <typename T>
+inline T* Row0(FArray3<T>& g, int j, int k) { return &g(g.lbound(1), j, k) - g.lbound(1); }
+template <typename T>
+inline const T* Row0(const FArray3<T>& g, int j, int k) {
+  return &g(g.lbound(1), j, k) - g.lbound(1);
+}
+
+inline bool IsLandslide(int L) { return RUN_PARAMS.LS_ON == 1 && L == RUN_PARAMS.LS_LAYER; }
+inline bool IsDebris(int L) { return RUN_PARAMS.DS_ON == 1 && L == RUN_PARAMS.DS_LAYER; }
+
+// The four side digits of a boundary code, bottom, top, left, right, taken
+// from the thousands down. A digit outside 0..maxDigit is not subtracted,
+// which leaves that side and every later side untouched: -1 marks them.
+struct SideDigits {
+  int d[4] = {-1, -1, -1, -1};
+};
+inline SideDigits DecodeSides(int code, int maxDigit) {
+  SideDigits s;
+  int rest = code;
+  const int div[4] = {1000, 100, 10, 1};
+  for (int k = 0; k < 4; ++k) {
+    const int digit = rest / div[k];
+    if (digit < 0 || digit > maxDigit) break;
+    s.d[k] = digit;
+    rest -= digit * div[k];
+  }
+  return s;
+}
+
+}  // namespace tidemill::core_detail
+
+namespace tidemill::core_detail {
+
+// Grid loops of small layers run on one thread: below this many cells the
+// cost of starting the threads exceeds the work. Every loop writes only its
+// own cells, so the choice does not change any result.
+// The threshold is a setting so that tests can run small grids threaded.
+inline long& ParallelMinCells() {
+  static long cells = 16384;
+  return cells;
+}
+inline bool ParallelWorth(long cells) { return cells >= ParallelMinCells(); }
+inline bool ParallelWorth(const LAYER& l) {
+  return ParallelWorth(static_cast<long>(l.IMAX) * static_cast<long>(l.JMAX));
+}
+
+}  // namespace tidemill::core_detail

@@ -1,0 +1,299 @@
+// Dispersive correction: phase speed of a standing wave against the
+// dispersion relation of the coefficients, and the preconditioned
+// BiCGSTAB solver against a direct solve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "solver/subroutine/core_test_support.h"
+
+namespace tidemill {
+namespace {
+
+using testing::LayerSpec;
+using testing::SyntheticCase;
+
+class DispersionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::ResetCoreParams(); }
+
+  // Period of a standing wave of wavenumber k on depth h, measured at an
+  // antinode in the middle of a closed basin three wavelengths long. Next to
+  // the frame of the grid and to land the potential is held at 0, which
+  // weakens the dispersion within a few depths of the edges; the basin is
+  // made wide enough that this news does not reach the middle within the
+  // measured period and a quarter.
+  double StandingWavePhaseSpeed(double kh, int nonlinear) {
+    SyntheticCase c;
+    const double h = 10.0, lambda = 2.0 * M_PI * h / kh;
+    LayerSpec s;
+    s.imax = 90;  // 30 cells per wavelength
+    s.jmax = 90;
+    s.dx = static_cast<float>(lambda / 30.0);
+    s.dt = static_cast<float>(0.4 * s.dx / std::sqrt(9.8 * h));
+    s.nonlinear = nonlinear;
+    s.dispersive = 1;
+    c.Create({s});
+    LAYER& l = c.LAYERS(1);
+    l.H.fill(static_cast<float>(h));
+    const double k = 2.0 * M_PI / lambda;
+    c.Fill(1, l.Z, [&](double x, double) { return static_cast<float>(0.001 * std::cos(k * x)); });
+    c.Finish();
+    std::vector<double> t, z;
+    const int ic = l.IMAX / 2, jc = l.JMAX / 2;
+    for (int n = 0; n < 130; ++n) {
+      c.Run(1);
+      t.push_back(RUN_PARAMS.TIME);
+      // The antinode at the centre lies on the face between two cells.
+      z.push_back(0.5 * (l.Z(ic, jc) + l.Z(ic + 1, jc)));
+    }
+    const auto zc = testing::ZeroCrossings(t, z);
+    EXPECT_GE(zc.size(), 3u);
+    if (zc.size() < 3) return 0.0;
+    return lambda / (zc[2] - zc[0]);
+  }
+};
+
+// c^2 / (g h) = (1 + b (kh)^2) / (1 + a (kh)^2) for the pair in use; with
+// a = 1/3, b = 0 it stays within 1 % of the linear-wave value
+// tanh(kh) / kh at kh = 1, where the long-wave speed is 13 % too fast.
+TEST_F(DispersionTest, PhaseSpeedFollowsTheDispersionRelation) {
+  struct Case {
+    float a, b;
+    double kh;
+  };
+  for (const Case& k : {Case{0.33333334f, 0.0f, 1.0}, Case{0.33333334f, 0.0f, 0.5},
+                        Case{0.4f, 0.13333334f, 1.0}}) {
+    SCOPED_TRACE(::testing::Message() << "a=" << k.a << " b=" << k.b << " kh=" << k.kh);
+    testing::ResetCoreParams();
+    RUN_PARAMS.DISP_A = k.a;
+    RUN_PARAMS.DISP_B = k.b;
+    const double c = StandingWavePhaseSpeed(k.kh, 0);
+    const double c0 = std::sqrt(9.8 * 10.0);
+    const double x = k.kh * k.kh;
+    const double relation = c0 * std::sqrt((1.0 + k.b * x) / (1.0 + k.a * x));
+    EXPECT_NEAR(c, relation, 0.006 * relation);
+    if (k.b == 0.0f) {
+      const double linear = c0 * std::sqrt(std::tanh(k.kh) / k.kh);
+      EXPECT_NEAR(c, linear, 0.01 * linear);
+      EXPECT_LT(c, 0.99 * c0);
+    }
+  }
+}
+
+// The same on a nonlinear layer with a small wave.
+TEST_F(DispersionTest, NonlinearLayerDisperses) {
+  const double c = StandingWavePhaseSpeed(1.0, 1);
+  const double c0 = std::sqrt(9.8 * 10.0);
+  EXPECT_NEAR(c, c0 * std::sqrt(1.0 / (1.0 + 1.0 / 3.0)), 0.01 * c0);
+}
+
+// Water at rest: no potential and no change of the fluxes.
+TEST_F(DispersionTest, RestIsUntouched) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 12;
+  s.jmax = 10;
+  s.dispersive = 1;
+  s.nonlinear = 1;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(20.0f);
+  c.Finish();
+  c.Run(3);
+  for (int j = 1; j <= l.JMAX; ++j)
+    for (int i = 1; i <= l.IMAX; ++i) {
+      EXPECT_EQ(l.DSOL(i, j), 0.0f);
+      EXPECT_EQ(l.M(i, j, 2), 0.0f);
+    }
+}
+
+// ---- the solver ------------------------------------------------------------
+
+struct System {
+  int ni, nj;
+  Grid C, W, S, E, N, b, x;
+  Mask mask;
+  System(int ni_, int nj_) : ni(ni_), nj(nj_) {
+    for (Grid* g : {&C, &W, &S, &E, &N, &b, &x}) g->allocate(1, ni, 1, nj);
+    mask.allocate(1, ni, 1, nj);
+  }
+  bool active(int i, int j) const {
+    return i >= 2 && i <= ni - 1 && j >= 2 && j <= nj - 1 && mask(i, j) == 1;
+  }
+};
+
+// Dense Gaussian elimination in double precision over the active cells.
+std::vector<double> DirectSolve(const System& s) {
+  std::vector<std::pair<int, int>> cells;
+  for (int j = 2; j <= s.nj - 1; ++j)
+    for (int i = 2; i <= s.ni - 1; ++i)
+      if (s.active(i, j)) cells.push_back({i, j});
+  const std::size_t n = cells.size();
+  std::vector<double> a(n * n, 0.0), rhs(n);
+  const auto index = [&](int i, int j) -> long {
+    for (std::size_t k = 0; k < n; ++k)
+      if (cells[k].first == i && cells[k].second == j) return static_cast<long>(k);
+    return -1;
+  };
+  for (std::size_t r = 0; r < n; ++r) {
+    const auto [i, j] = cells[r];
+    rhs[r] = s.b(i, j);
+    a[r * n + r] = s.C(i, j);
+    const struct { int di, dj; float v; } nb[] = {
+        {-1, 0, s.W(i, j)}, {0, -1, s.S(i, j)}, {1, 0, s.E(i, j)}, {0, 1, s.N(i, j)}};
+    for (const auto& q : nb) {
+      const long c = index(i + q.di, j + q.dj);
+      if (c >= 0) a[r * n + static_cast<std::size_t>(c)] += q.v;
+    }
+  }
+  for (std::size_t p = 0; p < n; ++p) {
+    std::size_t best = p;
+    for (std::size_t r = p + 1; r < n; ++r)
+      if (std::fabs(a[r * n + p]) > std::fabs(a[best * n + p])) best = r;
+    for (std::size_t c = 0; c < n; ++c) std::swap(a[p * n + c], a[best * n + c]);
+    std::swap(rhs[p], rhs[best]);
+    for (std::size_t r = p + 1; r < n; ++r) {
+      const double f = a[r * n + p] / a[p * n + p];
+      for (std::size_t c = p; c < n; ++c) a[r * n + c] -= f * a[p * n + c];
+      rhs[r] -= f * rhs[p];
+    }
+  }
+  std::vector<double> x(n);
+  for (std::size_t p = n; p-- > 0;) {
+    double v = rhs[p];
+    for (std::size_t c = p + 1; c < n; ++c) v -= a[p * n + c] * x[c];
+    x[p] = v / a[p * n + p];
+  }
+  return x;
+}
+
+// A dispersive-like system (diagonal 1 + sum of the off-diagonal
+// magnitudes, unequal neighbours) with holes in the mask.
+System RandomSystem(int ni, int nj, unsigned seed) {
+  System s(ni, nj);
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> u(0.1f, 2.0f), v(-1.0f, 1.0f);
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) {
+      s.W(i, j) = -u(gen);
+      s.S(i, j) = -u(gen);
+      s.E(i, j) = -u(gen);
+      s.N(i, j) = -u(gen);
+      s.C(i, j) = 1.0f - (s.W(i, j) + s.S(i, j) + s.E(i, j) + s.N(i, j));
+      s.b(i, j) = v(gen);
+      s.mask(i, j) = 1;
+    }
+  s.mask(4, 4) = 0;
+  s.mask(5, 3) = 0;
+  return s;
+}
+
+TEST(BicgstabTest, MatchesADirectSolve) {
+  System s = RandomSystem(10, 8, 7u);
+  float bnorm = 0, rnorm = 0;
+  int status = 0;
+  M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 1e-6f, 1e-6f, 1e30f, bnorm, rnorm, s.mask,
+         s.ni, s.nj, 1, 200, status);
+  ASSERT_GE(status, 1);
+  ASSERT_LE(status, 200);
+  const std::vector<double> exact = DirectSolve(s);
+  std::size_t k = 0;
+  for (int j = 2; j <= s.nj - 1; ++j)
+    for (int i = 2; i <= s.ni - 1; ++i)
+      if (s.active(i, j)) EXPECT_NEAR(s.x(i, j), exact[k++], 1e-4) << i << "," << j;
+  // Cells outside the active set are never written.
+  EXPECT_EQ(s.x(4, 4), 0.0f);
+  EXPECT_EQ(s.x(1, 1), 0.0f);
+}
+
+TEST(BicgstabTest, StatusOfFailuresAndLimits) {
+  // A non-positive pivot: nothing is solved, x is kept.
+  {
+    System s = RandomSystem(6, 6, 3u);
+    s.C(3, 3) = -1.0f;
+    s.x.fill(5.0f);
+    float bnorm = 1, rnorm = 1;
+    int status = 0;
+    M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 1e-6f, 1e-6f, 1e30f, bnorm, rnorm, s.mask,
+           s.ni, s.nj, 1, 200, status);
+    EXPECT_EQ(status, kBcgPivotFailure);
+    EXPECT_EQ(s.x(3, 3), 5.0f);
+    EXPECT_EQ(bnorm, 0.0f);
+  }
+  // b = 0 and x = 0: converged before the first iteration.
+  {
+    System s = RandomSystem(6, 6, 4u);
+    s.b.fill(0.0f);
+    float bnorm = 1, rnorm = 1;
+    int status = 0;
+    M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 1e-6f, 1e-6f, 1e30f, bnorm, rnorm, s.mask,
+           s.ni, s.nj, 1, 200, status);
+    EXPECT_EQ(status, 1);
+  }
+  // An iteration limit of 1 on a system that needs more.
+  {
+    System s = RandomSystem(12, 12, 5u);
+    float bnorm = 0, rnorm = 0;
+    int status = 0;
+    M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 1e-12f, 1e-12f, 1e30f, bnorm, rnorm, s.mask,
+           s.ni, s.nj, 0, 1, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(s.x(5, 5), 0.0f);
+  }
+}
+
+// A system that the factorisation solves exactly (one row of cells, no
+// dropped fill): s becomes exactly 0 in the first iteration, so <T, T> = 0.
+// The step is taken without dividing by zero and the solve converges.
+TEST(BicgstabTest, ExactPreconditionerDoesNotDivideByZero) {
+  System s(5, 3);
+  for (int i = 1; i <= 5; ++i) {
+    s.C(i, 2) = 4.0f;
+    s.W(i, 2) = -1.0f;
+    s.E(i, 2) = -1.0f;
+    s.b(i, 2) = static_cast<float>(i);
+    s.mask(i, 2) = 1;
+  }
+  float bnorm = 0, rnorm = 0;
+  int status = 0;
+  M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 0.0f, 0.0f, 1e30f, bnorm, rnorm, s.mask, s.ni,
+         s.nj, 0, 200, status);
+  EXPECT_EQ(status, 1);
+  const std::vector<double> exact = DirectSolve(s);
+  for (int i = 2; i <= 4; ++i) {
+    ASSERT_TRUE(std::isfinite(s.x(i, 2)));
+    EXPECT_NEAR(s.x(i, 2), exact[static_cast<std::size_t>(i - 2)], 1e-5);
+  }
+}
+
+// A dispersive step whose factorisation fails leaves the fluxes as the
+// momentum step made them.
+TEST_F(DispersionTest, PivotFailureKeepsTheFluxes) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 12;
+  s.jmax = 10;
+  s.dispersive = 1;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(20.0f);
+  c.Fill(1, l.Z, [](double x, double) { return static_cast<float>(0.1 * std::sin(x / 200.0)); });
+  c.Finish();
+  c.Run(2);
+  RUN_PARAMS.DISP_A = -50.0f;  // negative diagonal: every pivot fails
+  for (int j = 1; j <= l.JMAX; ++j)
+    for (int i = 1; i <= l.IMAX; ++i) {
+      l.M(i, j, 1) = 0.0f;
+      l.M(i, j, 2) = 0.3f;
+    }
+  const Levels before = l.M;
+  DISPER(c.LAYERS, 1);
+  for (int j = 1; j <= l.JMAX; ++j)
+    for (int i = 1; i <= l.IMAX; ++i) EXPECT_EQ(l.M(i, j, 2), before(i, j, 2));
+}
+
+}  // namespace
+}  // namespace tidemill

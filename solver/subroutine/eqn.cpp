@@ -1,0 +1,128 @@
+// EQN: the continuity equation and the linear long-wave momentum equations.
+#include <cmath>
+
+#include "solver/run_params.h"
+#include "solver/subroutine/core.h"
+#include "solver/subroutine/core_util.h"
+
+namespace tidemill {
+
+using core_detail::Row0;
+
+// Continuity: the level of every cell of the mask (one cell beyond the
+// active window on every side) falls by the divergence of the fluxes of the
+// given time level, dZ = -dt/(dx cos(phi)) [dM/di + d(N cos(phi))/dj].
+// Levels within EPS of the datum snap to 0; a cell whose total depth falls
+// below EPS dries (Z = -H), and a linear layer keeps at least DMIN_LIN.
+void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, int level) {
+  LAYER& l = LAYERS(L);
+  const RunParams& p = RUN_PARAMS;
+  const float eps = p.EPS, scale = p.SCALE, zero = p.ZERO, dmin = p.DMIN_LIN;
+  const bool linear = l.NONLINEAR == 0;
+  // The debris surface follows the level of the layer's own water only,
+  // not the predicted level that the nesting pass computes in NEST_WORK.
+  const bool debris = core_detail::IsDebris(L) && &Z == &l.Z;
+  const int i1 = l.IS - 1, i2 = l.IE + 1, j1 = l.JS - 1, j2 = l.JE + 1;
+
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+  for (int j = j1; j <= j2; ++j) {
+    const float* m = Row0(l.M, j, level);
+    const float* nu = Row0(l.N, j, level);
+    const float* nd = Row0(l.N, j - 1, level);
+    const float s6 = l.SPH6(j), s6d = l.SPH6(j - 1);
+    const float f = scale * l.SPH1(j);
+    const std::int8_t* k = Row0(MASK, j);
+    const float* h = Row0(H, j);
+    float* z = Row0(Z, j);
+    float* zds = debris ? Row0(l.ZDS, j) : nullptr;
+    // Cells are independent: the loop is vectorised (element-wise IEEE
+    // operations give the same bits as the scalar loop).
+#pragma omp simd
+    for (int i = i1; i <= i2; ++i) {
+      if (k[i] <= 0) continue;
+      const float zold = z[i];
+      const float dv = (m[i] - m[i - 1]) + (nu[i] * s6 - nd[i] * s6d);
+      float znew = zold - f * dv;
+      if (std::fabs(znew) < eps) znew = zero;
+      float dn = znew + h[i];
+      if (dn < eps) dn = zero;
+      if (linear && dn < dmin) dn = dmin;
+      z[i] = dn - h[i];
+      if (zds) zds[i] = zds[i] + (z[i] - zold);
+    }
+  }
+}
+
+// Linear momentum: pressure gradient and Coriolis force on the faces whose
+// two cells are both in the mask; every other face of the range gets 0.
+// The right-hand sides read level 1 only, so the x and y updates are
+// independent. Then the total depth of the window cells is refreshed.
+void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
+  LAYER& l = LAYERS(L);
+  const RunParams& p = RUN_PARAMS;
+  const float scale = p.SCALE, zero = p.ZERO;
+  const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
+
+#pragma omp parallel if(core_detail::ParallelWorth(l))
+  {
+#pragma omp for schedule(guided, 1)
+    for (int j = js - 1; j <= je + 1; ++j) {
+      const float* m1 = Row0(l.M, j, 1);
+      float* m2 = Row0(l.M, j, 2);
+      const float* n1 = Row0(l.N, j, 1);
+      const float* n1d = Row0(l.N, j - 1, 1);
+      const float* z = Row0(l.Z, j);
+      const float* hm = Row0(l.HM, j);
+      const std::int8_t* k = Row0(MASK, j);
+      const float g = scale * l.SPH2(j), cor = l.SPH3(j);
+#pragma omp simd
+      for (int i = is - 1; i <= ie; ++i) {
+        if (k[i] + k[i + 1] == 2) {
+          m2[i] = m1[i] - g * hm[i] * (z[i + 1] - z[i]) +
+                  cor * (n1[i] + n1[i + 1] + n1d[i] + n1d[i + 1]);
+        } else {
+          m2[i] = zero;
+        }
+      }
+    }
+#pragma omp for schedule(guided, 1)
+    for (int j = js - 1; j <= je; ++j) {
+      const float* n1 = Row0(l.N, j, 1);
+      float* n2 = Row0(l.N, j, 2);
+      const float* m1 = Row0(l.M, j, 1);
+      const float* m1u = Row0(l.M, j + 1, 1);
+      const float* z = Row0(l.Z, j);
+      const float* zu = Row0(l.Z, j + 1);
+      const float* hn = Row0(l.HN, j);
+      const std::int8_t* k = Row0(MASK, j);
+      const std::int8_t* ku = Row0(MASK, j + 1);
+      const float g = scale * l.SPH4(j), cor = l.SPH5(j);
+#pragma omp simd
+      for (int i = is - 1; i <= ie + 1; ++i) {
+        if (k[i] + ku[i] == 2) {
+          n2[i] = n1[i] - g * hn[i] * (zu[i] - z[i]) -
+                  cor * (m1[i] + m1[i - 1] + m1u[i] + m1u[i - 1]);
+        } else {
+          n2[i] = zero;
+        }
+      }
+    }
+#pragma omp for schedule(guided, 1)
+    for (int j = js; j <= je; ++j) {
+      float* d1 = Row0(l.D, j, 1);
+      float* d2 = Row0(l.D, j, 2);
+      const float* z = Row0(l.Z, j);
+      const float* h = Row0(l.H, j);
+      const std::int8_t* k = Row0(MASK, j);
+#pragma omp simd
+      for (int i = is; i <= ie; ++i) {
+        if (k[i] > 0) {
+          d1[i] = d2[i];
+          d2[i] = z[i] + h[i];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace tidemill

@@ -1,0 +1,315 @@
+// Linear long-wave equations on synthetic basins: conservation, seiche and
+// inertial periods, wave speed, and the small rules of the continuity step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "solver/subroutine/core_test_support.h"
+
+namespace tidemill {
+namespace {
+
+using testing::SyntheticCase;
+using testing::LayerSpec;
+
+class LinearTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::ResetCoreParams(); }
+};
+
+// A hump in a closed basin keeps its volume to round-off, on a metre layer
+// and, with the cell areas of the rows, on a longitude-latitude layer. The
+// continuity step forms the level through the total depth (Z = (Z + H) -
+// H), so the round-off of a level is that of the depth: the bound is a
+// random walk of half an ulp of H per cell and step.
+TEST_F(LinearTest, ClosedBasinConservesVolume) {
+  for (const bool spherical : {false, true}) {
+    SCOPED_TRACE(spherical ? "spherical" : "cartesian");
+    testing::ResetCoreParams();
+    SyntheticCase c;
+    LayerSpec s;
+    s.imax = 40;
+    s.jmax = 30;
+    s.spherical = spherical;
+    s.dx = spherical ? 1.0f : 1000.0f;  // 1 minute of arc, about 1.85 km
+    s.yg = 40.0f;
+    s.dt = 5.0f;
+    c.Create({s});
+    LAYER& l = c.LAYERS(1);
+    l.H.fill(50.0f);
+    for (int j = 1; j <= l.JMAX; ++j) l.H(1, j) = -5.0f;  // a strip of land
+    const double cx = 0.4 * l.IMAX * l.DX, cy = 0.5 * l.JMAX * l.DX, r = 4.0 * l.DX;
+    c.Fill(1, l.Z, [&](double x, double y) {
+      return static_cast<float>(1.0 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (r * r)));
+    });
+    for (int j = 1; j <= l.JMAX; ++j) l.Z(1, j) = 5.0f;  // dry land: Z = -H
+    c.Finish();
+    const double v0 = testing::Volume(l);
+    const int steps = 300;
+    c.Run(steps);
+    const double v1 = testing::Volume(l);
+    const double ulp = std::nextafter(50.0f, 100.0f) - 50.0f;
+    double maxWeight = 0.0;
+    for (int j = 1; j <= l.JMAX; ++j)
+      maxWeight = std::max(maxWeight, 1.0 / (RUN_PARAMS.SCALE * l.SPH1(j)));
+    const double bound = 4.0 * std::sqrt(double(l.IMAX) * l.JMAX * steps) * 0.5 * ulp * maxWeight;
+    EXPECT_NEAR(v1, v0, bound);
+    // Far below the volume of the hump itself.
+    EXPECT_LT(bound, 1e-4 * M_PI * 16.0 * maxWeight);
+    // The wave has moved: the check is not trivially met.
+    EXPECT_LT(l.Z(static_cast<int>(0.4 * l.IMAX), l.JMAX / 2), 0.5f);
+  }
+}
+
+// The fundamental seiche of a closed channel of length L has the period
+// 2 L / sqrt(g h).
+TEST_F(LinearTest, SeichePeriod) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 50;
+  s.jmax = 3;
+  s.dx = 100.0f;
+  s.dt = 2.0f;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  const float h = 10.0f;
+  l.H.fill(h);
+  const double L = l.IMAX * l.DX;
+  c.Fill(1, l.Z, [&](double x, double) { return static_cast<float>(0.1 * std::cos(M_PI * x / L)); });
+  c.Finish();
+  std::vector<double> t, z;
+  for (int n = 0; n < 1200; ++n) {
+    c.Run(1);
+    t.push_back(RUN_PARAMS.TIME);
+    z.push_back(l.Z(1, 2));
+  }
+  const auto zc = testing::ZeroCrossings(t, z);
+  ASSERT_GE(zc.size(), 3u);
+  const double period = zc[2] - zc[0];
+  const double expected = 2.0 * L / std::sqrt(9.8 * h);
+  EXPECT_NEAR(period, expected, 0.01 * expected);
+}
+
+// A pulse splits and its crests travel at sqrt(g h).
+TEST_F(LinearTest, WaveSpeed) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 400;
+  s.jmax = 3;
+  s.dx = 50.0f;
+  s.dt = 1.0f;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  const float h = 20.0f;
+  l.H.fill(h);
+  const double x0 = 0.5 * l.IMAX * l.DX, w = 10.0 * l.DX;
+  c.Fill(1, l.Z, [&](double x, double) { return static_cast<float>(std::exp(-(x - x0) * (x - x0) / (w * w))); });
+  c.Finish();
+  const int steps = 300;
+  c.Run(steps);
+  // Crest of the right-going half.
+  int best = l.IMAX / 2;
+  for (int i = l.IMAX / 2; i <= l.IMAX; ++i)
+    if (l.Z(i, 2) > l.Z(best, 2)) best = i;
+  // Refine the crest with a parabola through the three cells around it.
+  const double zl = l.Z(best - 1, 2), zm = l.Z(best, 2), zr = l.Z(best + 1, 2);
+  const double crest = (best - 0.5 + 0.5 * (zl - zr) / (zl - 2 * zm + zr)) * l.DX;
+  const double speed = (crest - x0) / (steps * l.DT);
+  EXPECT_NEAR(speed, std::sqrt(9.8 * h), 0.01 * std::sqrt(9.8 * h));
+  EXPECT_NEAR(zm, 0.5, 0.05);
+}
+
+// A uniform current on a flat sea turns with the inertial period 2 pi / f,
+// f = 2 Omega sin(latitude), on a longitude-latitude layer.
+TEST_F(LinearTest, InertialPeriod) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 40;
+  s.jmax = 40;
+  s.spherical = true;
+  s.dx = 1.0f;
+  s.yg = 60.0f;
+  s.dt = 60.0f;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  // Very shallow water keeps the gravity waves from the walls far from
+  // the centre for more than a period.
+  l.H.fill(0.01f);
+  c.Finish();
+  for (int j = 1; j <= l.JMAX; ++j)
+    for (int i = 1; i <= l.IMAX - 1; ++i) l.M(i, j, 1) = l.M(i, j, 2) = 0.001f;
+  const int ic = l.IMAX / 2, jc = l.JMAX / 2;
+  std::vector<double> t, m;
+  for (int n = 0; n < 1100; ++n) {
+    c.Run(1);
+    t.push_back(RUN_PARAMS.TIME);
+    m.push_back(l.M(ic, jc, 2));
+  }
+  const auto zc = testing::ZeroCrossings(t, m);
+  ASSERT_GE(zc.size(), 2u);
+  const double lat = (60.0 + (jc - 0.5) / 60.0) * M_PI / 180.0;
+  const double f = 2.0 * 7.2722e-5 * std::sin(lat);
+  const double expected = 2.0 * M_PI / f;
+  EXPECT_NEAR(2.0 * (zc[1] - zc[0]), expected, 0.01 * expected);
+}
+
+// The rules of the continuity step for single cells.
+TEST_F(LinearTest, ContinuityCellRules) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 5;
+  s.jmax = 5;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(2.0f);
+  l.H(4, 4) = -1.0f;  // land: mask 0
+  c.Finish();
+  RUN_PARAMS.DMIN_LIN = 0.01f;
+  RUN_PARAMS.EPS = 0.01f;
+  // Strong outflow from (2, 2): the level would fall to -3 and is floored.
+  l.M(2, 2, 1) = 1000.0f;
+  // Fluxes around the land cell leave its level alone.
+  l.M(3, 4, 1) = 5.0f;
+  l.M(4, 4, 1) = -5.0f;
+  l.Z(4, 4) = 1.0f;
+  // A small change snaps to 0.
+  l.Z(2, 3) = 0.005f;
+  MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
+  EXPECT_FLOAT_EQ(l.Z(2, 2), 0.01f - 2.0f);
+  EXPECT_FLOAT_EQ(l.Z(4, 4), 1.0f);
+  EXPECT_EQ(l.Z(2, 3), 0.0f);
+  // In a nonlinear layer the same cell dries to Z = -H.
+  l.NONLINEAR = 1;
+  l.Z(2, 2) = 0.0f;
+  MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
+  EXPECT_FLOAT_EQ(l.Z(2, 2), -2.0f);
+}
+
+// Rivers feed level 1 of the fluxes; one in column 0 or row 0 writes only
+// the faces that exist (the sanitizer build checks the bounds).
+TEST_F(LinearTest, RiverInflowStaysInsideTheArrays) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 6;
+  s.jmax = 5;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(5.0f);
+  c.Finish();
+  l.NRIVER = 4;
+  const int xs[] = {3, 0, 4, -99}, ys[] = {1, 3, 0, 2};
+  for (int k = 1; k <= 4; ++k) {
+    l.RIVER.X(k) = xs[k - 1];
+    l.RIVER.Y(k) = ys[k - 1];
+    l.RIVER.QX(k) = 1.0f * k;
+    l.RIVER.QY(k) = 10.0f * k;
+  }
+  RIVER_FLUX(c.LAYERS, 1);
+  EXPECT_EQ(l.M(3, 1, 1), 1.0f);
+  EXPECT_EQ(l.N(3, 0, 1), 10.0f);  // row 1 feeds the face below it
+  EXPECT_EQ(l.M(0, 3, 1), 2.0f);   // the left edge face exists
+  float others = 0.0f;
+  for (int j = 0; j <= l.JMAX; ++j)
+    for (int i = 1; i <= l.IMAX; ++i)
+      if (!(i == 3 && j == 0)) others += std::fabs(l.N(i, j, 1));
+  EXPECT_EQ(others, 0.0f);
+}
+
+// Side codes: walls zero the outer faces; an unknown digit leaves its side
+// and every later side alone.
+TEST_F(LinearTest, SideCodes) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 6;
+  s.jmax = 6;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(10.0f);
+  c.Finish();
+  const auto seed = [&] {
+    for (int j = 1; j <= l.JMAX; ++j) l.M(0, j, 2) = l.M(l.IMAX, j, 2) = 7.0f;
+    for (int i = 1; i <= l.IMAX; ++i) l.N(i, 0, 2) = l.N(i, l.JMAX, 2) = 7.0f;
+  };
+  struct Case {
+    int code;
+    float bottom, top, left, right;
+  };
+  for (const Case& k : {Case{0, 0, 0, 0, 0}, Case{1111, 7, 7, 7, 7}, Case{50, 0, 0, 7, 7},
+                        Case{3030, 7, 0, 7, 0}}) {
+    SCOPED_TRACE(k.code);
+    seed();
+    BOUNDARY(c.LAYERS, 1, 1, k.code, 0);
+    EXPECT_EQ(l.N(3, 0, 2), k.bottom);
+    EXPECT_EQ(l.N(3, l.JMAX, 2), k.top);
+    EXPECT_EQ(l.M(0, 3, 2), k.left);
+    EXPECT_EQ(l.M(l.IMAX, 3, 2), k.right);
+  }
+}
+
+// The window grows by one cell towards a side where the flux two faces
+// inside its edge is active, and marks itself full at its limits.
+TEST_F(LinearTest, ActiveWindowGrows) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 20;
+  s.jmax = 20;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(10.0f);
+  c.Finish();
+  l.IS = 8;
+  l.IE = 12;
+  l.JS = 8;
+  l.JE = 12;
+  l.M(10, 10, 2) = 1.0f;  // column IS + 2
+  for (int i = 1; i <= 9; ++i) l.M(i, 9, 2) = 50.0f;  // further out: no effect
+  ACTIVE_WINDOW(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_EQ(l.IS, 7);
+  EXPECT_EQ(l.IE, 13);  // IE - 2 = 10 as well
+  EXPECT_EQ(l.JS, 8);
+  EXPECT_EQ(l.JE, 12);
+  EXPECT_EQ(RUN_PARAMS.WINDOW_FULL, 0);
+  l.IS = 2;
+  l.IE = 19;
+  l.JS = 2;
+  l.JE = 19;
+  ACTIVE_WINDOW(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_EQ(RUN_PARAMS.WINDOW_FULL, 1);
+  // A window narrower than the stencil beside the far edge reads nothing
+  // beyond the grid.
+  RUN_PARAMS.WINDOW_FULL = 0;
+  l.IS = 18;
+  l.IE = 19;
+  ACTIVE_WINDOW(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_EQ(l.IS, 18);
+}
+
+// Velocities: the wet face alone next to a dry cell, the limit of 20 m/s,
+// and maxima that keep the first time they were reached.
+TEST_F(LinearTest, VelocityAndMaxima) {
+  SyntheticCase c;
+  LayerSpec s;
+  s.imax = 6;
+  s.jmax = 5;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(2.0f);
+  c.Finish();
+  for (int j = 1; j <= l.JMAX; ++j) l.D(4, j, 2) = 0.0f;  // dry column 4
+  l.M(2, 3, 1) = l.M(2, 3, 2) = 4.0f;                      // face (2|3): u = 2
+  l.M(5, 2, 1) = l.M(5, 2, 2) = 100.0f;                    // u = 50: limited
+  VELOCITY(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_FLOAT_EQ(l.VX(3, 3), 2.0f);   // right face of cell 3 is dry
+  EXPECT_FLOAT_EQ(l.VX(2, 3), 1.0f);   // mean of 0 and 2
+  EXPECT_FLOAT_EQ(l.VX(5, 2), 20.0f);
+  EXPECT_EQ(l.VX(4, 3), 0.0f);
+  EXPECT_FLOAT_EQ(l.VMAX(5, 2), 20.0f);
+  RUN_PARAMS.TIME = 10.0f;
+  VELOCITY(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_EQ(l.TVMAX(5, 2), 0.0f);  // an equal value does not move the time
+}
+
+}  // namespace
+}  // namespace tidemill

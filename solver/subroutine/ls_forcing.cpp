@@ -1,0 +1,105 @@
+// The time-dependent loads of the submarine landslide: the pore-pressure
+// ratio and the seismic accelerations (as ratios to gravity), once per step
+// of layer 1, with their per-step logs.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "solver/fio/fio.h"
+#include "solver/input_files.h"
+#include "solver/run_params.h"
+#include "solver/subroutine/core.h"
+
+namespace tidemill {
+
+namespace {
+
+// The next value of a series file: the first number of the next line that
+// holds anything; 0 when the file has ended or the line does not begin
+// with a number.
+float NextSeriesValue(fio::Reader& file) {
+  if (!file.IsOpen()) return 0.0f;
+  std::string line;
+  while (file.ReadLine(line) == 0) {
+    std::size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos) continue;
+    std::size_t e = line.find_first_of(" \t,\r", b);
+    if (e == std::string::npos) e = line.size();
+    std::string token = line.substr(b, e - b);
+    std::replace(token.begin(), token.end(), 'D', 'E');
+    std::replace(token.begin(), token.end(), 'd', 'e');
+    if (!token.empty() && token[0] == '+') token.erase(0, 1);
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (ec != std::errc() || ptr != token.data() + token.size()) return 0.0f;
+    return static_cast<float>(v);
+  }
+  return 0.0f;
+}
+
+void Log(fio::Writer& log, std::initializer_list<fio::Out> values, const char* format) {
+  if (log.IsOpen()) log.Write(fio::Format(format), values);
+}
+
+}  // namespace
+
+void LS_FORCING(LayerArray& LAYERS, int n) {
+  RunParams& p = RUN_PARAMS;
+  if (p.LS_ON != 1) return;
+  const float dt = LAYERS(1).DT;
+  const float fn = static_cast<float>(n);
+  const float t = fn * dt;
+  RunFiles& files = Files();
+
+  // Pore-pressure ratio.
+  if (p.RU_KIND == 1) {
+    p.RU_NOW = p.RU_RISE < p.EPS ? p.RU_CONST : std::min(p.RU_CONST, fn * (p.RU_CONST / p.RU_RISE) * dt);
+    Log(files.poreLog, {t, p.RU_NOW}, "(2F10.3)");
+  } else if (p.RU_KIND == 2) {
+    p.RU_NOW = 0.0f;
+    if (p.RU_OPEN == 1) p.RU_NOW = NextSeriesValue(files.pore);
+    Log(files.poreLog, {t, p.RU_NOW}, "(2F10.3)");
+  } else {
+    p.RU_NOW = 0.0f;
+  }
+
+  // Seismic ratios.
+  const auto off = [&] { p.KV_NOW = p.KX_NOW = p.KY_NOW = 0.0f; };
+  switch (p.SEIS_KIND) {
+    case 1: {
+      if (t > p.SEIS_DUR) return off();
+      const auto ramp = [&](float v) {
+        return p.SEIS_RISE < p.EPS ? v : std::min(v, dt * (fn * (v / p.SEIS_RISE)));
+      };
+      p.KV_NOW = ramp(p.SEIS_KV);
+      p.KX_NOW = ramp(p.SEIS_KX);
+      p.KY_NOW = ramp(p.SEIS_KY);
+      break;
+    }
+    case 2: {
+      if (t > p.SEIS_DUR) return off();
+      const float r = (p.SEIS_RISE < p.EPS || t > p.SEIS_RISE) ? 1.0f : t / p.SEIS_RISE;
+      const auto wave = [&](float v, float period) {
+        const float phase = period > p.EPS ? fn * (dt * (2.0f * p.PI / period)) : 0.0f;
+        return std::sin(phase) * (r * v);
+      };
+      p.KV_NOW = wave(p.SEIS_KV, p.SEIS_TV);
+      p.KX_NOW = wave(p.SEIS_KX, p.SEIS_TX);
+      p.KY_NOW = wave(p.SEIS_KY, p.SEIS_TY);
+      break;
+    }
+    case 3:
+      off();
+      if (t > p.SEIS_DUR) return;
+      if (p.SEIS_OPEN_V == 1) p.KV_NOW = NextSeriesValue(files.seismic[0]);
+      if (p.SEIS_OPEN_X == 1) p.KX_NOW = NextSeriesValue(files.seismic[1]);
+      if (p.SEIS_OPEN_Y == 1) p.KY_NOW = NextSeriesValue(files.seismic[2]);
+      break;
+    default:
+      return off();
+  }
+  Log(files.seismicLog, {t, p.KV_NOW, p.KX_NOW, p.KY_NOW}, "(4F10.3)");
+}
+
+}  // namespace tidemill

@@ -1,0 +1,91 @@
+// UPDATE: the shift of the time levels, river inflow, running maxima and
+// arrival times.
+#include <cmath>
+#include <cstring>
+
+#include "solver/run_params.h"
+#include "solver/subroutine/core.h"
+#include "solver/subroutine/core_util.h"
+
+namespace tidemill {
+
+using core_detail::Row0;
+
+// Level 2 of a flux pair becomes level 1, over the whole arrays.
+void CHANGE(LayerArray& LAYERS, int L, Levels& MX, Levels& NY) {
+  const LAYER& l = LAYERS(L);
+  const int imax = l.IMAX, jmax = l.JMAX;
+  if (imax < 1 || jmax < 1) return;
+  // x fluxes hold faces 0..IMAX of a row, y fluxes cells 1..IMAX.
+  const std::size_t xrow = static_cast<std::size_t>(imax + 1) * sizeof(float);
+  const std::size_t yrow = static_cast<std::size_t>(imax) * sizeof(float);
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+  for (int j = 1; j <= jmax; ++j) {
+    std::memcpy(&MX(0, j, 1), &MX(0, j, 2), xrow);
+    std::memcpy(&NY(1, j, 1), &NY(1, j, 2), yrow);
+  }
+  std::memcpy(&NY(1, 0, 1), &NY(1, 0, 2), yrow);
+}
+
+// River inflow on level 1 of the water fluxes: the x flux through the face
+// to the right of the river cell and the y flux through the face below it.
+// A component whose face does not exist (a river in column 0 has no y face,
+// one in row 0 neither face) is left out.
+void RIVER_FLUX(LayerArray& LAYERS, int L) {
+  LAYER& l = LAYERS(L);
+  for (int k = 1; k <= l.NRIVER; ++k) {
+    const int x = l.RIVER.X(k), y = l.RIVER.Y(k);
+    if (x == -99 || y == -99) continue;
+    if (x >= 0 && x <= l.IMAX && y >= 1 && y <= l.JMAX) l.M(x, y, 1) = l.RIVER.QX(k);
+    if (x >= 1 && x <= l.IMAX && y >= 1 && y <= l.JMAX) l.N(x, y - 1, 1) = l.RIVER.QY(k);
+  }
+}
+
+// Running maximum of a grid over the active window (a window side at its
+// limit reaches the grid edge): where the mask is 1 and the value exceeds
+// the maximum, the maximum, its time (TIME) and the flag are set.
+void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALUE,
+           const Mask& MASK, Mask& FLAG) {
+  const LAYER& l = LAYERS(L);
+  const int i1 = l.IS <= 2 ? 1 : l.IS;
+  const int i2 = l.IE >= l.IMAX - 1 ? l.IMAX : l.IE;
+  const int j1 = l.JS <= 2 ? 1 : l.JS;
+  const int j2 = l.JE >= l.JMAX - 1 ? l.JMAX : l.JE;
+  const float time = RUN_PARAMS.TIME;
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+  for (int j = j1; j <= j2; ++j) {
+    float* vmax = Row0(VMAXG, j);
+    float* tmax = Row0(TMAXG, j);
+    const float* v = Row0(VALUE, j);
+    const std::int8_t* k = Row0(MASK, j);
+    std::int8_t* flag = Row0(FLAG, j);
+#pragma omp simd
+    for (int i = i1; i <= i2; ++i) {
+      if (k[i] == 1 && v[i] > vmax[i]) {
+        vmax[i] = v[i];
+        flag[i] = 1;
+        tmax[i] = time;
+      }
+    }
+  }
+}
+
+// Arrival map of layer 1: the PROPA_LEVEL interval in which |Z| first
+// exceeds 0.05 m.
+void PROPA(LayerArray& LAYERS, int L) {
+  LAYER& l = LAYERS(L);
+  const float level = l.PROPA_LEVEL;
+  const std::int32_t interval = NINT(RUN_PARAMS.TIME / level) + 1;
+  // Every cell is independent; the loop runs over rows so that each thread
+  // walks contiguous memory.
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+  for (int j = l.JS - 1; j <= l.JE + 1; ++j) {
+    std::int32_t* t = Row0(l.TPROPA, j);
+    const float* z = Row0(l.Z, j);
+    for (int i = l.IS - 1; i <= l.IE + 1; ++i) {
+      if (t[i] == 0 && std::fabs(z[i]) > 0.05f) t[i] = interval;
+    }
+  }
+}
+
+}  // namespace tidemill

@@ -1,0 +1,116 @@
+// VELOCITY: current velocity, speed and hydraulic pressure of a layer, and
+// their running maxima.
+#include <algorithm>
+#include <cmath>
+
+#include "solver/run_params.h"
+#include "solver/subroutine/core.h"
+#include "solver/subroutine/core_util.h"
+
+namespace tidemill {
+
+using core_detail::Row0;
+
+namespace {
+
+constexpr float kWetDepth = 0.01f;   // depth from which a cell or face is wet
+constexpr float kSpeedLimit = 20.0f;  // velocity components are limited to +-20 m/s
+
+struct FaceState {
+  float u = 0.0f;  // velocity at the face
+  float p = 0.0f;  // pressure d u^2 at the face
+  float w = 1.0f;  // weight: 0.5 wet, 1 dry
+};
+
+// A face of a wet cell of total depth dc whose neighbour has depth dn; the
+// velocity is the time mean of the two flux levels over the face depth.
+inline FaceState Face(float dc, float dn, float f1, float f2) {
+  FaceState s;
+  if (dn >= kWetDepth) {
+    const float df = (dc + dn) / 2.0f;
+    s.u = ((f1 + f2) / 2.0f) / df;
+    s.p = df * s.u * s.u;
+    s.w = 0.5f;
+  }
+  return s;
+}
+
+void CopyEdges(Grid& g, int imax, int jmax) {
+  for (int j = 1; j <= jmax; ++j) {
+    g(1, j) = g(2, j);
+    g(imax, j) = g(imax - 1, j);
+  }
+  for (int i = 1; i <= imax; ++i) {
+    g(i, 1) = g(i, 2);
+    g(i, jmax) = g(i, jmax - 1);
+  }
+}
+
+}  // namespace
+
+void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
+  LAYER& l = LAYERS(L);
+  const int imax = l.IMAX, jmax = l.JMAX;
+  const float zero = RUN_PARAMS.ZERO;
+  if (imax < 3 || jmax < 3) {
+    l.V.fill(zero);
+    l.VX.fill(zero);
+    l.VY.fill(zero);
+    l.HPR.fill(zero);
+    return;
+  }
+  // Every cell of the grid is written below: the interior cells by the loop
+  // (0 where the cell is not computed), the frame by the copies of the
+  // edges, so the grids need no clearing first.
+
+  // Every cell is independent; rows are shared out so that each thread
+  // walks contiguous memory.
+#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+  for (int j = 2; j <= jmax - 1; ++j) {
+    const float* d = Row0(l.D, j, 2);
+    const float* dd = Row0(l.D, j - 1, 2);
+    const float* du = Row0(l.D, j + 1, 2);
+    const float* m1 = Row0(l.M, j, 1);
+    const float* m2 = Row0(l.M, j, 2);
+    const float* n1 = Row0(l.N, j, 1);
+    const float* n2 = Row0(l.N, j, 2);
+    const float* n1d = Row0(l.N, j - 1, 1);
+    const float* n2d = Row0(l.N, j - 1, 2);
+    const std::int8_t* k = Row0(MASK, j);
+    float* vx = Row0(l.VX, j);
+    float* vy = Row0(l.VY, j);
+    float* v = Row0(l.V, j);
+    float* hpr = Row0(l.HPR, j);
+#pragma omp simd
+    for (int i = 2; i <= imax - 1; ++i) {
+      if (k[i] <= 0 || d[i] < kWetDepth) {
+        vx[i] = vy[i] = v[i] = hpr[i] = zero;
+        continue;
+      }
+      const FaceState fl = Face(d[i], d[i - 1], m1[i - 1], m2[i - 1]);
+      const FaceState fr = Face(d[i], d[i + 1], m1[i], m2[i]);
+      const FaceState fb = Face(d[i], dd[i], n1d[i], n2d[i]);
+      const FaceState ft = Face(d[i], du[i], n1[i], n2[i]);
+      float ux = fl.w * fr.u + fl.u * fr.w;
+      float uy = fb.w * ft.u + fb.u * ft.w;
+      ux = std::clamp(ux, -kSpeedLimit, kSpeedLimit);
+      uy = std::clamp(uy, -kSpeedLimit, kSpeedLimit);
+      vx[i] = ux;
+      vy[i] = uy;
+      v[i] = std::sqrt(ux * ux + uy * uy);
+      const float px = fl.w * fr.p + fl.p * fr.w;
+      const float py = fb.w * ft.p + fb.p * ft.w;
+      hpr[i] = std::sqrt(px * px + py * py);
+    }
+  }
+
+  CopyEdges(l.VX, imax, jmax);
+  CopyEdges(l.VY, imax, jmax);
+  CopyEdges(l.V, imax, jmax);
+  CopyEdges(l.HPR, imax, jmax);
+
+  DZMAX(LAYERS, L, l.VMAX, l.TVMAX, l.V, MASK, l.MASK_SEA2);
+  DZMAX(LAYERS, L, l.PMAX, l.TPMAX, l.HPR, MASK, l.MASK_SEA2);
+}
+
+}  // namespace tidemill

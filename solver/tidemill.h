@@ -1,0 +1,41 @@
+// The main program of tidemill: the set-up sequence, the start-up grid
+// files, the time loop of layer 1 with the nested sub-steps of the child
+// layers, and the end of the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "solver/core_interface.h"
+#include "solver/layer.h"
+
+namespace tidemill {
+
+// Runs the solver in `workFolder` (empty: the working directory) with the
+// given core and sources. Returns the exit status: 0 after a complete run,
+// 1 when the run stopped on an error. Waits for Enter at the end only when
+// standard input is a terminal.
+int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, SolverSources& sources);
+
+// The time loop: steps n = 1..NSTEP of layer 1 with the sub-steps of the
+// started child layers; raises NACTIVE as the layers' start steps come.
+void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_INDEX,
+               SolverCore& core, SolverSources& sources);
+
+// One sub-step k of layer M (2..10) within step n; `counters` holds the
+// current sub-step of every level (index 2..10).
+void SUBSTEP(LayerArray& LAYERS, int M, int k, int n, int NACTIVE,
+             std::array<int, kLayerRecords + 1>& counters, SolverCore& core);
+
+// The progress line of step n.
+std::string ProgressLine(int n, int NSTEP, int iSize, int jSize, int NACTIVE, int NLAYER);
+
+// The start step of layer L: NINT(TSTART(L) / DT(1)).
+std::int32_t StartStep(const LayerArray& LAYERS, int L);
+
+// Waits for one line of standard input when it is a terminal.
+void WaitForEnterOnTerminal();
+
+}  // namespace tidemill

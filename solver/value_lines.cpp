@@ -1,0 +1,83 @@
+#include "solver/value_lines.h"
+
+#include <vector>
+
+#include "solver/input_files.h"
+
+namespace tidemill {
+
+std::string ValueLines::Next() {
+  ++line_;
+  std::string record;
+  const int st = stream_.ReadLine(record);
+  if (st < 0) Fail(fio::kEndOfFileDuringRead);
+  if (st > 0) Fail(st);
+  return record;
+}
+
+void ValueLines::Fail(int status) { INPUT_ERROR_STOP(status, LineLocator(line_, where_)); }
+
+void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
+                          std::size_t first, std::size_t last) {
+  const std::string field = fio::Columns(record, first, last);
+  const int st = fio::ReadListInternal(field, items);
+  if (st > 0) Fail(st);
+}
+
+void ValueLines::Free(std::initializer_list<fio::In> items, std::size_t first, std::size_t last) {
+  FreeFrom(Next(), items, first, last);
+}
+
+std::string ValueLines::FreeText(std::size_t width) {
+  std::string value;
+  Free({fio::In(value)});
+  value = std::string(fio::TrimLeft(value));
+  if (value.size() > width) value.resize(width);
+  return value;
+}
+
+std::int32_t ValueLines::FixedInt(const std::string& record, std::size_t first, std::size_t last) {
+  std::int32_t v = 0;
+  const std::string field = fio::Columns(record, first, last);
+  const std::string fmt = "(I" + std::to_string(last - first + 1) + ")";
+  const int st = fio::ReadInternal(field, fio::Format(fmt), {v});
+  if (st > 0) Fail(st);
+  return v;
+}
+
+std::string ValueLines::FileLine() {
+  return std::string(fio::TrimLeft(fio::TrimRight(fio::Columns(Next(), 46, 145))));
+}
+
+std::string EchoLabel(std::string_view label, int columns) {
+  return fio::Pad(label, 44) + (columns >= 46 ? ": " : ":");
+}
+
+void EchoInt(std::string_view label, int columns, std::int64_t value, int width) {
+  EchoLine(EchoLabel(label, columns) +
+           fio::Write(fio::Format("(I" + std::to_string(width) + ")"), {static_cast<long long>(value)}));
+}
+
+void EchoReal(std::string_view label, int columns, double value, int decimals) {
+  EchoLine(EchoLabel(label, columns) +
+           fio::Write(fio::Format("(F10." + std::to_string(decimals) + ")"), {value}));
+}
+
+void EchoReals(std::string_view label, int columns, std::initializer_list<double> values,
+               int decimals) {
+  std::vector<fio::Out> items(values.begin(), values.end());
+  std::vector<std::string> records;
+  fio::FormatRecords(fio::Format("(10000F10." + std::to_string(decimals) + ")"), items, records);
+  EchoLine(EchoLabel(label, columns) + (records.empty() ? std::string() : records[0]));
+}
+
+void EchoText(std::string_view label, int columns, std::string_view value) {
+  EchoLine(EchoLabel(label, columns) + fio::Pad(value, 30));
+}
+
+bool NamesFile(std::string_view value) {
+  if (!value.empty() && (value[0] == '#' || value[0] == '*')) return false;
+  return !fio::TrimRight(fio::Pad(value, 20)).empty();
+}
+
+}  // namespace tidemill

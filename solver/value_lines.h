@@ -1,0 +1,66 @@
+// Reading the positional value lines of the solver's control and option
+// files: a label in columns 1 to 45 that is never read, the value from
+// column 46, every line counted so that an input error names it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "solver/fio/fio.h"
+
+namespace tidemill {
+
+class ValueLines {
+ public:
+  // `where` is the text after the line number in the locator of an input
+  // error, e.g. " of # Option # in \"*.opt\"".
+  ValueLines(fio::Reader& stream, int& line, std::string where)
+      : stream_(stream), line_(line), where_(std::move(where)) {}
+
+  int& line() { return line_; }
+  fio::Reader& stream() { return stream_; }
+
+  // The next line of the file. The end of the file is an input error: a
+  // value line that is not there leaves no value to take.
+  std::string Next();
+
+  // Reads the items in free form from columns first..last of the next
+  // line. Values the field does not reach keep their contents; a value that
+  // does not parse ends the run.
+  void Free(std::initializer_list<fio::In> items, std::size_t first = 46, std::size_t last = 75);
+  // The same on a line already read.
+  void FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
+                std::size_t first = 46, std::size_t last = 75);
+  // One free-form text value, leading blanks removed, at most `width` bytes.
+  std::string FreeText(std::size_t width = 50);
+  // An integer from fixed columns of a line already read: blanks ignored,
+  // an empty field is 0, a field that does not convert ends the run.
+  std::int32_t FixedInt(const std::string& record, std::size_t first, std::size_t last);
+  // A file line: columns 46 to 145, leading blanks removed.
+  std::string FileLine();
+
+  // Ends the run through the common stop path for the current line.
+  [[noreturn]] void Fail(int status);
+
+ private:
+  fio::Reader& stream_;
+  int& line_;
+  std::string where_;
+};
+
+// Echo helpers of log.txt: the label padded to 44 columns and ":" (45
+// columns) or ": " (46 columns), then the value.
+std::string EchoLabel(std::string_view label, int columns);
+void EchoInt(std::string_view label, int columns, std::int64_t value, int width = 10);
+void EchoReal(std::string_view label, int columns, double value, int decimals);
+void EchoReals(std::string_view label, int columns, std::initializer_list<double> values,
+               int decimals);
+void EchoText(std::string_view label, int columns, std::string_view value);
+
+// True when a file-name value names a file: not blank in its first 20
+// characters and not beginning with "#" or "*".
+bool NamesFile(std::string_view value);
+
+}  // namespace tidemill
