@@ -125,11 +125,11 @@ class SamplesRunTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(source / "Cntrl" / "cntrl.fil")) << source;
     fs::copy(source, folder.path(), fs::copy_options::recursive);
     if (kShortRuns) SetCalculationTime(folder.path() / "Cntrl" / "case.cnt", shortTime);
-    platform::ProcessSpec spec;
-    spec.program = platform::ExecutableDir() / "tidemill";
-    spec.workingDirectory = folder.path();
-    spec.standardInput = "/dev/null";
-    const auto r = platform::RunProcess(spec);
+    platform::ProcessSpec process;
+    process.program = platform::ExecutableDir() / "tidemill";
+    process.workingDirectory = folder.path();
+    process.standardInput = "/dev/null";
+    const auto r = platform::RunProcess(process);
     ASSERT_TRUE(r.started) << r.error;
     std::ifstream log(folder.path() / "log.txt");
     std::stringstream text;

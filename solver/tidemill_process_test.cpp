@@ -41,11 +41,11 @@ class TidemillProcessTest : public ::testing::Test {
   // run must end by itself within the time limit. When it does not, a line
   // is written to the input so that it ends, and the test fails.
   platform::ProcessResult Run(const std::filesystem::path& input) {
-    platform::ProcessSpec spec;
-    spec.program = platform::ExecutableDir() / "tidemill";
-    spec.workingDirectory = folder.path();
-    spec.standardInput = input;
-    return platform::RunProcess(spec);
+    platform::ProcessSpec process;
+    process.program = platform::ExecutableDir() / "tidemill";
+    process.workingDirectory = folder.path();
+    process.standardInput = input;
+    return platform::RunProcess(process);
   }
 
   // Standard input that never ends: a pipe whose write end stays open.

@@ -63,14 +63,14 @@ inline std::string ReadFile(const fs::path& path) {
 
 // Makes a self-signed certificate for 127.0.0.1 with the openssl command.
 inline void MakeCertificate(const fs::path& cert, const fs::path& key) {
-  platform::ProcessSpec spec;
-  spec.program = "openssl";
-  spec.arguments = {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+  platform::ProcessSpec process;
+  process.program = "openssl";
+  process.arguments = {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                     "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
                     "-addext", "subjectAltName=IP:127.0.0.1",
                     "-keyout", key.string(), "-out", cert.string()};
-  spec.standardInput = "/dev/null";
-  const platform::ProcessResult r = platform::RunProcess(spec);
+  process.standardInput = "/dev/null";
+  const platform::ProcessResult r = platform::RunProcess(process);
   if (!r.started || r.exitCode != 0)
     throw std::runtime_error("openssl could not make a certificate: " + r.error);
 }
