@@ -199,27 +199,36 @@ std::int32_t COrbeckDoc::OpenTsunamiFile() {
   FileDialogRequest request;
   request.defaultExtension = ".svt";
   request.filter = kOpenFilter;
+  const std::optional<std::filesystem::path> chosen = ChooseFileToOpen(request);
+  if (!chosen) return 0;
+  return LoadDocumentFile(chosen->string());
+}
+
+std::optional<std::filesystem::path> COrbeckDoc::ChooseFileToOpen(FileDialogRequest request) {
   if (!m_strDataName.empty()) {
     request.initialFolder = GetFolderOfPath(m_strDataPath);
   } else if (host_ != nullptr && host_->GetSystemData() != nullptr &&
              !host_->GetSystemData()->lastDataPath.empty()) {
     request.initialFolder = GetFolderOfPath(host_->GetSystemData()->lastDataPath);
   }
-  std::optional<std::filesystem::path> chosen;
-  if (host_ != nullptr) chosen = host_->ChooseOpenFile(request);
-  if (!chosen) return 0;
-  return LoadDocumentFile(chosen->string());
+  if (host_ == nullptr) return std::nullopt;
+  return host_->ChooseOpenFile(request);
+}
+
+std::optional<std::vector<std::uint8_t>> COrbeckDoc::ReadFileOrWarn(const std::string& path) {
+  try {
+    return platform::ReadWholeFile(path);
+  } catch (const platform::ArchiveError&) {
+    ShowDocumentWarning(LoadMessageText(1001, 0));
+    return std::nullopt;
+  }
 }
 
 std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
   const std::string path = TrimWhiteSpace(rawPath);
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = platform::ReadWholeFile(path);
-  } catch (const platform::ArchiveError&) {
-    ShowDocumentWarning(LoadMessageText(1001, 0));
-    return 0;
-  }
+  const std::optional<std::vector<std::uint8_t>> read = ReadFileOrWarn(path);
+  if (!read) return 0;
+  const std::vector<std::uint8_t>& bytes = *read;
   try {
     ReadCase(bytes);
   } catch (const DataFileVersionError& e) {

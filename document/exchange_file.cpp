@@ -67,27 +67,16 @@ std::int32_t COrbeckDoc::ImportExchangeFile() {
   FileDialogRequest request;
   request.defaultExtension = ".mvr";
   request.filter = kExchangeFilter;
-  if (!m_strDataName.empty()) {
-    request.initialFolder = GetFolderOfPath(m_strDataPath);
-  } else if (host_ != nullptr && host_->GetSystemData() != nullptr) {
-    const std::string last = host_->GetSystemData()->lastDataPath;
-    if (!last.empty()) request.initialFolder = GetFolderOfPath(last);
-  }
-  std::optional<std::filesystem::path> chosen;
-  if (host_ != nullptr) chosen = host_->ChooseOpenFile(request);
+  const std::optional<std::filesystem::path> chosen = ChooseFileToOpen(request);
   if (!chosen) return 0;
   return ImportExchangeFileFrom(chosen->string());
 }
 
 std::int32_t COrbeckDoc::ImportExchangeFileFrom(const std::string& rawPath) {
   const std::string path = TrimWhiteSpace(rawPath);
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = platform::ReadWholeFile(path);
-  } catch (const platform::ArchiveError&) {
-    ShowDocumentWarning(LoadMessageText(1001, 0));
-    return 0;
-  }
+  const std::optional<std::vector<std::uint8_t>> read = ReadFileOrWarn(path);
+  if (!read) return 0;
+  const std::vector<std::uint8_t>& bytes = *read;
   // Check the whole file on a scratch case first: a foreign or damaged file
   // leaves the open case as it was.
   try {

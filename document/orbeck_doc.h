@@ -262,6 +262,11 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
  private:
   void EmptyAllFields();
   std::optional<std::filesystem::path> ChooseTextFile();
+  // Asks the host for a file to open, starting in the folder of the open
+  // case or else of the last data file.
+  std::optional<std::filesystem::path> ChooseFileToOpen(FileDialogRequest request);
+  // The whole file, or nothing after showing message 1001.
+  std::optional<std::vector<std::uint8_t>> ReadFileOrWarn(const std::string& path);
   static std::string GetFolderOfPathText(const std::string& path);
   void NewCaseFromGrid(const ff::geo::Grid<float>& grid, std::int32_t gx, std::int32_t gy,
                        double pitch);
