@@ -1,10 +1,7 @@
 #include "solver/nested_depth.h"
 
-#include <netcdf.h>
 
 #include <filesystem>
-#include <span>
-#include <system_error>
 
 #include "solver/bathymetry.h"
 #include "solver/fio/fio.h"
@@ -35,77 +32,6 @@ float AskValue(const char* prompt) {
   }
 }
 
-void WriteTextGrid(const std::filesystem::path& path, const std::string& shownPath,
-                   const FArray2<float>& grid, int imax, int jmax) {
-  fio::Writer writer;
-  int status = writer.Open(path);
-  if (status == 0 && imax >= 1) {
-    try {
-      const fio::Format layout(fio::TrimRight(RUN_PARAMS.OUT_FMT_REAL));
-      for (int j = jmax; j >= 1 && status == 0; --j) {
-        const fio::Out row(std::span<const float>(&grid(1, j), static_cast<std::size_t>(imax)));
-        status = writer.Write(layout, std::span<const fio::Out>(&row, 1));
-      }
-    } catch (const fio::Error& e) {
-      status = e.status();
-    }
-  }
-  if (writer.IsOpen()) {
-    const int closed = writer.Close();
-    if (status == 0) status = closed;
-  }
-  if (status != 0) {
-    ConsoleLine(" ERROR, ");
-    ConsoleLine(std::string(" ") +
-                std::string(fio::StatusText(status > 0 ? status : fio::kErrorDuringWrite)));
-    StopRun("check file cannot be written: " + shownPath);
-  }
-}
-
-void WriteNetcdfGrid(const std::filesystem::path& path, const std::string& shownPath,
-                     const std::string& templateName, const FArray2<float>& grid, int imax,
-                     int jmax) {
-  const std::string templateText = InputPath(templateName);
-  std::error_code ec;
-  std::filesystem::copy_file(SolverFilePath(templateText), path,
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    ConsoleLine();
-    ConsoleLine(" ERROR, " + shownPath);
-    ConsoleLine(" " + ec.message());
-    StopRun("netCDF template cannot be copied: " + templateText);
-  }
-  const int length = static_cast<int>(shownPath.size());
-  int ncid = 0;
-  NC_ERROR(nc_open(path.c_str(), NC_WRITE, &ncid), shownPath, length);
-  int varid = 0;
-  int status = nc_inq_varid(ncid, "z", &varid);
-  std::size_t total = 1;
-  int ndims = 0;
-  if (status == NC_NOERR) status = nc_inq_varndims(ncid, varid, &ndims);
-  int dimids[NC_MAX_VAR_DIMS] = {};
-  if (status == NC_NOERR) status = nc_inq_vardimid(ncid, varid, dimids);
-  for (int d = 0; d < ndims && status == NC_NOERR; ++d) {
-    std::size_t len = 0;
-    status = nc_inq_dimlen(ncid, dimids[d], &len);
-    total *= len;
-  }
-  if (status != NC_NOERR) nc_close(ncid);
-  NC_ERROR(status, shownPath, length);
-  if (total != static_cast<std::size_t>(imax) * static_cast<std::size_t>(jmax)) {
-    nc_close(ncid);
-    ConsoleLine();
-    ConsoleLine("DIMENSION ERROR : " + shownPath);
-    StopRun("netCDF template of the wrong size: " + shownPath);
-  }
-  if (total > 0) {
-    status = nc_put_var_float(ncid, varid, grid.data());
-    if (status != NC_NOERR) nc_close(ncid);
-    NC_ERROR(status, shownPath, length);
-  }
-  NC_ERROR(nc_close(ncid), shownPath, length);
-}
-
 }  // namespace
 
 std::string DepthCheckName(int L, const std::string& extension) {
@@ -115,14 +41,7 @@ std::string DepthCheckName(int L, const std::string& extension) {
 void WriteLayerCheckGrid(LayerArray& LAYERS, int L, const FArray2<float>& grid,
                          const std::string& name) {
   const LAYER& l = LAYERS(L);
-  const std::string shown = std::string(fio::UpToBlank(l.OUT_FOLDER)) + name;
-  const std::filesystem::path path = ResultPath(l.OUT_FOLDER, name);
-  const std::string ext(fio::UpToBlank(RUN_PARAMS.OUT_EXT));
-  if (ext == "nc" || ext == "grd") {
-    WriteNetcdfGrid(path, shown, l.BATHY_FILE, grid, l.IMAX, l.JMAX);
-  } else {
-    WriteTextGrid(path, shown, grid, l.IMAX, l.JMAX);
-  }
+  WriteCellGrid(l.IMAX, l.JMAX, grid, l.OUT_FOLDER, name, RUN_PARAMS.INPUT_FOLDER, l.BATHY_FILE);
 }
 
 void NEST_DEPTH(LayerArray& LAYERS, int NLAYER) {

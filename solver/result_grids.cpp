@@ -144,12 +144,18 @@ void WRITE_GRID(int IMAX, int JMAX, const FArray2<float>& GRID, const FArray2<st
       work(i, j) = (markDry && MASK(i, j) != 1) ? kDryValue : GRID(i, j);
     }
   }
+  WriteCellGrid(IMAX, JMAX, work, folder, name, templateFolder, templateName);
+}
+
+void WriteCellGrid(int IMAX, int JMAX, const FArray2<float>& GRID, const std::string& folder,
+                   const std::string& name, const std::string& templateFolder,
+                   const std::string& templateName) {
   const std::filesystem::path path = ResultPath(folder, name);
   if (NetcdfOutput()) {
-    WriteNetcdf(path, Trimmed(folder) + Trimmed(name), templateFolder, templateName, work, IMAX,
+    WriteNetcdf(path, Trimmed(folder) + Trimmed(name), templateFolder, templateName, GRID, IMAX,
                 JMAX);
   } else {
-    WriteRows(path, work, 1, IMAX, 1, JMAX, folder, name);
+    WriteRows(path, GRID, 1, IMAX, 1, JMAX, folder, name);
   }
 }
 

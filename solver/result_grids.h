@@ -42,6 +42,13 @@ void WRITE_GRID(int IMAX, int JMAX, const FArray2<float>& GRID, const FArray2<st
 void WRITE_FLUX_GRID(int IMAX, int JMAX, const FArray2<float>& FLUX, const std::string& folder,
                      const std::string& name, int form);
 
+// Writes cells 1..IMAX x 1..JMAX of a grid as they are (no masking), in
+// the result format of the run: text rows, or a copy of the netCDF template
+// with its "z" replaced.
+void WriteCellGrid(int IMAX, int JMAX, const FArray2<float>& GRID, const std::string& folder,
+                   const std::string& name, const std::string& templateFolder,
+                   const std::string& templateName);
+
 // The text rows of a grid as WRITE_GRID writes them (records joined with
 // CR LF, a CR LF after the last one), for the given row-format text.
 std::string TextGridRecords(int IMAX, int JMAX, const FArray2<float>& GRID,
