@@ -201,9 +201,13 @@ TEST(BicgstabTest, MatchesADirectSolve) {
   ASSERT_LE(status, 200);
   const std::vector<double> exact = DirectSolve(s);
   std::size_t k = 0;
-  for (int j = 2; j <= s.nj - 1; ++j)
-    for (int i = 2; i <= s.ni - 1; ++i)
-      if (s.active(i, j)) EXPECT_NEAR(s.x(i, j), exact[k++], 1e-4) << i << "," << j;
+  for (int j = 2; j <= s.nj - 1; ++j) {
+    for (int i = 2; i <= s.ni - 1; ++i) {
+      if (s.active(i, j)) {
+        EXPECT_NEAR(s.x(i, j), exact[k++], 1e-4) << i << "," << j;
+      }
+    }
+  }
   // Cells outside the active set are never written.
   EXPECT_EQ(s.x(4, 4), 0.0f);
   EXPECT_EQ(s.x(1, 1), 0.0f);

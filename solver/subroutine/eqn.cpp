@@ -57,23 +57,27 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
 // two cells are both in the mask; every other face of the range gets 0.
 // The right-hand sides read level 1 only, so the x and y updates are
 // independent. Then the total depth of the window cells is refreshed.
+//
+// The x faces, the y faces and the total depth of a row read only level 1,
+// Z and H, which none of them writes, so the three updates are made in one
+// pass over the rows (the same results as three passes, with one sweep of
+// the grids through the caches instead of three).
 void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const float scale = p.SCALE, zero = p.ZERO;
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
 
-#pragma omp parallel if(core_detail::ParallelWorth(l))
-  {
-#pragma omp for schedule(guided, 1)
-    for (int j = js - 1; j <= je + 1; ++j) {
+#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+  for (int j = js - 1; j <= je + 1; ++j) {
+    const float* z = Row0(l.Z, j);
+    const std::int8_t* k = Row0(MASK, j);
+    {  // x faces of row j
       const float* m1 = Row0(l.M, j, 1);
       float* m2 = Row0(l.M, j, 2);
       const float* n1 = Row0(l.N, j, 1);
       const float* n1d = Row0(l.N, j - 1, 1);
-      const float* z = Row0(l.Z, j);
       const float* hm = Row0(l.HM, j);
-      const std::int8_t* k = Row0(MASK, j);
       const float g = scale * l.SPH2(j), cor = l.SPH3(j);
 #pragma omp simd
       for (int i = is - 1; i <= ie; ++i) {
@@ -85,16 +89,13 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
         }
       }
     }
-#pragma omp for schedule(guided, 1)
-    for (int j = js - 1; j <= je; ++j) {
+    if (j <= je) {  // y faces between rows j and j + 1
       const float* n1 = Row0(l.N, j, 1);
       float* n2 = Row0(l.N, j, 2);
       const float* m1 = Row0(l.M, j, 1);
       const float* m1u = Row0(l.M, j + 1, 1);
-      const float* z = Row0(l.Z, j);
       const float* zu = Row0(l.Z, j + 1);
       const float* hn = Row0(l.HN, j);
-      const std::int8_t* k = Row0(MASK, j);
       const std::int8_t* ku = Row0(MASK, j + 1);
       const float g = scale * l.SPH4(j), cor = l.SPH5(j);
 #pragma omp simd
@@ -107,13 +108,10 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
         }
       }
     }
-#pragma omp for schedule(guided, 1)
-    for (int j = js; j <= je; ++j) {
+    if (j >= js && j <= je) {  // total depth
       float* d1 = Row0(l.D, j, 1);
       float* d2 = Row0(l.D, j, 2);
-      const float* z = Row0(l.Z, j);
       const float* h = Row0(l.H, j);
-      const std::int8_t* k = Row0(MASK, j);
 #pragma omp simd
       for (int i = is; i <= ie; ++i) {
         if (k[i] > 0) {

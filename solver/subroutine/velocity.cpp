@@ -35,11 +35,7 @@ inline FaceState Face(float dc, float dn, float f1, float f2) {
   return s;
 }
 
-void CopyEdges(Grid& g, int imax, int jmax) {
-  for (int j = 1; j <= jmax; ++j) {
-    g(1, j) = g(2, j);
-    g(imax, j) = g(imax - 1, j);
-  }
+void CopyEdgeRows(Grid& g, int imax, int jmax) {
   for (int i = 1; i <= imax; ++i) {
     g(i, 1) = g(i, 2);
     g(i, jmax) = g(i, jmax - 1);
@@ -102,12 +98,20 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
       const float py = fb.w * ft.p + fb.p * ft.w;
       hpr[i] = std::sqrt(px * px + py * py);
     }
+    // First and last column of the row from their neighbours, while the
+    // row is in the cache.
+    for (float* g : {vx, vy, v, hpr}) {
+      g[1] = g[2];
+      g[imax] = g[imax - 1];
+    }
   }
 
-  CopyEdges(l.VX, imax, jmax);
-  CopyEdges(l.VY, imax, jmax);
-  CopyEdges(l.V, imax, jmax);
-  CopyEdges(l.HPR, imax, jmax);
+  // First and last row from their neighbours (the corners thus take the
+  // value of the diagonal interior cell).
+  CopyEdgeRows(l.VX, imax, jmax);
+  CopyEdgeRows(l.VY, imax, jmax);
+  CopyEdgeRows(l.V, imax, jmax);
+  CopyEdgeRows(l.HPR, imax, jmax);
 
   DZMAX(LAYERS, L, l.VMAX, l.TVMAX, l.V, MASK, l.MASK_SEA2);
   DZMAX(LAYERS, L, l.PMAX, l.TPMAX, l.HPR, MASK, l.MASK_SEA2);
