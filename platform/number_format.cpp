@@ -18,7 +18,7 @@
 namespace platform {
 namespace {
 
-struct Spec {
+struct Conversion {
   bool left = false;    // '-'
   bool plus = false;    // '+'
   bool space = false;   // ' '
@@ -87,7 +87,7 @@ std::string_view PrefixByColumns(std::string_view s, std::size_t maxCols) {
 
 // Pads `body` (already holding sign/prefix and digits) to the width.
 // `prefixLen` characters at the front (sign, 0x) stay before zero padding.
-void Pad(std::string& out, const Spec& sp, std::string_view body, std::size_t prefixLen,
+void Pad(std::string& out, const Conversion& sp, std::string_view body, std::size_t prefixLen,
          bool zeroPad, std::size_t cols) {
   const std::size_t width = static_cast<std::size_t>(sp.width);
   if (cols >= width) {
@@ -108,7 +108,7 @@ void Pad(std::string& out, const Spec& sp, std::string_view body, std::size_t pr
   }
 }
 
-void FormatInteger(std::string& out, const Spec& sp, const FormatArg::Value& v,
+void FormatInteger(std::string& out, const Conversion& sp, const FormatArg::Value& v,
                    std::string_view format) {
   bool negative = false;
   std::uint64_t mag = 0;
@@ -192,7 +192,7 @@ std::string ExponentText(int exponent, bool upper, int minDigits) {
   return t + d;
 }
 
-void FormatReal(std::string& out, const Spec& sp, const FormatArg::Value& v,
+void FormatReal(std::string& out, const Conversion& sp, const FormatArg::Value& v,
                 std::string_view format, int exponentDigits) {
   const double* p = std::get_if<double>(&v);
   if (!p) Fail(format, std::string("%") + sp.conv + " needs a real argument");
@@ -246,7 +246,7 @@ void FormatReal(std::string& out, const Spec& sp, const FormatArg::Value& v,
   Pad(out, sp, body, sign.size(), sp.zero && !sp.left, body.size());
 }
 
-void FormatText(std::string& out, const Spec& sp, const FormatArg::Value& v,
+void FormatText(std::string& out, const Conversion& sp, const FormatArg::Value& v,
                 std::string_view format) {
   std::string_view text;
   char one[1];
@@ -300,7 +300,7 @@ std::string VFormat(std::string_view format, std::span<const FormatArg> args,
       ++i;
       continue;
     }
-    Spec sp;
+    Conversion sp;
     for (; i < n; ++i) {
       const char f = format[i];
       if (f == '-') sp.left = true;
