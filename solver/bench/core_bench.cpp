@@ -177,19 +177,23 @@ std::unique_ptr<Case> Build(Kind kind, int side, bool nested) {
 }
 
 // Bytes that the arrays of one linear cell update imply (each array read
-// or written once per cell; 4-byte reals, 1-byte masks):
+// or written once per cell; 4-byte reals, 1-byte masks; arrays that a
+// routine reads again within the same row pass are counted once):
 //   CHANGE   M2, N2 read, M1, N1 written                        16
 //   MASS     M1, N1, H, mask read, Z read and written             21
-//   MOMENT   x: M1, M2, HM, Z, N1, mask; y: the same with N, HN   42
-//            D1 written, D2 read and written, Z, H, mask          21
+//   MOMENT   one pass over the rows: M1, N1, HM, HN, Z, H, mask
+//            read, M2, N2, D1 written, D2 read and written        45
 //   DZMAX    ZMAX, Z, mask                                         9
-//   VELOCITY clear V, VX, VY, HPR; D2, M1, M2, N1, N2, mask;
-//            V, VX, VY, HPR written; two maxima of 9 each         71
-constexpr double kLinearBytes = 16 + 21 + 42 + 21 + 9 + 71;
-// The nonlinear step replaces MOMENT (63) by the face lists and the flux
+//   VELOCITY D2, M1, M2, N1, N2, mask read; V, VX, VY, HPR
+//            written; the two maxima read VMAX, PMAX (V, HPR and
+//            the mask are still in the cache; the grids are not
+//            cleared first)                                       45
+constexpr double kMomentBytes = 45;
+constexpr double kLinearBytes = 16 + 21 + kMomentBytes + 9 + 45;
+// The nonlinear step replaces MOMENT by the face lists and the flux
 // updates: clear (8), depths and wet flags (22), lists and maps (50),
 // two flux loops of about 52 each.
-constexpr double kNonlinearBytes = kLinearBytes - 63 + 8 + 22 + 50 + 104;
+constexpr double kNonlinearBytes = kLinearBytes - kMomentBytes + 8 + 22 + 50 + 104;
 // The dispersive correction adds the mask, the coefficients, the
 // right-hand side (about 150) and per BiCGSTAB iteration about 300.
 constexpr double kDispersionBytes = 150;

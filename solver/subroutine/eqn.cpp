@@ -68,7 +68,7 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
   const float scale = p.SCALE, zero = p.ZERO;
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
 
-#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je + 1; ++j) {
     const float* z = Row0(l.Z, j);
     const std::int8_t* k = Row0(MASK, j);

@@ -35,6 +35,20 @@ inline FaceState Face(float dc, float dn, float f1, float f2) {
   return s;
 }
 
+// Running maximum of one row of a grid over the columns i1..i2 (the update
+// of DZMAX, made while the row is in the cache).
+inline void RowMax(float* vmax, float* tmax, const float* v, const std::int8_t* k,
+                   std::int8_t* flag, int i1, int i2, float time) {
+#pragma omp simd
+  for (int i = i1; i <= i2; ++i) {
+    if (k[i] == 1 && v[i] > vmax[i]) {
+      vmax[i] = v[i];
+      flag[i] = 1;
+      tmax[i] = time;
+    }
+  }
+}
+
 void CopyEdgeRows(Grid& g, int imax, int jmax) {
   for (int i = 1; i <= imax; ++i) {
     g(i, 1) = g(i, 2);
@@ -59,9 +73,26 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
   // (0 where the cell is not computed), the frame by the copies of the
   // edges, so the grids need no clearing first.
 
+  // The running maxima of V and HPR over the active window (as DZMAX: a
+  // window side at its limit reaches the grid edge) are updated row by row
+  // right after the row is computed; the first and last row follow once
+  // their values are copied.
+  const int mi1 = l.IS <= 2 ? 1 : l.IS;
+  const int mi2 = l.IE >= imax - 1 ? imax : l.IE;
+  const int mj1 = l.JS <= 2 ? 1 : l.JS;
+  const int mj2 = l.JE >= jmax - 1 ? jmax : l.JE;
+  const float time = RUN_PARAMS.TIME;
+  const auto rowMaxima = [&](int j) {
+    if (j < mj1 || j > mj2) return;
+    const std::int8_t* k = Row0(MASK, j);
+    std::int8_t* flag = Row0(l.MASK_SEA2, j);
+    RowMax(Row0(l.VMAX, j), Row0(l.TVMAX, j), Row0(l.V, j), k, flag, mi1, mi2, time);
+    RowMax(Row0(l.PMAX, j), Row0(l.TPMAX, j), Row0(l.HPR, j), k, flag, mi1, mi2, time);
+  };
+
   // Every cell is independent; rows are shared out so that each thread
   // walks contiguous memory.
-#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = 2; j <= jmax - 1; ++j) {
     const float* d = Row0(l.D, j, 2);
     const float* dd = Row0(l.D, j - 1, 2);
@@ -104,6 +135,7 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
       g[1] = g[2];
       g[imax] = g[imax - 1];
     }
+    rowMaxima(j);
   }
 
   // First and last row from their neighbours (the corners thus take the
@@ -113,8 +145,8 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
   CopyEdgeRows(l.V, imax, jmax);
   CopyEdgeRows(l.HPR, imax, jmax);
 
-  DZMAX(LAYERS, L, l.VMAX, l.TVMAX, l.V, MASK, l.MASK_SEA2);
-  DZMAX(LAYERS, L, l.PMAX, l.TPMAX, l.HPR, MASK, l.MASK_SEA2);
+  rowMaxima(1);
+  rowMaxima(jmax);
 }
 
 }  // namespace tidemill
