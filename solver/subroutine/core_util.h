@@ -62,4 +62,30 @@ inline bool ParallelWorth(const LAYER& l) {
   return ParallelWorth(static_cast<long>(l.IMAX) * static_cast<long>(l.JMAX));
 }
 
+// Start of a momentum step of a slide or debris layer over the window
+// (is..ie, js..je): clears the new fluxes M(.,.,2) and N(.,.,2), keeps the
+// previous thickness in D(.,.,1), sets the new one to top - bottom, and marks
+// a cell wet (W = 1) when it lies in the layer (K) with a thickness of at
+// least eps; a dry cell gets thickness 0.
+inline void StartLayerMomentum(FArray3<float>& M, FArray3<float>& N, FArray3<float>& D,
+                               const Grid& top, const Grid& bottom, const Mask& K, Mask& W,
+                               int is, int ie, int js, int je, float eps, float zero) {
+  for (int j = js - 1; j <= je + 1; ++j)
+    for (int i = is - 1; i <= ie; ++i) M(i, j, 2) = zero;
+  for (int j = js - 1; j <= je; ++j)
+    for (int i = is - 1; i <= ie + 1; ++i) N(i, j, 2) = zero;
+  for (int j = js - 1; j <= je + 1; ++j) {
+    for (int i = is - 1; i <= ie + 1; ++i) {
+      D(i, j, 1) = D(i, j, 2);
+      D(i, j, 2) = top(i, j) - bottom(i, j);
+      if (static_cast<float>(K(i, j)) * D(i, j, 2) >= eps) {
+        W(i, j) = 1;
+      } else {
+        D(i, j, 2) = zero;
+        W(i, j) = 0;
+      }
+    }
+  }
+}
+
 }  // namespace tidemill::core_detail

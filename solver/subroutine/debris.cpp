@@ -54,22 +54,7 @@ void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE, imax = l.IMAX, jmax = l.JMAX;
 
   // 1. Clear the new fluxes; 2. thickness and wet flags.
-  for (int j = js - 1; j <= je + 1; ++j)
-    for (int i = is - 1; i <= ie; ++i) l.MDS(i, j, 2) = zero;
-  for (int j = js - 1; j <= je; ++j)
-    for (int i = is - 1; i <= ie + 1; ++i) l.NDS(i, j, 2) = zero;
-  for (int j = js - 1; j <= je + 1; ++j) {
-    for (int i = is - 1; i <= ie + 1; ++i) {
-      l.DDS(i, j, 1) = l.DDS(i, j, 2);
-      l.DDS(i, j, 2) = l.ZDS(i, j) - l.Z(i, j);
-      if (static_cast<float>(K(i, j)) * l.DDS(i, j, 2) >= eps) {
-        W(i, j) = 1;
-      } else {
-        l.DDS(i, j, 2) = zero;
-        W(i, j) = 0;
-      }
-    }
-  }
+  core_detail::StartLayerMomentum(l.MDS, l.NDS, l.DDS, l.ZDS, l.Z, K, W, is, ie, js, je, eps, zero);
 
   // 3. Face lists.
   const auto clip = [&](float v) { return v < eps ? zero : v; };

@@ -209,22 +209,7 @@ void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE, imax = l.IMAX, jmax = l.JMAX;
 
   // 1. Reset and thickness.
-  for (int j = js - 1; j <= je + 1; ++j)
-    for (int i = is - 1; i <= ie; ++i) l.MLS(i, j, 2) = zero;
-  for (int j = js - 1; j <= je; ++j)
-    for (int i = is - 1; i <= ie + 1; ++i) l.NLS(i, j, 2) = zero;
-  for (int j = js - 1; j <= je + 1; ++j) {
-    for (int i = is - 1; i <= ie + 1; ++i) {
-      l.DLS(i, j, 1) = l.DLS(i, j, 2);
-      l.DLS(i, j, 2) = l.HBS(i, j) - l.H(i, j);
-      if (static_cast<float>(K(i, j)) * l.DLS(i, j, 2) >= eps) {
-        W(i, j) = 1;
-      } else {
-        l.DLS(i, j, 2) = zero;
-        W(i, j) = 0;
-      }
-    }
-  }
+  core_detail::StartLayerMomentum(l.MLS, l.NLS, l.DLS, l.HBS, l.H, K, W, is, ie, js, je, eps, zero);
 
   // 2./3. Face lists of the slide.
   const auto clip = [&](float v) { return v < eps ? zero : v; };
