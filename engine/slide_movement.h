@@ -97,6 +97,13 @@ class CSlideMovement {
   double CalcCrossAdvectionY(std::int32_t i, std::int32_t r);
   double CalcShearResistanceX(std::int32_t i, std::int32_t r) const;
   double CalcShearResistanceY(std::int32_t i, std::int32_t r) const;
+  // Energy lost at a face whose previous speed was `speed` (0 when neither
+  // trigger fires).
+  double EnergyLossTerm(std::size_t c, double speed) const;
+  // Pressure, gravity and resistance of a face where the mass crosses a
+  // ridge onto a dry or lower neighbour; false (nothing changed) elsewhere.
+  bool RidgeCrossing(std::size_t c, double zi, double zl, double hi, double hl, bool wi, bool wl,
+                     double spacing, double& P, double& G, double& R) const;
   void CalcSoilMathDepth();
   void ResetLandSlideValue();
   void CalcBorderOutflow();

@@ -139,32 +139,12 @@ void CSlideMovement::CalcMomentumX() {
 
       double R = CalcShearResistanceX(i, r);
 
-      double E = 0.0;
-      if (energyLoss) {
-        const double s = m_pUPrev[c], hp = m_pHPrev[c];
-        const std::int32_t t = cc.energyLossTriggers;
-        if (((t & 1) != 0 && s > cc.energyLossSpeed && hp > kDry) ||
-            ((t & 2) != 0 && hp > cc.energyLossThickness))
-          E = cc.energyLossAlpha * 0.5 * (std::max(0.0, SubmergedUnitWeight(c)) * hp * dx * m_dy / kG) * s * s;
-      }
+      const double E = energyLoss ? EnergyLossTerm(c, m_pUPrev[c]) : 0.0;
 
-      if (cc.ridgeCrossingOn != 0) {
-        const double dz = std::fabs(zi - zl);
-        if (!wi && zl < zi && zi < zl + hl) {
-          const double d = hl - dz;
-          P = kG * m_pK[c] * d * d / dx * 0.5;
-          G = 0.0;
-          R = kG * (d * m_pTPI[c] * 0.5 + m_CI / std::max(0.0, SubmergedUnitWeight(c)));
-          gravityTerm = G;
-          pressureTerm = P;
-        } else if (wi && !wl && zi < zl && zl < zi + hi) {
-          const double d = hi - dz;
-          P = m_pK[c] * (-kG) * d * d / dx * 0.5;
-          G = 0.0;
-          R = kG * (d * m_pTPI[c] * 0.5 + m_CI / std::max(0.0, SubmergedUnitWeight(c)));
-          gravityTerm = G;
-          pressureTerm = P;
-        }
+      if (cc.ridgeCrossingOn != 0 &&
+          RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dx, P, G, R)) {
+        gravityTerm = G;
+        pressureTerm = P;
       }
 
       const double S = Mi - (f + e) * dt + (G + P) * dt;
@@ -172,6 +152,36 @@ void CSlideMovement::CalcMomentumX() {
       m_pMNew[c] = ApplyResistance(S, Q, cc.fluxThreshold);
     }
   }
+}
+
+double CSlideMovement::EnergyLossTerm(std::size_t c, double speed) const {
+  const CDataCalcCondition& cc = m_CalcCondition;
+  const double hp = m_pHPrev[c];
+  const std::int32_t t = cc.energyLossTriggers;
+  if (((t & 1) != 0 && speed > cc.energyLossSpeed && hp > kDry) ||
+      ((t & 2) != 0 && hp > cc.energyLossThickness))
+    return cc.energyLossAlpha * 0.5 *
+           (std::max(0.0, SubmergedUnitWeight(c)) * hp * m_dx * m_dy / kG) * speed * speed;
+  return 0.0;
+}
+
+bool CSlideMovement::RidgeCrossing(std::size_t c, double zi, double zl, double hi, double hl,
+                                   bool wi, bool wl, double spacing, double& P, double& G,
+                                   double& R) const {
+  const double dz = std::fabs(zi - zl);
+  double d = 0.0;
+  if (!wi && zl < zi && zi < zl + hl) {
+    d = hl - dz;
+    P = kG * m_pK[c] * d * d / spacing * 0.5;
+  } else if (wi && !wl && zi < zl && zl < zi + hi) {
+    d = hi - dz;
+    P = m_pK[c] * (-kG) * d * d / spacing * 0.5;
+  } else {
+    return false;
+  }
+  G = 0.0;
+  R = kG * (d * m_pTPI[c] * 0.5 + m_CI / std::max(0.0, SubmergedUnitWeight(c)));
+  return true;
 }
 
 double CSlideMovement::CalcCrossAdvectionX(std::int32_t i, std::int32_t r) {
@@ -332,32 +342,12 @@ void CSlideMovement::CalcMomentumY() {
 
       double R = CalcShearResistanceY(i, r);
 
-      double E = 0.0;
-      if (energyLoss) {
-        const double s = m_pVPrev[c], hp = m_pHPrev[c];
-        const std::int32_t t = cc.energyLossTriggers;
-        if (((t & 1) != 0 && s > cc.energyLossSpeed && hp > kDry) ||
-            ((t & 2) != 0 && hp > cc.energyLossThickness))
-          E = cc.energyLossAlpha * 0.5 * (std::max(0.0, SubmergedUnitWeight(c)) * hp * m_dx * dy / kG) * s * s;
-      }
+      const double E = energyLoss ? EnergyLossTerm(c, m_pVPrev[c]) : 0.0;
 
-      if (cc.ridgeCrossingOn != 0) {
-        const double dz = std::fabs(zi - zl);
-        if (!wi && zl < zi && zi < zl + hl) {
-          const double d = hl - dz;
-          P = kG * m_pK[c] * d * d / dy * 0.5;
-          G = 0.0;
-          R = kG * (d * m_pTPI[c] * 0.5 + m_CI / std::max(0.0, SubmergedUnitWeight(c)));
-          gravityTerm = G;
-          pressureTerm = P;
-        } else if (wi && !wl && zi < zl && zl < zi + hi) {
-          const double d = hi - dz;
-          P = m_pK[c] * (-kG) * d * d / dy * 0.5;
-          G = 0.0;
-          R = kG * (d * m_pTPI[c] * 0.5 + m_CI / std::max(0.0, SubmergedUnitWeight(c)));
-          gravityTerm = G;
-          pressureTerm = P;
-        }
+      if (cc.ridgeCrossingOn != 0 &&
+          RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dy, P, G, R)) {
+        gravityTerm = G;
+        pressureTerm = P;
       }
 
       const double S = Ni - (f + e) * dt + (G + P) * dt;

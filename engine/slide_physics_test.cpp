@@ -84,6 +84,43 @@ TEST(SlidingBlock, TurningTheGridBy90DegreesTransposesTheResult) {
   EXPECT_GT(ex.GetMeshValue(ex.m_pM, 20, 3), 0.0);
 }
 
+// A mass on a slope that runs into a step up of the sliding surface, with
+// the ridge crossing and the energy loss both acting; the same case turned
+// by 90 degrees must give the transposed result.
+struct StepCase : Case {
+  StepCase(int along, int across, bool towardsY)
+      : Case(towardsY ? across : along, towardsY ? along : across) {
+    auto k = [=](int i, int r) { return towardsY ? r : i; };
+    auto bed = [=](int i, int r) { return 100.0 - 0.1 * k(i, r) + (k(i, r) >= 20 ? 0.5 : 0.0); };
+    SetSurfaces([=](int i, int r) { return bed(i, r) + (k(i, r) < 20 ? 1.0 : 0.0); }, bed);
+    Soil soil;
+    soil.k = 1.0;
+    soil.tpa = soil.tpm = 0.02;
+    SetSoil(soil);
+    CDataCalcCondition& cc = property.calcCondition;
+    cc.ridgeCrossingOn = 1;
+    cc.energyLossOn = 1;
+    cc.energyLossTriggers = 2;
+    cc.energyLossThickness = 0.5;
+  }
+};
+
+TEST(SlidingBlock, RidgeCrossingAndEnergyLossActAlikeInBothDirections) {
+  StepCase x(41, 7, false), y(41, 7, true);
+  CSlideMovement ex, ey;
+  x.Attach(ex);
+  y.Attach(ey);
+  ASSERT_TRUE(ex.SimulationReadyGo());
+  ASSERT_TRUE(ey.SimulationReadyGo());
+  for (int r = 0; r < 7; ++r)
+    for (int i = 0; i < 41; ++i) {
+      EXPECT_DOUBLE_EQ(ex.GetMeshValue(ex.m_pM, i, r), ey.GetMeshValue(ey.m_pN, r, i)) << i << "," << r;
+      EXPECT_DOUBLE_EQ(ex.GetMeshValue(ex.m_pH, i, r), ey.GetMeshValue(ey.m_pH, r, i)) << i << "," << r;
+    }
+  // The pressure of the crossing pushes mass onto the step.
+  EXPECT_NE(ex.GetMeshValue(ex.m_pM, 20, 3), 0.0);
+}
+
 // A flat bed boxed in by walls of the sliding surface on the border ring,
 // with the mass given by `thickness(i, r)` inside; no friction, K = 1.
 struct BoxCase : Case {
