@@ -158,11 +158,23 @@ void SUBSTEP(LayerArray& LAYERS, int M, int k, int n, int NACTIVE,
   }
 }
 
+void START_NEST_WORK(LayerArray& LAYERS, int NLAYER, SolverCore& core) {
+  for (int L = 1; L < NLAYER && L < kMaxLayers; ++L) {
+    if (LAYERS(L + 1).CART_IN_SPH != 1) continue;
+    LAYER& l = LAYERS(L);
+    l.NEST_WORK = l.Z;
+    core.MASS(LAYERS, L, l.NEST_WORK, l.H, l.MASK_MASS, 2);
+  }
+}
+
 void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_INDEX,
                SolverCore& core, SolverSources& sources) {
   RunParams& p = RUN_PARAMS;
   const int nstep = p.NSTEP;
   std::array<int, kLayerRecords + 1> counters{};
+  // The predicted levels start from the initial condition (and a restart's
+  // fluxes), which the sources set after the initial values.
+  if (nstep >= 1) START_NEST_WORK(LAYERS, NLAYER, core);
   for (int n = 1; n <= nstep; ++n) {
     while (NACTIVE < NLAYER && n >= StartStep(LAYERS, NACTIVE + 1)) ++NACTIVE;
     const LAYER& top = LAYERS(1);
@@ -172,6 +184,7 @@ void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_I
       sources.APPLY_RUPTURE(LAYERS, NACTIVE, n);
     else if (INIT_INDEX == 2)
       sources.GROUND_READ(LAYERS, NACTIVE, n);
+    if (INIT_INDEX == 1 || INIT_INDEX == 2) START_NEST_WORK(LAYERS, NLAYER, core);
     const int parts = LAYERS(2).NPART_T;
     for (int k2 = 1; k2 <= parts; ++k2) SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters, core);
     p.TIME = static_cast<float>(n) * LAYERS(1).DT;

@@ -29,6 +29,13 @@ void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_I
 void SUBSTEP(LayerArray& LAYERS, int M, int k, int n, int NACTIVE,
              std::array<int, kLayerRecords + 1>& counters, SolverCore& core);
 
+// Sets NEST_WORK of every layer whose child is a metre layer (CART_IN_SPH)
+// to the layer's level advanced by one continuity step with its newest
+// fluxes: the predicted level that the child's edges are taken from. The
+// time loop calls it before the first step and after every ground change
+// of the sources, which move the levels outside the continuity equation.
+void START_NEST_WORK(LayerArray& LAYERS, int NLAYER, SolverCore& core);
+
 // The progress line of step n.
 std::string ProgressLine(int n, int NSTEP, int iSize, int jSize, int NACTIVE, int NLAYER);
 

@@ -9,6 +9,7 @@
 //
 //   tidemill_core_bench [cells-per-side (default 1500)] [steps (default 20)]
 //                       [linear|nonlinear|dispersive (default all three)]
+//                       [1|2: one layer or the nest only (default both)]
 #include <omp.h>
 
 #include <algorithm>
@@ -203,11 +204,16 @@ double Time(Kind kind, int side, bool nested, int steps, int threads, long& cell
   omp_set_num_threads(threads);
   auto c = Build(kind, side, nested);
   c->Step();  // first touch and warm-up
-  const double t0 = Now();
-  for (int s = 0; s < steps; ++s) c->Step();
-  const double dt = Now() - t0;
+  // The fastest of three rounds: on a shared machine the other rounds are
+  // the ones that other work slowed down.
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const double t0 = Now();
+    for (int s = 0; s < steps; ++s) c->Step();
+    best = std::min(best, Now() - t0);
+  }
   cells = c->CellsPerStep() * steps;
-  return dt;
+  return best;
 }
 
 }  // namespace
@@ -216,6 +222,7 @@ int main(int argc, char** argv) {
   const int side = argc > 1 ? std::atoi(argv[1]) : 1500;
   const int steps = argc > 2 ? std::atoi(argv[2]) : 20;
   const std::string only = argc > 3 ? argv[3] : "";
+  const int onlyLayers = argc > 4 ? std::atoi(argv[4]) : 0;
   omp_set_dynamic(0);
   const int all = omp_get_num_procs();
 
@@ -243,6 +250,7 @@ int main(int argc, char** argv) {
                        Run{"dispersive", Kind::Dispersive, kNonlinearBytes + kDispersionBytes, 4}}) {
     if (!only.empty() && only != r.name) continue;
     for (const bool nested : {false, true}) {
+      if (onlyLayers != 0 && onlyLayers != (nested ? 2 : 1)) continue;
       const int n = std::max(1, steps / r.stepsDivisor);
       long cells1 = 0, cellsN = 0;
       const double t1 = Time(r.kind, side, nested, n, 1, cells1);

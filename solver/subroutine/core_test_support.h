@@ -47,6 +47,10 @@ struct LayerSpec {
   float dt = 1.0f;
   bool spherical = false;
   float yg = 0.0f;  // latitude of the lower-left corner (spherical)
+  // Longitude of the lower-left corner; a metre layer takes (xg, yg) as the
+  // position of its corner and projects it about the given origin.
+  float xg = 0.0f;
+  double centralMeridian = 0.0, originLatitude = 0.0;
   int nonlinear = 0;
   int dispersive = 0;
   int advection = 0;
@@ -82,7 +86,14 @@ class SyntheticCase {
       l.DS = s.dx;
       l.DX = s.spherical ? s.dx * RUN_PARAMS.EARTH_R * RUN_PARAMS.DEG / 60.0f : s.dx;
       l.DT = s.dt;
+      l.XG = s.xg;
       l.YG = s.yg;
+      l.CENTRAL_MERIDIAN = s.centralMeridian;
+      l.ORIGIN_LATITUDE = s.originLatitude;
+      // A metre layer inside a longitude-latitude parent is not aligned to
+      // the parent's cells and takes its edges from the parent's levels.
+      if (L >= 2 && !s.spherical && specs[static_cast<std::size_t>(L - 2)].spherical)
+        l.CART_IN_SPH = 1;
       l.NONLINEAR = s.nonlinear;
       l.DISPERSIVE = s.dispersive;
       l.ADVECTION = s.advection;
@@ -126,6 +137,7 @@ class SyntheticCase {
         }
     }
     SET_COORDS(LAYERS, NLAYER, NACTIVE);
+    START_NEST_WORK(LAYERS, NLAYER, core);
     RUN_PARAMS.WINDOW_FULL = 0;
     RUN_PARAMS.TIME = 0.0f;
     step_ = 0;
@@ -133,12 +145,17 @@ class SyntheticCase {
 
   // Steps n = 1.. of layer 1 with the nested sub-steps, as the main
   // program's time loop does them (without its console and output).
-  void Run(int steps) {
+  // `afterSubstep`, when given, sees the state after every sub-step k of
+  // layer 2 within step n.
+  void Run(int steps, const std::function<void(int n, int k)>& afterSubstep = {}) {
     for (int k = 0; k < steps; ++k) {
       const int n = ++step_;
       core.LS_FORCING(LAYERS, NACTIVE, n);
       const int parts = LAYERS(2).NPART_T;
-      for (int k2 = 1; k2 <= parts; ++k2) SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters_, core);
+      for (int k2 = 1; k2 <= parts; ++k2) {
+        SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters_, core);
+        if (afterSubstep) afterSubstep(n, k2);
+      }
       RUN_PARAMS.TIME = static_cast<float>(n) * LAYERS(1).DT;
     }
   }

@@ -45,6 +45,35 @@ inline SideDigits DecodeSides(int code, int maxDigit) {
   return s;
 }
 
+// Running maximum of one row over the columns i1..i2: where the mask is 1
+// and the value exceeds the maximum, the maximum, its time and the flag are
+// set. The row is walked in chunks: a vectorised test tells whether a chunk
+// has a new maximum at all (once the maxima are established most have none
+// and are only read), and a chunk that has one is updated by a branch-free,
+// vectorised select. The restrict-qualified rows (distinct grids) let the
+// compiler keep those stores unconditional.
+inline void RunningMaxRow(float* __restrict vmax, float* __restrict tmax,
+                          const float* __restrict v, const std::int8_t* __restrict k,
+                          std::int8_t* __restrict flag, int i1, int i2, float time) {
+  constexpr int kChunk = 16;
+  for (int c = i1; c <= i2; c += kChunk) {
+    const int e = c + kChunk - 1 <= i2 ? c + kChunk : i2 + 1;
+    int any = 0;
+#pragma omp simd reduction(| : any)
+    for (int i = c; i < e; ++i) any |= (k[i] == 1) & (v[i] > vmax[i]);
+    if (!any) continue;
+#pragma omp simd
+    for (int i = c; i < e; ++i) {
+      const bool up = (k[i] == 1) & (v[i] > vmax[i]);
+      const float vm = vmax[i], tm = tmax[i];
+      const std::int8_t fl = flag[i];
+      vmax[i] = up ? v[i] : vm;
+      tmax[i] = up ? time : tm;
+      flag[i] = up ? std::int8_t{1} : fl;
+    }
+  }
+}
+
 }  // namespace tidemill::core_detail
 
 namespace tidemill::core_detail {

@@ -1,5 +1,6 @@
 // EQN: the continuity equation and the linear long-wave momentum equations.
 #include <cmath>
+#include <limits>
 
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
@@ -8,6 +9,53 @@
 namespace tidemill {
 
 using core_detail::Row0;
+
+namespace {
+
+// One row of the continuity equation over the columns i1..i2. The new level
+// is computed for every cell and kept only where the mask is set, so the
+// loop has no branches and is vectorised; element-wise IEEE operations give
+// the same bits as a scalar loop. With kDebris the debris surface zds moves
+// with the level.
+template <bool kDebris>
+inline void MassRow(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
+                    const float* nu, const float* nd, float s6, float s6d, float f, int i1,
+                    int i2, float eps, float zero, float dfloor) {
+#pragma omp simd
+  for (int i = i1; i <= i2; ++i) {
+    const float zold = z[i];
+    const float dv = (m[i] - m[i - 1]) + (nu[i] * s6 - nd[i] * s6d);
+    float znew = zold - f * dv;
+    znew = std::fabs(znew) < eps ? zero : znew;
+    float dn = znew + h[i];
+    dn = dn < eps ? zero : dn;
+    dn = dn < dfloor ? dfloor : dn;
+    const bool wet = k[i] > 0;
+    const float zn = dn - h[i];
+    z[i] = wet ? zn : zold;
+    if constexpr (kDebris) {
+      const float sold = zds[i];
+      zds[i] = wet ? sold + (zn - zold) : sold;
+    }
+  }
+}
+
+// The total depth of one row of cells of the mask: the new depth becomes
+// the previous one and the new depth is Z + H; cells outside the mask keep
+// both. Branch-free and vectorised (the rows are distinct grids).
+inline void DepthRow(float* __restrict d1, float* __restrict d2, const float* __restrict z,
+                     const float* __restrict h, const std::int8_t* __restrict k, int i1, int i2) {
+#pragma omp simd
+  for (int i = i1; i <= i2; ++i) {
+    const bool wet = k[i] > 0;
+    const float d1old = d1[i], d2old = d2[i];
+    const float dnew = z[i] + h[i];
+    d1[i] = wet ? d2old : d1old;
+    d2[i] = wet ? dnew : d2old;
+  }
+}
+
+}  // namespace
 
 // Continuity: the level of every cell of the mask (one cell beyond the
 // active window on every side) falls by the divergence of the fluxes of the
@@ -18,7 +66,9 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const float eps = p.EPS, scale = p.SCALE, zero = p.ZERO, dmin = p.DMIN_LIN;
-  const bool linear = l.NONLINEAR == 0;
+  // A linear layer keeps a total depth of at least DMIN_LIN; a nonlinear
+  // one has no floor (no depth is below minus infinity).
+  const float dfloor = l.NONLINEAR == 0 ? dmin : -std::numeric_limits<float>::infinity();
   // The debris surface follows the level of the layer's own water only,
   // not the predicted level that the nesting pass computes in NEST_WORK.
   const bool debris = core_detail::IsDebris(L) && &Z == &l.Z;
@@ -34,27 +84,18 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
     const std::int8_t* k = Row0(MASK, j);
     const float* h = Row0(H, j);
     float* z = Row0(Z, j);
-    float* zds = debris ? Row0(l.ZDS, j) : nullptr;
-    // Cells are independent: the loop is vectorised (element-wise IEEE
-    // operations give the same bits as the scalar loop).
-#pragma omp simd
-    for (int i = i1; i <= i2; ++i) {
-      if (k[i] <= 0) continue;
-      const float zold = z[i];
-      const float dv = (m[i] - m[i - 1]) + (nu[i] * s6 - nd[i] * s6d);
-      float znew = zold - f * dv;
-      if (std::fabs(znew) < eps) znew = zero;
-      float dn = znew + h[i];
-      if (dn < eps) dn = zero;
-      if (linear && dn < dmin) dn = dmin;
-      z[i] = dn - h[i];
-      if (zds) zds[i] = zds[i] + (z[i] - zold);
+    if (debris) {
+      MassRow<true>(z, Row0(l.ZDS, j), h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
+    } else {
+      MassRow<false>(z, nullptr, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
     }
   }
 }
 
 // Linear momentum: pressure gradient and Coriolis force on the faces whose
 // two cells are both in the mask; every other face of the range gets 0.
+// Every face and cell is computed and the masks select what is kept, so
+// that the loops are branch-free and vectorised.
 // The right-hand sides read level 1 only, so the x and y updates are
 // independent. Then the total depth of the window cells is refreshed.
 //
@@ -81,12 +122,9 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
       const float g = scale * l.SPH2(j), cor = l.SPH3(j);
 #pragma omp simd
       for (int i = is - 1; i <= ie; ++i) {
-        if (k[i] + k[i + 1] == 2) {
-          m2[i] = m1[i] - g * hm[i] * (z[i + 1] - z[i]) +
-                  cor * (n1[i] + n1[i + 1] + n1d[i] + n1d[i + 1]);
-        } else {
-          m2[i] = zero;
-        }
+        const float v = m1[i] - g * hm[i] * (z[i + 1] - z[i]) +
+                        cor * (n1[i] + n1[i + 1] + n1d[i] + n1d[i + 1]);
+        m2[i] = k[i] + k[i + 1] == 2 ? v : zero;
       }
     }
     if (j <= je) {  // y faces between rows j and j + 1
@@ -100,25 +138,16 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
       const float g = scale * l.SPH4(j), cor = l.SPH5(j);
 #pragma omp simd
       for (int i = is - 1; i <= ie + 1; ++i) {
-        if (k[i] + ku[i] == 2) {
-          n2[i] = n1[i] - g * hn[i] * (zu[i] - z[i]) -
-                  cor * (m1[i] + m1[i - 1] + m1u[i] + m1u[i - 1]);
-        } else {
-          n2[i] = zero;
-        }
+        const float v = n1[i] - g * hn[i] * (zu[i] - z[i]) -
+                        cor * (m1[i] + m1[i - 1] + m1u[i] + m1u[i - 1]);
+        n2[i] = k[i] + ku[i] == 2 ? v : zero;
       }
     }
     if (j >= js && j <= je) {  // total depth
       float* d1 = Row0(l.D, j, 1);
       float* d2 = Row0(l.D, j, 2);
       const float* h = Row0(l.H, j);
-#pragma omp simd
-      for (int i = is; i <= ie; ++i) {
-        if (k[i] > 0) {
-          d1[i] = d2[i];
-          d2[i] = z[i] + h[i];
-        }
-      }
+      DepthRow(d1, d2, z, h, k, is, ie);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
+#include "solver/subroutine/core_util.h"
 
 namespace tidemill {
 
@@ -130,6 +131,10 @@ void NEST_FEEDBACK(LayerArray& LAYERS, int L, Grid& parent, const Grid& child, M
   if (P < 1) return;
   const int NR = c.JMAX / P, NC = c.IMAX / P;
   const float eps = RUN_PARAMS.EPS;
+  // Each row of footprint blocks writes only its own parent row, and each
+  // parent cell's sum is taken in the same order whatever thread takes the
+  // row, so the result does not depend on the number of threads.
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(c))
   for (int r = 1; r <= NR; ++r) {
     const int jp = p.JOINT(2) + r - 1;
     if (jp <= 1 || jp > p.JMAX) continue;
@@ -139,11 +144,14 @@ void NEST_FEEDBACK(LayerArray& LAYERS, int L, Grid& parent, const Grid& child, M
       if (ip > p.IMAX) break;
       int count = 0;
       float sum = 0.0f;
+      const int i1 = (cc - 1) * P + 1, i2 = cc * P;
       for (int j = (r - 1) * P + 1; j <= r * P; ++j) {
-        for (int i = (cc - 1) * P + 1; i <= cc * P; ++i) {
-          if (childMask(i, j) == 1) {
+        const float* z = core_detail::Row0(child, j);
+        const std::int8_t* k = core_detail::Row0(childMask, j);
+        for (int i = i1; i <= i2; ++i) {
+          if (k[i] == 1) {
             ++count;
-            sum += child(i, j);
+            sum += z[i];
           }
         }
       }
@@ -175,13 +183,17 @@ float NEST_EDGE_VALUE(LayerArray& LAYERS, int P, const Grid& work, int i, int j,
     case 1:
     case 2: {
       const float flux = ((0.5f - t) * p.N(i, j - 1, 1) + (0.5f + t) * p.N(i, j, 1)) / c;
-      const float lev = t * work(i, j + 1) + (1.0f - t) * work(i, j);
+      // A cell of the parent's last row has no northern neighbour: its own
+      // level stands in for it.
+      const float next = j < p.JMAX ? work(i, j + 1) : work(i, j);
+      const float lev = t * next + (1.0f - t) * work(i, j);
       return 0.5f * (side == 1 ? lev + flux : lev - flux);
     }
     case 3:
     case 4: {
       const float flux = ((0.5f - t) * p.M(i - 1, j, 1) + (0.5f + t) * p.M(i, j, 1)) / c;
-      const float lev = t * work(i + 1, j) + (1.0f - t) * work(i, j);
+      const float next = i < p.IMAX ? work(i + 1, j) : work(i, j);
+      const float lev = t * next + (1.0f - t) * work(i, j);
       return 0.5f * (side == 3 ? lev + flux : lev - flux);
     }
     default:
@@ -220,12 +232,19 @@ void NEST_EDGE(LayerArray& LAYERS, int L, const Grid& parentWork, Grid& Z, int s
       const int ei = side == 3 ? 1 : side == 4 ? c.IMAX : k;
       const int ej = side == 1 ? 1 : side == 2 ? c.JMAX : horizontal ? 0 : k;
       if (s == 1) {
+        // The weights are areas in square degrees (h^2 in all for a point
+        // within one cell). A point whose remaining weight is too small is
+        // left alone: below 1e-4 for parent cells of a minute and more, a
+        // like share of h^2 for finer parents, whose whole weight would
+        // otherwise fall under that limit.
+        const float minutes = p.DS;
+        const float least = minutes >= 1.0f ? 0.0001f : 0.0001f * minutes * minutes;
         float sum = 0.0f;
         for (int q = 0; q < 4; ++q) {
           if (p.MASK_SEA(ci[q], cj[q]) <= 0) wt(k, q + 1) = 0.0f;
           sum += wt(k, q + 1);
         }
-        if (c.MASK_SEA(ei, ej) <= 0 || sum <= 0.0001f) continue;
+        if (c.MASK_SEA(ei, ej) <= 0 || sum <= least) continue;
         float v = 0.0f;
         for (int q = 0; q < 4; ++q)
           v += wt(k, q + 1) * NEST_EDGE_VALUE(LAYERS, L - 1, parentWork, ci[q], cj[q], side, false);

@@ -54,19 +54,8 @@ void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALU
   const float time = RUN_PARAMS.TIME;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = j1; j <= j2; ++j) {
-    float* vmax = Row0(VMAXG, j);
-    float* tmax = Row0(TMAXG, j);
-    const float* v = Row0(VALUE, j);
-    const std::int8_t* k = Row0(MASK, j);
-    std::int8_t* flag = Row0(FLAG, j);
-#pragma omp simd
-    for (int i = i1; i <= i2; ++i) {
-      if (k[i] == 1 && v[i] > vmax[i]) {
-        vmax[i] = v[i];
-        flag[i] = 1;
-        tmax[i] = time;
-      }
-    }
+    core_detail::RunningMaxRow(Row0(VMAXG, j), Row0(TMAXG, j), Row0(VALUE, j), Row0(MASK, j),
+                               Row0(FLAG, j), i1, i2, time);
   }
 }
 

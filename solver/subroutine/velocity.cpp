@@ -24,29 +24,19 @@ struct FaceState {
 
 // A face of a wet cell of total depth dc whose neighbour has depth dn; the
 // velocity is the time mean of the two flux levels over the face depth.
+// The values are computed whether or not the neighbour is wet and then
+// selected, so that the calling loop is branch-free and vectorised (a dry
+// neighbour's quotient, possibly infinite, is never kept).
 inline FaceState Face(float dc, float dn, float f1, float f2) {
+  const bool wet = dn >= kWetDepth;
+  const float df = (dc + dn) / 2.0f;
+  const float u = ((f1 + f2) / 2.0f) / df;
+  const float p = df * u * u;
   FaceState s;
-  if (dn >= kWetDepth) {
-    const float df = (dc + dn) / 2.0f;
-    s.u = ((f1 + f2) / 2.0f) / df;
-    s.p = df * s.u * s.u;
-    s.w = 0.5f;
-  }
+  s.u = wet ? u : 0.0f;
+  s.p = wet ? p : 0.0f;
+  s.w = wet ? 0.5f : 1.0f;
   return s;
-}
-
-// Running maximum of one row of a grid over the columns i1..i2 (the update
-// of DZMAX, made while the row is in the cache).
-inline void RowMax(float* vmax, float* tmax, const float* v, const std::int8_t* k,
-                   std::int8_t* flag, int i1, int i2, float time) {
-#pragma omp simd
-  for (int i = i1; i <= i2; ++i) {
-    if (k[i] == 1 && v[i] > vmax[i]) {
-      vmax[i] = v[i];
-      flag[i] = 1;
-      tmax[i] = time;
-    }
-  }
 }
 
 void CopyEdgeRows(Grid& g, int imax, int jmax) {
@@ -86,8 +76,10 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
     if (j < mj1 || j > mj2) return;
     const std::int8_t* k = Row0(MASK, j);
     std::int8_t* flag = Row0(l.MASK_SEA2, j);
-    RowMax(Row0(l.VMAX, j), Row0(l.TVMAX, j), Row0(l.V, j), k, flag, mi1, mi2, time);
-    RowMax(Row0(l.PMAX, j), Row0(l.TPMAX, j), Row0(l.HPR, j), k, flag, mi1, mi2, time);
+    core_detail::RunningMaxRow(Row0(l.VMAX, j), Row0(l.TVMAX, j), Row0(l.V, j), k, flag, mi1, mi2,
+                               time);
+    core_detail::RunningMaxRow(Row0(l.PMAX, j), Row0(l.TPMAX, j), Row0(l.HPR, j), k, flag, mi1,
+                               mi2, time);
   };
 
   // Every cell is independent; rows are shared out so that each thread
@@ -110,10 +102,7 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
     float* hpr = Row0(l.HPR, j);
 #pragma omp simd
     for (int i = 2; i <= imax - 1; ++i) {
-      if (k[i] <= 0 || d[i] < kWetDepth) {
-        vx[i] = vy[i] = v[i] = hpr[i] = zero;
-        continue;
-      }
+      const bool dry = (k[i] <= 0) | (d[i] < kWetDepth);
       const FaceState fl = Face(d[i], d[i - 1], m1[i - 1], m2[i - 1]);
       const FaceState fr = Face(d[i], d[i + 1], m1[i], m2[i]);
       const FaceState fb = Face(d[i], dd[i], n1d[i], n2d[i]);
@@ -122,12 +111,12 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
       float uy = fb.w * ft.u + fb.u * ft.w;
       ux = std::clamp(ux, -kSpeedLimit, kSpeedLimit);
       uy = std::clamp(uy, -kSpeedLimit, kSpeedLimit);
-      vx[i] = ux;
-      vy[i] = uy;
-      v[i] = std::sqrt(ux * ux + uy * uy);
       const float px = fl.w * fr.p + fl.p * fr.w;
       const float py = fb.w * ft.p + fb.p * ft.w;
-      hpr[i] = std::sqrt(px * px + py * py);
+      vx[i] = dry ? zero : ux;
+      vy[i] = dry ? zero : uy;
+      v[i] = dry ? zero : std::sqrt(ux * ux + uy * uy);
+      hpr[i] = dry ? zero : std::sqrt(px * px + py * py);
     }
     // First and last column of the row from their neighbours, while the
     // row is in the cache.

@@ -1,0 +1,154 @@
+// Landslide forcing read from series files: one value per step, the
+// readings of blank, malformed and missing lines, the three independent
+// seismic series, the end of the seismic duration, and the bytes of the two
+// forcing logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "solver/input_files.h"
+#include "solver/subroutine/core_test_support.h"
+
+namespace tidemill {
+namespace {
+
+class ForcingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ResetCoreParams();
+    ResetRunFiles();
+    RUN_PARAMS.LS_ON = 1;
+    RUN_PARAMS.LS_LAYER = 1;
+    layers_(1).DT = 0.5f;
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("forcing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    ResetRunFiles();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // The logs as the main program opens them before the time loop.
+  void OpenLogs() {
+    ASSERT_EQ(Files().poreLog.Open(folder_ / "Pore_data.dat"), 0);
+    ASSERT_EQ(Files().seismicLog.Open(folder_ / "Seismic_data.dat"), 0);
+    Files().seismicLog.Write(fio::Format("(4A10)"), {"Time(sec)", "Z", "X", "Y"});
+  }
+  std::string ReadLog(const char* name) {
+    Files().poreLog.Close();
+    Files().seismicLog.Close();
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Step(int n) { LS_FORCING(layers_, n); }
+
+  LayerArray layers_;
+  std::filesystem::path folder_;
+};
+
+// The pore-pressure series: blank lines are passed over, the rest of a
+// line after the first number is ignored, a line that does not begin with a
+// number and the end of the file give 0, and every step is logged.
+TEST_F(ForcingFileTest, PorePressureSeries) {
+  RunParams& p = RUN_PARAMS;
+  p.RU_KIND = 2;
+  p.RU_OPEN = 1;
+  Files().pore = fio::Reader::FromText("0.1\r\n\n   \r\n 0.25 0.9 text\nabc 0.5\n1.5e-1,3\n  -2\n", "pore.dat");
+  OpenLogs();
+  const std::vector<float> expected = {0.1f, 0.25f, 0.0f, 0.15f, -2.0f, 0.0f, 0.0f};
+  for (int n = 1; n <= 7; ++n) {
+    Step(n);
+    EXPECT_FLOAT_EQ(p.RU_NOW, expected[static_cast<std::size_t>(n - 1)]) << n;
+  }
+  EXPECT_EQ(ReadLog("Pore_data.dat"),
+            "     0.500     0.100\r\n"
+            "     1.000     0.250\r\n"
+            "     1.500     0.000\r\n"
+            "     2.000     0.150\r\n"
+            "     2.500    -2.000\r\n"
+            "     3.000     0.000\r\n"
+            "     3.500     0.000\r\n");
+  // No seismic kind: zero ratios and no line after the header.
+  EXPECT_EQ(ReadLog("Seismic_data.dat"), " Time(sec)         Z         X         Y\r\n");
+}
+
+// Kind 2 without an open series: 0 at every step, still logged.
+TEST_F(ForcingFileTest, PorePressureWithoutItsFile) {
+  RunParams& p = RUN_PARAMS;
+  p.RU_KIND = 2;
+  p.RU_OPEN = 0;
+  p.RU_NOW = 0.4f;
+  OpenLogs();
+  Step(1);
+  Step(2);
+  EXPECT_EQ(p.RU_NOW, 0.0f);
+  EXPECT_EQ(ReadLog("Pore_data.dat"), "     0.500     0.000\r\n     1.000     0.000\r\n");
+}
+
+// The three seismic series are separate files read one value per step each
+// (a closed one gives 0); once t exceeds the duration all ratios are 0,
+// nothing more is read and no line is written.
+TEST_F(ForcingFileTest, SeismicSeries) {
+  RunParams& p = RUN_PARAMS;
+  p.SEIS_KIND = 3;
+  p.SEIS_DUR = 2.0f;  // steps 1..4 at DT = 0.5 s
+  p.SEIS_OPEN_V = 1;
+  p.SEIS_OPEN_X = 0;
+  p.SEIS_OPEN_Y = 1;
+  Files().seismic[0] = fio::Reader::FromText("0.01\n0.02\n\n0.03\n0.04\n0.05\n0.06\n", "v.dat");
+  Files().seismic[2] = fio::Reader::FromText("-0.5\n1.25\n", "y.dat");
+  p.KX_NOW = 9.0f;
+  OpenLogs();
+  struct Expect {
+    float v, x, y;
+  };
+  const std::vector<Expect> expected = {{0.01f, 0, -0.5f}, {0.02f, 0, 1.25f}, {0.03f, 0, 0}, {0.04f, 0, 0},
+                                        {0, 0, 0},         {0, 0, 0}};
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    Step(n);
+    const Expect& e = expected[static_cast<std::size_t>(n - 1)];
+    EXPECT_FLOAT_EQ(p.KV_NOW, e.v);
+    EXPECT_EQ(p.KX_NOW, e.x);
+    EXPECT_FLOAT_EQ(p.KY_NOW, e.y);
+  }
+  // The vertical series stopped after its fourth value (and the blank line
+  // before it): 0.05 is still unread.
+  EXPECT_EQ(Files().seismic[0].RecordsRead(), 5);
+  EXPECT_EQ(ReadLog("Seismic_data.dat"),
+            " Time(sec)         Z         X         Y\r\n"
+            "     0.500     0.010     0.000    -0.500\r\n"
+            "     1.000     0.020     0.000     1.250\r\n"
+            "     1.500     0.030     0.000     0.000\r\n"
+            "     2.000     0.040     0.000     0.000\r\n");
+  EXPECT_EQ(ReadLog("Pore_data.dat"), "");  // no pore-pressure kind
+}
+
+// With the landslide model off nothing is read or logged.
+TEST_F(ForcingFileTest, NothingWithoutTheLandslideModel) {
+  RunParams& p = RUN_PARAMS;
+  p.LS_ON = 0;
+  p.RU_KIND = 2;
+  p.RU_OPEN = 1;
+  p.SEIS_KIND = 3;
+  p.SEIS_DUR = 10.0f;
+  p.SEIS_OPEN_V = 1;
+  Files().pore = fio::Reader::FromText("0.3\n", "pore.dat");
+  Files().seismic[0] = fio::Reader::FromText("0.3\n", "v.dat");
+  OpenLogs();
+  Step(1);
+  EXPECT_EQ(p.RU_NOW, 0.0f);
+  EXPECT_EQ(p.KV_NOW, 0.0f);
+  EXPECT_EQ(Files().pore.RecordsRead(), 0);
+  EXPECT_EQ(Files().seismic[0].RecordsRead(), 0);
+  EXPECT_EQ(ReadLog("Pore_data.dat"), "");
+}
+
+}  // namespace
+}  // namespace tidemill
