@@ -200,10 +200,22 @@ constexpr double kNonlinearBytes = kLinearBytes - kMomentBytes + 8 + 22 + 50 + 1
 constexpr double kDispersionBytes = 150;
 constexpr double kBcgIterationBytes = 300;
 
+constexpr int kSettleSteps = 130;
+
 double Time(Kind kind, int side, bool nested, int steps, int threads, long& cells) {
   omp_set_num_threads(threads);
   auto c = Build(kind, side, nested);
-  c->Step();  // first touch and warm-up
+  // First touch and warm-up. The basin starts at rest, so for its first
+  // quarter period the running maxima of V and HPR (and, up to half a
+  // period, of Z) are raised in nearly every cell, which writes three more
+  // grids per maximum than the settled run does. A real run raises them
+  // only where a wave front passes, so the linear step, which is cheap
+  // enough, is timed once the maxima have settled: the standing wave of
+  // the basin has a period of about 250 steps (wave number 8.3e-5 /m,
+  // depth 1000 m, steps of 3 s), and the maxima are all reached within half
+  // a period.
+  const int warm = kind == Kind::Linear ? kSettleSteps : 1;
+  for (int s = 0; s < warm; ++s) c->Step();
   // The fastest of three rounds: on a shared machine the other rounds are
   // the ones that other work slowed down.
   double best = 1e30;
@@ -263,6 +275,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\n'of bound': the all-thread rate against the triad bandwidth over the bytes per "
-              "cell update (not given for the dispersive step, whose solver iterations vary).\n");
+              "cell update (not given for the dispersive step, whose solver iterations vary).\n"
+              "The linear rows are timed after %d steps, once the running maxima have settled.\n",
+              kSettleSteps);
   return 0;
 }
