@@ -78,6 +78,22 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
+void COrbeckDoc::ShowContentOfAnalysisMode() {
+  switch (m_Property.calcCondition.analysisMode) {
+    case 2:
+      m_Tsunami.settings.displayContent = 0;
+      break;
+    case 1:
+      m_Tsunami.settings.displayContent = 1;
+      break;
+    case 0:
+      m_Tsunami.settings.displayContent = 2;
+      break;
+    default:
+      break;
+  }
+}
+
 std::vector<std::uint8_t> COrbeckDoc::StoreCase(std::int32_t version) {
   platform::Archive ar;
   ar << version;
@@ -132,19 +148,7 @@ std::int32_t COrbeckDoc::ReadCase(const std::vector<std::uint8_t>& bytes) {
       thresholds[i] = (m == kNoValue || m == 0.0) ? 20.0 * i : RoundToDecimals(i * m / 5.0, 1);
     }
   }
-  switch (m_Property.calcCondition.analysisMode) {
-    case 2:
-      m_Tsunami.settings.displayContent = 0;
-      break;
-    case 1:
-      m_Tsunami.settings.displayContent = 1;
-      break;
-    case 0:
-      m_Tsunami.settings.displayContent = 2;
-      break;
-    default:
-      break;
-  }
+  ShowContentOfAnalysisMode();
   return v;
 }
 

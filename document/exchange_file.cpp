@@ -104,19 +104,7 @@ std::int32_t COrbeckDoc::ImportExchangeFileFrom(const std::string& rawPath) {
   platform::Archive ar(bytes);
   const std::int32_t result = convert.ReadData(*this, ar);
 
-  switch (m_Property.calcCondition.analysisMode) {
-    case 2:
-      m_Tsunami.settings.displayContent = 0;
-      break;
-    case 1:
-      m_Tsunami.settings.displayContent = 1;
-      break;
-    case 0:
-      m_Tsunami.settings.displayContent = 2;
-      break;
-    default:
-      break;
-  }
+  ShowContentOfAnalysisMode();
   m_nDisplayMode = 0;
   if (host_ != nullptr) host_->SetDisplayMode(0);
   m_bPolygonEdit = 0;

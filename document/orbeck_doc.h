@@ -261,6 +261,9 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
 
  private:
   void EmptyAllFields();
+  // The tsunami display content that goes with the loaded analysis mode
+  // (an unknown mode leaves it as it is).
+  void ShowContentOfAnalysisMode();
   std::optional<std::filesystem::path> ChooseTextFile();
   // Asks the host for a file to open, starting in the folder of the open
   // case or else of the last data file.

@@ -97,6 +97,10 @@ class CSlideMovement {
   double CalcCrossAdvectionY(std::int32_t i, std::int32_t r);
   double CalcShearResistanceX(std::int32_t i, std::int32_t r) const;
   double CalcShearResistanceY(std::int32_t i, std::int32_t r) const;
+  // Shear resistance of the face between cells c and cl, from the slope and
+  // velocity across the face (own) and along it (cross).
+  double ShearResistance(std::size_t c, std::size_t cl, double sOwn, double sCross, double vOwn,
+                         double vCross) const;
   // Energy lost at a face whose previous speed was `speed` (0 when neither
   // trigger fires).
   double EnergyLossTerm(std::size_t c, double speed) const;

@@ -26,6 +26,61 @@ double ApplyResistance(double s, double q, double minFlux) {
   if (s != 0.0 && std::fabs(s) < minFlux) s = 0.0;
   return s;
 }
+
+// Own-direction advection at a face between cell i (depth hi, flux qi) and
+// the cell before it (hl): the difference of the squared mean fluxes over
+// the two cells on either side of the face, halved where one side is 0.
+double OwnAdvection(double qi, double qNext, double qPrev, double hll, double hl, double hi,
+                    double hr, bool wi, bool wl, double spacing) {
+  const double l = wi ? (qi + qNext) * (qi + qNext) / (hl + 2 * hi + hr) : 0.0;
+  const double m = wl ? (qi + qPrev) * (qi + qPrev) / (hll + 2 * hl + hi) : 0.0;
+  double f = (l - m) / spacing;
+  if (std::fabs(l) < kZero || std::fabs(m) < kZero) f *= 0.5;
+  return f;
+}
+
+// Cross advection from the products of the mean fluxes on the far (b, over
+// the depth sum u) and near (a, over m) side; one side missing gives half
+// the other.
+double CrossDifference(double a, double b, double m, double u, double spacing) {
+  if (std::fabs(b) < kZero && m > kZero) return -a / m / spacing * 0.5;
+  if (std::fabs(a) < kZero && u > kZero) return b / u / spacing * 0.5;
+  return (b / u - a / m) / spacing;
+}
+
+// The pressure area of a face between cell i and the cell before it (l):
+// false where a dry cell lies above the other cell's surface, so that no
+// pressure acts; half the area where one cell is dry.
+bool PressureArea(double hi, double hl, double zi, double zl, bool wi, bool wl, double& a) {
+  a = 0.0;
+  if (!wi) {
+    if (zi > hl + zl || (!wl && zl > zi + hi)) return false;
+    a = (hi + hl) * (hi - hl) * 0.5;
+  } else if (!wl) {
+    if (zl > zi + hi) return false;
+    a = (hi + hl) * (hi - hl) * 0.5;
+  } else {
+    a = (hi + hl) * (hi - hl);
+  }
+  return true;
+}
+
+// Velocity across a face (flux q over the mean depth) and the mean velocity
+// along it (the four neighbouring fluxes S over the depth sum J), halved
+// and doubled as the face is half or wholly wet; speeds below the limit
+// are 0.
+void FaceVelocities(double q, double hbar, double S, double J, bool wi, bool wl, double minSpeed,
+                    double& across, double& along) {
+  across = q / hbar;
+  if (!wi || !wl) {
+    across *= 0.5;
+    along = S / J;
+  } else {
+    along = 2 * S / J;
+  }
+  if (std::fabs(across) < minSpeed) across = 0.0;
+  if (std::fabs(along) < minSpeed) along = 0.0;
+}
 }  // namespace
 
 double CSlideMovement::SubmergedUnitWeight(std::size_t c) const {
@@ -77,30 +132,14 @@ void CSlideMovement::CalcMomentumX() {
 
       double f = 0.0, e = 0.0;
       if (!(std::fabs(Mi) < kZero)) {
-        const double hr = m_pH[Ix(i + 1, r)];
-        const double l = wi ? (Mi + m_pM[Ix(i + 1, r)]) * (Mi + m_pM[Ix(i + 1, r)]) / (hl + 2 * hi + hr) : 0.0;
         const double hll = (i == 1) ? hl : m_pH[Ix(i - 2, r)];
-        const double m = wl ? (Mi + m_pM[cl]) * (Mi + m_pM[cl]) / (hll + 2 * hl + hi) : 0.0;
-        f = (l - m) / dx;
-        if (std::fabs(l) < kZero || std::fabs(m) < kZero) f *= 0.5;
+        f = OwnAdvection(Mi, m_pM[Ix(i + 1, r)], m_pM[cl], hll, hl, hi, m_pH[Ix(i + 1, r)], wi, wl,
+                         dx);
         e = CalcCrossAdvectionX(i, r);
       }
 
-      bool noPressure = false;
       double a = 0.0;
-      if (!wi) {
-        if (zi > hl + zl || (!wl && zl > zi + hi))
-          noPressure = true;
-        else
-          a = (hi + hl) * (hi - hl) * 0.5;
-      } else if (!wl) {
-        if (zl > zi + hi)
-          noPressure = true;
-        else
-          a = (hi + hl) * (hi - hl) * 0.5;
-      } else {
-        a = (hi + hl) * (hi - hl);
-      }
+      const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
       double P = noPressure ? 0.0 : m_pK[c] * (-kG) * a * (1 + kPressure) / dx * 0.5;
       pressureTerm = P;
 
@@ -120,18 +159,10 @@ void CSlideMovement::CalcMomentumX() {
 
       double U = 0.0, Vu = 0.0;
       if (!(hbar < cc.minFlowDepth)) {
-        U = Mi / hbar;
         const double S = m_pN[c] + m_pN[Ix(i, r + 1)] + m_pN[cl] + m_pN[Ix(i - 1, r + 1)];
         const double J = 2 * hi + 2 * hl + m_pH[Ix(i - 1, r - 1)] + m_pH[Ix(i, r - 1)] +
                          m_pH[Ix(i - 1, r + 1)] + m_pH[Ix(i, r + 1)];
-        if (!wi || !wl) {
-          U *= 0.5;
-          Vu = S / J;
-        } else {
-          Vu = 2 * S / J;
-        }
-        if (std::fabs(U) < cc.minFlowSpeed) U = 0.0;
-        if (std::fabs(Vu) < cc.minFlowSpeed) Vu = 0.0;
+        FaceVelocities(Mi, hbar, S, J, wi, wl, cc.minFlowSpeed, U, Vu);
       }
       m_pU[c] = U;
       m_pVatU[c] = Vu;
@@ -203,28 +234,26 @@ double CSlideMovement::CalcCrossAdvectionX(std::int32_t i, std::int32_t r) {
   double a = (m_pM[c] + m_pM[Ix(i, r - 1)]) * (m_pN[c] + m_pN[Ix(i - 1, r)]);
   const double m = m_pH[Ix(i - 1, r - 1)] + m_pH[Ix(i, r - 1)] + hi + hl;
   if (m < kDry) a = 0.0;
-  double result;
-  if (std::fabs(b) < kZero && m > kZero)
-    result = -a / m / m_dy * 0.5;
-  else if (std::fabs(a) < kZero && u > kZero)
-    result = b / u / m_dy * 0.5;
-  else
-    result = (b / u - a / m) / m_dy;
+  const double result = CrossDifference(a, b, m, u, m_dy);
   m_LastCrossX = b;
   return result;
 }
 
 double CSlideMovement::CalcShearResistanceX(std::int32_t i, std::int32_t r) const {
   const std::size_t c = Ix(i, r), cl = Ix(i - 1, r);
-  const double hbar = 0.5 * (m_pH[c] + m_pH[cl]);
-  const double tbar = 0.5 * (m_pTPA[c] + m_pTPA[cl]);
   const double sx = m_pTanX[c];
   const double sy = 0.25 * (m_pTanY[c] + m_pTanY[Ix(i, r + 1)] + m_pTanY[cl] + m_pTanY[Ix(i - 1, r + 1)]);
-  const double U = m_pU[c], Vu = m_pVatU[c];
-  const double s2 = sx * sx + sy * sy, v2 = U * U + Vu * Vu, T = 1 + s2;
-  const double along = sx * U + sy * Vu;
+  return ShearResistance(c, cl, sx, sy, m_pU[c], m_pVatU[c]);
+}
+
+double CSlideMovement::ShearResistance(std::size_t c, std::size_t cl, double sOwn, double sCross,
+                                       double vOwn, double vCross) const {
+  const double hbar = 0.5 * (m_pH[c] + m_pH[cl]);
+  const double tbar = 0.5 * (m_pTPA[c] + m_pTPA[cl]);
+  const double s2 = sCross * sCross + sOwn * sOwn, v2 = vOwn * vOwn + vCross * vCross, T = 1 + s2;
+  const double along = sOwn * vOwn + sCross * vCross;
   const double q = std::sqrt((along * along + v2) * T);
-  const double F = q < 0.01 ? 0.0 : -kG * U / q;
+  const double F = q < 0.01 ? 0.0 : -kG * vOwn / q;
 
   double A = CohesionAt(c) / std::max(0.0, SubmergedUnitWeight(c)) * T;
   double B = 0.0;
@@ -240,7 +269,7 @@ double CSlideMovement::CalcShearResistanceX(std::int32_t i, std::int32_t r) cons
       B = ru * (m_LogDU - (D == 0.0 ? 0.0 : std::log(D))) / (m_LogDU - m_LogDL);
   }
   A += tbar * (1 - B) * hbar;
-  if (std::sqrt(v2) < kZero && s2 > kZero) return -kG * sx * A / (T * std::sqrt(s2));
+  if (std::sqrt(v2) < kZero && s2 > kZero) return -kG * sOwn * A / (T * std::sqrt(s2));
   return F * A;
 }
 
@@ -280,30 +309,14 @@ void CSlideMovement::CalcMomentumY() {
 
       double f = 0.0, e = 0.0;
       if (!(std::fabs(Ni) < kZero)) {
-        const double hr = m_pH[Ix(i, r + 1)];
-        const double l = wi ? (Ni + m_pN[Ix(i, r + 1)]) * (Ni + m_pN[Ix(i, r + 1)]) / (hl + 2 * hi + hr) : 0.0;
         const double hll = (r == 1) ? hl : m_pH[Ix(i, r - 2)];
-        const double m = wl ? (Ni + m_pN[cl]) * (Ni + m_pN[cl]) / (hll + 2 * hl + hi) : 0.0;
-        f = (l - m) / dy;
-        if (std::fabs(l) < kZero || std::fabs(m) < kZero) f *= 0.5;
+        f = OwnAdvection(Ni, m_pN[Ix(i, r + 1)], m_pN[cl], hll, hl, hi, m_pH[Ix(i, r + 1)], wi, wl,
+                         dy);
         e = CalcCrossAdvectionY(i, r);
       }
 
-      bool noPressure = false;
       double a = 0.0;
-      if (!wi) {
-        if (zi > hl + zl || (!wl && zl > zi + hi))
-          noPressure = true;
-        else
-          a = (hi + hl) * (hi - hl) * 0.5;
-      } else if (!wl) {
-        if (zl > zi + hi)
-          noPressure = true;
-        else
-          a = (hi + hl) * (hi - hl) * 0.5;
-      } else {
-        a = (hi + hl) * (hi - hl);
-      }
+      const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
       double P = noPressure ? 0.0 : m_pK[c] * (-kG) * a * (1 + kPressure) / dy * 0.5;
       pressureTerm = P;
 
@@ -323,18 +336,10 @@ void CSlideMovement::CalcMomentumY() {
 
       double V = 0.0, Uv = 0.0;
       if (!(hbar < cc.minFlowDepth)) {
-        V = Ni / hbar;
         const double S = m_pM[c] + m_pM[Ix(i + 1, r)] + m_pM[cl] + m_pM[Ix(i + 1, r - 1)];
         const double J = 2 * hi + 2 * hl + m_pH[Ix(i - 1, r - 1)] + m_pH[Ix(i - 1, r)] +
                          m_pH[Ix(i + 1, r - 1)] + m_pH[Ix(i + 1, r)];
-        if (!wi || !wl) {
-          V *= 0.5;
-          Uv = S / J;
-        } else {
-          Uv = 2 * S / J;
-        }
-        if (std::fabs(V) < cc.minFlowSpeed) V = 0.0;
-        if (std::fabs(Uv) < cc.minFlowSpeed) Uv = 0.0;
+        FaceVelocities(Ni, hbar, S, J, wi, wl, cc.minFlowSpeed, V, Uv);
       }
       m_pV[c] = V;
       m_pUatV[c] = Uv;
@@ -376,45 +381,16 @@ double CSlideMovement::CalcCrossAdvectionY(std::int32_t i, std::int32_t r) {
   double a = (m_pM[c] + m_pM[Ix(i, r - 1)]) * (m_pN[c] + m_pN[Ix(i - 1, r)]);
   const double m = m_pH[Ix(i - 1, r)] + m_pH[Ix(i - 1, r - 1)] + hl + hi;
   if (m < kDry) a = 0.0;
-  double result;
-  if (std::fabs(b) < kZero && m > kZero)
-    result = -a / m / m_dx * 0.5;
-  else if (std::fabs(a) < kZero && u > kZero)
-    result = b / u / m_dx * 0.5;
-  else
-    result = (b / u - a / m) / m_dx;
+  const double result = CrossDifference(a, b, m, u, m_dx);
   m_LastCrossY = b;
   return result;
 }
 
 double CSlideMovement::CalcShearResistanceY(std::int32_t i, std::int32_t r) const {
   const std::size_t c = Ix(i, r), cl = Ix(i, r - 1);
-  const double hbar = 0.5 * (m_pH[c] + m_pH[cl]);
-  const double tbar = 0.5 * (m_pTPA[c] + m_pTPA[cl]);
   const double sy = m_pTanY[c];
   const double sx = 0.25 * (m_pTanX[c] + m_pTanX[Ix(i + 1, r)] + m_pTanX[cl] + m_pTanX[Ix(i + 1, r - 1)]);
-  const double V = m_pV[c], Uv = m_pUatV[c];
-  const double s2 = sx * sx + sy * sy, v2 = V * V + Uv * Uv, T = 1 + s2;
-  const double along = sy * V + sx * Uv;
-  const double q = std::sqrt((along * along + v2) * T);
-  const double F = q < 0.01 ? 0.0 : -kG * V / q;
-
-  double A = CohesionAt(c) / std::max(0.0, SubmergedUnitWeight(c)) * T;
-  double B = 0.0;
-  const CDataCalcCondition& cc = m_CalcCondition;
-  if (cc.initiationRun == 1 && m_pSource[c] == 1.0 && cc.porePressureOn == 1) {
-    const double D = 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
-    const double ru = cc.GetPorePressureRatio(m_Time, &m_RuHistory);
-    if (D >= cc.reductionEnd)
-      B = 0.0;
-    else if (D < cc.reductionStart)
-      B = ru;
-    else if (m_LogDU != m_LogDL)
-      B = ru * (m_LogDU - (D == 0.0 ? 0.0 : std::log(D))) / (m_LogDU - m_LogDL);
-  }
-  A += tbar * (1 - B) * hbar;
-  if (std::sqrt(v2) < kZero && s2 > kZero) return -kG * sy * A / (T * std::sqrt(s2));
-  return F * A;
+  return ShearResistance(c, cl, sy, sx, m_pV[c], m_pUatV[c]);
 }
 
 // ---------------------------------------------------------------------------

@@ -111,8 +111,7 @@ void CGridPoints::Serialize(platform::Archive& ar) {
   meshLine.color = kMeshLineColor;
 }
 
-std::int32_t CGridPoints::SetValues(const double* values, const CField& owner) {
-  const CDataCalcArea& area = owner.GetCalcArea();
+void CGridPoints::CreateOver(const CDataCalcArea& area) {
   Clear();
   xmin_ = area.xmin;
   ymin_ = area.ymin;
@@ -121,6 +120,11 @@ std::int32_t CGridPoints::SetValues(const double* values, const CField& owner) {
   Create(area.nx, area.ny);
   zmax_ = -1e20;
   zmin_ = 1e20;
+}
+
+std::int32_t CGridPoints::SetValues(const double* values, const CField& owner) {
+  const CDataCalcArea& area = owner.GetCalcArea();
+  CreateOver(area);
   for (std::int32_t j = 0; j < ny_; ++j) {
     for (std::int32_t i = 0; i < nx_; ++i) {
       const double v = values[static_cast<std::size_t>(j) * nx_ + i];
@@ -228,14 +232,7 @@ void CGridPoints::BuildFromControlPoints(const CField& owner, const CRndPoints& 
   if (points.GetCount() == 0 || columns < 2 || rows < 2) return;
   const CCalcGrid grid(owner, points);
   const CDataCalcArea& area = grid.GetArea();
-  Clear();
-  xmin_ = area.xmin;
-  ymin_ = area.ymin;
-  dx_ = area.dx;
-  dy_ = area.dy;
-  Create(area.nx, area.ny);
-  zmax_ = -1e20;
-  zmin_ = 1e20;
+  CreateOver(area);
   for (std::int32_t i = 0; i < nx_; ++i) {
     for (std::int32_t k = 0; k < ny_; ++k) {
       const double v = grid.GetValue(i, k);

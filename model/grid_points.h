@@ -135,6 +135,8 @@ class CGridPoints : public CDrawObj {
 
  private:
   void Create(std::int32_t nx, std::int32_t ny);
+  // An empty mesh of the nodes of a calculation area, its value range reset.
+  void CreateOver(const CDataCalcArea& area);
   CGridPt& Node(std::int32_t i, std::int32_t j) { return nodes_[static_cast<std::size_t>(i) * ny_ + j]; }
   const CGridPt& Node(std::int32_t i, std::int32_t j) const {
     return nodes_[static_cast<std::size_t>(i) * ny_ + j];

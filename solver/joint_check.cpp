@@ -75,18 +75,13 @@ void CHECK_JOINT(LayerArray& LAYERS, int L) {
   // column 1 are never part of the footprint, nor anything beyond the
   // parent grid.
   for (int r = 1; r <= child.JMAX / p; ++r) {
-    const int jp = parent.JOINT(2) + r - 1;
-    if (jp <= 1 || jp > parent.JMAX) continue;
-    for (int c = 1; c <= child.IMAX / p; ++c) {
-      const int ip = parent.JOINT(1) + c - 1;
-      if (ip <= 1) continue;
-      if (ip > parent.IMAX) break;
-      for (int jc = (r - 1) * p + 1; jc <= r * p; ++jc) {
-        for (int ic = (c - 1) * p + 1; ic <= c * p; ++ic) {
+    ForFootprintRow(parent, child, r, [&](int ip, int jp, int ic1, int jc1) {
+      for (int jc = jc1; jc < jc1 + p; ++jc) {
+        for (int ic = ic1; ic < ic1 + p; ++ic) {
           if (child.H(ic, jc) < eps) table(ip, jp) = kJointMarked;
         }
       }
-    }
+    });
   }
 
   WRITE_CHKJNT(parent.IMAX, parent.JMAX, table, parent.WORK, parent.OUT_FOLDER,

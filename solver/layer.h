@@ -207,4 +207,23 @@ class LayerArray {
   std::unique_ptr<LAYER[]> records_;
 };
 
+// One row r (1 .. JMAX / NPART_S) of the blocks of NPART_S x NPART_S child
+// cells that a nested child lays over its parent: calls
+// visit(ip, jp, ic, jc) for every block whose parent cell (ip, jp) lies in
+// the parent's footprint, with (ic, jc) the block's first child cell.
+// Parent row 1 and column 1 are never part of the footprint, nor anything
+// beyond the parent grid.
+template <typename Visit>
+void ForFootprintRow(const LAYER& parent, const LAYER& child, int r, Visit visit) {
+  const int p = child.NPART_S;
+  const int jp = parent.JOINT(2) + r - 1;
+  if (jp <= 1 || jp > parent.JMAX) return;
+  for (int c = 1; c <= child.IMAX / p; ++c) {
+    const int ip = parent.JOINT(1) + c - 1;
+    if (ip <= 1) continue;
+    if (ip > parent.IMAX) break;
+    visit(ip, jp, (c - 1) * p + 1, (r - 1) * p + 1);
+  }
+}
+
 }  // namespace tidemill

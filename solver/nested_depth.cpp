@@ -52,18 +52,13 @@ void NEST_DEPTH(LayerArray& LAYERS, int NLAYER) {
     const int p = child.NPART_S;
     const float cells = static_cast<float>(p * p);
     for (int r = 1; r <= child.JMAX / p; ++r) {
-      const int jp = parent.JOINT(2) + r - 1;
-      if (jp <= 1 || jp > parent.JMAX) continue;
-      for (int c = 1; c <= child.IMAX / p; ++c) {
-        const int ip = parent.JOINT(1) + c - 1;
-        if (ip <= 1) continue;
-        if (ip > parent.IMAX) break;
+      ForFootprintRow(parent, child, r, [&](int ip, int jp, int ic1, int jc1) {
         float sum = 0.0f;
-        for (int jc = (r - 1) * p + 1; jc <= r * p; ++jc) {
-          for (int ic = (c - 1) * p + 1; ic <= c * p; ++ic) sum += child.H(ic, jc);
+        for (int jc = jc1; jc < jc1 + p; ++jc) {
+          for (int ic = ic1; ic < ic1 + p; ++ic) sum += child.H(ic, jc);
         }
         parent.H(ip, jp) = sum / cells;
-      }
+      });
     }
   }
 }

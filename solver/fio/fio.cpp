@@ -59,7 +59,8 @@ constexpr StatusRow kStatusRows[] = {
     {40, "severe (40): Recursive I/O operation"},
     {41, "severe (41): Insufficient virtual memory"},
     {42, "severe (42): No such device"},
-    {43, "severe (43): File name specification error"},
+    // One text, written as two literals.
+    {43, "severe (43): File name speci" "fication error"},
     {44, "severe (44): Inconsistent record type"},
     {45, "severe (45): Keyword value error in OPEN statement"},
     {46, "severe (46): Inconsistent OPEN/CLOSE parameters"},
@@ -935,10 +936,33 @@ class Engine {
   }
 };
 
-class OutputEngine : public Engine {
+// Position in a list of data items: the item and the element within it.
+// Items with no elements are passed over.
+template <typename Item>
+class ItemCursor {
+ protected:
+  explicit ItemCursor(std::span<const Item> items) : items_(items) {}
+
+  void Advance() {
+    if (item_ >= items_.size()) return;
+    if (++elem_ >= items_[item_].count()) {
+      elem_ = 0;
+      ++item_;
+      Skip();
+    }
+  }
+  void Skip() {
+    while (item_ < items_.size() && items_[item_].count() == 0) ++item_;
+  }
+
+  std::span<const Item> items_;
+  std::size_t item_ = 0, elem_ = 0;
+};
+
+class OutputEngine : public Engine, ItemCursor<Out> {
  public:
   OutputEngine(std::span<const Out> items, std::vector<std::string>& records)
-      : items_(items), records_(records) {
+      : ItemCursor(items), records_(records) {
     records_.emplace_back();
     Skip();
   }
@@ -1021,27 +1045,14 @@ class OutputEngine : public Engine {
     rec.replace(p, std::min(text.size(), rec.size() - p), text);
     pos_ += static_cast<long>(text.size());
   }
-  void Advance() {
-    if (++elem_ >= items_[item_].count()) {
-      elem_ = 0;
-      ++item_;
-      Skip();
-    }
-  }
-  void Skip() {
-    while (item_ < items_.size() && items_[item_].count() == 0) ++item_;
-  }
-
-  std::span<const Out> items_;
   std::vector<std::string>& records_;
-  std::size_t item_ = 0, elem_ = 0;
   long pos_ = 0;
 };
 
-class InputEngine : public Engine {
+class InputEngine : public Engine, ItemCursor<In> {
  public:
   InputEngine(std::function<bool(std::string&)> next, std::span<const In> items, int endStatus)
-      : next_(std::move(next)), items_(items), endStatus_(endStatus) {
+      : ItemCursor(items), next_(std::move(next)), endStatus_(endStatus) {
     Skip();
   }
 
@@ -1146,23 +1157,10 @@ class InputEngine : public Engine {
     pos_ += w;
     return f;
   }
-  void Advance() {
-    if (++elem_ >= items_[item_].count()) {
-      elem_ = 0;
-      ++item_;
-      Skip();
-    }
-  }
-  void Skip() {
-    while (item_ < items_.size() && items_[item_].count() == 0) ++item_;
-  }
-
   std::function<bool(std::string&)> next_;
-  std::span<const In> items_;
   int endStatus_;
   std::string rec_;
   std::size_t used_ = 0;
-  std::size_t item_ = 0, elem_ = 0;
   long pos_ = 0;
 };
 
@@ -1171,15 +1169,15 @@ class InputEngine : public Engine {
 // Supplies records to the list reader; false at the end of the input.
 using RecordSource = bool (*)(void* ctx, std::string& record);
 
-class ListReader {
+class ListReader : ItemCursor<In> {
  public:
   ListReader(std::span<const In> items, RecordSource next, void* ctx, int endStatus)
-      : items_(items), next_(next), ctx_(ctx), endStatus_(endStatus) {}
+      : ItemCursor(items), next_(next), ctx_(ctx), endStatus_(endStatus) {}
 
   int Run() {
     if (!next_(ctx_, rec_)) return endStatus_;
     pos_ = 0;
-    SkipEmptyItems();
+    Skip();
     bool afterValue = false;
     while (item_ < items_.size()) {
       // Skip blanks, crossing record ends.
@@ -1340,25 +1338,11 @@ class ListReader {
     return kListSyntax;
   }
 
-  void Advance() {
-    if (item_ >= items_.size()) return;
-    if (++elem_ >= items_[item_].count()) {
-      elem_ = 0;
-      ++item_;
-      SkipEmptyItems();
-    }
-  }
-  void SkipEmptyItems() {
-    while (item_ < items_.size() && items_[item_].count() == 0) ++item_;
-  }
-
-  std::span<const In> items_;
   RecordSource next_;
   void* ctx_;
   int endStatus_;
   std::string rec_;
   std::size_t pos_ = 0;
-  std::size_t item_ = 0, elem_ = 0;
 };
 
 }  // namespace

@@ -218,6 +218,12 @@ inline float AdvYCross(const AdvSource& a, int i, int j) {
   return r * RUN_PARAMS.SCALE;
 }
 
+// Whether the face between cells (i, j) and (i2, j2) is listed: at least
+// one of the two cells lies in the layer (K) and at least one is wet (W).
+inline bool FaceListed(const Mask& K, const Mask& W, int i, int j, int i2, int j2) {
+  return (int(K(i, j)) + int(K(i2, j2)) - 1) * (int(W(i, j)) + int(W(i2, j2))) > 0;
+}
+
 // Face lists: numbering of the faces of rows j1..j2, faces i1..i2, in row
 // order. `listed(i, j)` decides whether a face is listed, `fill(n, i, j)`
 // writes its list entries. Rows are counted in parallel and numbered from

@@ -45,6 +45,17 @@ inline SideDigits DecodeSides(int code, int maxDigit) {
   return s;
 }
 
+// The cells over which running maxima are kept: the active window, where a
+// window side at its limit (row or column 2 or the last but one) reaches
+// the grid edge.
+struct MaximaRange {
+  int i1, i2, j1, j2;
+};
+inline MaximaRange MaximaRangeOf(const LAYER& l) {
+  return {l.IS <= 2 ? 1 : l.IS, l.IE >= l.IMAX - 1 ? l.IMAX : l.IE, l.JS <= 2 ? 1 : l.JS,
+          l.JE >= l.JMAX - 1 ? l.JMAX : l.JE};
+}
+
 // Running maximum of one row over the columns i1..i2: where the mask is 1
 // and the value exceeds the maximum, the maximum, its time and the flag are
 // set. The row is walked in chunks: a vectorised test tells whether a chunk

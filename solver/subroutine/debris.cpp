@@ -61,7 +61,7 @@ void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   BuildFaces(
       dxl, is - 1, ie, js - 1, je + 1,
       [&](int i, int j) {
-        return (int(K(i, j)) + int(K(i + 1, j)) - 1) * (int(W(i, j)) + int(W(i + 1, j))) > 0;
+        return core_detail::FaceListed(K, W, i, j, i + 1, j);
       },
       [&](int n, int i, int j) {
         float d1 = 0.25f * (l.DDS(i, j, 1) + l.DDS(i, j, 2) + l.DDS(i + 1, j, 2) + l.DDS(i + 1, j, 1));
@@ -83,7 +83,7 @@ void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   BuildFaces(
       dyl, is - 1, ie + 1, js - 1, je,
       [&](int i, int j) {
-        return (int(K(i, j)) + int(K(i, j + 1)) - 1) * (int(W(i, j)) + int(W(i, j + 1))) > 0;
+        return core_detail::FaceListed(K, W, i, j, i, j + 1);
       },
       [&](int n, int i, int j) {
         float d1 = 0.25f * (l.DDS(i, j, 1) + l.DDS(i, j, 2) + l.DDS(i, j + 1, 2) + l.DDS(i, j + 1, 1));

@@ -216,7 +216,7 @@ void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   BuildFaces(
       sx, is - 1, ie, js - 1, je + 1,
       [&](int i, int j) {
-        return (int(K(i, j)) + int(K(i + 1, j)) - 1) * (int(W(i, j)) + int(W(i + 1, j))) > 0;
+        return core_detail::FaceListed(K, W, i, j, i + 1, j);
       },
       [&](int n, int i, int j) {
         float d1 = (l.DLS(i, j, 1) + l.DLS(i + 1, j, 1) + l.DLS(i, j, 2) + l.DLS(i + 1, j, 2)) / 4.0f;
@@ -238,7 +238,7 @@ void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   BuildFaces(
       sy, is - 1, ie + 1, js - 1, je,
       [&](int i, int j) {
-        return (int(K(i, j)) + int(K(i, j + 1)) - 1) * (int(W(i, j)) + int(W(i, j + 1))) > 0;
+        return core_detail::FaceListed(K, W, i, j, i, j + 1);
       },
       [&](int n, int i, int j) {
         float d1 = (l.DLS(i, j, 1) + l.DLS(i, j + 1, 1) + l.DLS(i, j, 2) + l.DLS(i, j + 1, 2)) / 4.0f;

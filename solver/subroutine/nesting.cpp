@@ -129,26 +129,20 @@ void NEST_FEEDBACK(LayerArray& LAYERS, int L, Grid& parent, const Grid& child, M
   if (c.NEST_MODE == 0) return;
   const int P = c.NPART_S;
   if (P < 1) return;
-  const int NR = c.JMAX / P, NC = c.IMAX / P;
+  const int NR = c.JMAX / P;
   const float eps = RUN_PARAMS.EPS;
   // Each row of footprint blocks writes only its own parent row, and each
   // parent cell's sum is taken in the same order whatever thread takes the
   // row, so the result does not depend on the number of threads.
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(c))
   for (int r = 1; r <= NR; ++r) {
-    const int jp = p.JOINT(2) + r - 1;
-    if (jp <= 1 || jp > p.JMAX) continue;
-    for (int cc = 1; cc <= NC; ++cc) {
-      const int ip = p.JOINT(1) + cc - 1;
-      if (ip <= 1) continue;
-      if (ip > p.IMAX) break;
+    ForFootprintRow(p, c, r, [&](int ip, int jp, int i1, int j1) {
       int count = 0;
       float sum = 0.0f;
-      const int i1 = (cc - 1) * P + 1, i2 = cc * P;
-      for (int j = (r - 1) * P + 1; j <= r * P; ++j) {
+      for (int j = j1; j < j1 + P; ++j) {
         const float* z = core_detail::Row0(child, j);
         const std::int8_t* k = core_detail::Row0(childMask, j);
-        for (int i = i1; i <= i2; ++i) {
+        for (int i = i1; i < i1 + P; ++i) {
           if (k[i] == 1) {
             ++count;
             sum += z[i];
@@ -168,7 +162,7 @@ void NEST_FEEDBACK(LayerArray& LAYERS, int L, Grid& parent, const Grid& child, M
         parent(ip, jp) = -p.H(ip, jp);
         parentMask(ip, jp) = 0;
       }
-    }
+    });
   }
 }
 

@@ -159,7 +159,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
 
   // 3./4. Face lists of the x and y faces.
   const auto listedX = [&](int i, int j) {
-    return (int(K(i, j)) + int(K(i + 1, j)) - 1) * (int(W(i, j)) + int(W(i + 1, j))) > 0;
+    return core_detail::FaceListed(K, W, i, j, i + 1, j);
   };
   const auto fillX = [&](int n, int i, int j) {
     float d1 = 0.25f * (l.D(i, j, 1) + l.D(i, j, 2) + l.D(i + 1, j, 2) + l.D(i + 1, j, 1));
@@ -184,7 +184,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   BuildFaces(xl, is - 1, ie, js - 1, je + 1, listedX, fillX);
 
   const auto listedY = [&](int i, int j) {
-    return (int(K(i, j)) + int(K(i, j + 1)) - 1) * (int(W(i, j)) + int(W(i, j + 1))) > 0;
+    return core_detail::FaceListed(K, W, i, j, i, j + 1);
   };
   const auto fillY = [&](int n, int i, int j) {
     float d1 = 0.25f * (l.D(i, j, 1) + l.D(i, j, 2) + l.D(i, j + 1, 2) + l.D(i, j + 1, 1));

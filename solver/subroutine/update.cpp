@@ -47,10 +47,7 @@ void RIVER_FLUX(LayerArray& LAYERS, int L) {
 void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALUE,
            const Mask& MASK, Mask& FLAG) {
   const LAYER& l = LAYERS(L);
-  const int i1 = l.IS <= 2 ? 1 : l.IS;
-  const int i2 = l.IE >= l.IMAX - 1 ? l.IMAX : l.IE;
-  const int j1 = l.JS <= 2 ? 1 : l.JS;
-  const int j2 = l.JE >= l.JMAX - 1 ? l.JMAX : l.JE;
+  const auto [i1, i2, j1, j2] = core_detail::MaximaRangeOf(l);
   const float time = RUN_PARAMS.TIME;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = j1; j <= j2; ++j) {

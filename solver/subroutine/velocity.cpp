@@ -67,10 +67,7 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
   // window side at its limit reaches the grid edge) are updated row by row
   // right after the row is computed; the first and last row follow once
   // their values are copied.
-  const int mi1 = l.IS <= 2 ? 1 : l.IS;
-  const int mi2 = l.IE >= imax - 1 ? imax : l.IE;
-  const int mj1 = l.JS <= 2 ? 1 : l.JS;
-  const int mj2 = l.JE >= jmax - 1 ? jmax : l.JE;
+  const auto [mi1, mi2, mj1, mj2] = core_detail::MaximaRangeOf(l);
   const float time = RUN_PARAMS.TIME;
   const auto rowMaxima = [&](int j) {
     if (j < mj1 || j > mj2) return;
