@@ -13,6 +13,10 @@ std::size_t NodeCount(const CDataCalcArea& area) {
   return static_cast<std::size_t>(area.nx) * static_cast<std::size_t>(area.ny);
 }
 
+// An area of up to this many nodes gets its per-node arrays on load whether
+// or not the file holds its mesh: they cost next to nothing.
+constexpr std::size_t kFreeNodeCount = std::size_t{256} * 256;
+
 }  // namespace
 
 COrbeckProperty::COrbeckProperty() {
@@ -133,16 +137,20 @@ void COrbeckProperty::UpdatePlaneAreaFlags() {
   }
 }
 
-void COrbeckProperty::SerializeMeshValues(platform::Archive& ar) {
+bool COrbeckProperty::HoldsAreaNodes(std::size_t storedNodes) const {
+  return NodeCount(calcArea) <= std::max(storedNodes, kFreeNodeCount);
+}
+
+std::size_t COrbeckProperty::SerializeMeshValues(platform::Archive& ar) {
   const std::size_t count = NodeCount(calcArea);
   if (ar.IsStoring()) {
     ar << calcArea.nx << calcArea.ny;
-    if (count == 0) return;
+    if (count == 0) return count;
     // Every array is written with the area's node count, so that what is
     // written can always be read back; missing values are unset.
     for (const auto& values : meshValues)
       for (std::size_t k = 0; k < count; ++k) ar << (k < values.size() ? values[k] : kUnsetMeshValue);
-    return;
+    return count;
   }
   std::int32_t storedNx = 0, storedNy = 0;
   ar >> storedNx >> storedNy;
@@ -152,19 +160,26 @@ void COrbeckProperty::SerializeMeshValues(platform::Archive& ar) {
   if (stored > 0)
     ar.Check(static_cast<std::uint64_t>(stored) <= ar.Remaining() / 24,
              "mesh values: mesh size exceeds the data");
-  ResetMeshValues(true);
-  if (stored <= 0) return;
+  const std::size_t storedNodes = stored > 0 ? static_cast<std::size_t>(stored) : 0;
+  // The arrays are built only when the file holds a mesh for the area (as
+  // every file the program writes does): a few bytes that claim a huge
+  // area must not cost memory and time in proportion to it. Otherwise the
+  // values are absent.
+  const bool held = HoldsAreaNodes(storedNodes);
+  ResetMeshValues(held);
+  if (stored <= 0) return storedNodes;
   for (auto& values : meshValues) {
     for (std::int32_t j = 0; j < storedNy; ++j) {
       for (std::int32_t i = 0; i < storedNx; ++i) {
         double v = 0.0;
         ar >> v;
         // A block of another shape keeps the nodes that both meshes have.
-        if (i < calcArea.nx && j < calcArea.ny)
+        if (held && i < calcArea.nx && j < calcArea.ny)
           values[static_cast<std::size_t>(j) * calcArea.nx + i] = v;
       }
     }
   }
+  return storedNodes;
 }
 
 void COrbeckProperty::Serialize(platform::Archive& ar) {
@@ -197,7 +212,8 @@ void COrbeckProperty::Serialize(platform::Archive& ar) {
       meshParam.StoreLegacy(ar, v);
     }
   }
-  if (v >= 20020105 && v != 20020106) SerializeMeshValues(ar);
+  std::size_t storedNodes = 0;
+  if (v >= 20020105 && v != 20020106) storedNodes = SerializeMeshValues(ar);
 
   // Every gate below ends the block when it fails, except those of the
   // second ellipse system and the legacy single polygon.
@@ -256,5 +272,10 @@ void COrbeckProperty::Serialize(platform::Archive& ar) {
     polyAreas.Append(meshParam.legacyAreasB);
     polyAreas.RemoveEmpty();
   }
-  UpdatePlaneAreaFlags();
+  // Like the mesh values, the per-node flags are built only for an area
+  // whose mesh the file holds.
+  if (HoldsAreaNodes(storedNodes))
+    UpdatePlaneAreaFlags();
+  else
+    planeRangeFlags.RemoveAll();
 }

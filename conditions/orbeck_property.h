@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,11 @@ class COrbeckProperty {
   void RemapMeshValues(CDataCalcArea oldArea, CDataCalcArea newArea);
   // Rebuilds planeRangeFlags from planeRangePolygon and calcArea.
   void UpdatePlaneAreaFlags();
+  // True when a file whose mesh-value block holds `storedNodes` nodes holds
+  // the mesh of calcArea (or the area is small enough not to matter). A load
+  // builds meshValues and planeRangeFlags only then; otherwise both are
+  // empty: the area claims nodes that the file has no data for.
+  bool HoldsAreaNodes(std::size_t storedNodes) const;
 
   CDataCalcArea GetCalcArea() const { return calcArea; }
   CDataOutputSetting GetOutputSettings() const { return outputSetting; }
@@ -104,5 +110,6 @@ class COrbeckProperty {
   std::array<std::vector<double>, kMeshValueSurfaces> meshValues;
 
  private:
-  void SerializeMeshValues(platform::Archive& ar);
+  // Returns the number of nodes the block holds (stored or loaded).
+  std::size_t SerializeMeshValues(platform::Archive& ar);
 };

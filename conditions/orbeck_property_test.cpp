@@ -217,6 +217,47 @@ TEST(OrbeckProperty, PlaneAreaFlagsInRowOrder) {
   }
 }
 
+// A load builds the per-node arrays (mesh values, plane-range flags) only
+// for an area whose mesh the block holds, so that a block of a few bytes
+// cannot claim millions of nodes of work; small areas get them regardless.
+TEST(OrbeckProperty, NodeArraysOnlyForAnAreaWhoseMeshTheBlockHolds) {
+  COrbeckProperty p;
+  p.calcArea.xmin = 12345.5;  // found again in the bytes below
+  p.calcArea.nx = 300;
+  p.calcArea.ny = 300;
+  p.calcArea.UpdateMaximum();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1e6, 0.0}, {1e6, 1e6}, {0.0, 1e6}})
+    p.planeRangePolygon.Add(x, y);
+  p.ResetMeshValues(true);
+  p.meshValues[1][7] = 4.5;
+  COrbeckProperty whole;
+  LoadBlock(whole, StoreBlock(p, 20020161), 20020161);
+  for (const auto& values : whole.meshValues) EXPECT_EQ(values.size(), 90000u);
+  EXPECT_EQ(whole.meshValues[1][7], 4.5);
+  ASSERT_EQ(whole.planeRangeFlags.GetCount(), 90000);
+  EXPECT_EQ(whole.planeRangeFlags[90000 - 1].x, 299 * 100000.0 + 299);
+
+  // The same block with an empty mesh-value block: the area is kept as
+  // stored, its node arrays are not built.
+  p.calcArea.nx = 0;
+  auto bytes = StoreBlock(p, 20020161);
+  const std::uint8_t* xmin = reinterpret_cast<const std::uint8_t*>(&p.calcArea.xmin);
+  const auto at = std::search(bytes.begin(), bytes.end(), xmin, xmin + 8) - bytes.begin();
+  ASSERT_LT(static_cast<std::size_t>(at), bytes.size());
+  for (const std::int32_t nx : {300, 3}) {
+    SCOPED_TRACE(nx);
+    std::memcpy(bytes.data() + at + 32, &nx, 4);
+    COrbeckProperty q;
+    LoadBlock(q, bytes, 20020161);
+    EXPECT_EQ(q.calcArea.nx, nx);
+    EXPECT_EQ(q.calcArea.ny, 300);
+    const std::size_t expected = nx == 3 ? 900 : 0;  // a small area costs nothing
+    for (const auto& values : q.meshValues) EXPECT_EQ(values.size(), expected);
+    EXPECT_EQ(q.planeRangeFlags.GetCount(), static_cast<std::int32_t>(expected));
+    EXPECT_EQ(q.planeRangePolygon.GetCount(), 4);
+  }
+}
+
 TEST(OrbeckProperty, OldBlocksEndAtTheirGates) {
   COrbeckProperty p;
   p.ellipses[1].axisA = 9;

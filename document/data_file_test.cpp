@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace {
 
 fs::path Fixture(std::int32_t version) {
   const char* dir = std::getenv("MORVANE_TEST_DATA");
-  return fs::path(dir != nullptr ? dir : ".") / "testdata" /
+  return fs::path(dir != nullptr ? dir : MORVANE_DOCUMENT_DIR) / "testdata" /
          ("data_" + std::to_string(version) + ".svt");
 }
 
@@ -364,4 +365,60 @@ TEST(DataFile, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   EXPECT_EQ(d.doc.SaveDocumentFile(file.string()), 0);
   EXPECT_EQ(platform::ReadWholeFile(file).size(), 3u);
   EXPECT_TRUE(d.doc.IsModified());
+}
+
+// A file of a few kilobytes whose calculation area claims millions of
+// nodes (within the node cap) but that holds no mesh for them: opening it
+// must not do work or take memory in proportion to the claimed area.
+// (Fixture 20020161: the area's nx at byte 1271, the mesh-value block's nx
+// and ny at 2411, followed by its 3 x 12 values.)
+TEST(DataFile, AHugeAreaWithoutItsMeshOpensAtOnce) {
+  Doc source;
+  source.doc.ReadCase(ReadFixture(20020161));
+  // A plane range, so that the per-node flags have work to do.
+  Point2DArray& polygon = source.doc.m_Property.planeRangePolygon;
+  for (const auto& [x, y] : {std::pair{90.0, 190.0}, {1e9, 190.0}, {1e9, 230.0}, {90.0, 230.0}})
+    polygon.Add(x, y);
+  const auto good = source.doc.StoreCase(20020161);
+  ASSERT_EQ(ReadInt(good, 1271), 4);
+  ASSERT_EQ(ReadInt(good, 2411), 4);
+  ASSERT_EQ(ReadInt(good, 2415), 3);
+
+  struct Case {
+    std::int32_t nx, ny;
+  } cases[] = {{3211264, 3}, {4096, 4096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nx << " x " << c.ny);
+    for (const bool withoutBlock : {false, true}) {
+      SCOPED_TRACE(withoutBlock ? "no mesh values stored" : "the old 4 x 3 mesh values stored");
+      auto bytes = good;
+      std::memcpy(bytes.data() + 1271, &c.nx, 4);
+      std::memcpy(bytes.data() + 1275, &c.ny, 4);
+      if (withoutBlock) {
+        // A block of 0 x 0 nodes: the values go.
+        const std::int32_t zero = 0;
+        std::memcpy(bytes.data() + 2411, &zero, 4);
+        std::memcpy(bytes.data() + 2415, &zero, 4);
+        bytes.erase(bytes.begin() + 2419, bytes.begin() + 2419 + 3 * 12 * 8);
+      }
+      ASSERT_LT(bytes.size(), 10000u);
+      Doc d;
+      const auto start = std::chrono::steady_clock::now();
+      d.doc.ReadCase(bytes);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+      // Opened as it claims, without node arrays for a mesh it does not hold.
+      EXPECT_EQ(d.doc.m_Property.calcArea.nx, c.nx);
+      EXPECT_EQ(d.doc.m_Property.planeRangePolygon.GetCount(), polygon.GetCount());
+      EXPECT_EQ(d.doc.m_Property.planeRangeFlags.GetCount(), 0);
+      EXPECT_FALSE(d.doc.m_Property.HasMeshValues(0));
+
+      // The whole open command, from the file.
+      const fs::path file = TempDir("huge_area") / "huge.svt";
+      platform::WriteFileAtomically(file, bytes);
+      Doc opened;
+      const auto openStart = std::chrono::steady_clock::now();
+      EXPECT_EQ(opened.doc.LoadDocumentFile(file.string()), 1);
+      EXPECT_LT(std::chrono::steady_clock::now() - openStart, std::chrono::milliseconds(500));
+    }
+  }
 }

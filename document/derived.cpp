@@ -65,9 +65,8 @@ void COrbeckDoc::EditFieldDrawSetting() {
 
   m_Property.fieldDraw = data.fieldDraw;
   m_Property.outputSetting = data.outputSetting;
-  const SlideMovementHooks& hooks = GetSlideMovementHooks();
-  if (m_bCalculating != 0 && m_Movement && hooks.refreshInputs != nullptr)
-    hooks.refreshInputs(m_Movement.get());
+  // A running engine takes up the changed settings at its next step.
+  if (m_bCalculating != 0 && m_Movement) m_Movement->SetCalcCondition();
   m_Tsunami.waveMagnification = m_Property.fieldDraw.waveHeightMagnification;
 
   const CDataFieldDraw& draw = m_Property.fieldDraw;
@@ -95,9 +94,9 @@ void COrbeckDoc::EditFieldDrawSetting() {
 }
 
 void COrbeckDoc::PrepareSimulation() {
-  const SlideMovementHooks& hooks = GetSlideMovementHooks();
-  if (!m_Movement || hooks.attach == nullptr || hooks.run == nullptr) return;
-  hooks.attach(m_Movement.get(), *this);
+  if (!m_Movement) return;
+  m_Movement->ResetMovement(false);
+  m_Movement->AttachDocument(&m_Property, this, m_view);
   m_bCalculating = 1;
   if (host_ != nullptr) {
     host_->RefreshPanes();
@@ -107,7 +106,7 @@ void COrbeckDoc::PrepareSimulation() {
   m_nDisplayMode = 2;
   m_bHasResults = 1;
   ApplyFieldDrawSetting(0);
-  if (!hooks.run(m_Movement.get())) {
+  if (!m_Movement->SimulationReadyGo()) {
     m_bHasResults = 0;
     m_nDisplayMode = 0;
     if (host_ != nullptr) host_->SetDisplayMode(0);
@@ -178,8 +177,7 @@ std::int32_t COrbeckDoc::MakeSlipSurfaceFromEllipsoids() {
 std::string COrbeckDoc::GetFrameImagePath() const {
   std::int32_t step = m_Tsunami.currentStep;
   if (m_Property.calcCondition.analysisMode == 0) {
-    const SlideMovementHooks& hooks = GetSlideMovementHooks();
-    step = (m_Movement && hooks.currentStep != nullptr) ? hooks.currentStep(m_Movement.get()) : 0;
+    step = m_Movement ? m_Movement->m_nStep : 0;
   }
   return m_Property.outputSetting.outputFolder + platform::Format("_%06d.jpg", step);
 }

@@ -89,7 +89,7 @@ std::int32_t COrbeckDoc::ImportExchangeFileFrom(const std::string& rawPath) {
                                            static_cast<std::int64_t>(format) - 1, 0));
       return 0;
     }
-    COrbeckDoc scratch(false);
+    COrbeckDoc scratch;
     CFileMorvaneConvert convert;
     platform::Archive ar(bytes);
     convert.ReadData(scratch, ar);

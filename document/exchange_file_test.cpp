@@ -19,7 +19,7 @@ namespace {
 
 fs::path Fixture(const char* name) {
   const char* dir = std::getenv("MORVANE_TEST_DATA");
-  return fs::path(dir != nullptr ? dir : ".") / "testdata" / name;
+  return fs::path(dir != nullptr ? dir : MORVANE_DOCUMENT_DIR) / "testdata" / name;
 }
 
 fs::path TempDir(const std::string& name) {

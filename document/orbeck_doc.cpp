@@ -12,12 +12,10 @@ void ShowDocumentWarning(const std::string& text) {
   platform::ShowMessageBox(text, "Selvora", platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
-COrbeckDoc::COrbeckDoc(bool withEngines) {
-  const SlideMovementHooks& hooks = GetSlideMovementHooks();
-  if (withEngines && hooks.create != nullptr) {
-    m_Movement.reset(hooks.create(*this));
-    m_BatchMovement.reset(hooks.create(*this));
-  }
+COrbeckDoc::COrbeckDoc() : COrbeckDoc(SlideEngines{}) {}
+
+COrbeckDoc::COrbeckDoc(SlideEngines engines)
+    : m_Movement(std::move(engines.interactive)), m_BatchMovement(std::move(engines.batch)) {
   for (auto& f : m_Fields) {
     f = std::make_unique<CField>();
     f->SetProperty(&m_Property);
@@ -28,8 +26,8 @@ COrbeckDoc::COrbeckDoc(bool withEngines) {
 }
 
 COrbeckDoc::~COrbeckDoc() {
-  // The engines go first (the deleter resets them with their arrays freed),
-  // then the tsunami meshes.
+  // The engines go first (they point at the surfaces and the simulation
+  // input), then the tsunami meshes.
   m_Movement.reset();
   m_BatchMovement.reset();
   m_Tsunami.Clear(false);

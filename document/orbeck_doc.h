@@ -11,7 +11,9 @@
 // The document does not include wx: dialogs and frame calls go through
 // CDocumentHost, message boxes through platform::ShowMessageBox. The
 // landslide engine and the tsunami model see it through their own small
-// interfaces (ISlideDocument, CTsunamiDisplayHost).
+// interfaces (ISlideDocument, CTsunamiDisplayHost). The program hands the
+// document its two landslide engines when it creates it, and the main
+// view (ISlideHost) that the interactive run drives through SetView.
 #pragma once
 
 #include <array>
@@ -23,9 +25,9 @@
 
 #include "conditions/orbeck_property.h"
 #include "document/document_host.h"
-#include "document/slide_movement_seam.h"
 #include "document/text3d_reader.h"
 #include "engine/slide_host.h"
+#include "engine/slide_movement.h"
 #include "model/field.h"
 #include "tsunami/tsunami_movement.h"
 
@@ -57,13 +59,21 @@ inline constexpr std::int32_t kPreGridWindowVersion = 20020153;
 inline constexpr std::int32_t kTsunamiBlockVersion = 20020136;
 inline constexpr std::int32_t kGridWindowVersion = 20020156;
 
+// The two landslide engines of a document: the interactive run with
+// display and the batch run. Either may be null.
+struct SlideEngines {
+  std::unique_ptr<CSlideMovement> interactive;
+  std::unique_ptr<CSlideMovement> batch;
+};
+
 class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
  public:
   static constexpr int kFieldCount = 7;
 
-  COrbeckDoc() : COrbeckDoc(true) {}
-  // withEngines false: a scratch case without landslide engines.
-  explicit COrbeckDoc(bool withEngines);
+  // A case without landslide engines (tools, tests).
+  COrbeckDoc();
+  // A case that owns the given engines.
+  explicit COrbeckDoc(SlideEngines engines);
   ~COrbeckDoc() override;
   COrbeckDoc(const COrbeckDoc&) = delete;
   COrbeckDoc& operator=(const COrbeckDoc&) = delete;
@@ -71,6 +81,10 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   // The program around the document (frame); null for none.
   void SetHost(CDocumentHost* host) { host_ = host; }
   CDocumentHost* GetHost() const { return host_; }
+  // The main 3D view that the interactive run redraws, records and reports
+  // its progress to; null for none. Not owned.
+  void SetView(ISlideHost* view) { m_view = view; }
+  ISlideHost* GetView() const { return m_view; }
 
   // --- Surfaces ------------------------------------------------------------
   CField& GetField(int index) override { return *m_Fields.at(index); }
@@ -153,7 +167,9 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   void EditFieldDrawSetting();
 
   // --- Run, cut and fill, ellipsoids --------------------------------------------
-  // The interactive landslide run on the first engine; nothing without one.
+  // The interactive landslide run on the first engine, bound to the case's
+  // simulation input, the document and the view; nothing without an
+  // engine. Returns when the run has ended (a stop request ends it early).
   void PrepareSimulation();
   // The cut-and-fill depths applied to the ground; the fill becomes the
   // unstable mass. 1 done; 0 refused, nothing changed (a ground node without
@@ -227,7 +243,7 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   void SetModified(bool modified = true) { m_bModified = modified; }
   bool IsModified() const { return m_bModified; }
 
-  // The landslide engines; null when no engine library installed its hooks.
+  // The landslide engines; null for a document made without them.
   CSlideMovement* GetMovement() const { return m_Movement.get(); }
   CSlideMovement* GetBatchMovement() const { return m_BatchMovement.get(); }
 
@@ -246,8 +262,8 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   std::int32_t m_bPolygonEdit = 0;
 
  private:
-  SlideMovementPtr m_Movement;
-  SlideMovementPtr m_BatchMovement;
+  std::unique_ptr<CSlideMovement> m_Movement;
+  std::unique_ptr<CSlideMovement> m_BatchMovement;
 
  public:
   CTsunamiMovement m_Tsunami;
@@ -282,6 +298,7 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   std::filesystem::path TsunamiSystemFolder();
 
   CDocumentHost* host_ = nullptr;
+  ISlideHost* m_view = nullptr;
   CText3DReader m_TextReader;
   bool m_bModified = false;
 };

@@ -85,14 +85,17 @@ void COrbeckDoc::ExtractOutlineLines(Point3DArray& result, std::int32_t source,
   auto at = [nx](std::int32_t c, std::int32_t r) { return static_cast<std::size_t>(r) * nx + c; };
 
   if (source == 1) {
-    const SlideMovementHooks& hooks = GetSlideMovementHooks();
+    // The run's maxima, when the engine holds a run on this mesh.
+    const CSlideMovement* engine = m_Movement.get();
+    if (engine != nullptr && (!engine->CheckCalcArrays() || engine->m_nx != nx || engine->m_ny != ny))
+      engine = nullptr;
     const CTsunamiMesh* mesh = m_Tsunami.GetMesh(0);
     const bool landslide = m_Property.calcCondition.analysisMode == 0;
     for (std::int32_t i = 0; i < nx; ++i) {
       for (std::int32_t j = 0; j < ny; ++j) {
         double v = 0.0;
         if (landslide) {
-          if (m_Movement && hooks.maxSpeedAt != nullptr) v = hooks.maxSpeedAt(m_Movement.get(), i, j);
+          if (engine != nullptr) v = engine->GetMeshValue(engine->m_pMaxSpeed, i, j);
         } else if (mesh != nullptr) {
           v = mesh->GetSlideMax(i, j);
         }

@@ -1,5 +1,5 @@
-// Reader of the terrain text files of the File-menu imports (in place of the
-// closed loader library the original program used).
+// Reader of the terrain text files of the File-menu imports: control points
+// and meshes come in as plain text, read here.
 //
 // Control-point files: one point per line, "x y z" - three reals separated
 // by blanks, tabs and/or a comma (so the text export's "%8.3f, %8.3f, %8.3f"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "core/numeric.h"
@@ -39,15 +40,14 @@ std::array<double* const*, CSlideMovement::kArrayCount> CSlideMovement::ArrayMem
 }
 
 void CSlideMovement::FreeArrays() {
-  for (double** a : ArrayMembers()) {
-    delete[] *a;
-    *a = nullptr;
-  }
+  for (double** a : ArrayMembers()) *a = nullptr;
+  m_ArrayStore = {};
   m_FrictionCopy = {};
   m_AnimGrid = {};
   m_TopU = {};
   m_TopV = {};
   m_CosSquared = {};
+  m_OutflowFactor = {};
 }
 
 bool CSlideMovement::CheckCalcArrays() const {
@@ -73,6 +73,7 @@ void CSlideMovement::ResetMovement(bool first) {
   m_InitialVolume = m_CurrentVolume = 0;
   m_MaxAbsU = m_MaxAbsV = 0;
   m_VolumeFactor = 0;
+  m_CorrectedVolume = 0;
   m_MaxInitialThickness = 0;
   m_GravityTermX = m_PressureTermX = m_GravityTermY = m_PressureTermY = 0;
   m_NextOutputTime = 0;
@@ -91,7 +92,7 @@ void CSlideMovement::ResetMovement(bool first) {
   m_WaterLevel = 0;
   m_strSeparator = " ";
   m_OutputFileNames.clear();
-  m_bPause = m_bStop = 0;
+  ClearRunRequests();
   m_strStepText.clear();
   m_strUmaxText.clear();
   m_strVmaxText.clear();
@@ -104,10 +105,8 @@ void CSlideMovement::ResetMovement(bool first) {
     m_pProperty = nullptr;
     m_pDoc = nullptr;
     m_pView = nullptr;
-    for (double** a : ArrayMembers()) *a = nullptr;
-  } else {
-    FreeArrays();
   }
+  FreeArrays();
   m_pAnimField = nullptr;
   m_pThickField = nullptr;
 }
@@ -145,21 +144,29 @@ void CSlideMovement::SetCalcCondition() {
 
 bool CSlideMovement::AllocateArrays() {
   const std::size_t n = MeshCount();
-  for (double** a : ArrayMembers()) {
-    const std::size_t count = (a == &m_pStepTime) ? static_cast<std::size_t>(m_nStepLimit) + 1 : n;
-    *a = new (std::nothrow) double[count]();
-    if (*a == nullptr) {
-      ResetMovement(false);
-      return false;
-    }
-  }
+  const std::size_t steps = static_cast<std::size_t>(m_nStepLimit) + 1;
   try {
+    // One block for all 41 arrays; each array starts on a 64-byte boundary
+    // of the block.
+    constexpr std::size_t kLine = 8;
+    auto padded = [](std::size_t count) { return (count + kLine - 1) / kLine * kLine; };
+    const std::size_t limit = m_ArrayStore.max_size() / (kArrayCount + 1) - kLine;
+    if (n > limit || steps > limit) throw std::bad_alloc();
+    m_ArrayStore.assign(padded(steps) + (kArrayCount - 1) * padded(n) + kLine, 0.0);
+    double* next = m_ArrayStore.data();
+    const std::size_t misalign = reinterpret_cast<std::uintptr_t>(next) % (kLine * sizeof(double));
+    if (misalign != 0) next += (kLine * sizeof(double) - misalign) / sizeof(double);
+    for (double** a : ArrayMembers()) {
+      *a = next;
+      next += padded(a == &m_pStepTime ? steps : n);
+    }
     m_FrictionCopy.assign(n, 0.0);
     m_AnimGrid.assign(n, 0.0);
     const std::size_t samples = static_cast<std::size_t>(std::max(0, m_OutputSetting.umaxSamples));
     m_TopU.assign(samples, 0.0);
     m_TopV.assign(samples, 0.0);
     m_CosSquared.assign(n, 1.0);
+    m_OutflowFactor.assign(n, 1.0);
   } catch (const std::bad_alloc&) {
     ResetMovement(false);
     return false;

@@ -2,8 +2,8 @@
 // soil mass on the calculation mesh.
 //
 // One object holds a private copy of every input of a run, the whole state
-// of the mass, the step and time counters, the pause and stop flags that
-// the user interface sets, and the handles of the run's text outputs. The
+// of the mass, the step and time counters, the pause and stop requests that
+// the user interface makes, and the handles of the run's text outputs. The
 // document owns two: the interactive run with display and the batch run.
 //
 // Mesh conventions: nx node columns, ny node rows; every per-mesh array
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "engine/slide_host.h"
 
 class CField;
+class ISlidePlaybackHost;
 
 // Result files of a run are numbered by simulated time in tenths of a
 // second. Every writer and reader forms the names through these two, so
@@ -109,6 +111,9 @@ class CSlideMovement {
   bool RidgeCrossing(std::size_t c, double zi, double zl, double hi, double hl, bool wi, bool wl,
                      double spacing, double& P, double& G, double& R) const;
   void CalcSoilMathDepth();
+  // Scales the new fluxes leaving each mesh so that no mesh gives more in
+  // the step than it holds (called by CalcSoilMathDepth).
+  void LimitOutflowToContent();
   void ResetLandSlideValue();
   void CalcBorderOutflow();
   void SetCalcDataToAnimationField(bool final);
@@ -138,7 +143,27 @@ class CSlideMovement {
   static void SetRegionThreads(int threads);
   static int GetRegionThreads();
 
+  // --- Run control ----------------------------------------------------------------
+  // The frame's Stop, Pause and Restart commands (and the Stop button of a
+  // batch run's message window) act through these while a run pumps
+  // messages. A run reads the requests at the start of each step (and each
+  // playback frame): a stop ends it, a pause makes it wait, pumping
+  // messages, until resumed or stopped. Both requests are cleared when a
+  // run ends and by ResetMovement. Safe to call from any thread.
+  void RequestStop() { m_bStop = true; }
+  void RequestPause() { m_bPause = true; }
+  void RequestResume() { m_bPause = false; }
+  bool IsStopRequested() const { return m_bStop; }
+  bool IsPaused() const { return m_bPause; }
+  // True while SimulationReadyGo or the playback of a finished run is in
+  // progress on this engine.
+  bool IsRunning() const { return m_bRunning; }
+
   // --- State (names as the rest of the program uses them) -------------------------
+  // The 41 per-mesh arrays below (m_pSource ... m_pZg, m_pMaxSpeed, m_pMaxH)
+  // are views into one block that the engine owns (m_ArrayStore); they are
+  // null while no run has allocated it, and every one is valid once
+  // CheckCalcArrays is true.
   COrbeckProperty* m_pProperty = nullptr;
   ISlideDocument* m_pDoc = nullptr;
   ISlideHost* m_pView = nullptr;
@@ -155,6 +180,9 @@ class CSlideMovement {
   double m_InitialVolume = 0, m_CurrentVolume = 0;
   double m_MaxAbsU = 0, m_MaxAbsV = 0;
   double m_VolumeFactor = 0;
+  // Volume the correction has taken off the moving meshes since the start
+  // of the run (m3; negative where it added volume).
+  double m_CorrectedVolume = 0;
   double m_MaxInitialThickness = 0;
   double m_GravityTermX = 0, m_PressureTermX = 0;
   double m_GravityTermY = 0, m_PressureTermY = 0;
@@ -226,8 +254,6 @@ class CSlideMovement {
   std::vector<std::string> m_OutputFileNames;
   CField* m_pAnimField = nullptr;
   CField* m_pThickField = nullptr;
-  std::int32_t m_bPause = 0;
-  std::int32_t m_bStop = 0;
   std::string m_strStepText, m_strUmaxText, m_strVmaxText;
   std::string m_strMessage;
   std::int32_t m_nStep = 1;
@@ -239,6 +265,25 @@ class CSlideMovement {
   std::string m_strWriteError;
 
  private:
+  friend std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc,
+                                           CSlideMovement& engine, ISlidePlaybackHost& host);
+  // Marks the engine running for the life of the object (the run and the
+  // playback); the requests are cleared when it ends.
+  class RunScope {
+   public:
+    explicit RunScope(CSlideMovement& engine) : m_engine(engine) { m_engine.m_bRunning = true; }
+    ~RunScope() { m_engine.m_bRunning = false; }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+   private:
+    CSlideMovement& m_engine;
+  };
+  void ClearRunRequests() {
+    m_bPause = false;
+    m_bStop = false;
+  }
+
   std::size_t Ix(std::int32_t i, std::int32_t r) const {
     return static_cast<std::size_t>(i) + static_cast<std::size_t>(r) * m_nx;
   }
@@ -247,8 +292,9 @@ class CSlideMovement {
   std::array<double**, kArrayCount> ArrayMembers();
   std::array<double* const*, kArrayCount> ArrayMembers() const;
   void FreeArrays();
-  // Allocates every array (zero-filled) and the run's work buffers; false
-  // (everything freed) when memory runs out.
+  // Allocates the block of every array (zero-filled), points the array
+  // members into it and sizes the run's work buffers; false (everything
+  // freed) when memory runs out.
   bool AllocateArrays();
   // The common part of the two initial-state routines; `sample` gives
   // ground, sliding surface and the parameter grids of a mesh.
@@ -288,4 +334,13 @@ class CSlideMovement {
   // cos^2 of the slope angle of each mesh (the sliding surface does not
   // change during a run).
   std::vector<double> m_CosSquared;
+  // Outflow factor of each mesh in the current step (LimitOutflowToContent).
+  std::vector<double> m_OutflowFactor;
+  // The storage of the 41 per-mesh arrays, one after the other.
+  std::vector<double> m_ArrayStore;
+
+  // Run control (see RequestStop).
+  std::atomic<bool> m_bPause{false};
+  std::atomic<bool> m_bStop{false};
+  std::atomic<bool> m_bRunning{false};
 };

@@ -397,6 +397,45 @@ double CSlideMovement::CalcShearResistanceY(std::int32_t i, std::int32_t r) cons
 // Thickness
 // ---------------------------------------------------------------------------
 
+void CSlideMovement::LimitOutflowToContent() {
+  // A mesh cannot give more than it holds: where the new fluxes would carry
+  // more out of a mesh in this step than its thickness at the start of the
+  // step, all its outgoing faces are scaled by one factor so that they
+  // carry exactly its content. Incoming fluxes only add, so the thickness
+  // after the continuity update is never negative and the clamp below
+  // creates no volume. The flux of a face is limited by its upwind mesh
+  // only (a face flows out of one mesh).
+  const std::int32_t nx = m_nx, ny = m_ny;
+  const double dt = m_dt;
+  std::vector<double>& factor = m_OutflowFactor;
+  bool limited = false;
+  for (std::int32_t r = 0; r < ny; ++r)
+    for (std::int32_t i = 0; i < nx; ++i) {
+      const std::size_t c = Ix(i, r);
+      double out = std::max(0.0, -m_pMNew[c]) * m_dy + std::max(0.0, -m_pNNew[c]) * m_dx;
+      if (i + 1 < nx) out += std::max(0.0, m_pMNew[Ix(i + 1, r)]) * m_dy;
+      if (r + 1 < ny) out += std::max(0.0, m_pNNew[Ix(i, r + 1)]) * m_dx;
+      out *= dt;
+      const double content = std::max(0.0, m_pH[c]) * m_dx * m_dy;
+      factor[c] = out > content ? content / out : 1.0;
+      if (factor[c] != 1.0) limited = true;
+    }
+  if (!limited) return;
+  for (std::int32_t r = 0; r < ny; ++r)
+    for (std::int32_t i = 0; i < nx; ++i) {
+      const std::size_t c = Ix(i, r);
+      const double m = m_pMNew[c], q = m_pNNew[c];
+      if (m > 0.0 && i > 0)
+        m_pMNew[c] = m * factor[Ix(i - 1, r)];
+      else if (m < 0.0)
+        m_pMNew[c] = m * factor[c];
+      if (q > 0.0 && r > 0)
+        m_pNNew[c] = q * factor[Ix(i, r - 1)];
+      else if (q < 0.0)
+        m_pNNew[c] = q * factor[c];
+    }
+}
+
 void CSlideMovement::CalcSoilMathDepth() {
   const std::size_t n = MeshCount();
   std::unique_ptr<std::uint8_t[]> active(new (std::nothrow) std::uint8_t[n]());
@@ -415,6 +454,8 @@ void CSlideMovement::CalcSoilMathDepth() {
         if (r > 1) active[Ix(i, r - 1)] = 1;
       }
     }
+
+  LimitOutflowToContent();
 
   for (std::int32_t r = 1; r <= ny - 2; ++r)
     for (std::int32_t i = 1; i <= nx - 2; ++i) {
@@ -447,6 +488,7 @@ void CSlideMovement::CalcSoilMathDepth() {
     m_VolumeFactor = sa / sb;
   else
     m_VolumeFactor = 1.0;
+  if (m_VolumeFactor != 1.0) m_CorrectedVolume += (sb - sa) * m_dx * m_dy;
 
   m_MaxHeight = 0;
   for (std::int32_t r = 1; r <= ny - 1; ++r)
@@ -567,6 +609,9 @@ std::int32_t LobeEnd(std::int32_t first, std::int32_t last, std::int32_t step, F
 }
 }  // namespace
 
+// A flux per unit width q over an edge of length w empties q*w*dt of a
+// mesh of area dx*dy: the west and east edges (length dy) lower the
+// thickness by |M|*dt/dx, the south and north edges by |N|*dt/dy.
 void CSlideMovement::CalcBorderOutflow() {
   const std::int32_t nx = m_nx, ny = m_ny;
   if (nx < 3 || ny < 3) return;
@@ -581,13 +626,13 @@ void CSlideMovement::CalcBorderOutflow() {
     if (h(1) > 0.01 && m_pU[Ix(1, r)] < -0.1) {
       const std::int32_t e = LobeEnd(1, nx - 2, 1, [&](std::int32_t k) { return h(k) > h(k + 1); }, 1);
       for (std::int32_t k = 1; k <= e; ++k) m_pMNew[Ix(k, r)] = std::min(0.0, m_pMNew[Ix(k, r)]);
-      m_pHNew[Ix(1, r)] = std::max(0.0, h(1) - std::fabs(m_pM[Ix(1, r)]) * dt / m_dy);
+      m_pHNew[Ix(1, r)] = std::max(0.0, h(1) - std::fabs(m_pM[Ix(1, r)]) * dt / m_dx);
     }
     if (h(nx - 2) > 0.01 && m_pU[Ix(nx - 2, r)] > 0.1) {
       const std::int32_t e =
           LobeEnd(nx - 2, 1, -1, [&](std::int32_t k) { return h(k) > h(k - 1); }, nx - 2);
       for (std::int32_t k = nx - 2; k >= e; --k) m_pMNew[Ix(k, r)] = std::max(0.0, m_pMNew[Ix(k, r)]);
-      m_pHNew[Ix(nx - 2, r)] = std::max(0.0, h(nx - 2) - std::fabs(m_pM[Ix(nx - 2, r)]) * dt / m_dy);
+      m_pHNew[Ix(nx - 2, r)] = std::max(0.0, h(nx - 2) - std::fabs(m_pM[Ix(nx - 2, r)]) * dt / m_dx);
     }
   }
   for (std::int32_t j = 0; j < nx; ++j) {
@@ -595,13 +640,13 @@ void CSlideMovement::CalcBorderOutflow() {
     if (h(1) > 0.01 && m_pV[Ix(j, 1)] < -0.1) {
       const std::int32_t e = LobeEnd(1, ny - 2, 1, [&](std::int32_t k) { return h(k) > h(k + 1); }, 1);
       for (std::int32_t k = 1; k <= e; ++k) m_pNNew[Ix(j, k)] = std::min(0.0, m_pNNew[Ix(j, k)]);
-      m_pHNew[Ix(j, 1)] = std::max(0.0, h(1) - std::fabs(m_pN[Ix(j, 1)]) * dt / m_dx);
+      m_pHNew[Ix(j, 1)] = std::max(0.0, h(1) - std::fabs(m_pN[Ix(j, 1)]) * dt / m_dy);
     }
     if (h(ny - 2) > 0.01 && m_pV[Ix(j, ny - 2)] > 0.1) {
       const std::int32_t e =
           LobeEnd(ny - 2, 1, -1, [&](std::int32_t k) { return h(k) > h(k - 1); }, ny - 2);
       for (std::int32_t k = ny - 2; k >= e; --k) m_pNNew[Ix(j, k)] = std::max(0.0, m_pNNew[Ix(j, k)]);
-      m_pHNew[Ix(j, ny - 2)] = std::max(0.0, h(ny - 2) - std::fabs(m_pN[Ix(j, ny - 2)]) * dt / m_dx);
+      m_pHNew[Ix(j, ny - 2)] = std::max(0.0, h(ny - 2) - std::fabs(m_pN[Ix(j, ny - 2)]) * dt / m_dy);
     }
   }
 }

@@ -285,14 +285,15 @@ std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc
   PumpWaitingMessages();
   if (out.itemAvi != 0) host.StartMovie();
 
+  const CSlideMovement::RunScope running(engine);
   std::int32_t frames = 0;
   std::int32_t current = 0;
   std::vector<double> s, a(nodes), b(nodes), base(nodes);
   std::vector<std::uint8_t> uvBytes;
   const std::size_t uvSize = nodes * 4 * sizeof(double);
   while (!steps.empty()) {
-    if (engine.m_bStop == 1) break;
-    if (engine.m_bPause != 0) {
+    if (engine.m_bStop) break;
+    if (engine.m_bPause) {
       platform::WaitForMessages(100);
       continue;
     }
@@ -371,7 +372,7 @@ std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc
     PumpWaitingMessages();
     host.RefreshInCalculation(true);
     ++frames;
-    if (engine.m_bStop == 1) break;
+    if (engine.m_bStop) break;
 
     steps.pop_front();
     if (steps.empty()) break;
@@ -388,8 +389,7 @@ std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc
   host.SetCalculating(false);
   host.ShowRunProgress("");
   host.SetRunToolbarState(0, 0);
-  engine.m_bStop = 0;
-  engine.m_bPause = 0;
+  engine.ClearRunRequests();
 
   const CDataFieldDraw draw = property.fieldDraw;
   property.Copy(saved);

@@ -137,9 +137,13 @@ TEST(Playback, StopEndsTheReplayAfterTheCurrentFrame) {
   TempDir dir;
   SavedRun c(dir.path());
   CSlideMovement engine;
-  c.host.onRefresh = [&](bool) { engine.m_bStop = 1; };
+  c.host.onRefresh = [&](bool) {
+    EXPECT_TRUE(engine.IsRunning());
+    engine.RequestStop();
+  };
   EXPECT_EQ(PlayLandslideResults(c.property, c.doc, engine, c.host), 1);
-  EXPECT_EQ(engine.m_bStop, 0);
+  EXPECT_FALSE(engine.IsStopRequested());
+  EXPECT_FALSE(engine.IsRunning());
   EXPECT_EQ(c.host.calculating.back(), false);
 }
 

@@ -66,6 +66,7 @@ void CSlideMovement::ReportWriteError() {
 
 bool CSlideMovement::SimulationReadyGo() {
   if (m_pProperty == nullptr) return false;
+  const RunScope running(*this);
   const CDataCalcArea area = m_pProperty->GetCalcArea();
   m_nx = area.nx;
   m_ny = area.ny;
@@ -99,6 +100,7 @@ bool CSlideMovement::SimulationReadyGo() {
 
   m_pStepTime[0] = 0.0;
   m_Time = 0.0;
+  m_CorrectedVolume = 0.0;
   m_nStep = 1;
   m_nEndFlag = 0;
   m_strStepText.clear();
@@ -135,7 +137,7 @@ bool CSlideMovement::SimulationReadyGo() {
       m_pView->ShowRunProgress("");
     }
     if (m_bDisplayRun != 0) SetCalcDataToAnimationField(true);
-    m_bPause = m_bStop = 0;
+    ClearRunRequests();
   }
 
   CloseTextOutputFiles();
@@ -161,9 +163,9 @@ bool CSlideMovement::SimulationReadyGo() {
 }
 
 void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
-  if (m_bPause != 0) {
+  if (m_bPause) {
     m_nStepIncrement = 0;
-    if (m_bStop != 0) {
+    if (m_bStop) {
       m_nEndFlag = 1;
       return;
     }
@@ -173,7 +175,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
     platform::WaitForMessages(100);
     return;
   }
-  if (m_bStop != 0) {
+  if (m_bStop) {
     m_nEndFlag = 1;
     m_nStepIncrement = 0;
     return;
@@ -201,7 +203,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
     else if (m_TravelLimit != 0.0)
       dt = std::min(m_TravelLimit / v, m_TimeStep.maxTimeStep);
     else
-      dt = std::min(m_dx / m_TimeStep.stepsPerMesh / v, m_TimeStep.maxTimeStep);
+      dt = std::min(std::min(m_dx, m_dy) / m_TimeStep.stepsPerMesh / v, m_TimeStep.maxTimeStep);
   }
   m_dt = dt;
 
@@ -396,6 +398,9 @@ void CSlideMovement::ShowStepStatus() {
                                 (v1 - v0) / v0 * 100.0);
     }
   }
+  // What the volume correction has done so far, once it has acted.
+  if (m_nStep > 1 && m_CorrectedVolume != 0.0)
+    volume += platform::Format(" , Volume Correction (m3) : %.1f", -m_CorrectedVolume);
   m_strMessage += volume;
   const std::string line = m_strStepText + speeds;
   if (m_bDisplayRun != 0) {

@@ -65,13 +65,13 @@ TEST(RunControl, APausedRunWaitsWithoutCapturingAndResumesAtTheSameStep) {
   int pausedCalls = 0;
   double pausedTime = -1;
   c.host.onProgress = [&](const std::string& text) {
-    if (text.rfind("Step : 2 ", 0) == 0) engine.m_bPause = 1;
+    if (text.rfind("Step : 2 ", 0) == 0) engine.RequestPause();
   };
   c.host.onRefresh = [&](bool capture) {
-    if (capture || engine.m_bPause == 0) return;
+    if (capture || !engine.IsPaused()) return;
     if (pausedCalls++ == 0) pausedTime = engine.m_Time;
     EXPECT_EQ(engine.m_Time, pausedTime);
-    if (pausedCalls == 3) engine.m_bPause = 0;
+    if (pausedCalls == 3) engine.RequestResume();
   };
   ASSERT_TRUE(engine.SimulationReadyGo());
   EXPECT_EQ(pausedCalls, 3);
@@ -89,12 +89,16 @@ TEST(RunControl, StopEndsTheRunAndStillClosesIt) {
   CSlideMovement engine;
   c.Attach(engine);
   c.host.onProgress = [&](const std::string& text) {
-    if (text.rfind("Step : 3 ", 0) == 0) engine.m_bStop = 1;
+    if (text.rfind("Step : 3 ", 0) == 0) {
+      EXPECT_TRUE(engine.IsRunning());
+      engine.RequestStop();
+    }
   };
   ASSERT_TRUE(engine.SimulationReadyGo());
   EXPECT_EQ(engine.m_nEndFlag, 1);
   EXPECT_EQ(engine.m_nStep, 4);
-  EXPECT_EQ(engine.m_bStop, 0);
+  EXPECT_FALSE(engine.IsStopRequested());
+  EXPECT_FALSE(engine.IsRunning());
   EXPECT_EQ(c.host.progressTexts.back(), "");
   EXPECT_TRUE(engine.CheckCalcArrays());
 }

@@ -99,34 +99,39 @@ TEST(InitialState, ParameterSamplingAtPlanPoints) {
 }
 
 TEST(TimeStep, FirstStepThenTheLimitThenTheMeshRule) {
-  Case c(31, 5);
-  c.SetSurfaces([](int i, int) { return 52.0 - 0.5 * i; }, [](int i, int) { return 50.0 - 0.5 * i; });
-  Soil soil;
-  soil.tpa = soil.tpm = 0.2;
-  c.SetSoil(soil);
-  CDataTimeStep& t = c.property.timeStep;
-  t.useConstantStep = 0;
-  t.firstTimeStep = 0.01;
-  t.maxTimeStep = 0.04;
-  t.stepsPerMesh = 10;
-  CSlideMovement e;
-  c.Attach(e);
-  std::vector<double> dts;
-  c.host.onProgress = [&](const std::string& text) {
-    if (!text.empty()) dts.push_back(e.m_dt);
-  };
-  c.property.outputSetting.outputInterval = 1;
-  c.property.outputSetting.stepLimit = 4;
-  ASSERT_TRUE(e.SimulationReadyGo());
-  ASSERT_EQ(dts.size(), 4u);
-  const double a = 9.8 * 0.3 / 1.25;
-  EXPECT_EQ(dts[0], 0.01);
-  // No speed yet after the first step: the upper limit.
-  EXPECT_EQ(dts[1], 0.04);
-  // Then dx / N / v with v the largest speed of the step before.
-  const double u2 = a * 0.01;
-  EXPECT_DOUBLE_EQ(dts[2], std::min(1.0 / 10 / u2, 0.04));
-  EXPECT_NEAR(e.m_Time, 0.01 + 0.04 + dts[2] + dts[3], 1e-15);
+  // The mesh rule takes the shorter side of the mesh.
+  for (const auto& [dx, dy] : {std::pair{1.0, 1.0}, std::pair{2.0, 1.0}, std::pair{1.0, 0.5}}) {
+    SCOPED_TRACE(testing::Message() << dx << " x " << dy);
+    Case c(31, 5, dx, dy);
+    c.SetSurfaces([=](int i, int) { return 52.0 - 0.5 * i * dx; }, [=](int i, int) { return 50.0 - 0.5 * i * dx; });
+    Soil soil;
+    soil.tpa = soil.tpm = 0.2;
+    c.SetSoil(soil);
+    CDataTimeStep& t = c.property.timeStep;
+    t.useConstantStep = 0;
+    t.firstTimeStep = 0.01;
+    t.maxTimeStep = 0.04;
+    t.stepsPerMesh = 2000;
+    CSlideMovement e;
+    c.Attach(e);
+    std::vector<double> dts;
+    c.host.onProgress = [&](const std::string& text) {
+      if (!text.empty()) dts.push_back(e.m_dt);
+    };
+    c.property.outputSetting.outputInterval = 1;
+    c.property.outputSetting.stepLimit = 4;
+    ASSERT_TRUE(e.SimulationReadyGo());
+    ASSERT_EQ(dts.size(), 4u);
+    const double a = 9.8 * 0.3 / 1.25;
+    EXPECT_EQ(dts[0], 0.01);
+    // No speed yet after the first step: the upper limit.
+    EXPECT_EQ(dts[1], 0.04);
+    // Then min(dx, dy) / N / v with v the largest speed of the step before.
+    const double u2 = a * 0.01;
+    EXPECT_DOUBLE_EQ(dts[2], std::min(std::min(dx, dy) / 2000 / u2, 0.04));
+    EXPECT_LT(dts[2], 0.04);
+    EXPECT_NEAR(e.m_Time, 0.01 + 0.04 + dts[2] + dts[3], 1e-15);
+  }
 }
 
 TEST(VolumeCorrection, GrowthBeyondTheToleranceRestoresTheMovingMeshes) {
@@ -164,6 +169,11 @@ TEST(VolumeCorrection, GrowthBeyondTheToleranceRestoresTheMovingMeshes) {
   EXPECT_DOUBLE_EQ(e.GetMeshValue(e.m_pMNew, 2, 3), 5.0 / 5.1);
   EXPECT_DOUBLE_EQ(e.GetMeshValue(e.m_pHNew, 1, 3), 0.9);
   EXPECT_DOUBLE_EQ(e.m_MaxHeight, 1.1 * 5.0 / 5.1);
+  // The run keeps count of what the correction took off: 0.1 m3 here.
+  EXPECT_NEAR(e.m_CorrectedVolume, 0.1, 1e-12);
+  e.m_nStep = 2;
+  e.ShowStepStatus();
+  EXPECT_NE(e.m_strMessage.find(" , Volume Correction (m3) : -0.1"), std::string::npos) << e.m_strMessage;
 }
 
 TEST(BorderOutflow, MassLeavingOverTheEdgeIsRemoved) {

@@ -86,18 +86,19 @@ struct Soil {
   double source = 0.0;
 };
 
-// A case of nx x ny nodes of pitch d (m): node (i, j), row j from the
-// north, lies at (i*d, (ny-1-j)*d). Ground and sliding surface are given
-// as functions of the engine's column and row (row 0 south).
+// A case of nx x ny nodes of pitch d (m) in x and dy (m; d when 0) in y:
+// node (i, j), row j from the north, lies at (i*d, (ny-1-j)*dy). Ground
+// and sliding surface are given as functions of the engine's column and
+// row (row 0 south).
 struct Case {
-  Case(std::int32_t nx, std::int32_t ny, double d = 1.0) : doc(property) {
+  Case(std::int32_t nx, std::int32_t ny, double d = 1.0, double dy = 0.0) : doc(property) {
     CDataCalcArea& a = property.calcArea;
     a.xmin = 0;
     a.ymin = 0;
     a.nx = nx;
     a.ny = ny;
     a.dx = d;
-    a.dy = d;
+    a.dy = dy > 0.0 ? dy : d;
     a.UpdateMaximum();
     property.meshParam.Allocate(nx, ny);
     property.meshParam.motionCohesion = 0.0;

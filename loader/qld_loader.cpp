@@ -8,9 +8,9 @@
 #include <string>
 
 #include "loader/file_chooser.h"
+#include "loader/quilla_file.h"
 #include "loader/slope_model.h"
 #include "platform/archive.h"
-#include "platform/files.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -42,7 +42,7 @@ void Warn(const char* text) {
 bool LoadPath(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = platform::ReadWholeFile(path);
+    bytes = loader::ReadQuillaFile(path);
   } catch (const std::exception&) {
     Warn(kCantReadFile);
     return false;

@@ -8,12 +8,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -261,6 +265,40 @@ TEST(QldLoaderRefusal, TruncatedFilesAreRefusedAtEveryCut) {
     std::uint32_t c1 = 0, c2 = 0;
     QLD_ContourColor(&c1, &c2);
     EXPECT_EQ(c1, 0x00FF6000u);
+  }
+  fs::remove_all(dir);
+}
+
+// Only regular files are read, and only up to a size no real model comes
+// near: a device that never ends, a FIFO with no writer, a folder and a
+// huge file are refused at once and leave the earlier model.
+TEST(QldLoaderRefusal, OnlyRegularFilesOfASaneSizeAreRead) {
+  const fs::path dir = fs::temp_directory_path() / ("qld_loader_special_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path fifo = dir / "fifo.qdt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A real model followed by a gigabyte of (sparse) zeros: it would load.
+  const fs::path huge = dir / "huge.qdt";
+  fs::copy_file(VersionFixture(20040169), huge);
+  fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1);
+
+  for (const std::string& path : {std::string("/dev/zero"), fifo.string(), DataDir().string(),
+                                 huge.string()}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(Load(VersionFixture(20040169)).result, 1);
+    const auto start = std::chrono::steady_clock::now();
+    auto pending = std::async(std::launch::async, [&] { return Load(path); });
+    if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // A reader stuck on the FIFO: give it a writer that closes at once.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      ADD_FAILURE() << "the load did not return";
+    }
+    const LoadOutcome out = pending.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(out.result, 0);
+    EXPECT_THAT(out.messages, testing::HasSubstr("Can't Read File."));
+    EXPECT_EQ(QLD_GetHeightGeo(2, 3), 123.0);
   }
   fs::remove_all(dir);
 }

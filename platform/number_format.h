@@ -3,8 +3,8 @@
 // Format() takes a printf-style format and its arguments and gives the same
 // text as the C library's printf in the C locale, whatever the process
 // locale, with one difference that the file formats need: the exponent of
-// %e/%E/%g/%G has at least three digits (1.2e+007), as the original
-// platform writes it. FormatC() gives the C library's two-digit form.
+// %e/%E/%g/%G has at least three digits (1.2e+007), as the data files hold
+// it. FormatC() gives the C library's two-digit form.
 //
 // Supported conversions: %d %i %u %ld %lld %lu %zu %x %X %o %c %s %f %F %e
 // %E %g %G %%, with the flags - + space 0 #, a width and a precision (both
@@ -23,8 +23,8 @@
 //   modifier, except that hh and h truncate as in C, and a negative value
 //   under %u %x %X %o is taken modulo 2^32 without a modifier (as an int)
 //   and modulo 2^64 with l, ll, z, j or t.
-// - %s and %c count their width and precision in code page 932 bytes, as
-//   the original platform's printf did on its code page 932 strings: ASCII
+// - %s and %c count their width and precision in code page 932 bytes, the
+//   width that the text takes in the code page 932 data files: ASCII
 //   and half-width katakana take one column, every other character two (a
 //   character that code page 932 cannot hold also counts two). A precision
 //   never splits a character.

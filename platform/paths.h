@@ -1,6 +1,6 @@
-// Paths: native std::filesystem::path in memory. Stored paths from data
-// files written on the original platform may hold backslashes, a drive
-// letter and code page 932 bytes.
+// Paths: native std::filesystem::path in memory. Stored paths in data files
+// may be Windows paths: backslashes, a drive letter and code page 932
+// bytes.
 #pragma once
 
 #include <filesystem>

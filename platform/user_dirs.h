@@ -1,7 +1,8 @@
 // Where the programs find their read-only resources and where they write.
 //
 // Read-only resources are found from the executable's location. What the
-// original programs wrote beside themselves goes to per-user folders:
+// programs write for themselves (never into their installed folder) goes to
+// per-user folders:
 //   settings:      $XDG_CONFIG_HOME/<app>  (default ~/.config/<app>)
 //   working files: $XDG_DATA_HOME/<app>    (default ~/.local/share/<app>)
 //   caches:        $XDG_CACHE_HOME/<app>   (default ~/.cache/<app>)

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   googletest libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libomp-dev
   gfortran
   libwxgtk3.2-dev libwxgtk-gl3.2-1
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev mesa-utils
@@ -15,7 +15,7 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates openssl
   libboost-dev
   xvfb xauth fonts-noto-cjk
-  ffmpeg
+  ffmpeg imagemagick xdotool
   proj-bin
   python3 xdg-utils
   locales

@@ -23,8 +23,9 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
     ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900
 fi
 if [ "${MORVANE_SKIP_FUZZ:-0}" != "1" ]; then
-  # Each reader of outside files has a libFuzzer target; each runs about a
-  # minute (clang builds, AddressSanitizer and UndefinedBehaviorSanitizer).
+  # Each reader of outside files has a libFuzzer target; each script runs
+  # its targets for about a minute in all (clang builds, AddressSanitizer
+  # and UndefinedBehaviorSanitizer).
   for fuzz in "$root"/scripts/fuzz-*.sh; do
     [ -x "$fuzz" ] || continue
     echo "== $(basename "$fuzz" .sh)"

@@ -59,17 +59,46 @@ class ControlReader {
 
   // Reads an open list: calls `entry` for each entry line, at most `limit`
   // lines after the start line, blank and "#" lines skipped but counted.
+  // Entries beyond the limit are passed over up to the list's END (or up to
+  // a section heading, for a list without one); the result tells whether
+  // there were any.
   template <typename Entry>
-  void ReadList(int limit, Entry entry) {
+  bool ReadList(int limit, Entry entry) {
     const std::string start = v_.Next();
-    if (fio::Columns(start, 1, 5) != "START") return;
+    if (fio::Columns(start, 1, 5) != "START") return false;
     for (int k = 0; k < limit; ++k) {
       const std::string rec = v_.Next();
-      if (fio::Columns(rec, 1, 3) == "END") return;
-      if (fio::TrimRight(fio::Columns(rec, 1, 20)).empty()) continue;
-      if (!rec.empty() && rec[0] == '#') continue;
+      if (fio::Columns(rec, 1, 3) == "END") return false;
+      if (Skipped(rec)) continue;
       entry(rec);
     }
+    bool cut = false;
+    for (;;) {
+      std::string rec;
+      if (v_.stream().ReadLine(rec) != 0) return cut;  // the section search reports it
+      ++line_;
+      if (fio::Columns(rec, 1, 3) == "END") return cut;
+      if (Skipped(rec)) continue;
+      const std::string_view head = fio::TrimLeft(rec);
+      if (head.starts_with("---") || head.starts_with("*******")) {
+        v_.stream().Backspace();
+        --line_;
+        return cut;
+      }
+      cut = true;
+    }
+  }
+  static bool Skipped(const std::string& rec) {
+    return fio::TrimRight(fio::Columns(rec, 1, 20)).empty() || (!rec.empty() && rec[0] == '#');
+  }
+  // The note of a list cut at its limit, on the console and in log.txt.
+  void ListCut(const char* what, int L, int limit) {
+    const std::string note = fio::Write(
+        fio::Format("(A,A,A,I2.2,A,I0,A,I0,A)"),
+        {" WARNING; the ", what, " list of Layer-", L, " holds more than ", limit,
+         " entries: the first ", limit, " are used"});
+    ConsoleLine(note);
+    EchoLine(note);
   }
 
   LayerArray& layers_;
@@ -96,6 +125,12 @@ void ControlReader::Run() {
   std::int32_t nstep = p.NSTEP;
   v_.Free({calcTime_, nstep});
   p.NSTEP = nstep;
+  if (p.NSTEP > kMaxSteps) {
+    ConsoleLine(fio::Write(fio::Format("(A,I0)"),
+                           {" ERROR; the number of time steps must be at most ", kMaxSteps}));
+    ConsoleLine(LineLocator(line_, " of *.cnt"));
+    StopRun("too many time steps");
+  }
   if (nlayer_ > kMaxLayers) {
     ConsoleLine(fio::Write(fio::Format("(A,I2)"), {"The number of layer must be <= 10 and ", kMaxLayers}));
     StopRun("too many layers");
@@ -193,7 +228,25 @@ void ControlReader::ReadGrid(int L) {
 
   if (L == 1) {
     Real("Temporal Grid Size  (sec)", l.DT);
-    if (p.NSTEP < 1) p.NSTEP = NINT(calcTime_ / l.DT);
+    // A time step of 0 or less never advances the run.
+    if (!(l.DT > 0.0f)) {
+      ConsoleLine(fio::Write(fio::Format("(A,G15.7)"),
+                             {" ERROR; the time step must be greater than 0, it is", l.DT}));
+      ConsoleLine(LineLocator(line_, " of *.cnt"));
+      StopRun("time step not positive");
+    }
+    if (p.NSTEP < 1) {
+      // The step count must be one the time loop can count to.
+      const double steps = static_cast<double>(calcTime_) / static_cast<double>(l.DT) + 0.5;
+      if (steps >= static_cast<double>(kMaxSteps) + 1.0) {
+        ConsoleLine(fio::Write(fio::Format("(A,I0,A)"),
+                               {" ERROR; the calculation time gives more than ", kMaxSteps,
+                                " time steps"}));
+        ConsoleLine(LineLocator(line_, " of *.cnt"));
+        StopRun("too many time steps");
+      }
+      p.NSTEP = NINT(calcTime_ / l.DT);
+    }
     l.NPART_T = 1;
     l.NPART_S = 1;
     return;
@@ -270,10 +323,11 @@ void ControlReader::ReadOutput(int L) {
   v_.Next();  // the list's column titles
 
   l.NGAUGE = 0;
-  ReadList(kMaxGauges, [&](const std::string& rec) {
+  const bool gaugesCut = ReadList(kMaxGauges, [&](const std::string& rec) {
     ++l.NGAUGE;
     v_.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
   });
+  if (gaugesCut) ListCut("tide gauge", L, kMaxGauges);
   if (l.GAUGE_COORD == 1)
     for (int g = 1; g <= l.NGAUGE; ++g)
       if (l.XP(g) < 0.0f) l.XP(g) += 360.0f;
@@ -294,23 +348,27 @@ void ControlReader::ReadSeawalls(int L) {
   Find("--- SEAWALL ---", layerLabel_);
   v_.Next();
   l.NSEAWALL = 0;
-  ReadList(kMaxSeawalls, [&](const std::string& rec) {
+  const auto tableFull = [&]() {
+    ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I0,A)"),
+                           {" ERROR; the seawalls of Layer-", L, " exceed the table of ",
+                            kMaxSeawalls, " entries"}));
+    v_.Fail(0);
+  };
+  const bool seawallsCut = ReadList(kMaxSeawalls, [&](const std::string& rec) {
     if (rec.rfind("READ", 0) == 0) {
       READ_IGRID(layers_, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
       return;
     }
     // Entries after a map may not run past the table.
-    if (l.NSEAWALL >= kMaxSeawalls) {
-      ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I0,A)"),
-                             {" ERROR; the seawalls of Layer-", L, " exceed the table of ",
-                              kMaxSeawalls, " entries"}));
-      v_.Fail(0);
-    }
+    if (l.NSEAWALL >= kMaxSeawalls) tableFull();
     const int n = ++l.NSEAWALL;
     v_.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}, 1,
                 50);
     l.SEAWALL.HEIGHT(n) -= l.TIDE;
   });
+  // A seawall left out would let the water through: more entries than the
+  // table holds are an error, not a cut list.
+  if (seawallsCut) tableFull();
   EchoInt("Number of seawalls", 45, l.NSEAWALL);
   EchoLine(fio::Write(fio::Format("(4A13)"), {"X-Grid", " Y-Grid", " X or Y", " Wall height"}));
   for (int n = 1; n <= l.NSEAWALL; ++n)
@@ -328,12 +386,13 @@ void ControlReader::ReadRivers(int L) {
   // Angle and rate carry over from one list line to the next when a line
   // ends early; the first line starts from zero.
   float angle = 0.0f, rate = 0.0f;
-  ReadList(kMaxRivers, [&](const std::string& rec) {
+  const bool riversCut = ReadList(kMaxRivers, [&](const std::string& rec) {
     const int n = ++l.NRIVER;
     v_.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
     l.RIVER.QX(n) = rate * std::cos(angle * p.DEG) / l.DX;
     l.RIVER.QY(n) = rate * std::sin(angle * p.DEG) / l.DX;
   });
+  if (riversCut) ListCut("river flow", L, kMaxRivers);
   EchoInt("Number of discharge", 45, l.NRIVER);
   EchoLine(fio::Write(fio::Format("(4A13)"), {"X-Grid", " Y-Grid", " X-Flow rate", " Y-Flow rate"}));
   for (int n = 1; n <= l.NRIVER; ++n)

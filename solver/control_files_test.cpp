@@ -1,6 +1,7 @@
 // The input-file list, option file and control file readers: a valid set
 // parsed into the expected parameters, and the input-error reports.
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <netcdf.h>
 
 #include <cmath>
@@ -405,6 +406,37 @@ const ErrorCase kErrorCases[] = {
      },
      {" severe (24): End-of-file during read",
       " ERROR; line   5 of # Input file name # in Cntrl/cntrl.fil"}},
+    {"gravity that is not a number",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "NaN"; },
+     {" ERROR; a value is not a finite number: NaN", " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"infinite grid size",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].ds = "Inf"; },
+     {" ERROR; a value is not a finite number: Inf", " ERROR; line  19 of *.cnt"}},
+    {"gauge position that is not a number",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeList = {"         3       nan"};
+     },
+     {" ERROR; a value is not a finite number: 3       nan", " ERROR; line  44 of *.cnt"}},
+    {"time step of zero",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].dt = "0.0"; },
+     {" ERROR; the time step must be greater than 0, it is   0.000000", " ERROR; line  20 of *.cnt"}},
+    {"negative time step",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].dt = "-0.5"; },
+     {" ERROR; the time step must be greater than 0, it is -0.5000000",
+      " ERROR; line  20 of *.cnt"}},
+    {"calculation time of more steps than a run can count",
+     [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "1.0e12"; },
+     {" ERROR; the calculation time gives more than 2147483646 time steps",
+      " ERROR; line  20 of *.cnt"}},
+    {"step count that a run cannot count to",
+     [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "5.0 2147483647"; },
+     {" ERROR; the number of time steps must be at most 2147483646", " ERROR; line   3 of *.cnt"}},
+    {"seawall list longer than the table",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallList.assign(10001, "       2       2    1     3.0");
+     },
+     {" ERROR; the seawalls of Layer-01 exceed the table of 10000 entries", " ERROR,",
+      " ERROR; line *** of *.cnt"}},  // the line number field holds three digits
     {"list file without its header",
      [](OptionFile&, ControlFile&, std::string& cntrl) { cntrl = "# Input files #\r\n"; },
      {"", " ERROR; # Input file name # is not found in \"cntrl.fil\""}},
@@ -428,6 +460,46 @@ TEST_F(ReadersTest, OptionFileThatEndsMidSectionIsAnEndOfFileError) {
   ASSERT_TRUE(ReadAll(console));
   EXPECT_NE(console.find(" severe (24): End-of-file during read"), std::string::npos) << console;
   EXPECT_NE(console.find(" ERROR; line   6 of # Option # in \"*.opt\""), std::string::npos) << console;
+}
+
+// Lists longer than their limit are cut there with a note on the console
+// and in log.txt, and the rest of the file is read as usual (also when the
+// extra entries are more than a section search passes over).
+TEST_F(ReadersTest, ListsLongerThanTheirLimitAreCutWithANote) {
+  ControlFile control;
+  control.nlayer = "2";
+  for (int k = 1; k <= 101; ++k) control.layers[0].gaugeList.push_back("         2         2");
+  control.layers[0].riverList.assign(2500, "       2       2     0.0     1.0");
+  LayerBlock child;
+  child.ds = "50.0";
+  child.npart = "2";
+  child.tstart = "7.5";
+  control.layers.push_back(child);
+  OptionFile option;
+  option.set["Number of OpenMP threads"] = "100000";
+  WriteCase(option, control);
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(layers(1).NGAUGE, 100);
+  EXPECT_EQ(layers(1).NRIVER, 1000);
+  EXPECT_FLOAT_EQ(layers(2).TSTART, 7.5f);  // the next layer is read
+  const std::string gauges =
+      " WARNING; the tide gauge list of Layer-01 holds more than 100 entries: the first 100 are used";
+  const std::string rivers =
+      " WARNING; the river flow list of Layer-01 holds more than 1000 entries: the first 1000 are "
+      "used";
+  EXPECT_NE(console.find(gauges), std::string::npos) << console;
+  EXPECT_NE(console.find(rivers), std::string::npos) << console;
+  EXPECT_TRUE(LogHas(gauges));
+  EXPECT_TRUE(LogHas(rivers));
+
+  // A thread count beyond the processors is brought down to them.
+  EXPECT_EQ(RUN_PARAMS.NTHREADS, omp_get_num_procs());
+  const std::string threads = " WARNING; Number of OpenMP threads 100000 is more than the " +
+                              std::to_string(omp_get_num_procs()) + " processors: " +
+                              std::to_string(omp_get_num_procs()) + " are used";
+  EXPECT_NE(console.find(threads), std::string::npos) << console;
+  EXPECT_TRUE(LogHas(threads));
 }
 
 TEST_F(ReadersTest, ListFileValueLineIsCutAndEchoed) {

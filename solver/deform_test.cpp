@@ -360,6 +360,60 @@ TEST_F(DeformTest, PlacementWindowSlotsAndOutline) {
   EXPECT_EQ(l.FAULT_AREA(9, 1), -999.0f);
 }
 
+// Grid numbers of a fault count the cells of the bathymetry file, as the
+// start grid counts them. A longitude-latitude layer that starts at file
+// cell (5, 3) has its corner moved to that cell; the fault must still land
+// on the same file cell, one that lies 4 columns and 2 rows further left and
+// down in the layer, and deform the sea floor there exactly as on the
+// whole file, and as a fault given by the longitude and latitude of that
+// cell's corner.
+TEST_F(DeformTest, GridNumberedFaultOnASphericalLayerCountsFileCells) {
+  const Fault f{3000.0, 2.0, 30.0, 20.0, 90.0, 30000.0, 20000.0};
+  const float minutes = 1.0f, lon0 = 141.0f, lat0 = 36.0f;
+  const float fileColumn = 30.0f, fileRow = 28.0f;
+
+  SphereLayer(60, 60, minutes, lon0, lat0);
+  SOURCES().FAULT_AREA = 1.0f;
+  Run(f, fileColumn, fileRow, 0);
+  const FArray3<float> whole = LAYERS(1).DEFZ;
+  const int wholeGx = gx_, wholeGy = gy_;
+  const float wholeLon = ox_, wholeLat = oy_;
+  EXPECT_EQ(wholeGx, 30);
+  EXPECT_EQ(wholeGy, 28);
+  EXPECT_FLOAT_EQ(wholeLon, lon0 + 29.0f / 60.0f);
+  EXPECT_FLOAT_EQ(wholeLat, lat0 + 27.0f / 60.0f);
+
+  // The same file, computed from cell (5, 3) on: the corner as the domain
+  // adjustment leaves it.
+  const int ims = 5, jms = 3;
+  const float xg = lon0 + static_cast<float>(ims - 1) * minutes / 60.0f;
+  const float yg = lat0 + static_cast<float>(jms - 1) * minutes / 60.0f;
+  for (int flag : {0, 1}) {
+    SetUp();
+    LAYER& l = SphereLayer(60 - ims + 1, 60 - jms + 1, minutes, xg, yg);
+    l.IMS = ims;
+    l.JMS = jms;
+    SOURCES().FAULT_AREA = 1.0f;
+    if (flag == 0)
+      Run(f, fileColumn, fileRow, 0);
+    else
+      Run(f, wholeLon, wholeLat, 1);
+    EXPECT_EQ(gx_, wholeGx - (ims - 1)) << flag;
+    EXPECT_EQ(gy_, wholeGy - (jms - 1)) << flag;
+    EXPECT_NEAR(ox_, wholeLon, 1e-4f) << flag;
+    EXPECT_NEAR(oy_, wholeLat, 1e-4f) << flag;
+    float peak = 0.0f;
+    for (int j = 1; j <= l.JMAX; ++j)
+      for (int i = 1; i <= l.IMAX; ++i) {
+        const float expected = whole(i + ims - 1, j + jms - 1, 41);
+        peak = std::max(peak, std::fabs(expected));
+        ASSERT_NEAR(l.DEFZ(i, j, 41), expected, 1e-3f + 1e-3f * std::fabs(expected))
+            << "flag " << flag << " cell " << i << "," << j;
+      }
+    EXPECT_GT(peak, 0.3f);
+  }
+}
+
 TEST_F(DeformTest, SmallValuesAreClearedAndThreadsAgree) {
   RUN_PARAMS.EPS_FAULT = 0.01f;
   const Fault f{2000.0, 2.0, 40.0, 30.0, 70.0, 10000.0, 6000.0};

@@ -43,6 +43,13 @@ void OpenGaugeFile(fio::Writer& w, const LAYER& l, const std::string& name) {
 
 }  // namespace
 
+void CheckGaugeWrite(int status, const fio::Writer& file) {
+  if (status == 0) return;
+  ConsoleLine(" " + std::string(IO_STATUS_TEXT(status > 0 ? status : fio::kErrorDuringWrite)));
+  ConsoleLine(" " + file.Path().string());
+  StopRun("gauge file cannot be written: " + file.Path().string());
+}
+
 fio::Writer& WaterGaugeFile(int L) { return Gauges().water[static_cast<std::size_t>(L)]; }
 fio::Writer& VelocityMeterFile(int L) { return Gauges().velocity[static_cast<std::size_t>(L)]; }
 
@@ -116,8 +123,9 @@ void GAUGE_POSITIONS(LayerArray& LAYERS, int L) {
   for (int k = 1; k <= count; ++k)
     head2 += fio::Write(fio::Format("(A,I6,1X,I6)"), {",", l.IG(k), l.JG(k)});
   for (fio::Writer* w : {&WaterGaugeFile(L), &VelocityMeterFile(L)}) {
-    w->WriteLine(head1);
-    w->WriteLine(head2);
+    if (!w->IsOpen()) continue;
+    CheckGaugeWrite(w->WriteLine(head1), *w);
+    CheckGaugeWrite(w->WriteLine(head2), *w);
   }
 }
 
@@ -137,9 +145,30 @@ void GAUGES(LayerArray& LAYERS, int NLAYER) {
   }
 }
 
+void CloseGaugesQuietly() {
+  for (auto* files : {&Gauges().water, &Gauges().velocity})
+    for (auto& w : *files) w.Close();
+}
+
 void CLOSE_GAUGES() {
-  for (auto& w : Gauges().water) w.Close();
-  for (auto& w : Gauges().velocity) w.Close();
+  // Every file is closed; the first one whose data could not all be
+  // written is reported.
+  int failed = 0;
+  std::filesystem::path failedPath;
+  for (auto* files : {&Gauges().water, &Gauges().velocity})
+    for (auto& w : *files) {
+      if (!w.IsOpen()) continue;
+      const int st = w.Close();
+      if (st != 0 && failed == 0) {
+        failed = st;
+        failedPath = w.Path();
+      }
+    }
+  if (failed != 0) {
+    ConsoleLine(" " + std::string(IO_STATUS_TEXT(failed > 0 ? failed : fio::kErrorDuringWrite)));
+    ConsoleLine(" " + failedPath.string());
+    StopRun("gauge file cannot be written: " + failedPath.string());
+  }
 }
 
 }  // namespace tidemill

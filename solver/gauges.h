@@ -27,8 +27,16 @@ void GAUGES(LayerArray& LAYERS, int NLAYER);
 // header lines of the layer's two open gauge files.
 void GAUGE_POSITIONS(LayerArray& LAYERS, int L);
 
-// Closes every gauge file.
+// Closes every gauge file. A file whose lines could not all be written
+// (a full disk, say) ends the run with a report that names it.
 void CLOSE_GAUGES();
+
+// Closes every gauge file without a report (after a run that stopped).
+void CloseGaugesQuietly();
+
+// Ends the run with a report naming the file when a write to a gauge file
+// failed (status not 0).
+void CheckGaugeWrite(int status, const fio::Writer& file);
 
 // The gauge cell of a position: grid numbers (halves away from zero, start
 // grid subtracted) or longitude and latitude; the cell whose square holds

@@ -31,18 +31,21 @@ Frame LayerFrame(const LAYER& l) {
   return f;
 }
 
+// A check file, written under a temporary name and given its own name by
+// Finish once every line is written. A failed write ends the run with a
+// report naming the file; the temporary file is then removed.
 class PlotFile {
  public:
-  PlotFile(const LAYER& l, const std::string& name) : writer_("\n") {
-    const int st = writer_.Open(ResultPath(l.OUT_FOLDER, name));
+  PlotFile(const LAYER& l, const std::string& name) : writer_("\n"), name_(name) {
+    const int st = writer_.OpenReplacing(ResultPath(l.OUT_FOLDER, name));
     if (st > 0) {
       ConsoleLine(" " + std::string(IO_STATUS_TEXT(st)));
       ConsoleLine(" " + fio::Pad(fio::TrimRight(l.OUT_FOLDER), 50));
       StopRun("check file cannot be created: " + name);
     }
   }
-  ~PlotFile() { writer_.Close(); }
-  void Line(const std::string& text = {}) { writer_.WriteLine(text); }
+  void Line(const std::string& text = {}) { Check(writer_.WriteLine(text)); }
+  void Finish() { Check(writer_.Close()); }
   void Reals(std::initializer_list<double> values) {
     std::string s;
     for (double v : values) s += " " + PlotReal(static_cast<float>(v));
@@ -54,7 +57,15 @@ class PlotFile {
   }
 
  private:
+  void Check(int status) {
+    if (status == 0) return;
+    ConsoleLine(" " + std::string(IO_STATUS_TEXT(status > 0 ? status : fio::kErrorDuringWrite)));
+    ConsoleLine(" " + writer_.Path().string());
+    StopRun("check file cannot be written: " + name_);
+  }
+
   fio::Writer writer_;
+  std::string name_;
 };
 
 std::string I2(int v) { return fio::Write(fio::Format("(I2)"), {v}); }
@@ -80,6 +91,7 @@ void Frames(const LayerArray& LAYERS, int L, int NLAYER) {
   PlotFile out(LAYERS(L), Name("gnu_ns", L));
   if (L == NLAYER) {
     out.Reals({-999.0, -999.0});
+    out.Finish();
     return;
   }
   const Frame f = LayerFrame(LAYERS(L));
@@ -99,6 +111,7 @@ void Frames(const LayerArray& LAYERS, int L, int NLAYER) {
     ox = left;
     oy = bottom;
   }
+  out.Finish();
 }
 
 void GaugePoints(const LayerArray& LAYERS, int L, int NLAYER) {
@@ -120,6 +133,7 @@ void GaugePoints(const LayerArray& LAYERS, int L, int NLAYER) {
     }
     out.Gap();
   }
+  out.Finish();
 }
 
 bool InFootprint(const LAYER& l, bool child, int i, int j) {
@@ -155,6 +169,7 @@ void Shoreline(const LayerArray& LAYERS, int L, int NLAYER) {
       }
     }
   }
+  out.Finish();
 }
 
 void Seawalls(const LayerArray& LAYERS, int L, int NLAYER) {
@@ -190,6 +205,7 @@ void Seawalls(const LayerArray& LAYERS, int L, int NLAYER) {
       out.Gap();
     }
   }
+  out.Finish();
 }
 
 void Displacement(const LayerArray& LAYERS, int L) {
@@ -214,6 +230,8 @@ void Displacement(const LayerArray& LAYERS, int L) {
   }
   horizontal.Reals({-999.0, -999.0, 0.0, 0.0});
   vertical.Reals({-999.0, -999.0, 0.0, 0.0});
+  horizontal.Finish();
+  vertical.Finish();
 }
 
 void FaultOutlines(const LayerArray& LAYERS, int L) {
@@ -230,6 +248,7 @@ void FaultOutlines(const LayerArray& LAYERS, int L) {
     ++written;
   }
   if (written == 0) out.Reals({-999.0, -999.0});
+  out.Finish();
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, f
 // with the text (a file path) and the library's message and ends the run.
 void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH);
 
+// Ends the run with a report when the data of `variable` in the netCDF
+// file (classic formats) reach past the end of the file: a file cut short
+// would otherwise read its missing values as zeros.
+void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable);
 // True when a file-name field names a file: not blank in its first 20
 // characters and not beginning with "#" or "*".
 bool IsFileGiven(const std::string& name);

@@ -1,6 +1,9 @@
 #include "solver/grid_reader.h"
 
 #include <gtest/gtest.h>
+#include <netcdf.h>
+
+#include <filesystem>
 
 #include <vector>
 
@@ -144,6 +147,53 @@ TEST_F(GridReaderTest, BadNumberIsAnInputError) {
   EXPECT_EQ(Lines(out)[2].substr(0, 9), " severe (") << out;
 }
 
+// NaN and infinities in the cells used are input errors that name the cell
+// in the numbering of the file (rows from the bottom); cells outside the
+// window are not used and not checked.
+TEST_F(GridReaderTest, NonFiniteValuesInTheWindowAreInputErrors) {
+  scratch.Write("n.dat", "1 2 3\r\n4 nan 6\r\n7 8 9\r\n");
+  std::string console = ExpectStop(3, 3, 1, 1, 3, 3, "n.dat");
+  EXPECT_NE(console.find("not a finite number in column 2, row 2"), std::string::npos) << console;
+  scratch.Write("i.dat", "1 2 -Inf\r\n4 5 6\r\n");
+  console = ExpectStop(3, 2, 1, 1, 3, 2, "i.dat");
+  EXPECT_NE(console.find("column 3, row 2"), std::string::npos) << console;
+  FArray2<float> g;
+  READ_GRID(2, 1, 1, 1, 3, 2, 0.0f, 0, g, "i.dat", "*");  // the window is row 1, columns 1-2
+  EXPECT_EQ(Rows(g), (std::vector<std::vector<float>>{{4, 5}}));
+}
+
+// A netCDF grid cut short would read its missing values as zeros (the
+// library does not notice): refused, in each classic format.
+TEST_F(GridReaderTest, NetcdfFileCutShortIsRefused) {
+  for (int format : {0, NC_64BIT_OFFSET, NC_64BIT_DATA}) {
+    const std::string name = "cut" + std::to_string(format) + ".nc";
+    const auto path = scratch.path() / name;
+    int ncid = 0, dx = 0, dy = 0, vx = 0, vz = 0;
+    ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER | format, &ncid), NC_NOERR);
+    ASSERT_EQ(nc_def_dim(ncid, "x", 40, &dx), NC_NOERR);
+    ASSERT_EQ(nc_def_dim(ncid, "y", 30, &dy), NC_NOERR);
+    ASSERT_EQ(nc_def_var(ncid, "x", NC_DOUBLE, 1, &dx, &vx), NC_NOERR);
+    const int dims[2] = {dy, dx};
+    ASSERT_EQ(nc_def_var(ncid, "z", NC_FLOAT, 2, dims, &vz), NC_NOERR);
+    ASSERT_EQ(nc_put_att_text(ncid, vz, "units", 1, "m"), NC_NOERR);
+    ASSERT_EQ(nc_enddef(ncid), NC_NOERR);
+    std::vector<float> v(40 * 30, 25.0f);
+    ASSERT_EQ(nc_put_var_float(ncid, vz, v.data()), NC_NOERR);
+    ASSERT_EQ(nc_close(ncid), NC_NOERR);
+
+    FArray2<float> g;
+    READ_GRID(40, 30, 1, 1, 40, 30, 0.0f, 0, g, name, "*");  // whole: read
+    EXPECT_EQ(g(40, 30), 25.0f);
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size - 4);  // the last value missing
+    const std::string console = ExpectStop(40, 30, 1, 1, 40, 30, name);
+    EXPECT_NE(console.find("DATA ERROR : "), std::string::npos) << format << console;
+    EXPECT_NE(console.find(name), std::string::npos) << format << console;
+    std::filesystem::resize_file(path, size / 2);
+    EXPECT_NE(ExpectStop(40, 30, 1, 1, 40, 30, name).find("DATA ERROR"), std::string::npos);
+  }
+}
+
 TEST_F(GridReaderTest, WindowOutsideTheFileGridIsRefused) {
   scratch.Write("w.dat", "1 2\n3 4\n");
   const std::string out = ExpectStop(2, 2, 2, 1, 2, 2, "w.dat");
@@ -151,9 +201,8 @@ TEST_F(GridReaderTest, WindowOutsideTheFileGridIsRefused) {
 }
 
 TEST_F(GridReaderTest, StoredFolderWithBackslashesAndCodePage932Names) {
-  // The control files give the folder as the original platform wrote it:
-  // code page 932 bytes (here with trail bytes 0x5C) and a backslash as the
-  // separator.
+  // Control files may give the folder as a Windows path: code page 932
+  // bytes (here with trail bytes 0x5C) and a backslash as the separator.
   std::filesystem::create_directories(scratch.path() / "表ソ");
   scratch.Write("表ソ/水深.dat", "7 8\n");
   RUN_PARAMS.INPUT_FOLDER = platform::cp932::FromUtf8(scratch.text() + "表ソ\\");

@@ -43,16 +43,42 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
     l.NREAD = 0;
     const std::string first = NextInitialLine(line);
     if (first.rfind("START", 0) == 0) {
+      bool ended = false;
       for (int K = 1; K <= kMaxReadFiles; ++K) {
         const std::string rec = NextInitialLine(line);
         const std::string head = fio::Columns(rec, 1, 20);
         if (head.find_first_not_of(' ') == std::string::npos || rec[0] == '#') continue;
-        if (rec.rfind("END", 0) == 0) break;
+        if (rec.rfind("END", 0) == 0) {
+          ended = true;
+          break;
+        }
         std::string name(fio::TrimRight(fio::TrimLeft(rec)));
         if (name.size() > static_cast<std::size_t>(kNameWidth)) name.resize(kNameWidth);
         l.READ_FILES(K) = name;
         l.NREAD = K;
         LogLine(" " + fio::Pad(name, 50));
+      }
+      // A list that goes on past its limit is cut there, with a note; the
+      // line after the limit is left to the next section search.
+      std::string next;
+      while (!ended && in.ReadLine(next) == 0) {
+        if (fio::Columns(next, 1, 20).find_first_not_of(' ') == std::string::npos ||
+            next[0] == '#') {
+          ++line;
+          continue;
+        }
+        if (next.rfind("END", 0) == 0) {
+          ++line;
+          break;
+        }
+        in.Backspace();
+        const std::string note = fio::Write(
+            fio::Format("(A,I2.2,A,I0,A,I0,A)"),
+            {" WARNING; the data file list of Layer-", L, " holds more than ", kMaxReadFiles,
+             " entries: the first ", kMaxReadFiles, " are used"});
+        ConsoleLine(note);
+        LogLine(note);
+        break;
       }
     }
     LogLine();

@@ -2,12 +2,14 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "solver/input_files.h"
 #include "solver/run_params.h"
 #include "solver/section_finder.h"
+#include "solver/setup_report.h"
 #include "solver/value_lines.h"
 
 namespace tidemill {
@@ -95,6 +97,17 @@ void OptionReader::ReadOptionSection() {
     const std::string rec = v_.Next();
     std::int32_t n = v_.FixedInt(rec, 46, 75);
     if (n < 1) n = 1;
+    // More threads than processors only slow the run down, and a count far
+    // beyond them makes the OpenMP runtime fail.
+    const std::int32_t processors = std::max(1, omp_get_num_procs());
+    if (n > processors) {
+      const std::string note = " WARNING; Number of OpenMP threads " + std::to_string(n) +
+                               " is more than the " + std::to_string(processors) +
+                               " processors: " + std::to_string(processors) + " are used";
+      ConsoleLine(note);
+      EchoLine(note);
+      n = processors;
+    }
     EchoInt("Number of OpenMP threads", 45, n);
     p.NTHREADS = n;
     omp_set_num_threads(n);

@@ -68,12 +68,12 @@ std::string GaugeLine(const LAYER& l, const FArray2<float>& values, float TIME, 
 
 void WRITE_GAUGE(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle) {
   const LAYER& l = LAYERS(L);
-  file.WriteLine(GaugeLine(l, l.Z, TIME, idle, 3));
+  CheckGaugeWrite(file.WriteLine(GaugeLine(l, l.Z, TIME, idle, 3)), file);
 }
 
 void WRITE_VMETER(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle) {
   const LAYER& l = LAYERS(L);
-  file.WriteLine(GaugeLine(l, l.V, TIME, idle, 1));
+  CheckGaugeWrite(file.WriteLine(GaugeLine(l, l.V, TIME, idle, 1)), file);
 }
 
 void OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n, SolverCore& core) {
@@ -143,7 +143,9 @@ void OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n, SolverCore& core
   for (int L = 1; L <= NACTIVE; ++L) {
     LAYER& l = LAYERS(L);
     if (!Selected(l, kMax)) continue;
-    if (L < NACTIVE) {
+    // A metre child of a longitude-latitude layer has no joint position in
+    // its parent: nothing of it is fed back, as in the step drivers.
+    if (L < NACTIVE && LAYERS(L + 1).CART_IN_SPH != 1) {
       LAYER& c = LAYERS(L + 1);
       core.NEST_FEEDBACK(LAYERS, L, NACTIVE, l.ZMAX, c.ZMAX, l.MASK_SEA2, c.MASK_SEA2);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "solver/disk_full_test_support.h"
 #include "solver/gauges.h"
 #include "solver/gnuplot_files.h"
 #include "solver/initial_state.h"
@@ -127,6 +128,17 @@ TEST_F(OutputTest, MaximaWithFeedbackOnlyWhileTheChildRuns) {
   // Not at other steps.
   OUTPUT(LAYERS, 2, 2, 25, core);
   EXPECT_EQ(core.calls, 1);
+}
+
+TEST_F(OutputTest, NoMaximaFeedbackFromAMetreChildOfASphericalLayer) {
+  // Such a child has no joint position in its parent; feeding its maxima
+  // back would overwrite parent cells far from it.
+  Layer(1, "Max");
+  Layer(2, "Max").CART_IN_SPH = 1;
+  OUTPUT(LAYERS, 2, 2, 20, core);
+  EXPECT_EQ(core.calls, 0);
+  EXPECT_NE(platform::SplitLines(scratch.Read("ZMAX1.dat")).back().substr(0, 8), "   99.00");
+  EXPECT_TRUE(Exists("ZMAX2.dat"));
 }
 
 TEST_F(OutputTest, GaugeLinesAndHeaders) {
@@ -269,6 +281,59 @@ TEST_F(OutputTest, CheckFilesForPlotting) {
   EXPECT_EQ(scratch.Read("gnu_fa2.txt"), " -999.0 -999.0\n");
   // An all-sea layer has no shoreline.
   EXPECT_EQ(scratch.Read("gnu_sl2.txt"), "### Shoreline of Layer  2 ###\n");
+}
+
+// On a full disk the check files and the gauge files fail the run with a
+// report naming the file; no check file is left behind empty or half
+// written.
+TEST_F(OutputTest, FullDiskFailsCheckAndGaugeFiles) {
+  Layer(1, "");
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(scratch.path()))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  // (The console is not captured: its file could not grow either.)
+  std::string reason;
+  {
+    testing::DiskFullAfter full(0);
+    try {
+      GNUPLOT_FILES(LAYERS, 1);
+    } catch (const RunStopped& e) {
+      reason = e.what();
+    }
+  }
+  EXPECT_NE(reason.find("gnu_ns1.txt"), std::string::npos) << reason;
+  for (const auto& name : files())
+    if (name != "log.txt") ADD_FAILURE() << "left behind: " << name;
+
+  LAYER& l = LAYERS(1);
+  l.NGAUGE = 1;
+  l.GAUGE_INT = 1;
+  l.GAUGE_START = 1;
+  l.GAUGE_END = 1000;
+  l.XP(1) = 2.0f;
+  l.YP(1) = 2.0f;
+  l.IMS = l.JMS = 1;
+  ::testing::internal::CaptureStdout();
+  GAUGES(LAYERS, 1);
+  ::testing::internal::GetCapturedStdout();
+  reason.clear();
+  {
+    testing::DiskFullAfter full(0);
+    try {
+      for (int n = 1; n <= 1000; ++n) {
+        RUN_PARAMS.TIME = static_cast<float>(n);
+        OUTPUT(LAYERS, 1, 1, n, core);
+      }
+      CLOSE_GAUGES();
+    } catch (const RunStopped& e) {
+      reason = e.what();
+    }
+  }
+  CloseGaugesQuietly();
+  EXPECT_NE(reason.find("Water_Gauge1.dat"), std::string::npos) << reason;
 }
 
 TEST_F(OutputTest, PlotPointsOfASphericalLayerAndDisplacementSampling) {

@@ -1,6 +1,10 @@
 #include "solver/result_grids.h"
 
+#include <fcntl.h>
 #include <netcdf.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <span>
 #include <system_error>
@@ -27,10 +31,48 @@ fio::Format RowFormat() {
   return fio::Format(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_REAL)));
 }
 
+// A file name of our own beside `target`, created empty and exclusively;
+// removed again unless Commit renames it over the target.
+class TemporaryBeside {
+ public:
+  explicit TemporaryBeside(const std::filesystem::path& target) : target_(target) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
+      const std::filesystem::path name =
+          dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                 std::to_string(++counter) + ".tmp");
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        temp_ = name;
+      } else if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  ~TemporaryBeside() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+  TemporaryBeside(const TemporaryBeside&) = delete;
+  TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+  const std::filesystem::path& path() const { return temp_; }
+  bool Commit() {
+    if (temp_.empty() || ::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    temp_.clear();
+    return true;
+  }
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+};
+
 // Reports a result file that cannot be created or written and ends the run.
 [[noreturn]] void WriteFailure(int status, const std::string& folder, const std::string& name) {
   ConsoleLine(" " + std::string(IO_STATUS_TEXT(status > 0 ? status : fio::kErrorDuringWrite)));
-  ConsoleLine(" " + Trimmed(folder));
+  ConsoleLine(" " + Trimmed(folder) + Trimmed(name));
   StopRun("result file cannot be written: " + Trimmed(folder) + Trimmed(name));
 }
 
@@ -39,7 +81,7 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
                int iLast, int jFirst, int jLast, const std::string& folder,
                const std::string& name) {
   fio::Writer writer;
-  int status = writer.Open(path);
+  int status = writer.OpenReplacing(path);
   if (status > 0) WriteFailure(status, folder, name);
   try {
     const fio::Format layout = RowFormat();
@@ -67,8 +109,17 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
   // its dimensions, coordinates and attributes.
   const std::string templateText =
       Trimmed(templateFolder) + std::string(fio::UpToBlank(fio::TrimLeft(templateName)));
+  // The copy is written under a temporary name beside the result and takes
+  // the result's name only when it is complete.
+  TemporaryBeside temp(path);
+  if (temp.path().empty()) {
+    ConsoleLine();
+    ConsoleLine(" " + shown);
+    ConsoleLine(" a temporary file cannot be created beside the result file");
+    StopRun("result file cannot be written: " + shown);
+  }
   std::error_code ec;
-  std::filesystem::copy_file(SolverFilePath(templateText), path,
+  std::filesystem::copy_file(SolverFilePath(templateText), temp.path(),
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) {
     ConsoleLine();
@@ -78,7 +129,7 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
   }
   const int length = static_cast<int>(shown.size());
   int ncid = 0;
-  NC_ERROR(nc_open(path.c_str(), NC_WRITE, &ncid), shown, length);
+  NC_ERROR(nc_open(temp.path().c_str(), NC_WRITE, &ncid), shown, length);
   int varid = 0;
   int status = nc_inq_varid(ncid, "z", &varid);
   int ndims = 0;
@@ -110,6 +161,12 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
     NC_ERROR(status, shown, length);
   }
   NC_ERROR(nc_close(ncid), shown, length);
+  if (!temp.Commit()) {
+    ConsoleLine();
+    ConsoleLine(" " + std::string(IO_STATUS_TEXT(fio::kErrorDuringWrite)));
+    ConsoleLine(" " + shown);
+    StopRun("result file cannot be written: " + shown);
+  }
 }
 
 }  // namespace

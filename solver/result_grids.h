@@ -5,8 +5,10 @@
 // by the real output format, CR LF after every record) or, when the run's
 // extension is "nc" or "grd", as a copy of the layer's bathymetry file whose
 // variable "z" is overwritten. WRITE_FLUX_GRID writes a staggered flux grid,
-// always as text. Both end the run with a console report when the file
-// cannot be written.
+// always as text. Both write under a temporary name in the result's folder
+// and give the file its name only once it is complete, so a result file is
+// never left half written (the previous one stays); both end the run with
+// a console report naming the file when it cannot be written.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/subprocess.h"
+#include "solver/disk_full_test_support.h"
 #include "solver/result_grids.h"
 #include "solver/setup_test_support.h"
 
@@ -167,6 +168,56 @@ TEST_F(ResultGridsTest, NetcdfTemplateOfAnotherSizeOrMissingStopsTheRun) {
   const std::string console = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(console.find("DIMENSION ERROR"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Y.grd"));
+}
+
+// ---- a full disk ---------------------------------------------------------------
+
+// The names in a folder that start with a point: temporary files.
+std::vector<std::string> Hidden(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A result that does not fit on the disk fails the run, names the file,
+// leaves the previous file of that name as it was and no temporary file;
+// a result that fits replaces it.
+TEST_F(ResultGridsTest, FullDiskKeepsThePreviousResultAndNoPartialFile) {
+  FArray2<float> big = Grid(200, 40, 1.5f);  // 40 rows of 2402 bytes
+  FArray2<std::int8_t> m = Mask(200, 40);
+  scratch.Write("ZMAX1.dat", "old maxima\r\n");
+  ::testing::internal::CaptureStdout();
+  {
+    testing::DiskFullAfter full(8192);
+    EXPECT_THROW(WRITE_GRID(200, 40, big, m, scratch.text(), "ZMAX1.dat", "", "", false), RunStopped);
+  }
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("ZMAX1.dat"), std::string::npos) << console;
+  EXPECT_EQ(scratch.Read("ZMAX1.dat"), "old maxima\r\n");
+  EXPECT_TRUE(Hidden(scratch.path()).empty());
+
+  FArray2<float> small = Grid(3, 2, 1.0f);
+  WRITE_GRID(3, 2, small, Mask(3, 2), scratch.text(), "ZMAX1.dat", "", "", false);
+  EXPECT_EQ(platform::SplitLines(scratch.Read("ZMAX1.dat")).size(), 2u);
+  EXPECT_TRUE(Hidden(scratch.path()).empty());
+}
+
+TEST_F(ResultGridsTest, FullDiskLeavesNoPartialNetcdfResult) {
+  RUN_PARAMS.OUT_EXT = "nc";
+  MakeTemplate(scratch.path() / "big.nc", 200, 100);  // 80 KB of values
+  FArray2<float> g = Grid(200, 100, 2.0f);
+  FArray2<std::int8_t> m = Mask(200, 100);
+  ::testing::internal::CaptureStdout();
+  {
+    testing::DiskFullAfter full(16384);
+    EXPECT_THROW(WRITE_GRID(200, 100, g, m, scratch.text(), "Z1000010.nc", scratch.text(), "big.nc",
+                            false),
+                 RunStopped);
+  }
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Z1000010.nc"));
+  EXPECT_TRUE(Hidden(scratch.path()).empty());
 }
 
 // ---- against gfortran --------------------------------------------------------

@@ -18,6 +18,10 @@
 
 namespace tidemill {
 
+// The most time steps a run may have: the time loop counts them in a 4-byte
+// integer.
+inline constexpr std::int32_t kMaxSteps = std::numeric_limits<std::int32_t>::max() - 1;
+
 struct RunParams {
   // ---- constants set by the main program ----
   float ZERO = 0.0f;

@@ -33,18 +33,33 @@ constexpr bool kShortRuns = true;
 constexpr bool kShortRuns = false;
 #endif
 
-// Replaces the "Calculation time (sec)" of a control file.
-void SetCalculationTime(const fs::path& control, const std::string& seconds) {
+// Replaces the value of the first line of a control file that starts with
+// `label`, from the first occurrence at or after `from` (a text that marks
+// the section, such as a layer heading; empty for the whole file).
+void SetControlValue(const fs::path& control, const std::string& label, const std::string& value,
+                     const std::string& from = {}) {
   std::ifstream in(control, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   std::string content = text.str();
-  const std::string label = "Calculation time (sec)";
-  const auto at = content.find(label);
-  ASSERT_NE(at, std::string::npos);
+  const auto start = from.empty() ? 0 : content.find(from);
+  ASSERT_NE(start, std::string::npos) << from;
+  const auto at = content.find(label, start);
+  ASSERT_NE(at, std::string::npos) << label;
   const auto end = content.find("\r\n", at);
-  content.replace(at, end - at, label + std::string(45 - label.size(), ' ') + seconds);
+  content.replace(at, end - at, label + std::string(45 - label.size(), ' ') + value);
   std::ofstream(control, std::ios::binary) << content;
+}
+
+void SetCalculationTime(const fs::path& control, const std::string& seconds) {
+  SetControlValue(control, "Calculation time (sec)", seconds);
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 fs::path SourceRoot() {
@@ -121,20 +136,24 @@ class SamplesRunTest : public ::testing::Test {
  protected:
   // Copies the sample into a scratch folder and runs tidemill there.
   void RunSample(const std::string& name, const std::string& shortTime) {
+    CopySample(name, folder.path());
+    if (kShortRuns) SetCalculationTime(folder.path() / "Cntrl" / "case.cnt", shortTime);
+    RunIn(folder.path());
+  }
+  void CopySample(const std::string& name, const fs::path& to) {
     const fs::path source = SourceRoot() / "samples" / "tsunami" / name;
     ASSERT_TRUE(fs::exists(source / "Cntrl" / "cntrl.fil")) << source;
-    fs::copy(source, folder.path(), fs::copy_options::recursive);
-    if (kShortRuns) SetCalculationTime(folder.path() / "Cntrl" / "case.cnt", shortTime);
+    fs::create_directories(to);
+    fs::copy(source, to, fs::copy_options::recursive);
+  }
+  void RunIn(const fs::path& caseFolder) {
     platform::ProcessSpec process;
     process.program = platform::ExecutableDir() / "tidemill";
-    process.workingDirectory = folder.path();
+    process.workingDirectory = caseFolder;
     process.standardInput = "/dev/null";
     const auto r = platform::RunProcess(process);
     ASSERT_TRUE(r.started) << r.error;
-    std::ifstream log(folder.path() / "log.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    ASSERT_EQ(r.exitCode, 0) << text.str();
+    ASSERT_EQ(r.exitCode, 0) << ReadAll(caseFolder / "log.txt");
   }
   fs::path Out(const std::string& name) const { return folder.path() / "Output" / name; }
 
@@ -236,6 +255,33 @@ TEST_F(SamplesRunTest, GaussianHumpWithNetcdfResults) {
   // slope.
   CheckArrival(g, 1, z0, 55, 40, 200.0, 100.0, 0.05);
   if (!kShortRuns) CheckArrival(g, 2, z0, 80, 40, 200.0, 100.0, 0.05);
+}
+
+// A metre child in a longitude-latitude parent has no joint position in
+// it, so two-way nesting feeds nothing back: neither the levels nor the
+// maxima of the parent may depend on the nesting method.
+TEST_F(SamplesRunTest, MetreChildOfASphericalLayerFeedsNoMaximaBack) {
+  std::string results[2][3];
+  for (int method = 0; method <= 1; ++method) {
+    const fs::path at = folder.path() / ("nesting" + std::to_string(method));
+    CopySample("fault-basin", at);
+    const fs::path control = at / "Cntrl" / "case.cnt";
+    SetCalculationTime(control, "300.0");
+    SetControlValue(control, "Coordinate  (0:Meter, 1:Lat and long)", "1");
+    SetControlValue(control, "Spatial Grid Size", "0.45");  // minutes, about 830 m
+    SetControlValue(control, "Nesting method  (1-way => 0 or 2-way => 1)", std::to_string(method));
+    RunIn(at);
+    if (HasFatalFailure()) return;
+    int k = 0;
+    for (const char* name : {"Z1000150.dat", "ZMAX1.dat", "TZMAX1.dat"}) {
+      results[method][k] = ReadAll(at / "Output" / name);
+      ASSERT_FALSE(results[method][k].empty()) << name;
+      ++k;
+    }
+  }
+  EXPECT_EQ(results[0][0], results[1][0]) << "Z1000150.dat";
+  EXPECT_EQ(results[0][1], results[1][1]) << "ZMAX1.dat";
+  EXPECT_EQ(results[0][2], results[1][2]) << "TZMAX1.dat";
 }
 
 }  // namespace

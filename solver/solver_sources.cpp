@@ -13,7 +13,9 @@ namespace tidemill {
 
 SourcesAndOutput::SourcesAndOutput(SolverCore& core) : core_(core) { ResetSources(); }
 
-SourcesAndOutput::~SourcesAndOutput() { tidemill::CLOSE_GAUGES(); }
+// A run that ended normally has closed them already; a stopped run has
+// reported its failure.
+SourcesAndOutput::~SourcesAndOutput() { tidemill::CloseGaugesQuietly(); }
 
 void SourcesAndOutput::READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
   tidemill::READ_INITIAL(LAYERS, NLAYER, INIT_INDEX);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -190,6 +191,14 @@ void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_I
     p.TIME = static_cast<float>(n) * LAYERS(1).DT;
     sources.OUTPUT(LAYERS, NACTIVE, NLAYER, n);
   }
+}
+
+void PreferPassiveOpenMpWait(char** argv, const char* program) {
+  if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+  if (argv == nullptr || argv[0] == nullptr) return;
+  if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+  ::execv(program, argv);
+  // Not restarted: the run goes on with the runtime's default policy.
 }
 
 void WaitForEnterOnTerminal() {

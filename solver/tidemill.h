@@ -45,4 +45,15 @@ std::int32_t StartStep(const LayerArray& LAYERS, int L);
 // Waits for one line of standard input when it is a terminal.
 void WaitForEnterOnTerminal();
 
+// The OpenMP threads of a run wait passively (they sleep rather than spin
+// between the many short parallel loops of a step), so that a run on a busy
+// machine is not slowed down many times by threads that spin while others
+// wait for a processor. The runtime reads its settings when the program is
+// loaded: unless the user has chosen a policy (OMP_WAIT_POLICY or
+// GOMP_SPINCOUNT), this sets OMP_WAIT_POLICY=passive and starts the program
+// again with the same arguments. Call it first thing in main(); it returns
+// when nothing is to be done or the restart is impossible. `program` is the
+// file started again (tests name another).
+void PreferPassiveOpenMpWait(char** argv, const char* program = "/proc/self/exe");
+
 }  // namespace tidemill

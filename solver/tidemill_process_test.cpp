@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "platform/user_dirs.h"
 #include "solver/case_files_test_support.h"
 #include "solver/setup_test_support.h"
+#include "solver/tidemill.h"
 
 namespace tidemill {
 namespace {
@@ -26,13 +28,13 @@ using testing::ScratchFolder;
 
 class TidemillProcessTest : public ::testing::Test {
  protected:
-  void WriteCase(const OptionFile& option = {}) {
+  void WriteCase(const OptionFile& option = {}, const ControlFile& control = {}) {
     std::filesystem::create_directories(folder.path() / "Cntrl");
     std::filesystem::create_directories(folder.path() / "Input");
     std::filesystem::create_directories(folder.path() / "Output");
     folder.Write("Cntrl/cntrl.fil", CntrlFil());
     folder.Write("Cntrl/options.opt", option.Text());
-    folder.Write("Cntrl/case.cnt", ControlFile{}.Text());
+    folder.Write("Cntrl/case.cnt", control.Text());
     folder.Write("Cntrl/faults.int", testing::FaultFile());
     folder.Write("Input/Geometry.dat", testing::FlatGrid(10, 8, 50.0));
   }
@@ -101,6 +103,81 @@ TEST_F(TidemillProcessTest, EndOfInputDoesNotHangARun) {
   const auto r = Run("/dev/null");
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exitCode, 0);
+}
+
+// A thread count far above the processors is brought down to them with a
+// note; it used to crash the OpenMP runtime.
+TEST_F(TidemillProcessTest, ThreadCountAboveTheProcessorsIsBroughtDown) {
+  OptionFile option;
+  option.set["Number of OpenMP threads"] = "100000";
+  WriteCase(option);
+  const auto r = Run("/dev/null");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string log = folder.Read("log.txt");
+  EXPECT_NE(log.find("WARNING; Number of OpenMP threads 100000 is more than the"), std::string::npos)
+      << log;
+}
+
+// A disk that fills during the run (here a file-size limit of 4 KiB, with
+// the signal of that limit ignored as a full disk sends none): the gauge
+// file cannot take all its lines, so the run fails, and no result file is
+// left behind half written, neither under its own name nor a temporary one.
+TEST_F(TidemillProcessTest, FullDiskFailsTheRunAndLeavesNoPartialResults) {
+  ControlFile control;
+  control.calcTime = "200.0";  // 400 steps of 0.5 s
+  control.layers[0].gauges = "1,0,0";
+  control.layers[0].gaugeList = {"         5         4"};
+  control.layers[0].snap = "100,0,0";
+  WriteCase({}, control);
+  platform::ProcessSpec process;
+  process.program = "/bin/sh";
+  process.arguments = {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\"",
+                       (platform::ExecutableDir() / "tidemill").string()};
+  process.workingDirectory = folder.path();
+  process.standardInput = "/dev/null";
+  const auto r = platform::RunProcess(process);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(folder.Read("log.txt").find("Computation Terminated"), std::string::npos);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Output")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(name[0], '.') << "temporary file left: " << name;
+    if (name[0] == 'Z') {
+      // A level grid of 8 rows of 10 values in 12 columns, CR LF each.
+      EXPECT_EQ(std::filesystem::file_size(entry.path()), 8u * 122u) << name;
+    }
+  }
+}
+
+// The OpenMP threads wait passively unless the user chose a policy: the
+// program starts again with OMP_WAIT_POLICY=passive (here the program
+// started is a shell that writes what it was given).
+TEST(OpenMpWaitPolicyTest, PassiveUnlessTheUserChoseOne) {
+  ScratchFolder folder;
+  const std::string out = (folder.path() / "policy.txt").string();
+  const auto run = [&](const char* policy, const char* spincount) {
+    std::filesystem::remove(out);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::unsetenv("OMP_WAIT_POLICY");
+      ::unsetenv("GOMP_SPINCOUNT");
+      if (policy) ::setenv("OMP_WAIT_POLICY", policy, 1);
+      if (spincount) ::setenv("GOMP_SPINCOUNT", spincount, 1);
+      const std::string script = "echo \"$OMP_WAIT_POLICY\" > " + out;
+      char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                      const_cast<char*>(script.c_str()), nullptr};
+      PreferPassiveOpenMpWait(argv, "/bin/sh");
+      _exit(42);  // not started again
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool restarted = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return restarted ? folder.Read("policy.txt") : std::string("(kept)");
+  };
+  EXPECT_EQ(run(nullptr, nullptr), "passive\n");
+  EXPECT_EQ(run("active", nullptr), "(kept)");
+  EXPECT_EQ(run(nullptr, "1000"), "(kept)");
 }
 
 }  // namespace

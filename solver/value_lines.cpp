@@ -1,8 +1,10 @@
 #include "solver/value_lines.h"
 
+#include <cmath>
 #include <vector>
 
 #include "solver/input_files.h"
+#include "solver/setup_report.h"
 
 namespace tidemill {
 
@@ -22,6 +24,22 @@ void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::
   const std::string field = fio::Columns(record, first, last);
   const int st = fio::ReadListInternal(field, items);
   if (st > 0) Fail(st);
+  // NaN and infinities would pass into every result.
+  for (const fio::In& item : items) {
+    bool finite = true;
+    for (std::size_t k = 0; k < item.count(); ++k) {
+      if (item.kind() == fio::In::Kind::Float)
+        finite = finite && std::isfinite(static_cast<const float*>(item.ptr())[k]);
+      else if (item.kind() == fio::In::Kind::Double)
+        finite = finite && std::isfinite(static_cast<const double*>(item.ptr())[k]);
+    }
+    if (!finite) {
+      ConsoleLine(" ERROR; a value is not a finite number: " +
+                  std::string(fio::TrimRight(fio::TrimLeft(field))));
+      ConsoleLine(LineLocator(line_, where_));
+      StopRun("value not finite");
+    }
+  }
 }
 
 void ValueLines::Free(std::initializer_list<fio::In> items, std::size_t first, std::size_t last) {

@@ -208,7 +208,7 @@ RunResult RunUpdateCheck(std::string_view commandLine, const RunServices& servic
     case DialogOutcome::Closed: return {8, 0};
     case DialogOutcome::NotShown: break;
   }
-  return {8, 2};
+  return {8, kFailureExitCode};
 }
 
 }  // namespace pellwick

@@ -57,6 +57,10 @@ struct RunServices {
   std::function<DialogOutcome(const DialogData&)> showDialog;
 };
 
+// The process exit code of a run that failed: the dialog could not be
+// shown, or the run stopped on an unexpected error.
+inline constexpr int kFailureExitCode = 2;
+
 // How a run ended: `exit` numbers the way out (1 empty command line,
 // 2 fewer than two tokens, 3 no usable local description, 4 no answer,
 // 5 nothing newer, 6 ignored version, 7 dialog ended with OK, 8 dialog

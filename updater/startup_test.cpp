@@ -134,6 +134,7 @@ TEST_F(PellwickRun, EveryWayOutHasItsExitCode) {
       {"unknown tag", "B2 x", "newer", "", DialogOutcome::Ok, 3, 0, 0},
       {"same version", "A1 x", "same", "", DialogOutcome::Ok, 5, 0, 1},
       {"failed request", "A1 x", "html", "", DialogOutcome::Ok, 5, 0, 1},
+      {"broken-off transfer", "A1 x", "cut", "", DialogOutcome::Ok, 5, 0, 1},
       {"ignored version", "A1 x", "newer", "notify_ignore_version=1.3\n", DialogOutcome::Ok, 6, 0,
        1},
       {"offer accepted", "A1 x", "newer", "", DialogOutcome::Ok, 7, 1, 1},
@@ -197,7 +198,8 @@ TEST_F(PellwickRun, UserStartedChecksShowUpToDateOrFailure) {
   const struct {
     const char* testCase;
     bool answerInvalid;
-  } cases[] = {{"same", false}, {"missing", true}, {"empty", true}, {"unauthorized", true}};
+  } cases[] = {{"same", false},        {"missing", true}, {"empty", true},
+               {"unauthorized", true}, {"cut", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.testCase);
     WriteLocal(c.testCase);
@@ -269,6 +271,28 @@ TEST_F(PellwickRun, MarkerFileReplacesTheSkyValue) {
   EXPECT_EQ(requests[0].path, "/check?case=same&sky=HALVERN_USER");
 }
 
+TEST_F(PellwickRun, StalledServiceIsAFailedRequest) {
+  WriteLocal("stalled");
+  WriteIni("", "1");
+  EXPECT_EQ(Run("A1 x").exit, 5);
+  EXPECT_FALSE(shown_);
+  const RunResult r = Run("A1 x FROMUSER");
+  EXPECT_EQ(r.exit, 8);
+  ASSERT_TRUE(shown_);
+  EXPECT_FALSE(shown_->newer);
+  EXPECT_TRUE(shown_->answerInvalid);
+}
+
+TEST_F(PellwickRun, LoginInAPlainLocalAddressIsNeverSent) {
+  const std::string http = server_->HttpUrl("newer");
+  WriteLocalUrl("http://halvern:quorv7@" + http.substr(std::string("http://").size()));
+  const RunResult r = Run("A1 x FROMUSER");
+  EXPECT_TRUE(server_->TakeRequests().empty());
+  EXPECT_EQ(r.exit, 8);
+  ASSERT_TRUE(shown_);
+  EXPECT_TRUE(shown_->answerInvalid);
+}
+
 TEST_F(PellwickRun, SlowServiceTimesOutByTheSetting) {
   WriteLocal("slow");
   WriteIni("", "1");
@@ -324,6 +348,26 @@ TEST_F(PellwickRun, TheProgramRunsAsAProcess) {
   process.arguments = {"A1"};
   r = platform::RunProcess(process);
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(server_->TakeRequests().empty());
+}
+
+TEST_F(PellwickRun, AnUnexpectedErrorEndsWithTheFailureCode) {
+  WriteLocal("same");
+  // The per-user cache folder cannot be made under a file.
+  WriteFile(root_ / "not-a-folder", "");
+  ScopedEnv program(pellwick::kProgramFolderVariable, (root_ / "program").string());
+  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "xdg-config").string());
+  ScopedEnv cache("XDG_CACHE_HOME", (root_ / "not-a-folder" / "cache").string());
+  ScopedEnv noDisplay("DISPLAY", "");
+
+  platform::ProcessSpec process;
+  process.program = PELLWICK_EXECUTABLE;
+  process.standardInput = "/dev/null";
+  process.arguments = {"A1", "x"};
+  const platform::ProcessResult r = platform::RunProcess(process);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, pellwick::kFailureExitCode);
+  EXPECT_NE(r.exitCode, 0);
   EXPECT_TRUE(server_->TakeRequests().empty());
 }
 #endif

@@ -67,6 +67,30 @@ std::string WithCrLf(const std::string& body) {
 
 }  // namespace
 
+bool HasPlainLogin(const std::string& url) {
+  InitCurlOnce();
+  CURLU* parts = curl_url();
+  if (!parts) return true;
+  bool plainLogin = false;
+  // An address without a scheme is sent as http, so it is read as one.
+  if (curl_url_set(parts, CURLUPART_URL, url.c_str(),
+                   CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* user = nullptr;
+    char* password = nullptr;
+    curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0);
+    const bool https = scheme && IsHttpsUrl(std::string(scheme) + "://");
+    const bool hasUser = curl_url_get(parts, CURLUPART_USER, &user, 0) == CURLUE_OK;
+    const bool hasPassword = curl_url_get(parts, CURLUPART_PASSWORD, &password, 0) == CURLUE_OK;
+    plainLogin = !https && (hasUser || hasPassword);
+    curl_free(scheme);
+    curl_free(user);
+    curl_free(password);
+  }
+  curl_url_cleanup(parts);
+  return plainLogin;
+}
+
 std::string BuildRequestUrl(const std::string& serviceUrl, const std::string& sky) {
   InitCurlOnce();
   std::string url = serviceUrl + "&sky=";
@@ -97,7 +121,10 @@ bool FetchUpdateInfo(UpdateInfo& answer, const std::string& serviceUrl,
   std::string caFile = options.caFile;
 
   const std::string url = BuildRequestUrl(serviceUrl, sky);
-  if (CurlHandle curl{curl_easy_init()}) {
+  // A login written into a plain-HTTP address would go out in the clear:
+  // such an address is not asked at all.
+  bool complete = false;
+  if (CurlHandle curl{HasPlainLogin(url) ? nullptr : curl_easy_init()}) {
     CURL* h = curl.get();
     bool ready = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK;
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -124,9 +151,11 @@ bool FetchUpdateInfo(UpdateInfo& answer, const std::string& serviceUrl,
       curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
       curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
     }
-    if (ready) curl_easy_perform(h);
+    if (ready) complete = curl_easy_perform(h) == CURLE_OK;
   }
-  if (body.tooLarge) body.bytes.clear();
+  // Only a whole body is an answer: a transfer that timed out, broke off or
+  // grew too large leaves nothing, as a request that failed outright does.
+  if (!complete || body.tooLarge) body.bytes.clear();
 
   try {
     platform::WriteFileAtomically(options.answerFile, WithCrLf(body.bytes));

@@ -31,12 +31,18 @@ std::string BuildRequestUrl(const std::string& serviceUrl, const std::string& sk
 // True when the address uses HTTPS (the only scheme that gets the login).
 bool IsHttpsUrl(const std::string& url);
 
+// True when the address carries user information (user, password or
+// both) and is not HTTPS, so that the login would travel in the clear.
+bool HasPlainLogin(const std::string& url);
+
 // Sends the request and reads the answer file into `answer` (ver, msg,
 // url, update_type). The login is sent only over HTTPS with the server's
-// certificate and name verified; redirects are not followed. The result
-// of the transfer itself is not reported: a failed request leaves an
-// empty or partial answer. False when the answer file could not be
-// written or read back.
+// certificate and name verified; redirects are not followed; an address
+// with user information that is not HTTPS is not asked. The body is kept
+// only when the transfer completed: a failed, timed-out or broken-off
+// transfer leaves an empty answer (as does an error status's page, which
+// holds no version). False when the answer file could not be written or
+// read back.
 bool FetchUpdateInfo(UpdateInfo& answer, const std::string& serviceUrl,
                      const std::string& user, const std::string& password,
                      const std::string& sky, const RequestOptions& options);

@@ -125,6 +125,53 @@ TEST_F(PellwickRequest, SlowAnswerTimesOut) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(900));
 }
 
+// A body that promises more than arrives is no answer, whether the server
+// stops sending (time-out) or closes the connection, and whether the part
+// that came looks like a whole offer or not.
+TEST_F(PellwickRequest, IncompleteTransferGivesNoAnswer) {
+  options_.timeoutMs = 1000;
+  for (const char* testCase : {"stalled", "cut"}) {
+    for (const bool https : {true, false}) {
+      SCOPED_TRACE(std::string(testCase) + (https ? " https" : " http"));
+      WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+      const auto start = std::chrono::steady_clock::now();
+      const UpdateInfo a =
+          Fetch(https ? server_->HttpsUrl(testCase) : server_->HttpUrl(testCase));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+      EXPECT_EQ(a.ver, "");
+      EXPECT_EQ(a.url, "");
+      EXPECT_EQ(ReadFile(options_.answerFile), "");
+      EXPECT_EQ(server_->TakeRequests().size(), 1u);
+    }
+  }
+}
+
+// User information in an address that is not HTTPS would send a login in
+// the clear: such an address is not asked at all.
+TEST_F(PellwickRequest, LoginInAPlainAddressIsNotSent) {
+  const std::string http = server_->HttpUrl("newer");  // http://127.0.0.1:port/...
+  const std::string rest = http.substr(std::string("http://").size());
+  for (const std::string& url :
+       {"http://user:pass@" + rest, "http://user@" + rest, "http://:pass@" + rest,
+        "HTTP://user:pass@" + rest, "user:pass@" + rest}) {
+    SCOPED_TRACE(url);
+    WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+    EXPECT_TRUE(pellwick::HasPlainLogin(url));
+    const UpdateInfo a = Fetch(url);
+    EXPECT_EQ(a.ver, "");
+    EXPECT_EQ(ReadFile(options_.answerFile), "");
+    EXPECT_TRUE(server_->TakeRequests().empty());
+  }
+  // An "@" outside the authority is no login; HTTPS keeps its own.
+  for (const std::string& url : {http + "&mail=a@b", server_->HttpsUrl("newer")}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(pellwick::HasPlainLogin(url));
+    EXPECT_EQ(Fetch(url).ver, "1.3");
+    EXPECT_EQ(server_->TakeRequests().size(), 1u);
+  }
+  EXPECT_FALSE(pellwick::HasPlainLogin("https://user:pass@example.invalid/check"));
+}
+
 TEST_F(PellwickRequest, BodyIsStoredWithCrLfAndReadsBackTheSame) {
   const UpdateInfo a = Fetch(server_->HttpsUrl("nested"));
   EXPECT_EQ(a.ver, "1.4");

@@ -4,15 +4,36 @@
 //
 //   engine_bench [N=200] [steps=200]
 //
-// Prints the mesh updates per second (interior meshes x steps / seconds).
+// Prints the mesh updates per second (interior meshes x steps / seconds)
+// and a digest of the final state (thickness, fluxes, velocities, maxima),
+// so that a change meant to keep the results can be checked bit for bit.
 #include <omp.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/test_support.h"
+
+namespace {
+// FNV-1a over the bytes of the final state arrays.
+std::uint64_t StateDigest(const CSlideMovement& e) {
+  std::uint64_t hash = 1469598103934665603ull;
+  const std::size_t n = static_cast<std::size_t>(e.m_nx) * e.m_ny;
+  for (const double* a : {e.m_pH, e.m_pM, e.m_pN, e.m_pU, e.m_pV, e.m_pTPA, e.m_pMaxSpeed, e.m_pMaxH}) {
+    if (a == nullptr) continue;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(a);
+    for (std::size_t k = 0; k < n * sizeof(double); ++k) {
+      hash ^= bytes[k];
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 200;
@@ -48,6 +69,8 @@ int main(int argc, char** argv) {
     std::printf("threads %d: %s, %d steps in %.3f s, %.3g mesh updates/s (max speed %.2f m/s)\n", threads,
                 ok ? "ok" : "FAILED", engine.m_nStep, seconds, updates / seconds,
                 std::hypot(engine.m_MaxAbsU, engine.m_MaxAbsV));
+    std::printf("result threads %d: time %.17g volume %.17g state %016llx\n", threads, engine.m_Time,
+                engine.m_CurrentVolume, static_cast<unsigned long long>(StateDigest(engine)));
   }
   return 0;
 }

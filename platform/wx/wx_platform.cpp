@@ -41,8 +41,8 @@ MsgResult ShowWxMessageBox(const MessageBoxRequest& request) {
     case MsgIcon::Error: style |= wxICON_ERROR; break;
     case MsgIcon::Question: style |= wxICON_QUESTION; break;
   }
-  // The default button stays the platform's (the first), as on the original
-  // platform; defaultResult is the answer only when nobody is asked.
+  // The default button stays the toolkit's (the first button);
+  // defaultResult is the answer only when nobody is asked.
   wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   wxMessageDialog dialog(parent, wxString::FromUTF8(request.text),
                          wxString::FromUTF8(request.caption), style);

@@ -231,6 +231,9 @@ double Time(Kind kind, int side, bool nested, int steps, int threads, long& cell
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The wait policy of tidemill itself (passive unless OMP_WAIT_POLICY or
+  // GOMP_SPINCOUNT is set), so that the numbers are those of a run.
+  td::PreferPassiveOpenMpWait(argv);
   const int side = argc > 1 ? std::atoi(argv[1]) : 1500;
   const int steps = argc > 2 ? std::atoi(argv[2]) : 20;
   const std::string only = argc > 3 ? argv[3] : "";

@@ -2,6 +2,9 @@
 // directed input and the record files.
 #include "solver/fio/fio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -1488,8 +1491,17 @@ bool Reader::NextRecord(std::string& line) {
   std::size_t stop = end;
   if (stop > pos_ && data_[stop - 1] == '\r') --stop;
   line.assign(data_, pos_, stop - pos_);
+  lastPos_ = pos_;
   pos_ = nl == std::string::npos ? data_.size() : nl + 1;
   ++recordsRead_;
+  return true;
+}
+
+bool Reader::Backspace() {
+  if (!open_ || lastPos_ == std::string::npos) return false;
+  pos_ = lastPos_;
+  lastPos_ = std::string::npos;
+  --recordsRead_;
   return true;
 }
 
@@ -1538,25 +1550,90 @@ int Reader::ReadList(std::span<const In> items) {
 
 Writer::Writer(std::string lineEnd) : lineEnd_(std::move(lineEnd)) {}
 
-Writer::~Writer() { Close(); }
+Writer::~Writer() {
+  if (!temp_.empty())
+    Discard();
+  else
+    Close();
+}
 
 Writer::Writer(Writer&& o) noexcept
     : file_(std::exchange(o.file_, nullptr)),
       owned_(o.owned_),
       lineEnd_(std::move(o.lineEnd_)),
       path_(std::move(o.path_)),
+      temp_(std::exchange(o.temp_, {})),
       failed_(o.failed_) {}
 
 Writer& Writer::operator=(Writer&& o) noexcept {
   if (this != &o) {
-    Close();
+    if (!temp_.empty())
+      Discard();
+    else
+      Close();
     file_ = std::exchange(o.file_, nullptr);
     owned_ = o.owned_;
     lineEnd_ = std::move(o.lineEnd_);
     path_ = std::move(o.path_);
+    temp_ = std::exchange(o.temp_, {});
     failed_ = o.failed_;
   }
   return *this;
+}
+
+int Writer::OpenReplacing(const std::filesystem::path& path) {
+  if (!temp_.empty())
+    Discard();
+  else
+    Close();
+  path_ = path;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return kOpenFailure;
+  // Writing through a symbolic link replaces the file it points to.
+  std::filesystem::path target = path;
+  if (std::filesystem::is_symlink(target, ec)) {
+    const auto resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  std::filesystem::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  // A name of our own in the target's folder, created exclusively with the
+  // mode a new file gets (0666 less the umask).
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path temp =
+        dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+               std::to_string(++counter) + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      const int err = errno;
+      return err == EACCES || err == EPERM ? kPermissionDenied : kOpenFailure;
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return kOpenFailure;
+    }
+    temp_ = temp;
+    path_ = target;
+    owned_ = true;
+    failed_ = false;
+    return kOk;
+  }
+  return kOpenFailure;
+}
+
+void Writer::Discard() {
+  if (temp_.empty()) {
+    Close();
+    return;
+  }
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 int Writer::Open(const std::filesystem::path& path) {
@@ -1606,11 +1683,17 @@ int Writer::Close() {
   int st = Flush();
   if (owned_ && std::fclose(file_) != 0) st = kErrorDuringWrite;
   file_ = nullptr;
+  if (!temp_.empty()) {
+    if (st == kOk && ::rename(temp_.c_str(), path_.c_str()) != 0) st = kErrorDuringWrite;
+    if (st != kOk) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
   return st;
 }
 
 int Writer::WriteLine(std::string_view text) {
   if (!file_) return kNotConnected;
+  if (failed_) return kErrorDuringWrite;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
       std::fwrite(lineEnd_.data(), 1, lineEnd_.size(), file_) != lineEnd_.size()) {
     failed_ = true;

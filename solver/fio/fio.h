@@ -242,6 +242,9 @@ class Reader {
 
   // Number of records read so far.
   long RecordsRead() const { return recordsRead_; }
+  // Steps back over the record read last, so that the next read returns it
+  // again; false when there is none to step back over.
+  bool Backspace();
 
  private:
   bool NextRecord(std::string& line);
@@ -249,6 +252,7 @@ class Reader {
   std::filesystem::path path_;
   std::string data_;
   std::size_t pos_ = 0;
+  std::size_t lastPos_ = std::string::npos;
   bool open_ = false;
   long recordsRead_ = 0;
 };
@@ -266,12 +270,21 @@ class Writer {
 
   // Creates the file or empties an existing one; returns the status.
   int Open(const std::filesystem::path& path);
+  // Writes to a new temporary file in the folder of `path`; Close renames
+  // it over `path` when every write and the close succeeded, and removes it
+  // otherwise (so does Discard, and the destructor of a writer that was not
+  // closed). A file under the final name is then always complete.
+  int OpenReplacing(const std::filesystem::path& path);
+  // Removes the temporary file of OpenReplacing without touching the
+  // target; closes any other file as Close does.
+  void Discard();
   // Appends to an existing file or creates it.
   int OpenAppend(const std::filesystem::path& path);
   // A writer on the process's standard output (not closed by Close).
   static Writer StandardOutput();
   bool IsOpen() const { return file_ != nullptr; }
-  // Flushes and closes; returns the status (kErrorDuringWrite on failure).
+  // Flushes and closes; returns the status (kErrorDuringWrite on failure,
+  // also after any earlier write of this file failed).
   int Close();
   int Flush();
   const std::filesystem::path& Path() const { return path_; }
@@ -287,6 +300,7 @@ class Writer {
   bool owned_ = false;
   std::string lineEnd_;
   std::filesystem::path path_;
+  std::filesystem::path temp_;  // OpenReplacing: the file written
   bool failed_ = false;
 };
 

@@ -104,6 +104,55 @@ TEST_F(FioFileTest, WriterEndsRecordsWithItsLineEnd) {
   EXPECT_EQ(ReadAll(dir_ / "out.txt"), "x\n");
 }
 
+// A replacing writer leaves the old file as it is until its close succeeds;
+// a writer dropped or discarded before that leaves no file of its own.
+TEST_F(FioFileTest, ReplacingWriterRenamesOnlyACompleteFile) {
+  const fs::path target = dir_ / "ZMAX1.dat";
+  std::ofstream(target, std::ios::binary) << "old";
+  const auto entries = [&] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++n;
+    return n;
+  };
+  {
+    fio::Writer w;
+    ASSERT_EQ(w.OpenReplacing(target), 0);
+    ASSERT_EQ(w.WriteLine("new"), 0);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(entries(), 2);  // the target and the temporary file
+  }  // dropped without Close
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(entries(), 1);
+  {
+    fio::Writer w;
+    ASSERT_EQ(w.OpenReplacing(target), 0);
+    w.WriteLine("new");
+    w.Discard();
+  }
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(entries(), 1);
+  fio::Writer w;
+  ASSERT_EQ(w.OpenReplacing(target), 0);
+  ASSERT_EQ(w.WriteLine("new"), 0);
+  ASSERT_EQ(w.Close(), 0);
+  EXPECT_EQ(ReadAll(target), "new\r\n");
+  EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(w.OpenReplacing(dir_ / "missing" / "x.dat"), fio::kOpenFailure);
+}
+
+TEST_F(FioFileTest, BackspaceStepsBackOneRecord) {
+  fio::Reader r = fio::Reader::FromText("a\nb\nc\n");
+  std::string line;
+  EXPECT_FALSE(r.Backspace());
+  r.ReadLine(line);
+  r.ReadLine(line);
+  EXPECT_TRUE(r.Backspace());
+  EXPECT_FALSE(r.Backspace());  // one record only
+  EXPECT_EQ(r.RecordsRead(), 1);
+  r.ReadLine(line);
+  EXPECT_EQ(line, "b");
+}
+
 TEST(FioStatusTest, TableTextsAndTheDefault) {
   EXPECT_EQ(fio::StatusText(29), "severe (29): File not found");
   EXPECT_EQ(fio::StatusText(59), "severe (59): List-directed I/O syntax error");

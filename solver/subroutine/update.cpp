@@ -47,7 +47,9 @@ void RIVER_FLUX(LayerArray& LAYERS, int L) {
 void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALUE,
            const Mask& MASK, Mask& FLAG) {
   const LAYER& l = LAYERS(L);
-  const auto [i1, i2, j1, j2] = core_detail::MaximaRangeOf(l);
+  // Plain variables: clang before 16 cannot capture structured bindings.
+  const core_detail::MaximaRange range = core_detail::MaximaRangeOf(l);
+  const int i1 = range.i1, i2 = range.i2, j1 = range.j1, j2 = range.j2;
   const float time = RUN_PARAMS.TIME;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = j1; j <= j2; ++j) {

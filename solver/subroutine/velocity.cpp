@@ -67,7 +67,9 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
   // window side at its limit reaches the grid edge) are updated row by row
   // right after the row is computed; the first and last row follow once
   // their values are copied.
-  const auto [mi1, mi2, mj1, mj2] = core_detail::MaximaRangeOf(l);
+  // Plain variables: clang before 16 cannot capture structured bindings.
+  const core_detail::MaximaRange range = core_detail::MaximaRangeOf(l);
+  const int mi1 = range.i1, mi2 = range.i2, mj1 = range.j1, mj2 = range.j2;
   const float time = RUN_PARAMS.TIME;
   const auto rowMaxima = [&](int j) {
     if (j < mj1 || j > mj2) return;

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
     return result.code;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Pellwick: %s\n", e.what());
-    return 0;
+    return pellwick::kFailureExitCode;
+  } catch (...) {
+    std::fprintf(stderr, "Pellwick: unexpected error\n");
+    return pellwick::kFailureExitCode;
   }
 }

@@ -7,7 +7,9 @@ output once ready. Each request is recorded as one tab-separated line in the
 log file: scheme, method, path, Authorization header (or "-").
 
 The query parameter "case" chooses the answer. Over HTTPS a request without
-the expected basic login gets 401 whatever the case.
+the expected basic login gets 401 whatever the case. Two cases send only the
+first part of a body that promises more: "stalled" then stops sending and
+keeps the connection open for a while, "cut" closes the connection.
 """
 import argparse
 import base64
@@ -66,6 +68,22 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_partial(self, stall):
+        # A complete-looking version offer, then the rest never comes.
+        part = b'{"ver": "1.3", "url": "https://example.invalid/partial", "msg": "'
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(part) + 1000))
+        self.send_header("Content-Type", "application/json")
+        self.end_headers()
+        try:
+            self.wfile.write(part)
+            self.wfile.flush()
+            if stall:
+                time.sleep(5)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
+
     def do_GET(self):
         self.record()
         query = parse_qs(urlsplit(self.path).query)
@@ -80,6 +98,9 @@ class Handler(BaseHTTPRequestHandler):
         if case == "slow":
             time.sleep(5)
             case = "newer"
+        if case in ("stalled", "cut"):
+            self.send_partial(case == "stalled")
+            return
         status, body = CASES.get(case, (404, b"<html>unknown case</html>"))
         try:
             self.send(status, body)

@@ -16,7 +16,7 @@ namespace pellwick {
 
 namespace {
 
-// The UI face; Noto Sans CJK JP stands in for the original Japanese face.
+// The UI face: a Japanese Gothic face, Noto Sans CJK JP.
 constexpr const char* kFaceName = "Noto Sans CJK JP";
 constexpr int kTextPixels = 13;
 constexpr int kLabelPixels = 11;
@@ -62,7 +62,7 @@ CPellwickDlg::CPellwickDlg(Launcher launcher, wxWindow* parent)
   textFont_ = MakeFont(kTextPixels);
   labelFont_ = MakeFont(kLabelPixels);
 
-  // 50 x 22 and 51 x 21 dialog units of the original 9-point UI font at
+  // 50 x 22 and 51 x 21 dialog units of a 9-point Japanese UI font at
   // 96 dpi. Converting the units with the CJK face's taller line would
   // push the buttons past the bottom edge, where the layout puts them
   // 45 pixels above it.

@@ -1,0 +1,197 @@
+// The numeric edit's check on leaving, the owner-drawn button's clicks and
+// the spreadsheet adapter over a real wxGrid.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "controls/sheet_cells.h"
+#include "controls/wx/exp_button.h"
+#include "controls/wx/exp_edit.h"
+#include "controls/wx/resize_manage_wx.h"
+#include "controls/wx/spread_sheet.h"
+#include "platform/message_box.h"
+
+namespace {
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(600, 500));
+    panel = new wxPanel(frame);
+    frame->Show();
+    Pump();
+  }
+  void TearDown() override {
+    frame->Destroy();
+    Pump();
+  }
+  wxFrame* frame = nullptr;
+  wxPanel* panel = nullptr;
+};
+
+void Focus(wxWindow* w, wxEventType type, wxWindow* other) {
+  wxFocusEvent event(type, w->GetId());
+  event.SetWindow(other);
+  event.SetEventObject(w);
+  w->ProcessWindowEvent(event);
+}
+
+void Mouse(wxWindow* w, wxEventType type, wxPoint at = wxPoint(5, 5)) {
+  wxMouseEvent event(type);
+  event.SetPosition(at);
+  event.SetEventObject(w);
+  w->ProcessWindowEvent(event);
+}
+
+}  // namespace
+
+TEST_F(ControlsTest, NumericEditChecksWhenLeftAndWarnsAfterTheFocusChange) {
+  auto* edit = new CExpEdit(panel, 100, "", wxPoint(10, 10));
+  auto* other = new CExpEdit(panel, 101, "", wxPoint(10, 50));
+  auto* cancel = new wxWindow(panel, wxID_CANCEL, wxPoint(10, 90), wxSize(20, 20));
+  edit->SetRealRange(8, 3, -999.999, 9999.999, exp_edit::kNoValue);
+  int checked = 0;
+  panel->Bind(EVT_EXP_EDIT_CHECKED, [&](wxCommandEvent& e) { checked += e.GetId() == 100; });
+  platform::ScopedMessageBoxHook boxes;
+
+  edit->SetDouble(1.0);
+  Focus(edit, wxEVT_SET_FOCUS, other);
+  edit->SetValue("10000");
+  Focus(edit, wxEVT_KILL_FOCUS, other);
+  EXPECT_TRUE(boxes.Shown().empty()) << "no box inside the focus change";
+  Pump();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "入力確認");
+  EXPECT_EQ(boxes.Shown()[0].text,
+            "数値が範囲外です。\n\n（-999.999 ～ 9999.999 までの範囲で入力してください。）");
+  EXPECT_EQ(edit->GetUtf8(), "1.000") << "the text of the last focus gain is back";
+  EXPECT_EQ(checked, 0) << "the parent hears nothing of a failed check";
+
+  Focus(edit, wxEVT_SET_FOCUS, other);
+  edit->SetValue("12.5");
+  Focus(edit, wxEVT_KILL_FOCUS, other);
+  Pump();
+  EXPECT_EQ(edit->GetUtf8(), "12.500");
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+
+  // Leaving for Cancel: no warning, but the rewrite still happens.
+  Focus(edit, wxEVT_SET_FOCUS, other);
+  edit->SetValue("1.");
+  Focus(edit, wxEVT_KILL_FOCUS, cancel);
+  Pump();
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(edit->GetUtf8(), "1.000");
+
+  // An empty field gives the empty value.
+  edit->SetValue("");
+  EXPECT_EQ(edit->GetDouble(), exp_edit::kNoValue);
+  other->SetIntRange(8, 0, 9999999, INT_MIN);
+  EXPECT_EQ(other->GetInt(), INT_MIN);
+}
+
+TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {
+  auto* button = new CExpButton(panel, 200, "OK", wxPoint(10, 10), wxSize(75, 23));
+  int clicks = 0;
+  panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 200; });
+
+  // Without the toggle option a double click is one click.
+  Mouse(button, wxEVT_LEFT_DOWN);
+  Mouse(button, wxEVT_LEFT_UP);
+  Mouse(button, wxEVT_LEFT_DCLICK);
+  Mouse(button, wxEVT_LEFT_UP);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->GetCheck(), 0);
+
+  // With it, two clicks; style 0 flips the checked look on each release.
+  button->SetToggle(true);
+  Mouse(button, wxEVT_LEFT_DOWN);
+  Mouse(button, wxEVT_LEFT_UP);
+  Mouse(button, wxEVT_LEFT_DCLICK);
+  Mouse(button, wxEVT_LEFT_UP);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(button->GetCheck(), 0);
+
+  // Released outside: no click, no flip.
+  Mouse(button, wxEVT_LEFT_DOWN);
+  Mouse(button, wxEVT_LEFT_UP, wxPoint(200, 200));
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(button->GetCheck(), 0);
+
+  button->Disable();
+  Mouse(button, wxEVT_LEFT_DOWN);
+  Mouse(button, wxEVT_LEFT_UP);
+  EXPECT_EQ(clicks, 3);
+  for (int style = 0; style <= 9; ++style) {
+    button->SetDrawStyle(style);
+    button->Update();  // every painter runs without a fault
+  }
+}
+
+TEST_F(ControlsTest, SpreadsheetOverTheGrid) {
+  auto* sheet = new CSpreadSheet(panel, 300, 9999, 9999, wxPoint(0, 0), wxSize(500, 400));
+  Pump();
+  EXPECT_EQ(sheet->GetNumberRows(), 9999);
+  EXPECT_EQ(sheet->GetNumberCols(), 9999);
+  SheetSetText(*sheet, 1, 0, "標高");
+  SheetSetDouble(*sheet, 1, 1, 12.5, 2);
+  SheetSetDouble(*sheet, 9999, 9999, 3, 0);
+  EXPECT_EQ(sheet->GetCellValue(0, 0).utf8_string(), "12.50");
+  EXPECT_EQ(sheet->GetCellValue(9998, 9998).utf8_string(), "3");
+  EXPECT_EQ(sheet->GetColLabelValue(0).utf8_string(), "標高");
+  EXPECT_EQ(sheet->Model().TextCellCount(), 2u);
+
+  sheet->SelectRow(4);
+  sheet->SelectRow(6, true);
+  EXPECT_EQ(SheetGetSelection(*sheet, true), (sheet::Block{-1, 5, -1, 7}));
+  EXPECT_EQ(SheetGetSelection(*sheet, false), (sheet::Block{1, 5, 9999, 7}));
+  SheetSelectAll(*sheet, true);
+  EXPECT_TRUE(SheetIsAllSelected(*sheet));
+  EXPECT_EQ(SheetGetSelection(*sheet, false), (sheet::Block{1, 1, 9999, 9999}));
+
+  SheetSetActiveCell(*sheet, 2, 3);
+  EXPECT_EQ(SheetGetSelection(*sheet, false), (sheet::Block{2, 3, 2, 3}));
+  EXPECT_EQ(sheet->PasteText("a\tb\n1\t2\n"), (sheet::Block{2, 3, 3, 4}));
+  EXPECT_EQ(sheet->GetCellValue(3, 1), "1");
+
+  SheetSetCellFlag(*sheet, 2, 3, true);
+  EXPECT_TRUE(sheet->IsReadOnly(2, 1));
+  SheetSetBackColor(*sheet, -1, 4, MakeColorRef(255, 255, 192));
+  EXPECT_EQ(sheet->GetCellBackgroundColour(3, 0), wxColour(255, 255, 192));
+
+  ASSERT_TRUE(sheet->InsertSheetRows(3, 2));
+  EXPECT_EQ(sheet->GetNumberRows(), 10001);
+  EXPECT_EQ(sheet->GetCellValue(5, 1), "1") << "row 4 moved down to row 6";
+  EXPECT_EQ(sheet->DeleteSheetRows(1, 2), 2);
+  EXPECT_EQ(sheet->GetNumberRows(), 9999);
+  sheet->SetMaxRows(10);
+  EXPECT_EQ(sheet->GetNumberRows(), 10);
+
+  sheet->SetHeaderRows(2);
+  SheetSetText(*sheet, 1, -1000, "座標");
+  SheetSetText(*sheet, 1, -999, "X");
+  EXPECT_EQ(sheet->GetColLabelValue(0).utf8_string(), "座標\nX");
+}
+
+TEST_F(ControlsTest, ResizeHostMovesControlsWithTheDialog) {
+  auto* dialog = new wxWindow(panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+  auto* ok = new wxWindow(dialog, wxID_ANY, wxPoint(200, 150), wxSize(75, 23));
+  auto* area = new wxWindow(dialog, wxID_ANY, wxPoint(10, 10), wxSize(180, 130));
+  CResizeHost host(dialog);
+  host.Init({100, 100});
+  host.Add(ok, true, true, false, false, false);
+  host.Add(area, false, false, true, true, true);
+  dialog->SetSize(340, 230);  // the size event applies the rules
+  EXPECT_EQ(ok->GetRect(), wxRect(240, 180, 75, 23));
+  EXPECT_EQ(area->GetRect(), wxRect(10, 10, 220, 160));
+  dialog->SetSize(300, 200);
+  EXPECT_EQ(ok->GetRect(), wxRect(200, 150, 75, 23));
+  const ResizeSize du = DialogUnitsToPixels(dialog, 4, 8);
+  EXPECT_GT(du.cx, 0);
+  EXPECT_GT(du.cy, 0);
+}

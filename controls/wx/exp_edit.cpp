@@ -1,0 +1,179 @@
+#include "controls/wx/exp_edit.h"
+
+#include <wx/clipbrd.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "controls/wx/control_helpers.h"
+#include "platform/cp932.h"
+#include "platform/message_box.h"
+
+wxDEFINE_EVENT(EVT_EXP_EDIT_CHECKED, wxCommandEvent);
+
+CExpEdit::CExpEdit(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+                   long style)
+    : wxTextCtrl(parent, id, value, pos, size, style),
+      m_crText(SystemColorRef(wxSYS_COLOUR_WINDOWTEXT)),
+      m_crBack(SystemColorRef(wxSYS_COLOUR_WINDOW)),
+      m_lastGood(value.utf8_string()) {
+  Bind(wxEVT_CHAR, &CExpEdit::OnChar, this);
+  Bind(wxEVT_CHAR_HOOK, &CExpEdit::OnCharHook, this);
+  Bind(wxEVT_TEXT_PASTE, &CExpEdit::OnPaste, this);
+  Bind(wxEVT_TEXT, &CExpEdit::OnText, this);
+  Bind(wxEVT_SET_FOCUS, &CExpEdit::OnSetFocus, this);
+  Bind(wxEVT_KILL_FOCUS, &CExpEdit::OnKillFocus, this);
+  UpdateLook();
+}
+
+void CExpEdit::SetText(const std::string& text) {
+  m_settingText = true;
+  SetValue(wxString::FromUTF8(text.c_str()));  // raises the change flag
+  m_settingText = false;
+  m_lastGood = text;
+}
+
+void CExpEdit::SetInt(int value) { SetText(m_rules.FormatInt(value)); }
+int CExpEdit::GetInt() const { return m_rules.ParseInt(GetUtf8()); }
+void CExpEdit::SetDouble(double value) { SetText(m_rules.FormatDouble(value)); }
+double CExpEdit::GetDouble() const { return m_rules.ParseDouble(GetUtf8()); }
+int CExpEdit::Validate() const { return m_rules.Validate(GetUtf8()); }
+
+void CExpEdit::SetEditable(bool editable) {
+  wxTextCtrl::SetEditable(editable);
+  UpdateLook();
+}
+
+bool CExpEdit::Enable(bool enable) {
+  const bool changed = wxTextCtrl::Enable(enable);
+  UpdateLook();
+  return changed;
+}
+
+void CExpEdit::UpdateLook() {
+  const bool editable = IsEditable() && IsEnabled();
+  SetForegroundColour(ToWxColour(m_crText));
+  SetBackgroundColour(editable ? ToWxColour(m_crBack) : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  // A read-only field shows no text-input pointer.
+  SetCursor(IsEditable() ? wxCursor(wxCURSOR_IBEAM) : wxCursor(wxCURSOR_ARROW));
+  Refresh();
+}
+
+void CExpEdit::OnChar(wxKeyEvent& event) {
+  const wxChar c = event.GetUnicodeKey();
+  // Keys without a character (arrows, Delete) and control characters
+  // (Backspace, Ctrl+C/V/X/Z, Tab, Enter) go to the field as they are.
+  if (c == WXK_NONE || c < 0x20 || c == 0x7F) {
+    event.Skip();
+    return;
+  }
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  const bool backspaceOrCtrl = event.ControlDown() || wxGetKeyState(WXK_BACK);
+  switch (m_rules.CheckChar(GetUtf8(), from, to, static_cast<char32_t>(c), backspaceOrCtrl)) {
+    case exp_edit::CharVerdict::Accept:
+      event.Skip();
+      break;
+    case exp_edit::CharVerdict::Drop:
+      break;
+    case exp_edit::CharVerdict::Beep:
+      wxBell();
+      break;
+  }
+}
+
+void CExpEdit::OnCharHook(wxKeyEvent& event) {
+  // Escape cancels the next check; the dialog still gets the key.
+  if (event.GetKeyCode() == WXK_ESCAPE) m_bCancel = true;
+  event.Skip();
+}
+
+void CExpEdit::OnPaste(wxClipboardTextEvent& event) {
+  wxString pasted;
+  bool ok = false;
+  if (wxTheClipboard->Open()) {
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+      wxTextDataObject data;
+      ok = wxTheClipboard->GetData(data);
+      pasted = data.GetText();
+    }
+    wxTheClipboard->Close();
+  }
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  if (ok && m_rules.CheckPaste(GetUtf8(), from, to, pasted.utf8_string())) {
+    event.Skip();  // the field pastes as usual
+    return;
+  }
+  wxBell();
+}
+
+void CExpEdit::OnText(wxCommandEvent& event) {
+  event.Skip();
+  const std::string text = GetUtf8();
+  // Input that bypasses the character handler (an input method's commit)
+  // is held to the same byte limit and to code page 932.
+  if (!m_settingText && HasFocus()) {
+    const bool tooLong = m_rules.m_nMaxLength != 0 &&
+                         exp_edit::Cp932Length(text) > static_cast<std::size_t>(m_rules.m_nMaxLength);
+    if (tooLong || !platform::cp932::CanEncode(text)) {
+      wxBell();
+      const long at = GetInsertionPoint();
+      m_settingText = true;
+      ChangeValue(wxString::FromUTF8(m_lastGood.c_str()));
+      m_settingText = false;
+      SetInsertionPoint(std::min<long>(at, GetLastPosition()));
+      return;
+    }
+  }
+  m_lastGood = text;
+  m_bChanged = true;
+}
+
+void CExpEdit::OnSetFocus(wxFocusEvent& event) {
+  if (!IsEditable()) {
+    // A read-only field never keeps the focus.
+    wxWindow* previous = event.GetWindow();
+    if (previous && previous != this)
+      CallAfter([previous = wxWeakRef<wxWindow>(previous)] {
+        if (previous) previous->SetFocus();
+      });
+    else
+      CallAfter([this] { Navigate(); });
+    return;
+  }
+  event.Skip();
+  m_strSaved = GetUtf8();
+  // The whole text is selected after the events already waiting.
+  CallAfter([this] { SelectAll(); });
+}
+
+void CExpEdit::OnKillFocus(wxFocusEvent& event) {
+  event.Skip();
+  const wxWindow* next = event.GetWindow();
+  if (next && next->GetId() == wxID_CANCEL) m_bCancel = true;
+  if (m_bChanged && !m_bCancel) {
+    m_bChanged = false;
+    const int result = Validate();
+    if (result != exp_edit::kValid) {
+      // The warning comes after the focus change has finished: restore the
+      // text of the last focus gain and take the focus back then. The
+      // parent hears nothing of this focus loss.
+      CallAfter([this, result] {
+        platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        SetText(m_strSaved);
+        SetFocus();
+      });
+      return;
+    }
+  }
+  if (m_rules.m_nMode == exp_edit::kReal) {
+    const std::string rewritten = m_rules.RewriteOnLeave(GetUtf8());
+    if (rewritten != GetUtf8()) SetText(rewritten);
+  }
+  m_bChanged = false;
+  m_bCancel = false;
+  wxCommandEvent checked(EVT_EXP_EDIT_CHECKED, GetId());
+  checked.SetEventObject(this);
+  ProcessWindowEvent(checked);
+}

@@ -1,0 +1,63 @@
+// CExpEdit: the single-line entry field of the dialogs for numbers and
+// short texts. Text, integer or real mode; the length limit in code page
+// 932 bytes; in the numeric modes a filter on typing and a check when the
+// field is left, with a warning and the previous text put back. A passed
+// check is reported to the parent as EVT_EXP_EDIT_CHECKED (the control's
+// id), the parent's notice that the entry is final.
+#pragma once
+
+#include <string>
+
+#include <wx/textctrl.h>
+
+#include "controls/exp_edit_rules.h"
+#include "core/color.h"
+
+wxDECLARE_EVENT(EVT_EXP_EDIT_CHECKED, wxCommandEvent);
+
+class CExpEdit : public wxTextCtrl {
+ public:
+  CExpEdit(wxWindow* parent, wxWindowID id, const wxString& value = wxString(), const wxPoint& pos = wxDefaultPosition,
+           const wxSize& size = wxDefaultSize, long style = 0);
+
+  void SetTextMode(int maxLength) { m_rules.SetTextMode(maxLength); }
+  void SetIntRange(int maxLength, int minimum, int maximum, int emptyValue) {
+    m_rules.SetIntRange(maxLength, minimum, maximum, emptyValue);
+  }
+  void SetRealRange(int maxLength, int decimals, double minimum, double maximum, double emptyValue) {
+    m_rules.SetRealRange(maxLength, decimals, minimum, maximum, emptyValue);
+  }
+
+  void SetInt(int value);
+  int GetInt() const;
+  void SetDouble(double value);
+  double GetDouble() const;
+  // 0 valid, 1 not a number, 2 out of range, 3 too many decimals.
+  int Validate() const;
+
+  void SetEditable(bool editable) override;
+  bool Enable(bool enable = true) override;
+
+  const CExpEditRules& Rules() const { return m_rules; }
+  bool IsChanged() const { return m_bChanged; }
+  std::string GetUtf8() const { return GetValue().utf8_string(); }
+
+ private:
+  void OnChar(wxKeyEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  void OnPaste(wxClipboardTextEvent& event);
+  void OnText(wxCommandEvent& event);
+  void OnSetFocus(wxFocusEvent& event);
+  void OnKillFocus(wxFocusEvent& event);
+  void SetText(const std::string& text);
+  void UpdateLook();
+
+  CExpEditRules m_rules;
+  std::string m_strSaved;
+  bool m_bChanged = false;
+  bool m_bCancel = false;
+  COLORREF m_crText;
+  COLORREF m_crBack;
+  std::string m_lastGood;      // the last text within the limit
+  bool m_settingText = false;  // the program is setting the text
+};

@@ -1,0 +1,236 @@
+#include "controls/wx/spread_sheet.h"
+
+#include <wx/clipbrd.h>
+
+#include "controls/wx/control_helpers.h"
+
+// The virtual table: every call reads the model (0-based grid rows and
+// columns are the model's 1-based cells).
+class CSheetTable : public wxGridTableBase {
+ public:
+  explicit CSheetTable(CSheetModel& model) : m_model(model) {}
+
+  int GetNumberRows() override { return m_model.GetMaxRows(); }
+  int GetNumberCols() override { return m_model.GetMaxCols(); }
+  bool IsEmptyCell(int row, int col) override { return m_model.GetText(col + 1, row + 1).empty(); }
+  wxString GetValue(int row, int col) override {
+    return wxString::FromUTF8(m_model.GetText(col + 1, row + 1).c_str());
+  }
+  void SetValue(int row, int col, const wxString& value) override {
+    if (!m_model.IsLocked(col + 1, row + 1)) m_model.SetText(col + 1, row + 1, value.utf8_string());
+  }
+  wxString GetColLabelValue(int col) override {
+    wxString label;
+    for (int i = 0; i < m_model.GetHeaderRows(); ++i) {
+      if (i) label += '\n';
+      label += wxString::FromUTF8(m_model.GetColumnHeading(col + 1, i).c_str());
+    }
+    return label;
+  }
+  wxString GetRowLabelValue(int row) override {
+    return wxString::FromUTF8(m_model.GetRowHeading(row + 1).c_str());
+  }
+  wxString GetCornerLabelValue() const override {
+    return wxString::FromUTF8(m_model.GetRowHeading(0).c_str());
+  }
+  bool CanHaveAttributes() override { return true; }
+  wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override {
+    auto* attr = new wxGridCellAttr;
+    const COLORREF back = m_model.GetBackColor(col + 1, row + 1);
+    const COLORREF fore = m_model.GetForeColor(col + 1, row + 1);
+    if (back != sheet::kDefaultBack) attr->SetBackgroundColour(ToWxColour(back));
+    if (fore != sheet::kDefaultFore) attr->SetTextColour(ToWxColour(fore));
+    if (m_model.IsLocked(col + 1, row + 1)) attr->SetReadOnly(true);
+    return attr;
+  }
+  bool InsertRows(size_t pos, size_t numRows) override {
+    if (!m_model.InsertRows(static_cast<int>(pos) + 1, static_cast<int>(numRows))) return false;
+    Notify(wxGRIDTABLE_NOTIFY_ROWS_INSERTED, static_cast<int>(pos), static_cast<int>(numRows));
+    return true;
+  }
+  bool AppendRows(size_t numRows) override { return InsertRows(static_cast<size_t>(m_model.GetMaxRows()), numRows); }
+  bool DeleteRows(size_t pos, size_t numRows) override {
+    const int deleted = m_model.DeleteRows(static_cast<int>(pos) + 1, static_cast<int>(numRows));
+    if (deleted > 0) Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos), deleted);
+    return deleted > 0;
+  }
+
+  // Tells the grid that the model's size changed from (oldCols, oldRows).
+  void Resized(int oldCols, int oldRows) {
+    const int cols = m_model.GetMaxCols(), rows = m_model.GetMaxRows();
+    if (rows > oldRows) Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - oldRows, 0);
+    if (rows < oldRows) Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, oldRows - rows);
+    if (cols > oldCols) Notify(wxGRIDTABLE_NOTIFY_COLS_APPENDED, cols - oldCols, 0);
+    if (cols < oldCols) Notify(wxGRIDTABLE_NOTIFY_COLS_DELETED, cols, oldCols - cols);
+  }
+
+ private:
+  void Notify(int id, int a, int b) {
+    if (!GetView()) return;
+    wxGridTableMessage message(this, id, a, b);
+    GetView()->ProcessTableMessage(message);
+  }
+
+  CSheetModel& m_model;
+};
+
+CSpreadSheet::CSpreadSheet(wxWindow* parent, wxWindowID id, int cols, int rows, const wxPoint& pos,
+                           const wxSize& size)
+    : wxGrid(parent, id, pos, size), m_model(cols, rows) {
+  m_table = new CSheetTable(m_model);
+  SetTable(m_table, true, wxGridSelectCells);
+  Bind(wxEVT_KEY_DOWN, &CSpreadSheet::OnKeyDown, this);
+}
+
+CSpreadSheet::~CSpreadSheet() = default;
+
+void CSpreadSheet::SetMaxCols(int cols) {
+  const int oldCols = m_model.GetMaxCols(), oldRows = m_model.GetMaxRows();
+  m_model.SetMaxCols(cols);
+  m_table->Resized(oldCols, oldRows);
+  Changed();
+}
+
+void CSpreadSheet::SetMaxRows(int rows) {
+  const int oldCols = m_model.GetMaxCols(), oldRows = m_model.GetMaxRows();
+  m_model.SetMaxRows(rows);
+  m_table->Resized(oldCols, oldRows);
+  Changed();
+}
+
+void CSpreadSheet::Changed() {
+  // Colours and locks come from the table: no stale attribute may stay.
+  ClearAttrCache();
+  if (GetBatchCount() == 0) ForceRefresh();
+}
+
+void CSpreadSheet::SetText(int col, int row, std::string_view text) {
+  m_model.SetText(col, row, text);
+  Changed();
+}
+
+void CSpreadSheet::SetBackColor(int col, int row, COLORREF color) {
+  m_model.SetBackColor(col, row, color);
+  Changed();
+}
+
+void CSpreadSheet::SetForeColor(int col, int row, COLORREF color) {
+  m_model.SetForeColor(col, row, color);
+  Changed();
+}
+
+void CSpreadSheet::SetLocked(int col, int row, bool locked) {
+  m_model.SetLocked(col, row, locked);
+  Changed();
+}
+
+void CSpreadSheet::SetHeaderRows(int count) {
+  m_model.SetHeaderRows(count);
+  SetColLabelSize(m_model.GetHeaderRows() * (GetCharHeight() + 6));
+  Changed();
+}
+
+sheet::Block CSpreadSheet::GetSelectionBounds() const {
+  const int cols = m_model.GetMaxCols(), rows = m_model.GetMaxRows();
+  bool any = false;
+  sheet::Block box;
+  for (const wxGridBlockCoords& b : GetSelectedBlocks()) {
+    const sheet::Block cells{b.GetLeftCol() + 1, b.GetTopRow() + 1, b.GetRightCol() + 1, b.GetBottomRow() + 1};
+    if (!any) {
+      box = cells;
+      any = true;
+      continue;
+    }
+    box.col1 = std::min(box.col1, cells.col1);
+    box.row1 = std::min(box.row1, cells.row1);
+    box.col2 = std::max(box.col2, cells.col2);
+    box.row2 = std::max(box.row2, cells.row2);
+  }
+  if (!any) {
+    // No selection: the active cell is the block.
+    const int c = GetGridCursorCol() + 1, r = GetGridCursorRow() + 1;
+    return {c, r, c, r};
+  }
+  return sheet::MarkWholeLines(box, cols, rows);
+}
+
+void CSpreadSheet::SetActiveCell(int col, int row) {
+  if (col == sheet::kAll && row == sheet::kAll) {
+    SelectAll();
+    return;
+  }
+  if (col < 1 || row < 1 || col > m_model.GetMaxCols() || row > m_model.GetMaxRows()) return;
+  ClearSelection();
+  SetGridCursor(row - 1, col - 1);
+  MakeCellVisible(row - 1, col - 1);
+}
+
+void CSpreadSheet::SelectBlock(int col1, int row1, int col2, int row2) {
+  const sheet::Block b =
+      sheet::ExpandSelection({col1, row1, col2, row2}, m_model.GetMaxCols(), m_model.GetMaxRows(), false);
+  if (b.col1 < 1 || b.row1 < 1 || b.col2 > m_model.GetMaxCols() || b.row2 > m_model.GetMaxRows()) return;
+  wxGrid::SelectBlock(b.row1 - 1, b.col1 - 1, b.row2 - 1, b.col2 - 1);
+}
+
+bool CSpreadSheet::InsertSheetRows(int at, int count) {
+  if (at < 1 || count <= 0) return false;
+  const bool ok = wxGrid::InsertRows(at - 1, count);
+  Changed();
+  return ok;
+}
+
+int CSpreadSheet::DeleteSheetRows(int at, int count) {
+  const int before = m_model.GetMaxRows();
+  if (at < 1 || at > before || count <= 0) return 0;
+  wxGrid::DeleteRows(at - 1, std::min(count, before - at + 1));
+  Changed();
+  return before - m_model.GetMaxRows();
+}
+
+void CSpreadSheet::CopySelection() {
+  const std::string text = m_model.CopyText(GetSelectionBounds());
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text.c_str())));
+    wxTheClipboard->Close();
+  }
+}
+
+void CSpreadSheet::CutSelection() {
+  CopySelection();
+  m_model.ClearBlock(GetSelectionBounds());
+  Changed();
+}
+
+sheet::Block CSpreadSheet::PasteText(std::string_view text) {
+  const sheet::Block sel = sheet::ExpandSelection(GetSelectionBounds(), m_model.GetMaxCols(), m_model.GetMaxRows(), false);
+  const sheet::Block written = m_model.PasteText(sel.col1, sel.row1, text);
+  Changed();
+  return written;
+}
+
+void CSpreadSheet::PasteClipboard() {
+  wxString text;
+  if (wxTheClipboard->Open()) {
+    wxTextDataObject data;
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT))
+      if (wxTheClipboard->GetData(data)) text = data.GetText();
+    wxTheClipboard->Close();
+  }
+  if (!text.empty()) PasteText(text.utf8_string());
+}
+
+void CSpreadSheet::OnKeyDown(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if (event.ControlDown() && !event.AltDown()) {
+    if (key == 'C' || key == WXK_INSERT) return CopySelection();
+    if (key == 'X') return CutSelection();
+    if (key == 'V') return PasteClipboard();
+  }
+  if (event.ShiftDown() && key == WXK_INSERT) return PasteClipboard();
+  if (key == WXK_DELETE && !IsCellEditControlEnabled()) {
+    m_model.ClearBlock(GetSelectionBounds());
+    Changed();
+    return;
+  }
+  event.Skip();
+}

@@ -1,0 +1,63 @@
+// CSpreadSheet: the one spreadsheet of the table dialogs, a wxGrid over a
+// virtual table that reads the cells from a CSheetModel, so sheets of
+// 9999 x 9999 cells hold only what was written. It is an ISheet: the cell
+// helpers of sheet_cells.h (SheetGetDouble, SheetSetText, ...) work on it
+// with the dialogs' numbering (1-based cells, 0 for the headings, -1 for a
+// whole row or column). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
+// tab-separated text; Delete empties the selected cells; locked cells
+// cannot be edited.
+#pragma once
+
+#include <wx/grid.h>
+
+#include "controls/sheet_model.h"
+
+class CSheetTable;
+
+class CSpreadSheet : public wxGrid, public ISheet {
+ public:
+  CSpreadSheet(wxWindow* parent, wxWindowID id, int cols = 0, int rows = 0, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize);
+  ~CSpreadSheet() override;
+
+  // ISheet
+  int GetMaxCols() const override { return m_model.GetMaxCols(); }
+  int GetMaxRows() const override { return m_model.GetMaxRows(); }
+  void SetMaxCols(int cols) override;
+  void SetMaxRows(int rows) override;
+  std::string GetText(int col, int row) const override { return m_model.GetText(col, row); }
+  void SetText(int col, int row, std::string_view text) override;
+  COLORREF GetBackColor(int col, int row) const override { return m_model.GetBackColor(col, row); }
+  void SetBackColor(int col, int row, COLORREF color) override;
+  void SetForeColor(int col, int row, COLORREF color) override;
+  void SetLocked(int col, int row, bool locked) override;
+  bool IsLocked(int col, int row) const override { return m_model.IsLocked(col, row); }
+  sheet::Block GetSelectionBounds() const override;
+  void SetActiveCell(int col, int row) override;
+  void SelectBlock(int col1, int row1, int col2, int row2) override;
+
+  // Two heading rows above the data where a table needs them.
+  void SetHeaderRows(int count);
+  // Inserts `count` empty rows before row `at`; deletes rows.
+  bool InsertSheetRows(int at, int count);
+  int DeleteSheetRows(int at, int count);
+
+  // The clipboard commands on the selection (paste: from its first cell).
+  void CopySelection();
+  void CutSelection();
+  void PasteClipboard();
+  // Pastes tab-separated text at the selection's first cell; the block
+  // written.
+  sheet::Block PasteText(std::string_view text);
+
+  CSheetModel& Model() { return m_model; }
+  const CSheetModel& Model() const { return m_model; }
+
+ private:
+  void OnKeyDown(wxKeyEvent& event);
+  void SizeChanged();
+  void Changed();
+
+  CSheetModel m_model;
+  CSheetTable* m_table = nullptr;
+};

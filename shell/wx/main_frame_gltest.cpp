@@ -1,0 +1,210 @@
+// The program's main window on a real display (run under xvfb-run): start,
+// title, menus per mode, panes, a landslide run through the Start command
+// with the progress bar moving, and closing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include <wx/timer.h>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "controls/wx/form_view.h"
+#include "document/orbeck_doc.h"
+#include "engine/slide_movement.h"
+#include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
+#include "platform/wx/wx_platform.h"
+#include "shell/command_ids.h"
+#include "shell/wx/main_frame.h"
+#include "shell/wx/orbeck_app.h"
+
+namespace {
+
+using platform::MsgResult;
+
+void Pump() {
+  for (int k = 0; k < 5; ++k) wxYield();
+}
+
+// A block of soil on a 30-degree planar slope above a plain: it slides down
+// in a few hundred steps.
+void MakeSlidingCase(COrbeckDoc& doc, const std::filesystem::path& results) {
+  COrbeckProperty& p = doc.m_Property;
+  CDataCalcArea& a = p.calcArea;
+  const int nx = 31, ny = 21;
+  a.xmin = 0;
+  a.ymin = 0;
+  a.nx = nx;
+  a.ny = ny;
+  a.dx = 2.0;
+  a.dy = 2.0;
+  a.UpdateMaximum();
+  doc.SyncFieldGeometry(false);
+  p.meshParam.Allocate(nx, ny);
+  auto arrays = p.meshParam.Arrays();
+  // source, tpa, k, tpm, tss, tpp, bss, cp, tpi, gamma
+  const double soil[10] = {0.0, 0.1, 1.0, 0.1, 0.0, 0.0, 0.0, 0.0, 0.0, 18.0};
+  for (int k = 0; k < 10; ++k) std::fill(arrays[k]->begin(), arrays[k]->end(), soil[k]);
+  p.meshParam.motionCohesion = 0.0;
+  p.meshParam.innerCohesion = 0.0;
+  p.meshParam.apparentFrictionMode = 0;
+  p.calcCondition.analysisMode = 0;
+  p.calcCondition.correctionVolumeRatio = 1e9;
+  p.outputSetting.stepLimit = 120;
+  p.outputSetting.intervalByTime = 0;
+  p.outputSetting.outputInterval = 20;
+  p.outputSetting.saveResults = 1;
+  p.outputSetting.noViewUpdateWhileSaving = 0;
+  p.outputSetting.saveFolderText = results.string();
+  p.timeStep.useConstantStep = 1;
+  p.timeStep.constantTimeStep = 0.02;
+  std::vector<double> g(static_cast<std::size_t>(nx) * ny), s(g.size()), t(g.size());
+  const double slope = std::tan(30.0 * M_PI / 180.0);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double x = i * a.dx;
+      const double ground = x < 30.0 ? (30.0 - x) * slope : 0.0;
+      const bool block = i >= 3 && i <= 8 && j >= 7 && j <= 13;
+      const std::size_t c = static_cast<std::size_t>(j) * nx + i;
+      s[c] = ground;
+      t[c] = block ? 2.0 : 0.0;
+      g[c] = ground + t[c];
+    }
+  ASSERT_EQ(doc.GetField(0).SetMeshValues(g.data()), 1);
+  ASSERT_EQ(doc.GetField(1).SetMeshValues(s.data()), 1);
+  ASSERT_EQ(doc.GetField(2).SetMeshValues(t.data()), 1);
+  p.fieldDraw.surfaceSelection = 2;
+}
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InstallWxPlatformServices();
+    // Runs pump the active event loop, as they do under the program's main loop.
+    activator = std::make_unique<wxEventLoopActivator>(&loop);
+    session = std::make_unique<COrbeckSession>();
+    frame = session->Start("");
+    Pump();
+  }
+  void TearDown() override {
+    if (frame != nullptr) {
+      platform::ScopedMessageBoxHook hook({MsgResult::No});
+      frame->Close(true);
+      Pump();
+    }
+    session.reset();
+    activator.reset();
+  }
+  wxEventLoop loop;
+  std::unique_ptr<wxEventLoopActivator> activator;
+  std::unique_ptr<COrbeckSession> session;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, StartsWithTitlePanesMenusAndStatusBar) {
+  EXPECT_EQ(frame->GetTitle().utf8_string().rfind("地すべり・津波統合シミュレーション  Selvora", 0), 0u);
+  ASSERT_NE(frame->FormView(), nullptr);
+  EXPECT_NE(frame->FormView()->FlowPane(), nullptr);
+  EXPECT_NE(frame->FormView()->DrawPane(), nullptr);
+  ASSERT_NE(frame->GetStatusBar(), nullptr);
+  EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 6);
+  const auto titles = frame->MenuTitles();
+  ASSERT_EQ(titles.size(), 6u);
+  EXPECT_EQ(titles[0], "ファイル(&F)");
+  // A new case is in mode 1: its settings menu has the tsunami conditions.
+  EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kTsunamiConditions)), nullptr);
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kQuakeWave)), nullptr);
+  // Mode 0 rebuilds the bar with the landslide settings.
+  session->Document().m_Property.calcCondition.analysisMode = 0;
+  frame->RebuildMenus();
+  EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kQuakeWave)), nullptr);
+  EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kExportSelectedText)), nullptr);
+}
+
+TEST_F(MainFrameTest, LandslideRunThroughTheStartCommandMovesTheProgressBar) {
+  platform::testing_support::TempDir dir;
+  COrbeckDoc& doc = session->Document();
+  MakeSlidingCase(doc, dir.path() / "results");
+  doc.m_Property.outputSetting.stepLimit = 1500;
+  doc.m_Property.outputSetting.minSimulationTime = 1e9;
+  frame->RebuildMenus();
+  frame->RefreshPanes();
+  ASSERT_TRUE(frame->Controller().IsCommandEnabled(cmd::kStartSimulation));
+
+  std::vector<int> positions;
+  bool sawBusy = false;
+  // Watch the bar from inside the run: every output step pumps messages.
+  wxTimer watcher;
+  watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    positions.push_back(frame->ProgressBar().GetPos());
+    sawBusy = sawBusy || !frame->Controller().IsCommandEnabled(cmd::kFileOpen);
+  });
+  watcher.Start(1);
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
+  watcher.Stop();
+
+  EXPECT_EQ(doc.m_bCalculating, 0);
+  EXPECT_EQ(doc.m_bHasResults, 1);
+  EXPECT_TRUE(sawBusy);
+  EXPECT_TRUE(frame->Controller().IsCommandEnabled(cmd::kFileOpen));
+  EXPECT_FALSE(frame->Controller().IsCommandEnabled(cmd::kCalcStop));
+  ASSERT_NE(doc.GetMovement(), nullptr);
+  EXPECT_EQ(doc.GetMovement()->m_nStep, 1500);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "results" / "Thick.dat"));
+  // The bar moved forward during the run.
+  ASSERT_FALSE(positions.empty());
+  EXPECT_GT(*std::max_element(positions.begin(), positions.end()), 0);
+
+  // A screenshot of the window: the right size and not blank.
+  Pump();
+  wxClientDC client(frame);
+  const wxSize size = frame->GetClientSize();
+  wxBitmap shot(size);
+  {
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  }
+  const wxImage image = shot.ConvertToImage();
+  EXPECT_GT(image.GetWidth(), 800);
+  EXPECT_GT(image.GetHeight(), 500);
+  std::set<unsigned long> colours;
+  for (int y = 0; y < image.GetHeight(); y += 7)
+    for (int x = 0; x < image.GetWidth(); x += 7)
+      colours.insert((unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
+                     image.GetBlue(x, y));
+  EXPECT_GT(colours.size(), 20u);
+  image.SaveFile("main_frame_shot.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(MainFrameTest, StopFromTheToolbarEndsTheRunEarly) {
+  platform::testing_support::TempDir dir;
+  COrbeckDoc& doc = session->Document();
+  MakeSlidingCase(doc, dir.path() / "results");
+  doc.m_Property.outputSetting.stepLimit = 100000;
+  doc.m_Property.outputSetting.minSimulationTime = 1e9;
+  wxTimer stopper;
+  stopper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (frame->Controller().IsCommandEnabled(cmd::kCalcStop))
+      frame->Controller().ExecuteCommand(cmd::kCalcStop);
+  });
+  stopper.Start(50);
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  frame->Controller().ExecuteCommand(cmd::kStartSimulation);
+  stopper.Stop();
+  ASSERT_NE(doc.GetMovement(), nullptr);
+  EXPECT_LT(doc.GetMovement()->m_nStep, 100000);
+  EXPECT_FALSE(frame->Controller().IsBusy());
+}
+
+}  // namespace

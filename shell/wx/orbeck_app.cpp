@@ -1,0 +1,78 @@
+#include "shell/wx/orbeck_app.h"
+
+#include <string>
+#include <vector>
+
+#include <wx/cmdline.h>
+#include <wx/image.h>
+
+#include "document/orbeck_doc.h"
+#include "engine/slide_movement.h"
+#include "platform/user_dirs.h"
+#include "platform/wx/wx_platform.h"
+#include "shell/wx/main_frame.h"
+#include "view/wx/orbeck_view.h"
+
+namespace {
+std::filesystem::path RecentFilesPath() {
+  try {
+    return platform::ConfigDir() / "recent-files";
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+}  // namespace
+
+COrbeckSession::COrbeckSession() : m_recent(RecentFilesPath()) {
+  m_recent.Load();
+  SlideEngines engines;
+  engines.interactive = std::make_unique<CSlideMovement>();
+  engines.batch = std::make_unique<CSlideMovement>();
+  m_doc = std::make_unique<COrbeckDoc>(std::move(engines));
+}
+
+COrbeckSession::~COrbeckSession() = default;
+
+CMainFrame* COrbeckSession::Start(const std::string& startupFile) {
+  auto* frame = new CMainFrame(*m_doc, m_settings, m_recent);
+  frame->Show();
+  frame->Update();
+  if (!startupFile.empty()) frame->Controller().OpenStartupFile(startupFile);
+  return frame;
+}
+
+bool COrbeckApp::OnInit() {
+  SetAppName("morvane");
+  SetAppDisplayName(wxString::FromUTF8("Selvora"));
+  wxInitAllImageHandlers();
+  platform::InstallWxPlatformServices();
+  {
+    // GLUT (spheres, stroke labels) is initialised once, with the arguments.
+    std::vector<std::string> args;
+    for (int k = 0; k < argc; ++k) args.push_back(argv[k].utf8_string());
+    std::vector<char*> pointers;
+    for (std::string& a : args) pointers.push_back(a.data());
+    int count = static_cast<int>(pointers.size());
+    InitViewGraphics(count, pointers.data());
+  }
+
+  wxCmdLineParser parser(argc, argv);
+  parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+  parser.AddSwitch("h", "help", "show this help", wxCMD_LINE_OPTION_HELP);
+  if (parser.Parse() != 0) return false;
+  const std::string file = parser.GetParamCount() > 0 ? parser.GetParam(0).utf8_string() : "";
+
+  m_session = std::make_unique<COrbeckSession>();
+  CMainFrame* frame = m_session->Start(file);
+  SetTopWindow(frame);
+  return true;
+}
+
+int COrbeckApp::OnExit() {
+  m_session.reset();
+  return wxApp::OnExit();
+}
+
+#ifndef MORVANE_NO_APP_MAIN
+wxIMPLEMENT_APP(COrbeckApp);
+#endif

@@ -1,0 +1,245 @@
+// libFuzzer targets over tidemill's readers of outside files. One source,
+// built once per reader with TIDEMILL_FUZZ_READER set to:
+//
+//   1 option    the option file (*.opt) of a sample case
+//   2 control   the control file (*.cnt) of a sample case
+//   3 case      the input-file list (cntrl.fil) and the initial-condition
+//               file (*.int): the input is split at its first NUL byte
+//   4 grid      a text grid: three header bytes choose the window and the
+//               format, the rest is the file
+//   5 netcdf    a netCDF grid (the variable "z"), window from the file
+//   6 series    the pore-pressure and seismic series files
+//
+// Targets 1 to 3 run the whole set-up of a run (every reader and check up
+// to the active ranges) on a scratch copy of solver/fuzz/case (a small
+// two-layer fault case) with the fuzzed file in place. The set-up
+// ends either normally or through the run's stop path (RunStopped, after
+// its report); a file that asks for a memory the machine has not is
+// refused with bad_alloc, as the program reports it. Anything else, a
+// crash, a leak or an undefined operation, is a finding.
+#include <netcdf.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "solver/active_window.h"
+#include "solver/bathymetry.h"
+#include "solver/control_file.h"
+#include "solver/domain_joints.h"
+#include "solver/grid_reader.h"
+#include "solver/init_arrays.h"
+#include "solver/initial_file.h"
+#include "solver/input_files.h"
+#include "solver/landslide_maps.h"
+#include "solver/manning_restart.h"
+#include "solver/model_checks.h"
+#include "solver/nested_depth.h"
+#include "solver/option_file.h"
+#include "solver/run_params.h"
+#include "solver/seawall_river.h"
+#include "solver/setup_report.h"
+#include "solver/solver_sources.h"
+#include "solver/subroutine/core.h"
+
+#ifndef TIDEMILL_FUZZ_READER
+#error "TIDEMILL_FUZZ_READER selects the reader"
+#endif
+#ifndef TIDEMILL_FUZZ_SAMPLE
+#error "TIDEMILL_FUZZ_SAMPLE names the sample case folder"
+#endif
+
+namespace fs = std::filesystem;
+using namespace tidemill;
+
+namespace {
+
+// Cells of all layers together beyond which the harness stops before the
+// arrays are allocated: the program would allocate them, which is no
+// fault but makes a fuzz run slow.
+constexpr std::int64_t kMaxCells = 1 << 20;
+
+const fs::path& WorkFolder() {
+  static const fs::path folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tidemill-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    const fs::path dir(pattern);
+    fs::copy(TIDEMILL_FUZZ_SAMPLE, dir, fs::copy_options::recursive);
+    return dir;
+  }();
+  return folder;
+}
+
+void Write(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::abort();
+}
+
+std::string Original(const std::string& name) {
+  std::ifstream in(fs::path(TIDEMILL_FUZZ_SAMPLE) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void FreshRun() {
+  ResetRunParams();
+  ResetRunFiles();
+  ResetSources();
+  SetRunConstants();
+  omp_set_dynamic(0);
+  omp_set_num_threads(1);
+}
+
+// The set-up of RunTidemill up to the active ranges (no output is opened).
+void SetUpCase() {
+  static NumericalCore core;
+  static SourcesAndOutput sources(core);
+  LayerArray LAYERS;
+  std::int32_t NLAYER = 0;
+  std::int32_t INIT_INDEX = 0;
+  try {
+    READ_CNTRL(WorkFolder());
+    READ_OPTION(LAYERS);
+    READ_CONTROL(LAYERS, NLAYER);
+    const RunParams& p = RUN_PARAMS;
+    // The program stops on a model layer outside the layers in use.
+    if ((p.LS_ON == 1 && (p.LS_LAYER < 1 || p.LS_LAYER > NLAYER)) ||
+        (p.DS_ON == 1 && (p.DS_LAYER < 1 || p.DS_LAYER > NLAYER)))
+      return;
+    CHECK_MODEL(LAYERS, NLAYER);
+    ADJUST_DOMAIN(LAYERS, NLAYER);
+    JOINT_POINTS(LAYERS, NLAYER);
+    std::int64_t cells = 0;
+    for (int L = 1; L <= NLAYER; ++L)
+      cells += std::int64_t{LAYERS(L).IMAX + 2} * (LAYERS(L).JMAX + 2);
+    if (cells > kMaxCells) return;
+    ALLOC_LAYERS(LAYERS, NLAYER);
+    INIT_VALUES(LAYERS, NLAYER);
+    READ_BATHY(LAYERS, NLAYER);
+    READ_MANNING(LAYERS, NLAYER);
+    READ_RESTART(LAYERS, NLAYER);
+    READ_LS_MAPS(LAYERS);
+    READ_DS_THICK(LAYERS);
+    sources.READ_INITIAL(LAYERS, NLAYER, INIT_INDEX);
+    NEST_DEPTH(LAYERS, NLAYER);
+    REVISE_DEPTH(LAYERS, NLAYER);
+    SEAWALL_SETUP(LAYERS, NLAYER, INIT_INDEX);
+    LOOP_RANGES(LAYERS, NLAYER, INIT_INDEX);
+  } catch (const RunStopped&) {
+  } catch (const std::bad_alloc&) {
+  }
+  ResetRunFiles();
+}
+
+[[maybe_unused]] void FuzzCaseFile(const char* name, std::string_view bytes) {
+  static const std::string original = Original(name);
+  Write(WorkFolder() / name, bytes);
+  FreshRun();
+  SetUpCase();
+  Write(WorkFolder() / name, original);
+}
+
+// A text grid of up to 16 x 16 cells in a window of the file grid.
+[[maybe_unused]] void FuzzTextGrid(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return;
+  const int nx = 1 + (data[0] & 15), ny = 1 + (data[1] & 15);
+  const int imax = 1 + (data[0] >> 4) % nx, jmax = 1 + (data[1] >> 4) % ny;
+  const int ims = 1 + (data[2] & 3) % (nx - imax + 1), jms = 1 + ((data[2] >> 2) & 3) % (ny - jmax + 1);
+  static const char* const kFormats[] = {"*", "(10F8.2)", "(16F5.1)", "(3F10.3)", "(8I4)",
+                                         "(2X,4F6.2)", "(F8.3,1X,F8.3)", "(20F4.0)"};
+  const std::string format = kFormats[(data[2] >> 4) & 7];
+  FreshRun();
+  RUN_PARAMS.INPUT_FOLDER = WorkFolder().string() + "/";
+  Write(WorkFolder() / "fuzz.dat", std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+  FArray2<float> grid;
+  try {
+    READ_GRID(imax, jmax, ims, jms, nx, ny, 0.0f, (data[2] >> 7) & 1, grid, "fuzz.dat", format);
+  } catch (const RunStopped&) {
+  }
+}
+
+// A netCDF grid read whole (its own size), at most 256 x 256 cells.
+[[maybe_unused]] void FuzzNetcdfGrid(const std::uint8_t* data, std::size_t size) {
+  const fs::path path = WorkFolder() / "fuzz.nc";
+  Write(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  FreshRun();
+  RUN_PARAMS.INPUT_FOLDER = WorkFolder().string() + "/";
+  // The window is the file's grid, as the control file would give it.
+  int id = -1, var = -1, ndims = 0, dims[NC_MAX_VAR_DIMS];
+  std::size_t nx = 0, ny = 0;
+  if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return;
+  const bool ok = nc_inq_varid(id, "z", &var) == NC_NOERR &&
+                  nc_inq_varndims(id, var, &ndims) == NC_NOERR && ndims == 2 &&
+                  nc_inq_vardimid(id, var, dims) == NC_NOERR &&
+                  nc_inq_dimlen(id, dims[1], &nx) == NC_NOERR &&
+                  nc_inq_dimlen(id, dims[0], &ny) == NC_NOERR;
+  nc_close(id);
+  if (!ok || nx == 0 || ny == 0 || nx > 256 || ny > 256) return;
+  const int inx = static_cast<int>(nx), iny = static_cast<int>(ny);
+  FArray2<float> grid;
+  try {
+    READ_GRID(inx, iny, 1, 1, inx, iny, 0.0f, 0, grid, "fuzz.nc", "*");
+  } catch (const RunStopped&) {
+  }
+}
+
+// The input as the pore-pressure and the three seismic series, read step
+// by step as the time loop does until every series has ended.
+[[maybe_unused]] void FuzzSeries(const std::uint8_t* data, std::size_t size) {
+  FreshRun();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  RunFiles& files = Files();
+  files.pore = fio::Reader::FromText(text, "pore");
+  for (auto& s : files.seismic) s = fio::Reader::FromText(text, "seismic");
+  RunParams& p = RUN_PARAMS;
+  p.LS_ON = 1;
+  p.RU_KIND = 2;
+  p.RU_OPEN = 1;
+  p.SEIS_KIND = 3;
+  p.SEIS_OPEN_V = p.SEIS_OPEN_X = p.SEIS_OPEN_Y = 1;
+  p.SEIS_DUR = 1e30f;
+  static LayerArray LAYERS;
+  LAYERS(1).DT = 0.5f;
+  // Every step reads at most one line of each series.
+  const std::size_t steps = 2 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  for (std::size_t n = 1; n <= steps; ++n) LS_FORCING(LAYERS, static_cast<int>(n));
+  ResetRunFiles();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+#if TIDEMILL_FUZZ_READER == 1
+  FuzzCaseFile("Cntrl/options.opt", bytes);
+#elif TIDEMILL_FUZZ_READER == 2
+  FuzzCaseFile("Cntrl/case.cnt", bytes);
+#elif TIDEMILL_FUZZ_READER == 3
+  const std::size_t cut = bytes.find('\0');
+  static const std::string list = Original("Cntrl/cntrl.fil");
+  if (cut == std::string_view::npos) {
+    FuzzCaseFile("Cntrl/faults.int", bytes);
+  } else {
+    Write(WorkFolder() / "Cntrl/cntrl.fil", bytes.substr(0, cut));
+    FuzzCaseFile("Cntrl/faults.int", bytes.substr(cut + 1));
+    Write(WorkFolder() / "Cntrl/cntrl.fil", list);
+  }
+#elif TIDEMILL_FUZZ_READER == 4
+  FuzzTextGrid(data, size);
+#elif TIDEMILL_FUZZ_READER == 5
+  FuzzNetcdfGrid(data, size);
+#elif TIDEMILL_FUZZ_READER == 6
+  FuzzSeries(data, size);
+#endif
+  (void)bytes;
+  return 0;
+}
