@@ -204,6 +204,17 @@ TEST(FieldDrawDialogModel, LoadStoreAndRules) {
   EXPECT_EQ(m.thresholds[0], "7.5");
 }
 
+TEST(FieldDrawDialogModel, ThresholdsStayInTheTableRange) {
+  CFieldDrawDialogData data;
+  CFieldDrawDialogModel m;
+  m.Load(data);
+  m.thresholds = {"1e999", "-123456789", "12.345", "x", "", "40"};
+  m.Store(data);
+  const std::array<double, 6> expected = {99999999.99, -99999999.99, 12.35, 0.0, 0.0, 40.0};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_DOUBLE_EQ(data.outputSetting.classThresholds[i], expected[i]) << i;
+}
+
 TEST(FieldDrawDialogModel, LabelInMotionOnlyOrTsunamiMode) {
   CFieldDrawDialogData data;
   data.analysisMode = 2;

@@ -116,7 +116,12 @@ void CFieldDrawDialogModel::Store(CFieldDrawDialogData& data) const {
   d.sphereElevationOffset = Read(sphereElevation, -9999.9, 9999.9, 1);
   for (int i = 0; i < 6; ++i) {
     o.classColors[i] = ColorRefToRgb(classColors[i]);
-    o.classThresholds[i] = thresholds[i].empty() ? 0.0 : ParseWindowDouble(thresholds[i]);
+    // The table's cells hold numbers of -99999999.99 .. 99999999.99.
+    o.classThresholds[i] =
+        thresholds[i].empty()
+            ? 0.0
+            : CFieldDrawDialogData::ClampValue(ParseWindowDouble(thresholds[i]), -99999999.99,
+                                               99999999.99, 2);
   }
   o.staticMassColor = ColorRefToRgb(staticMassColor);
   o.hideStaticMass = hideStaticMass;

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "shell/command_ids.h"
 #include "shell/recent_files.h"
+#include "tsunami/landslide_case.h"
 
 namespace {
 
@@ -129,7 +130,9 @@ bool CMainFrameController::IsCommandEnabled(int id) const {
     // the batch run's pause and restart are not offered.
     if (!IsBusy()) return false;
     if (Busy() == BusyKind::BatchRun && id != cmd::kCalcStop) return false;
-    if (Busy() == BusyKind::Conversion || Busy() == BusyKind::TsunamiRun) return false;
+    if (Busy() == BusyKind::Conversion) return false;
+    // The tsunami solver is stopped (its child ended), not paused.
+    if (Busy() == BusyKind::TsunamiRun && id != cmd::kCalcStop) return false;
     return HasHandler(id);
   }
   if (IsBusy() && RefusedWhileBusy(id)) return false;
@@ -178,6 +181,14 @@ void CMainFrameController::RegisterBuiltInCommands() {
         [this, index] {
           if (index >= m_recent.Entries().size()) return;
           const std::string path = m_recent.Entries()[index];
+          // An entry whose file is gone is refused and dropped from the list.
+          std::error_code ec;
+          if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
+            Warn(LoadMessageText(1004, 0) + "\n\n" + path);
+            m_recent.Remove(path);
+            m_window.RebuildMenus();
+            return;
+          }
           if (!ConfirmDiscardChanges()) return;
           if (!OpenDocumentFile(path)) m_recent.Remove(path);
           m_window.RebuildMenus();
@@ -273,6 +284,15 @@ std::intptr_t CMainFrameController::SendFrameMessage(FrameMessage message, std::
       if (RefuseEditDuringRun()) return 1;
       return runFlowCommand(cmd::kMeshEdit);
     case FrameMessage::FlowUnstableMass:
+      // Its menu entry is always disabled; the flow button still opens the
+      // mesh editor at the unstable soil-mass item through that handler.
+      if (RefuseEditDuringRun()) return 1;
+      if (HasHandler(cmd::kUnstableMassSetting)) {
+        const std::function<void()> handler = m_commands.at(cmd::kUnstableMassSetting).handler;
+        handler();
+        m_window.UpdateCommandStates();
+      }
+      return 1;
     case FrameMessage::FlowSoilParam:
       if (RefuseEditDuringRun()) return 1;
       return runFlowCommand(cmd::kSoilParameters);
@@ -379,6 +399,8 @@ bool CMainFrameController::ConfirmDiscardChanges() {
 
 void CMainFrameController::AfterCaseReplaced() {
   m_window.CloseAllDialogs();
+  m_doc.SyncFieldGeometry(false);
+  m_doc.m_bHasResults = 0;
   ShowRunProgress("");
   m_window.RebuildMenus();
   m_window.UpdateDrawPane();
@@ -392,6 +414,7 @@ bool CMainFrameController::NewDocument() {
   if (IsBusy() || !ConfirmDiscardChanges()) return false;
   m_window.CloseAllDialogs();
   m_doc.ResetDocument();
+  m_doc.DeleteTextureFiles();
   m_doc.m_strDataPath.clear();
   m_doc.m_strDataName.clear();
   m_doc.SetModified(false);
@@ -707,4 +730,9 @@ int ClearLandslideResultFiles(const std::filesystem::path& folder) {
     if (ours && std::filesystem::remove(entry.path(), fileEc)) ++removed;
   }
   return removed;
+}
+
+void CMainFrameController::LoadLandslideCaseForTsunami(const std::string& path, bool relink) {
+  if (::LoadLandslideCaseForTsunami(m_doc.m_Tsunami.settings, path, relink, m_doc.m_strDataPath))
+    SendFrameMessage(FrameMessage::DataModified, 1);
 }

@@ -151,6 +151,12 @@ class CMainFrameController : public IFrameMessageSink,
   bool OpenDroppedFiles(const std::vector<std::string>& paths);
   // The file named on the command line (a .dmd grid hand-over or a data file).
   bool OpenStartupFile(const std::string& path);
+  // After the case was replaced or re-laid out (a load, a new case, an
+  // import that changes the area): synchronises the surfaces, forgets the
+  // results and refreshes dialogs, panes, view, menus and title.
+  void AfterCaseReplaced();
+  // Closes the 3D view's dialogs (before a command changes the mesh).
+  void CloseViewDialogs() { m_window.CloseAllDialogs(); }
   // The frame's close box or Exit: true when the frame may be destroyed.
   // While busy it asks whether to stop and only requests the stop.
   bool QueryClose();
@@ -188,6 +194,9 @@ class CMainFrameController : public IFrameMessageSink,
   bool RunFieldDrawDialog(CFieldDrawDialogData& data) override {
     return m_window.RunFieldDrawDialog(data);
   }
+  // Relinks (or, with relink false, reads) the landslide case of the tsunami
+  // run into the tsunami settings; a change is reported as a data change.
+  void LoadLandslideCaseForTsunami(const std::string& path, bool relink) override;
 
   // ISlidePlaybackHost (the landslide playback); the view's part goes to the view.
   void InvalidateView() override { m_window.InvalidateView(true); }
@@ -214,8 +223,6 @@ class CMainFrameController : public IFrameMessageSink,
   };
   void RegisterBuiltInCommands();
   bool RefusedWhileBusy(int id) const;
-  // After the case was replaced: panes, view, menus, title.
-  void AfterCaseReplaced();
   // The result folder of a landslide run or playback: the chosen one, else
   // <data folder>/<data name>; empty when neither can be had.
   std::string LandslideResultFolder() const;

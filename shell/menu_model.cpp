@@ -28,11 +28,14 @@ std::vector<MenuEntry> FileMenu(int mode) {
       MenuEntry::Separator(),
       MenuEntry::Command(cmd::kExportAllText, Text(1135)),
   };
+  const MenuEntry jpeg = MenuEntry::Command(cmd::kExportJpeg, "JPEG 形式 (&J)");
   if (mode == 0) {
     exportMenu.push_back(MenuEntry::Command(cmd::kExportSelectedText, Text(1136)));
     exportMenu.push_back(MenuEntry::Separator());
     exportMenu.push_back(MenuEntry::Command(cmd::kExportExchangeFile, Text(1138)));
   }
+  exportMenu.push_back(MenuEntry::Separator());
+  exportMenu.push_back(jpeg);
   return {
       MenuEntry::Command(cmd::kFileNew, "新規作成(&N)\tCtrl+N"),
       MenuEntry::Command(cmd::kFileOpen, "開く(&O)...\tCtrl+O"),

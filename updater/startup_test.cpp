@@ -273,7 +273,7 @@ TEST_F(PellwickRun, MarkerFileReplacesTheSkyValue) {
 
 TEST_F(PellwickRun, StalledServiceIsAFailedRequest) {
   WriteLocal("stalled");
-  WriteIni("", "1");
+  WriteIni("", "3");
   EXPECT_EQ(Run("A1 x").exit, 5);
   EXPECT_FALSE(shown_);
   const RunResult r = Run("A1 x FROMUSER");

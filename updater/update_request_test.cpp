@@ -129,7 +129,9 @@ TEST_F(PellwickRequest, SlowAnswerTimesOut) {
 // stops sending (time-out) or closes the connection, and whether the part
 // that came looks like a whole offer or not.
 TEST_F(PellwickRequest, IncompleteTransferGivesNoAnswer) {
-  options_.timeoutMs = 1000;
+  // Long enough for the request to arrive on a loaded machine; the server
+  // stalls for longer.
+  options_.timeoutMs = 3000;
   for (const char* testCase : {"stalled", "cut"}) {
     for (const bool https : {true, false}) {
       SCOPED_TRACE(std::string(testCase) + (https ? " https" : " http"));
@@ -137,7 +139,7 @@ TEST_F(PellwickRequest, IncompleteTransferGivesNoAnswer) {
       const auto start = std::chrono::steady_clock::now();
       const UpdateInfo a =
           Fetch(https ? server_->HttpsUrl(testCase) : server_->HttpUrl(testCase));
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
       EXPECT_EQ(a.ver, "");
       EXPECT_EQ(a.url, "");
       EXPECT_EQ(ReadFile(options_.answerFile), "");

@@ -399,10 +399,15 @@ std::vector<TextLine> MakeStatusLines(const StatusTextInputs& in) {
 
 std::string FormatMessageTime(double seconds) {
   if (!(seconds >= 0.0)) seconds = 0.0;
-  const int hours = static_cast<int>(seconds / 3600.0);
-  const int minutes = static_cast<int>((seconds - hours * 3600.0) / 60.0);
-  const double rest = seconds - hours * 3600.0 - minutes * 60.0;
-  return platform::Format("%d:%02d:%04.1f", hours, minutes, rest);
+  if (seconds > 1e12) seconds = 1e12;
+  // Whole tenths: a part of a tenth is cut off, never carried into the
+  // next second or minute (59.96 s is 0:00:59.9).
+  const long long tenths = static_cast<long long>(seconds * 10.0 + 1e-7);
+  const long long hours = tenths / 36000;
+  const long long rest = tenths - hours * 36000;
+  const long long minutes = rest / 600;
+  const double secs = static_cast<double>(rest - minutes * 600) / 10.0;
+  return platform::Format("%d:%02d:%04.1f", hours, minutes, secs);
 }
 
 }  // namespace scene

@@ -412,6 +412,10 @@ TEST(Texts, LongTextIsClippedAtACharacterBoundary) {
   EXPECT_EQ(scene::ClipText("short"), "short");
   EXPECT_EQ(scene::FormatMessageTime(3723.25), "1:02:03.2");
   EXPECT_EQ(scene::FormatMessageTime(5.0), "0:00:05.0");
+  // Tenths are cut off, never carried into the next minute.
+  EXPECT_EQ(scene::FormatMessageTime(59.96), "0:00:59.9");
+  EXPECT_EQ(scene::FormatMessageTime(3723.456), "1:02:03.4");
+  EXPECT_EQ(scene::FormatMessageTime(36000.0), "10:00:00.0");
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ inline const std::filesystem::path& InputFile(const std::uint8_t* data, std::siz
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(std::string(suffix).size()));
     if (fd < 0) std::abort();
     ::close(fd);
+    static std::string removeAtExit;
+    removeAtExit = pattern;
+    std::atexit([] { ::unlink(removeAtExit.c_str()); });
     return std::filesystem::path(pattern);
   }();
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

@@ -172,7 +172,10 @@ void CDialogFieldDrawSet::ShowModel(const CFieldDrawDialogModel& m) {
     classes_->SetCellValue(i, 0, wxString::FromUTF8(m.thresholds[i]));
     classes_->SetCellBackgroundColour(i, 1, ToWx(m.classColors[i]));
   }
+  // The lowest class starts at its threshold as loaded: that cell is
+  // locked and marked.
   classes_->SetCellBackgroundColour(0, 0, wxColour(255, 255, 192));
+  classes_->SetReadOnly(0, 0);
   Refresh();
 }
 

@@ -20,11 +20,13 @@
 #include "conditions/system_data.h"
 #include "controls/wx/form_view.h"
 #include "dialogs/conditions/wx/flow_stage_panel_base.h"
+#include "dialogs/display/wx/title_screen.h"
 #include "core/messages.h"
 #include "document/orbeck_doc.h"
 #include "document/wx/field_draw_dialog.h"
 #include "shell/command_ids.h"
 #include "shell/recent_files.h"
+#include "shell/wx/command_modules.h"
 #include "view/wx/orbeck_view.h"
 
 namespace {
@@ -189,6 +191,14 @@ CMainFrame::CMainFrame(COrbeckDoc& doc, CSystemData& settings, CRecentFileList& 
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(accels.size()), accels.data()));
   CreateClient();
+  RegisterTransferCommands(*this, *m_controller);
+  RegisterTerrainCommands(*this, *m_controller);
+  RegisterSlipCommands(*this, *m_controller);
+  RegisterConditionCommands(*this, *m_controller);
+  RegisterDisplayCommands(*this, *m_controller);
+  RegisterTsunamiCommands(*this, *m_controller);
+  RegisterConversionCommands(*this, *m_controller);
+  RebuildMenus();
 
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
   Bind(wxEVT_TOOL, &CMainFrame::OnCommand, this);
@@ -267,7 +277,8 @@ void CMainFrame::CreateClient() {
                                     wxSP_3D | wxSP_LIVE_UPDATE);
   m_splitter->SetMinimumPaneSize(60);
   m_formView = new COrbeckFormView(m_splitter, m_doc, *m_controller->GetSystemData(), *this,
-                                   MakeFlowStagePanelFactory(*this));
+                                   MakeFlowStagePanelFactory(*this),
+                                   MakeTitleScreen(*m_controller->GetSystemData()));
   m_view = new COrbeckView(m_splitter, m_doc, *this);
   m_doc.SetView(m_view);
   // The form view is 111 dialog units wide.
@@ -360,6 +371,13 @@ void CMainFrame::DestroyFrame() {
   m_view->CloseAllDialogs();
   m_controller->GetSystemData()->Save();
   Destroy();
+}
+
+void CMainFrame::UpdateMeshEditor() {
+  if (!m_view->IsMeshSetDialogVisible()) return;
+  const CDataFieldDraw& d = m_doc.m_Property.fieldDraw;
+  const bool slip = d.surfaceSelection == 3 || d.surfaceSelection == 4;
+  m_view->OpenMeshSetDialog(!slip ? 0 : d.inputCombination == 2 ? 2 : 1);
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {

@@ -62,6 +62,8 @@ class CMainFrame : public wxFrame, public IMainFrameWindow, public IViewFrame {
   std::optional<std::filesystem::path> ChooseSaveFile(const FileDialogRequest& request) override;
   bool RunFieldDrawDialog(CFieldDrawDialogData& data) override;
   void DestroyFrame() override;
+  // The open mesh editor follows the display pane's terrain layer.
+  void UpdateMeshEditor() override;
 
   // IViewFrame
   std::string GetAppTitle() const override { return CMainFrameController::kAppTitle; }

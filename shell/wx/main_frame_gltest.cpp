@@ -27,6 +27,7 @@
 #include "shell/command_ids.h"
 #include "shell/wx/main_frame.h"
 #include "shell/wx/orbeck_app.h"
+#include "conditions/system_data.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ class MainFrameTest : public ::testing::Test {
     // Runs pump the active event loop, as they do under the program's main loop.
     activator = std::make_unique<wxEventLoopActivator>(&loop);
     session = std::make_unique<COrbeckSession>();
+    // No title screen: it is modal and waits for a person.
+    session->Settings().skipTitleScreen = 1;
+    session->Settings().Save();
     frame = session->Start("");
     Pump();
   }
@@ -131,6 +135,29 @@ TEST_F(MainFrameTest, StartsWithTitlePanesMenusAndStatusBar) {
   EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kExportSelectedText)), nullptr);
 }
 
+TEST(MainFrameStartup, OpensTheCaseNamedOnTheCommandLine) {
+  platform::InstallWxPlatformServices();
+  wxEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  const std::filesystem::path sample =
+      std::filesystem::path(MORVANE_SAMPLES_DIR) / "fault-tsunami" / "basin.svt";
+  auto session = std::make_unique<COrbeckSession>();
+  session->Settings().skipTitleScreen = 1;
+  session->Settings().Save();
+  CMainFrame* frame = session->Start(sample.string());
+  Pump();
+  EXPECT_EQ(session->Document().m_strDataName, "basin.svt");
+  EXPECT_EQ(frame->Controller().AnalysisMode(), 2);
+  EXPECT_NE(frame->GetTitle().utf8_string().find("basin.svt"), std::string::npos);
+  // The bar of mode 2: calculation conditions, no tsunami-conditions entry.
+  EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kCalcConditions)), nullptr);
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kTsunamiConditions)), nullptr);
+  platform::ScopedMessageBoxHook hook({MsgResult::No});
+  frame->Close(true);
+  Pump();
+  session.reset();
+}
+
 TEST_F(MainFrameTest, LandslideRunThroughTheStartCommandMovesTheProgressBar) {
   platform::testing_support::TempDir dir;
   COrbeckDoc& doc = session->Document();
@@ -166,24 +193,38 @@ TEST_F(MainFrameTest, LandslideRunThroughTheStartCommandMovesTheProgressBar) {
   ASSERT_FALSE(positions.empty());
   EXPECT_GT(*std::max_element(positions.begin(), positions.end()), 0);
 
-  // A screenshot of the window: the right size and not blank.
-  Pump();
-  wxClientDC client(frame);
-  const wxSize size = frame->GetClientSize();
-  wxBitmap shot(size);
-  {
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  // A screenshot of the window: the right size and not blank. Other test
+  // programs share the display, so the window is raised and given a few
+  // chances to paint before it is read.
+  const auto capture = [&] {
+    frame->Raise();
+    frame->Refresh();
+    Pump();
+    wxClientDC client(frame);
+    const wxSize size = frame->GetClientSize();
+    wxBitmap shot(size);
+    {
+      wxMemoryDC memory(shot);
+      memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    return shot.ConvertToImage();
+  };
+  const auto colourCount = [](const wxImage& image) {
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image.GetHeight(); y += 7)
+      for (int x = 0; x < image.GetWidth(); x += 7)
+        colours.insert((unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
+                       image.GetBlue(x, y));
+    return colours.size();
+  };
+  wxImage image = capture();
+  for (int attempt = 0; attempt < 30 && colourCount(image) <= 20; ++attempt) {
+    wxMilliSleep(100);
+    image = capture();
   }
-  const wxImage image = shot.ConvertToImage();
   EXPECT_GT(image.GetWidth(), 800);
   EXPECT_GT(image.GetHeight(), 500);
-  std::set<unsigned long> colours;
-  for (int y = 0; y < image.GetHeight(); y += 7)
-    for (int x = 0; x < image.GetWidth(); x += 7)
-      colours.insert((unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
-                     image.GetBlue(x, y));
-  EXPECT_GT(colours.size(), 20u);
+  EXPECT_GT(colourCount(image), 20u);
   image.SaveFile("main_frame_shot.png", wxBITMAP_TYPE_PNG);
 }
 

@@ -79,7 +79,7 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(part)
             self.wfile.flush()
             if stall:
-                time.sleep(5)
+                time.sleep(10)
         except (BrokenPipeError, ConnectionResetError):
             pass
         self.close_connection = True

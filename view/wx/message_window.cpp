@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
@@ -24,9 +25,14 @@ CDialogShowText::CDialogShowText(wxWindow* parent, COrbeckDoc& doc, COrbeckViewC
   m_list->AppendColumn("Time", wxLIST_FORMAT_LEFT, FromDIP(90));
   m_list->AppendColumn(wxString::FromUTF8(setup.heading), wxLIST_FORMAT_LEFT, FromDIP(350));
   sizer->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(6));
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  m_time = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                            wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+  row->Add(m_time, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
   m_stop = new wxButton(this, wxID_ANY, "Stop");
   m_stop->Enable(setup.stopEnabled != 0);
-  sizer->Add(m_stop, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(6));
+  row->Add(m_stop, 0);
+  sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(6));
   SetSizerAndFit(sizer);
   m_stop->Bind(wxEVT_BUTTON, &CDialogShowText::OnStop, this);
   // Enter and Escape: the window's OK and Cancel commands.
@@ -44,6 +50,8 @@ void CDialogShowText::AddLine(const std::string& text) {
   m_list->InsertItem(row, wxString::FromUTF8(scene::FormatMessageTime(seconds)));
   m_list->SetItem(row, 1, wxString::FromUTF8(text));
   m_list->EnsureVisible(row);
+  m_time->SetLabel("Time " + wxString::FromUTF8(scene::FormatMessageTime(seconds)));
+  // The pump may close and delete this window: no member is touched after it.
   platform::PumpPendingMessages();
 }
 
@@ -54,6 +62,8 @@ std::string CDialogShowText::GetLineText(int row, int column) const {
 }
 
 bool CDialogShowText::IsStopEnabled() const { return m_stop->IsEnabled(); }
+
+std::string CDialogShowText::GetTimeText() const { return m_time->GetLabel().utf8_string(); }
 
 void CDialogShowText::RequestStop() {
   if (m_setup.stopEnabled == 0) return;

@@ -13,6 +13,7 @@
 
 class wxListCtrl;
 class wxButton;
+class wxStaticText;
 
 class CDialogShowText : public wxDialog {
  public:
@@ -27,6 +28,8 @@ class CDialogShowText : public wxDialog {
   // The Stop button's action (also for tests).
   void RequestStop();
   bool IsStopEnabled() const;
+  // "Time h:mm:ss.s" of the last line (empty before the first).
+  std::string GetTimeText() const;
 
  private:
   void OnStop(wxCommandEvent& event);
@@ -41,6 +44,7 @@ class CDialogShowText : public wxDialog {
   std::chrono::steady_clock::time_point m_start;
   wxListCtrl* m_list = nullptr;
   wxButton* m_stop = nullptr;
+  wxStaticText* m_time = nullptr;
 };
 
 // The editor slot's object: owns the window and destroys it.

@@ -297,6 +297,7 @@ TEST_F(ViewGl, MessageWindowListsLinesAndStops) {
   ASSERT_EQ(dialog->GetLineCount(), 1);
   EXPECT_EQ(dialog->GetLineText(0, 1), "(1 / 2) Making File 地形.dat");
   EXPECT_EQ(dialog->GetLineText(0, 0).substr(0, 5), "0:00:");
+  EXPECT_EQ(dialog->GetTimeText(), "Time " + dialog->GetLineText(0, 0));
   doc.m_Property.calcCondition.analysisMode = 1;
   dialog->RequestStop();
   EXPECT_EQ(doc.m_Tsunami.stop, 1);

@@ -1,0 +1,157 @@
+// Other settings, time step, analysis method, input box and view point:
+// load, enable, clamp and store.
+#include <gtest/gtest.h>
+
+#include "controls/sheet_cells.h"
+#include "core/messages.h"
+#include "dialogs/conditions/small_dialogs.h"
+#include "dialogs/conditions/view_slider.h"
+
+TEST(OtherSettings, EnablingAndStoredValues) {
+  using namespace other_set;
+  COtherSettingsModel m;
+  m.m_calc.debrisFlowOn = 1;
+  m.Load();
+  EXPECT_FALSE(m.m_states.IsEnabled(kAlpha));
+  EXPECT_FALSE(m.m_states.IsEnabled(kSpeed));
+  EXPECT_FALSE(m.m_states.IsShown(kDebrisFlow));
+  m.m_states.SetCheck(kEnergyLoss, true);
+  m.m_states.SetCheck(kBySpeed, true);
+  m.ApplyEnabling();
+  EXPECT_TRUE(m.m_states.IsEnabled(kSpeed));
+  EXPECT_FALSE(m.m_states.IsEnabled(kThickness));
+  struct Entry {
+    int id;
+    const char* text;
+  } entries[] = {{kCorrectionGrowth, "12.34"}, {kSpeed, ""},          {kAlpha, "123456"},
+                 {kFlowThreshold, "-0.123456"}, {kCi, "0.12345"}, {kCm, "-1"}};
+  for (const Entry& e : entries) m.m_states.SetText(e.id, e.text);
+  m.Store();
+  EXPECT_DOUBLE_EQ(m.m_calc.correctionVolumeRatio, 0.123);
+  EXPECT_EQ(m.m_calc.energyLossSpeed, 0);
+  EXPECT_DOUBLE_EQ(m.m_calc.energyLossAlpha, 99999.999);
+  EXPECT_DOUBLE_EQ(m.m_calc.fluxThreshold, -0.12346);  // no range
+  EXPECT_DOUBLE_EQ(m.m_dCi, 0.123);
+  EXPECT_EQ(m.m_dCm, 0);
+  EXPECT_EQ(m.m_calc.debrisFlowOn, 1);  // the hidden box keeps the switch
+  EXPECT_EQ(m.m_calc.energyLossTriggers, 1);
+  COtherSettingsModel again;
+  again.m_calc = m.m_calc;
+  again.Load();
+  EXPECT_EQ(again.m_states.Text(kCorrectionGrowth), "12.3");
+}
+
+TEST(TimeStep, Refusals) {
+  using namespace time_step;
+  struct Case {
+    const char* name;
+    bool constant;
+    std::vector<std::pair<int, std::string>> texts;
+    int message;  // 0 accepted
+  } cases[] = {
+      {"empty constant while unused", false, {{kConstantStep, ""}}, 1215},
+      {"constant 0 while unused", false, {{kConstantStep, "0"}}, 0},
+      {"constant 0 in use", true, {{kConstantStep, "0"}}, 1216},
+      {"N 0.7", false, {{kN, "0.7"}}, 1216},
+      {"N 1.6", false, {{kN, "1.6"}}, 0},
+      {"M not a number", false, {{kM, "abc"}}, 1216},
+      {"DT1 tiny", false, {{kDT1, "0.00004"}}, 0},
+      {"negative upper limit", false, {{kUpper, "-1"}}, 1216},
+  };
+  for (const Case& c : cases) {
+    CTimeStepModel m;
+    m.Load();
+    m.m_states.SetCheck(kConstant, c.constant);
+    for (const auto& t : c.texts) m.m_states.SetText(t.first, t.second);
+    const CDataTimeStep before = m.m_step;
+    const auto box = m.Store();
+    EXPECT_EQ(box ? box->text : "", c.message ? LoadMessageText(c.message, 0) : "") << c.name;
+    if (box) EXPECT_TRUE(m.m_step == before) << c.name;
+  }
+  CTimeStepModel m;
+  m.Load();
+  m.m_states.SetText(kN, "1.6");
+  m.m_states.SetText(kDT1, "0.00004");
+  ASSERT_FALSE(m.Store());
+  EXPECT_EQ(m.m_step.stepsPerMesh, 2);
+  EXPECT_EQ(m.m_step.firstTimeStep, 0);
+  EXPECT_TRUE(m.m_states.IsEnabled(kDT1));
+  EXPECT_FALSE(m.m_states.IsEnabled(kConstantStep));
+  CTimeStepModel units;
+  units.m_nWaterPressure = 1;
+  units.m_nRuFromTable = 1;
+  units.m_dRuPitch = 60;
+  units.Load();
+  EXPECT_EQ(units.m_states.Text(kDT1Unit), "(unit)");
+}
+
+TEST(AnalysisMethod, ChoiceAndResult) {
+  using namespace course;
+  EXPECT_EQ(InitialChoice(0), 1);
+  EXPECT_EQ(InitialChoice(2), 2);
+  CControlStates st;
+  st.SetRadio({kLandslide, kLandslideTsunami, kTsunami}, InitialChoice(0));
+  EXPECT_EQ(ModeOnOk(st, 0), 1);
+  CControlStates none;
+  EXPECT_EQ(ModeOnOk(none, 2), 2);
+}
+
+TEST(InputBox, TrimsSingleByteBlanksOnly) {
+  EXPECT_EQ(input_box::Result("  領域 1  "), "領域 1");
+  EXPECT_EQ(input_box::Result(" \t "), "");
+  EXPECT_EQ(input_box::Result("\u3000名前\u3000"), "\u3000名前\u3000");
+}
+
+TEST(ViewSlider, BoxesTrackbarsAndHistory) {
+  using namespace view_slider;
+  CViewSliderModel m;
+  CSheetModel sheet(kCols, kRows);
+  m.m_saved[1].flag = 1;
+  m.m_saved[1].name = "north";
+  m.m_saved[1].zoom = 2.5;
+  m.InitSheet(sheet);
+  EXPECT_EQ(sheet.GetText(4, 0), "Angle\nX");
+  EXPECT_EQ(sheet.GetText(7, 2), "2.500");
+  EXPECT_EQ(sheet.GetText(1, 1), "");
+  EXPECT_FALSE(m.OnTrack(10, 0, 0));  // before the values were shown
+  m.ShowValues();
+  EXPECT_TRUE(m.OnTrack(10, -20, 30));
+  EXPECT_EQ(m.m_states.Text(kAngleY), "-20");
+  struct Angle {
+    const char* typed;
+    const char* shown;
+    int track;
+  } angles[] = {{"400", "360", 360}, {"-725", "-360", -360}, {"37.8", "37", 37}};
+  for (const Angle& a : angles) {
+    m.m_states.SetText(kAngleX, a.typed);
+    m.OnAngleLeft();
+    EXPECT_EQ(m.m_states.Text(kAngleX), a.shown);
+    EXPECT_EQ(m.m_track[0], a.track);
+  }
+  m.m_states.SetText(kOffsetX, "-12.9");
+  m.m_states.SetText(kZoom, "2.5");
+  m.OnOffsetLeft();
+  EXPECT_EQ(m.m_states.Text(kOffsetX), "-12");
+  EXPECT_EQ(m.m_current.zoom, 2.5);
+  m.m_states.SetText(kComment, "  view  ");
+  EXPECT_FALSE(m.SaveToHistory(sheet, 6));
+  EXPECT_TRUE(m.SaveToHistory(sheet, 1));
+  EXPECT_EQ(sheet.GetText(8, 1), "view");
+  EXPECT_EQ(m.m_saved[0].name, "view");
+  EXPECT_EQ(m.m_saved[0].flag, 1);
+  sheet.SetText(5, 1, "15");
+  m.m_nTsunamiMode = 1;
+  m.ResetView();
+  EXPECT_EQ(m.m_current.rotationX, 80);
+  EXPECT_EQ(m.m_states.Text(kComment), "");
+  EXPECT_TRUE(m.TakeFromHistory(sheet, 1));
+  EXPECT_EQ(m.m_current.offsetX, -12);
+  EXPECT_EQ(m.m_current.rotationY, 15);  // taken from the cell as typed
+  EXPECT_EQ(m.m_states.Text(kComment), "view");
+  EXPECT_TRUE(m.ClearRow(sheet, 2));
+  EXPECT_EQ(sheet.GetText(8, 2), "");
+  EXPECT_EQ(m.m_saved[1].flag, 0);
+  m.m_nTsunamiMode = 0;
+  m.ResetView();
+  EXPECT_EQ(m.m_current.rotationX, 45);
+}

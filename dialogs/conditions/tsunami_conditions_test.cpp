@@ -1,0 +1,168 @@
+// The tsunami conditions dialogs' rules: the last step, the boundary sheet,
+// the fault sheet, the folder checks, and the copy-back of the openers.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "controls/sheet_cells.h"
+#include "core/file_helpers.h"
+#include "core/messages.h"
+#include "dialogs/conditions/condition_openers.h"
+#include "dialogs/conditions/tsunami_conditions.h"
+#include "document/orbeck_doc.h"
+
+using namespace tsunami_cond;
+
+TEST(TsunamiConditions, LastStepIsTheLargestMultipleNotBeyondTheRatio) {
+  struct Case {
+    double time, step;
+    int interval, last;
+  } cases[] = {{600, 0.25, 100, 2400}, {610, 0.25, 100, 2400}, {625, 0.25, 100, 2500},
+               {599.9, 1, 100, 500},   {0, 0.5, 10, 0},       // nothing to run
+               {600, 0, 100, 0},       {600, kNoValue, 100, 0}, {kNoValue, 1, 100, 0},
+               {600, 1, 0, 0},         {600, 1, INT_MIN, 0},  {1e12, 1e-9, 100, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LastStepFor(c.time, c.step, c.interval), c.last) << c.time << " " << c.step;
+}
+
+TEST(TsunamiConditions, LoadAndStoreThePlainVariant) {
+  CDataTsunamiSetting s;
+  s.calcTime = 600;
+  s.timeStep = 0.25;
+  s.manningMap = 1;
+  s.openTop = 0;
+  CTsunamiConditionsModel m(false);
+  m.Load(s);
+  EXPECT_EQ(m.m_states.Text(kCalcTime), "600.0");
+  EXPECT_EQ(m.m_states.Text(kTimeStep), "0.250");
+  EXPECT_FALSE(m.m_states.IsEnabled(kManning));
+  EXPECT_TRUE(m.m_states.IsEnabled(kManningMeshButton));
+  EXPECT_EQ(m.m_states.Text(kFolderLabel), LoadMessageText(1040, 0));
+
+  CSheetModel boundary(2, 4);
+  FillBoundarySheet(boundary, s);
+  EXPECT_EQ(boundary.GetText(0, 0), "境界位置");
+  EXPECT_EQ(boundary.GetText(2, 1), "開放");
+  EXPECT_EQ(boundary.GetText(1, 2), "反射");
+  EXPECT_EQ(boundary.GetText(2, 2), "");
+  // Header "反射" moves every side to reflecting; a row header does nothing.
+  BoundarySheetClick(boundary, 0, 3);
+  EXPECT_EQ(boundary.GetText(2, 3), "開放");
+  BoundarySheetClick(boundary, 1, 0);
+  BoundarySheetClick(boundary, 2, 4);
+  m.m_states.SetText(kCpuCores, "");
+  m.m_states.SetRadio({kWideArea, kNarrowArea}, 1);
+  CDataTsunamiSetting out = s;
+  ASSERT_FALSE(m.Store(out, boundary));
+  EXPECT_EQ(out.openBottom, 0);
+  EXPECT_EQ(out.openTop, 0);
+  EXPECT_EQ(out.openLeft, 0);
+  EXPECT_EQ(out.openRight, 1);
+  EXPECT_EQ(out.cpuCores, INT_MIN);  // an empty field keeps its empty value
+  EXPECT_EQ(out.lastStep, 2400);
+  EXPECT_EQ(out.firstStep, 0);
+  EXPECT_EQ(out.boundaryMode, 1);
+  EXPECT_TRUE(out.chosenResultFolder.empty());
+}
+
+TEST(TsunamiConditions, FolderChecks) {
+  CSheetModel boundary(2, 4);
+  struct Case {
+    bool faults;
+    std::string folder, landslide;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {false, "/tmp/run", "/tmp/run", LoadMessageText(1014, 0)},
+      {true, "/tmp/run", "/tmp/run", ""},  // the fault variant does not compare
+      {false, "/", "", LoadMessageText(1010, 0) + "\n(" + LoadMessageText(1238, 0) + ")"},
+      {false, "/usr/share/x", "", LoadMessageText(1010, 0) + "\n(" + LoadMessageText(1238, 0) + ")"},
+      {true, GetModuleFolder().string() + "/out", "",
+       LoadMessageText(1010, 0) + "\n(" + LoadMessageText(1238, 0) + ")"},
+      {false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    CTsunamiConditionsModel m(c.faults);
+    CDataTsunamiSetting s;
+    s.landslideResultFolder = c.landslide;
+    s.chosenResultFolder = c.folder;
+    m.Load(s);
+    const auto box = m.Store(s, boundary);
+    EXPECT_EQ(box ? box->text : "", c.message) << c.folder;
+    if (box) EXPECT_EQ(box->caption, "Folder Error");
+  }
+  EXPECT_EQ(ChosenFolderText("/data/"), "/data");
+  EXPECT_EQ(ChosenFolderText("/"), "/");
+}
+
+TEST(TsunamiConditions, FaultSheetAddDeleteAndReadBack) {
+  CTsunamiFaultArray faults;
+  CTsunamiFault f;
+  f.origin = Point2D(1000.1234, 2000);
+  f.depth = 5.55;
+  faults.Add(f);
+  f.origin = Point2D(3, 4);
+  faults.Add(f);
+  f.origin = Point2D(5, 6);
+  faults.Add(f);
+  CSheetModel sheet(0, kFaultRows);
+  FillFaultSheet(sheet, faults);
+  EXPECT_EQ(sheet.GetMaxCols(), 3);
+  EXPECT_EQ(sheet.GetText(0, 0), "設定項目");
+  EXPECT_EQ(sheet.GetText(1, 1), "1000.123");
+  EXPECT_EQ(sheet.GetText(1, 4), "5.5");
+  // Delete the middle one; no active column deletes nothing.
+  EXPECT_FALSE(DeleteFaultColumn(sheet, 0));
+  EXPECT_TRUE(DeleteFaultColumn(sheet, 2));
+  // A new empty column, then a cleared block.
+  sheet.SetMaxCols(3);
+  sheet.ClearBlock({1, 3, 1, 3});
+  CTsunamiFaultArray back;
+  ReadFaultSheet(sheet, back);
+  ASSERT_EQ(back.GetSize(), 3);
+  EXPECT_EQ(back.GetFault(0)->origin.x, 1000.123);
+  EXPECT_EQ(back.GetFault(0)->ruptureTime, kNoValue);
+  EXPECT_EQ(back.GetFault(1)->origin.x, 5);
+  for (int r = 0; r < kFaultRows; ++r) EXPECT_EQ(sheet.GetText(3, r + 1), "");
+  EXPECT_EQ(back.GetFault(2)->width, kNoValue);
+  EXPECT_TRUE(CanAddFault(39));
+  EXPECT_FALSE(CanAddFault(40));
+  EXPECT_FALSE(CanDeleteFault(0));
+}
+
+TEST(TsunamiConditions, OpenerCopiesTheFaultsDeeply) {
+  COrbeckDoc doc;
+  CTsunamiFaultArray work;
+  CTsunamiFault f;
+  f.slip = 2.5;
+  work.Add(f);
+  CDataTsunamiSetting s;
+  s.cpuCores = 8;
+  s.horizontalEffect = 1;
+  cond_open::StoreTsunamiConditions(doc, s, &work);
+  EXPECT_EQ(doc.m_Tsunami.settings.cpuCores, 8);
+  ASSERT_EQ(doc.m_Tsunami.faults.GetSize(), 1);
+  // The dialog's list goes away; the case keeps its own faults.
+  work.GetFault(0)->slip = 9;
+  work.RemoveAll();
+  ASSERT_EQ(doc.m_Tsunami.faults.GetSize(), 1);
+  EXPECT_EQ(doc.m_Tsunami.faults.GetFault(0)->slip, 2.5);
+  // The plain variant leaves the faults alone.
+  cond_open::StoreTsunamiConditions(doc, s, nullptr);
+  EXPECT_EQ(doc.m_Tsunami.faults.GetSize(), 1);
+}
+
+TEST(ConditionOpeners, RefusalsAndModeChange) {
+  COrbeckDoc doc;
+  doc.m_Property.fieldDraw.surfaceSelection = 0;
+  EXPECT_EQ(cond_open::RefusalMessage(doc, false), 1031);
+  doc.m_Property.fieldDraw.surfaceSelection = 2;
+  EXPECT_EQ(cond_open::RefusalMessage(doc, true), 1032);
+  doc.m_bCalculating = 1;
+  EXPECT_EQ(cond_open::RefusalMessage(doc, false), 1032);
+  doc.m_bCalculating = 0;
+  EXPECT_EQ(cond_open::RefusalMessage(doc, false), 0);
+  doc.m_Property.calcCondition.analysisMode = 1;
+  EXPECT_TRUE(cond_open::StoreAnalysisMode(doc, 2));
+  EXPECT_EQ(doc.m_Tsunami.settings.displayContent, 0);
+  EXPECT_FALSE(cond_open::StoreAnalysisMode(doc, 2));
+}

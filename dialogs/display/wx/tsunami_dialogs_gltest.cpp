@@ -1,0 +1,243 @@
+// The section, colour, system and background-image dialogs in the running
+// program (run under xvfb-run): each is opened through its command on the
+// bundled tsunami case and driven as a user would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "conditions/system_data.h"
+#include "controls/wx/spread_sheet.h"
+#include "dialogs/display/wx/section_dialogs.h"
+#include "dialogs/display/wx/system_condition_dialog.h"
+#include "dialogs/slip/wx/figure_panel.h"
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
+#include "platform/wx/wx_platform.h"
+#include "shell/command_ids.h"
+#include "shell/wx/main_frame.h"
+#include "shell/wx/orbeck_app.h"
+#include "view/wx/orbeck_view.h"
+
+namespace fs = std::filesystem;
+using platform::MsgResult;
+
+namespace {
+
+void Pump() {
+  for (int k = 0; k < 5; ++k) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+}
+
+void SaveShot(const wxImage& image, const char* name) {
+  const char* dir = std::getenv("MORVANE_SHOT_DIR");
+  if (dir == nullptr) return;
+  image.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
+}
+
+void SaveWindowShot(wxWindow* window, const char* name) {
+  if (std::getenv("MORVANE_SHOT_DIR") == nullptr) return;
+  window->Raise();
+  Pump();
+  wxClientDC client(window);
+  const wxSize size = window->GetClientSize();
+  wxBitmap bitmap(size);
+  {
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  }
+  SaveShot(bitmap.ConvertToImage(), name);
+}
+
+// Ends the next modal dialog that opens, after `act` ran on it.
+wxTimer* EndNextModal(std::function<int(wxDialog&)> act) {
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, act](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) {
+        timer->Stop();
+        d->EndModal(act(*d));
+        wxTheApp->CallAfter([timer] { delete timer; });
+        return;
+      }
+    }
+  });
+  timer->Start(30);
+  return timer;
+}
+
+class DisplayDialogsInProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InstallWxPlatformServices();
+    activator = std::make_unique<wxEventLoopActivator>(&loop);
+    session = std::make_unique<COrbeckSession>();
+    // The test settings skip the title screen; should one open all the
+    // same, it is closed as a user would.
+    wxTimer* closer = EndNextModal([](wxDialog&) { return wxID_OK; });
+    frame = session->Start("");
+    if (closer->IsRunning()) {
+      closer->Stop();
+      delete closer;
+    }
+    Pump();
+    const fs::path source = fs::path(MORVANE_SOURCE) / "samples/fault-tsunami/basin.svt";
+    fs::copy_file(source, dir / "basin.svt");
+    platform::ScopedMessageBoxHook hook({MsgResult::No});
+    ASSERT_TRUE(frame->Controller().OpenDocumentFile((dir / "basin.svt").string()));
+    Pump();
+  }
+  void TearDown() override {
+    if (frame != nullptr) {
+      platform::ScopedMessageBoxHook hook({MsgResult::No, MsgResult::No});
+      frame->Close(true);
+      Pump();
+    }
+    session.reset();
+    activator.reset();
+  }
+  COrbeckDoc& Doc() { return frame->Controller().Document(); }
+
+  platform::testing_support::TempDir dir;
+  wxEventLoop loop;
+  std::unique_ptr<wxEventLoopActivator> activator;
+  std::unique_ptr<COrbeckSession> session;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(DisplayDialogsInProgram, SectionDialogPlacesBothSectionsAndDrawsTheirCharts) {
+  COrbeckDoc& doc = Doc();
+  doc.m_Property.sectionView.xSectionColumn = 999;  // clamped on opening
+  doc.m_Property.sectionView.ySectionRow = 3;
+  frame->Controller().ExecuteCommand(cmd::kViewSection);
+  Pump();
+  auto* editor = static_cast<CSectionEditor*>(frame->View().GetSectionDialog());
+  ASSERT_NE(editor, nullptr);
+  CDialogSectionSetting* dialog = editor->GetDialog();
+  ASSERT_TRUE(dialog->IsShown());
+  const CDataCalcArea area = doc.m_Property.GetCalcArea();
+  EXPECT_EQ(doc.m_Property.sectionView.xSectionColumn, area.nx);
+  EXPECT_EQ(dialog->MeshEdit(true)->GetValue().utf8_string(), std::to_string(area.nx));
+  EXPECT_NE(dialog->GroupCaption(false).find("( Location : Y = "), std::string::npos);
+  EXPECT_EQ(dialog->CrossingReadoutText().rfind("Zg = ", 0), 0u) << dialog->CrossingReadoutText();
+
+  // Typing a number moves the section at once and marks the case modified.
+  doc.SetModified(false);
+  const int middle = (area.nx + 1) / 2;
+  dialog->MeshEdit(true)->SetValue(std::to_string(middle));
+  Pump();
+  EXPECT_EQ(doc.m_Property.sectionView.xSectionColumn, middle);
+  EXPECT_DOUBLE_EQ(doc.m_Property.sectionView.xSectionPosition, area.xmin + (middle - 1) * area.dx);
+  EXPECT_TRUE(doc.IsModified());
+  dialog->MeshEdit(false)->SetValue("0");
+  Pump();
+  EXPECT_EQ(doc.m_Property.sectionView.ySectionRow, 1);
+  EXPECT_EQ(dialog->MeshEdit(false)->GetValue(), "1");
+  dialog->MeshEdit(false)->SetValue(std::to_string((area.ny + 1) / 2));
+  Pump();
+
+  // The charts: the frame is white, the ground line green.
+  for (const bool row : {true, false}) {
+    const wxImage image = dialog->ChartPanel(row)->Snapshot().ConvertToImage();
+    int green = 0, white = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x) {
+        const unsigned char r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        if (r == 0 && g == 200 && b == 0) ++green;
+        if (r == 255 && g == 255 && b == 255) ++white;
+      }
+    EXPECT_GT(green, 50) << (row ? "row chart" : "column chart");
+    EXPECT_GT(white, image.GetWidth() * image.GetHeight() / 3);
+  }
+  // The mouse over the row chart's plot gives map and height coordinates.
+  const wxSize s = dialog->ChartPanel(true)->GetClientSize();
+  dialog->TrackMouse(true, s.x / 2, s.y / 2);
+  EXPECT_EQ(dialog->MouseReadoutText().rfind("Mouse : (X = ", 0), 0u);
+  dialog->SetSize(wxSize(640, 820));
+  Pump();
+  SaveWindowShot(dialog, "section_dialog.png");
+  dialog->SetYSectionOnTop(true);
+  Pump();
+  EXPECT_LT(dialog->ChartPanel(false)->GetPosition().y, dialog->ChartPanel(true)->GetPosition().y);
+  SaveWindowShot(dialog, "section_dialog_x_on_top.png");
+  dialog->SetYSectionOnTop(false);
+
+  // The coordinates dialog: the factor is rounded to one decimal and OK
+  // takes the line settings back.
+  doc.SetModified(false);
+  std::string leftText;
+  int leftRows = 0;
+  dialog->ShowCoordinates([&](wxDialog& d) {
+    auto& values = static_cast<CDialogSectionValue&>(d);
+    d.Show();
+    Pump();
+    SaveWindowShot(&d, "section_values.png");
+    leftText = values.LocationText(true);
+    leftRows = 0;
+    while (leftRows < values.Table(true)->GetMaxRows() &&
+           !values.Table(true)->GetText(1, leftRows + 1).empty())
+      ++leftRows;
+    values.FactorEdit()->SetValue("2.34");
+    values.StoreControls();
+    d.Hide();
+    return wxID_OK;
+  });
+  EXPECT_EQ(leftText.rfind("( Location : Y = ", 0), 0u) << leftText;
+  EXPECT_EQ(leftRows, area.nx);
+  EXPECT_DOUBLE_EQ(doc.m_Property.sectionView.waveExaggeration, 2.3);
+  EXPECT_TRUE(doc.IsModified());
+
+  // "閉じる" hides it; the command shows it again with the stored numbers.
+  frame->View().HideSectionDialog();
+  EXPECT_FALSE(dialog->IsShown());
+  frame->Controller().ExecuteCommand(cmd::kViewSection);
+  Pump();
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(dialog->MeshEdit(true)->GetValue().utf8_string(), std::to_string(middle));
+}
+
+TEST_F(DisplayDialogsInProgram, SystemSettingsStoreTheFlagsOnOkOnly) {
+  CSystemData& settings = frame->Controller().Settings();
+  const fs::path file = dir / "SystemData.sxm";
+  settings.settingsPath = file;
+  settings.noMouseWhileCalculating = 0;
+  EndNextModal([](wxDialog& d) {
+    d.Show();
+    Pump();
+    SaveWindowShot(&d, "system_settings.png");
+    static_cast<wxCheckBox*>(d.FindWindow(1393))->SetValue(true);
+    return wxID_CANCEL;
+  });
+  frame->Controller().ExecuteCommand(cmd::kSystemSettings);
+  EXPECT_EQ(settings.noMouseWhileCalculating, 0);
+  EXPECT_FALSE(fs::exists(file));
+  EndNextModal([](wxDialog& d) {
+    static_cast<wxCheckBox*>(d.FindWindow(1393))->SetValue(true);
+    static_cast<CDialogSystemCondition&>(d).StoreFlags();  // what OK does
+    return wxID_OK;
+  });
+  frame->Controller().ExecuteCommand(cmd::kSystemSettings);
+  EXPECT_EQ(settings.noMouseWhileCalculating, 1);
+  ASSERT_TRUE(fs::exists(file));
+  CSystemData reread(file);
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(reread.noMouseWhileCalculating, 1);
+  EXPECT_EQ(reread.skipTitleScreen, settings.skipTitleScreen);
+}
+
+}  // namespace

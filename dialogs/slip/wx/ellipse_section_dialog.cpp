@@ -1,0 +1,318 @@
+#include "dialogs/slip/wx/ellipse_section_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "controls/sheet_cells.h"
+#include "controls/wx/resize_manage_wx.h"
+#include "controls/wx/spread_sheet.h"
+#include "core/messages.h"
+#include "dialogs/slip/slip_common.h"
+#include "dialogs/slip/wx/figure_panel.h"
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+#include "view/view_core.h"
+
+using EView = ellipse::View;
+
+CDialogEllipseSection::CDialogEllipseSection(wxWindow* owner, COrbeckDoc& doc, COrbeckViewCore& view,
+                                             IEllipseSectionEditor& editor)
+    : wxDialog(owner, wxID_ANY, wxString::FromUTF8("楕円すべり面作成用の断面設定"), wxDefaultPosition,
+               wxDefaultSize, wxCAPTION | wxRESIZE_BORDER),
+      m_doc(doc),
+      m_view(view),
+      m_editor(editor) {
+  SetClientSize(ConvertDialogToPixels(wxSize(430, 451)));
+  Build();
+  m_model = std::make_unique<ellipse::CEllipseSectionModel>(m_doc, m_editor.m_work, m_editor.m_nodes, m_editor.m_segments, *m_tables[0],
+                                                             *m_tables[1], *m_tables[2]);
+  slip::BuildPlanContours(m_doc, m_groundCopy);
+  m_model->WriteLabels();
+  for (wxStaticText* l : m_labels) l->SetLabel("");
+  m_model->RefreshTables();
+  m_sameScale->SetValue(m_model->Current().sameScale == 1);
+  AfterTableUpdate();
+  m_main->SetValue(true);
+  m_initialSize = GetSize();
+  for (wxWindow* w : GetChildren()) m_initialRects.emplace_back(w, w->GetRect());
+  BuildResizeRules();
+}
+
+CDialogEllipseSection::~CDialogEllipseSection() = default;
+
+void CDialogEllipseSection::Build() {
+  auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
+  auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
+  auto u = [](const char* s) { return wxString::FromUTF8(s); };
+  auto table = [&](int x, int y, int w, int h, int rows) {
+    auto* t = new CSpreadSheet(this, wxID_ANY, 2, rows, at(x, y), size(w, h));
+    t->SetRowLabelSize(ConvertDialogToPixels(wxSize(80, 0)).x);
+    t->SetColLabelSize(ConvertDialogToPixels(wxSize(0, 8)).y);
+    t->SetDefaultRowSize(ConvertDialogToPixels(wxSize(0, 8)).y, true);
+    t->SetDefaultColSize(ConvertDialogToPixels(wxSize(44, 0)).x, true);
+    return t;
+  };
+  new wxStaticBox(this, wxID_ANY, u("現在の編集断面"), at(6, 6), size(180, 30));
+  m_main = new wxRadioButton(this, wxID_ANY, u("主断面"), at(30, 18), size(39, 12), wxRB_GROUP);
+  m_sub = new wxRadioButton(this, wxID_ANY, u("副断面"), at(75, 18), size(36, 12));
+  m_sub->Enable(false);
+  auto* init = new wxButton(this, wxID_ANY, u("初期化"), at(114, 15), size(30, 15));
+  m_tables[0] = table(6, 42, 167, 30, 2);
+  m_mouseBoxes[0] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(6, 81), size(48, 12));
+  m_labels[0] = new wxStaticText(this, wxID_ANY, "", at(60, 81), size(126, 12));
+  m_views[0] = new CFigurePanel(this, at(6, 96), size(180, 201));
+  m_result = new wxTextCtrl(this, wxID_ANY, "", at(6, 300), size(180, 126), wxTE_MULTILINE | wxTE_READONLY);
+  new wxStaticBox(this, wxID_ANY, u("サイズ可変モード"), at(198, 6), size(218, 30));
+  wxRadioButton* modes[3] = {
+      new wxRadioButton(this, wxID_ANY, u("平面図側"), at(208, 18), size(44, 12), wxRB_GROUP),
+      new wxRadioButton(this, wxID_ANY, u("縦断面図側"), at(256, 18), size(48, 12)),
+      new wxRadioButton(this, wxID_ANY, u("横断面図側"), at(306, 18), size(48, 12))};
+  m_sameScale = new wxCheckBox(this, wxID_ANY, u("断面を同一\n縮尺にする"), at(360, 14), size(52, 20));
+  m_tables[1] = table(198, 42, 186, 39, 3);
+  new wxStaticText(this, wxID_ANY, u("縦断面図"), at(198, 90), size(30, 9));
+  m_mouseBoxes[1] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(234, 90), size(48, 9));
+  m_labels[1] = new wxStaticText(this, wxID_ANY, "", at(285, 90), size(127, 9));
+  m_views[1] = new CFigurePanel(this, at(198, 102), size(225, 129));
+  m_tables[2] = table(198, 237, 186, 39, 3);
+  new wxStaticText(this, wxID_ANY, u("横断面図"), at(198, 285), size(33, 9));
+  m_mouseBoxes[2] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(234, 285), size(48, 9));
+  m_labels[2] = new wxStaticText(this, wxID_ANY, "", at(288, 285), size(124, 9));
+  m_views[2] = new CFigurePanel(this, at(198, 297), size(225, 129));
+  auto* preview = new wxButton(this, wxID_ANY, u("プレビュー"), at(198, 432), size(48, 15));
+  auto* ok = new wxButton(this, wxID_OK, "OK", at(321, 432), size(48, 15));
+  new wxButton(this, wxID_CANCEL, u("キャンセル"), at(375, 432), size(48, 15));
+  ok->SetDefault();
+
+  m_views[0]->SetPainters(
+      [this](CDrawFigureObject& f) {
+        m_model->LayoutPlan(f, 1.0);
+        m_model->DrawPlanFigure(f, m_groundCopy.GetContourList());
+      },
+      [this](CDrawFigureObject& f) { m_model->DrawPlanRubberBand(f, m_tables[0]->GetGridCursorRow() + 1); });
+  for (int v = 1; v <= 2; ++v)
+    m_views[v]->SetPainters({}, [this, v](CDrawFigureObject& f) { m_model->DrawSectionFigure(f, EView(v)); });
+
+  for (int v = 0; v < 3; ++v) {
+    m_mouseBoxes[v]->Bind(wxEVT_CHECKBOX, [this, v](wxCommandEvent&) { SetMouseInput(v, m_mouseBoxes[v]->GetValue()); });
+    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGED, [this, v](wxGridEvent& e) {
+      if (e.GetCol() >= 0 && e.GetRow() >= 0) TableChanged(v);
+    });
+    m_views[v]->Bind(wxEVT_LEFT_DOWN, [this, v](wxMouseEvent& e) {
+      ClickView(v, e.GetX(), e.GetY(), e.ShiftDown());
+      e.Skip();
+    });
+    m_views[v]->Bind(wxEVT_RIGHT_DOWN, [this, v](wxMouseEvent& e) {
+      if (m_model->m_bMouse[v]) SetMouseInput(v, false);
+      e.Skip();
+    });
+    m_views[v]->Bind(wxEVT_MOTION, [this, v](wxMouseEvent& e) {
+      for (wxStaticText* l : m_labels) l->SetLabel("");
+      if (m_model->m_bMouse[v] && m_model->SectionLineValid(EView(v))) {
+        m_model->m_cursor[v].SetNull();
+        CDrawFigureObject& f = m_views[v]->Figure();
+        if (f.ContainsPixel(e.GetX(), e.GetY())) {
+          Point2D p = f.PixelToWorld(e.GetX(), e.GetY());
+          if (v != 0 && e.ShiftDown()) {
+            const double z = m_model->GroundAt(EView(v), p.x);
+            if (z != kNoValue) p.y = z;
+          }
+          m_model->m_cursor[v] = p;
+          m_labels[v]->SetLabel(wxString::FromUTF8(slip::CursorText(p)));
+          m_views[v]->RefreshOverlay();
+        }
+      }
+      e.Skip();
+    });
+  }
+  for (int v = 1; v <= 2; ++v)
+    m_tables[v]->Bind(wxEVT_KEY_DOWN, [this, v](wxKeyEvent& e) {
+      if (e.GetKeyCode() == WXK_NUMPAD_MULTIPLY || e.GetKeyCode() == '*') {
+        m_model->TerrainElevationKey(EView(v), m_tables[v]->GetGridCursorCol() + 1, m_tables[v]->GetGridCursorRow() + 1);
+        AfterTableUpdate();
+        if (m_tables[v]->GetGridCursorCol() + 1 == 2) return;
+      }
+      e.Skip();
+    });
+  m_main->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(0); });
+  m_sub->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(1); });
+  init->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Initialize(); });
+  m_sameScale->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    m_model->Current().sameScale = m_sameScale->GetValue() ? 1 : 0;
+    Refresh3();
+  });
+  for (int k = 0; k < 3; ++k) modes[k]->Bind(wxEVT_RADIOBUTTON, [this, k](wxCommandEvent&) { SetResizeMode(k); });
+  preview->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.InvalidateView(); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) {
+      OnCancel();
+      return;
+    }
+    if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) {
+      bool inTable = false;
+      for (wxWindow* w = FindFocus(); w; w = w->GetParent())
+        for (CSpreadSheet* t : m_tables) inTable |= w == t;
+      if (!inTable) {
+        Navigate();
+        return;
+      }
+    }
+    e.Skip();
+  });
+}
+
+void CDialogEllipseSection::Refresh3() {
+  m_views[0]->DropCache();
+  m_views[1]->RefreshOverlay();
+  m_views[2]->RefreshOverlay();
+}
+
+void CDialogEllipseSection::AfterTableUpdate() {
+  m_result->ChangeValue(wxString::FromUTF8(m_model->m_resultText));
+  m_sub->Enable(m_model->m_bSubEnabled);
+  for (CSpreadSheet* t : m_tables) t->ForceRefresh();
+  Refresh3();
+}
+
+void CDialogEllipseSection::SetMouseInput(int view, bool on) {
+  m_model->m_bMouse[view] = on;
+  m_mouseBoxes[view]->SetValue(on);
+  m_views[view]->RefreshOverlay();
+}
+
+void CDialogEllipseSection::TableChanged(int view) {
+  if (view == 0)
+    m_model->OnChangePlan();
+  else if (view == 1)
+    m_model->UpdateFromLongitudinalTable();
+  else
+    m_model->UpdateFromCrossTable();
+  AfterTableUpdate();
+}
+
+void CDialogEllipseSection::ClickView(int view, int x, int y, bool shift) {
+  CDrawFigureObject& f = m_views[view]->Figure();
+  if (!f.ContainsPixel(x, y)) return;
+  const Point2D p = f.PixelToWorld(x, y);
+  const int col = m_tables[view]->GetGridCursorCol() + 1, row = m_tables[view]->GetGridCursorRow() + 1;
+  const int next = m_model->Pick(EView(view), p, shift, col, row);
+  if (next == 0) return;
+  if (view != 2 && next != row) m_tables[view]->SetActiveCell(1, next);
+  AfterTableUpdate();
+}
+
+void CDialogEllipseSection::SwitchSection(int section) {
+  if (section == m_model->m_nCurrent) return;
+  wxBusyCursor wait;
+  m_model->SwitchSection(section);
+  m_sameScale->SetValue(m_model->Current().sameScale == 1);
+  (section == 0 ? m_main : m_sub)->SetValue(true);
+  AfterTableUpdate();
+}
+
+void CDialogEllipseSection::Initialize() {
+  if (!m_model->CanInitialize()) {
+    platform::ShowMessageBox(LoadMessageText(1208, 0), slip::kBoxCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+    return;
+  }
+  m_model->Initialize();
+  m_sameScale->SetValue(true);
+  AfterTableUpdate();
+}
+
+void CDialogEllipseSection::OnOK() {
+  if (!m_model) return;
+  const std::string text = LoadMessageText(1209, m_model->OkQuestionVariant());
+  if (platform::ShowMessageBox(text, slip::kBoxCaption, platform::MsgButtons::OkCancel,
+                               platform::MsgIcon::Information) != platform::MsgResult::Ok)
+    return;
+  for (auto& a : m_editor.m_nodes) a.RemoveAll();
+  for (auto& a : m_editor.m_segments) a.RemoveAll();
+  m_editor.m_bAccepted = true;
+  // The view applies and destroys this editor.
+  m_view.CloseEllipseSectionDialog();
+}
+
+void CDialogEllipseSection::OnCancel() {
+  if (!m_model) return;
+  for (auto& a : m_editor.m_nodes) a.RemoveAll();
+  for (auto& a : m_editor.m_segments) a.RemoveAll();
+  m_editor.m_bAccepted = false;
+  m_view.CloseEllipseSectionDialog();
+}
+
+void CDialogEllipseSection::BuildResizeRules() {
+  m_resize = std::make_unique<CResizeHost>(this);
+  m_resize->Init({m_initialSize.x, m_initialSize.y});
+  // Every ruled control by where it sits: the right column moves with a
+  // growing plan (mode 0); in modes 1 and 2 the chosen section view grows.
+  const wxRect right(ConvertDialogToPixels(wxPoint(196, 0)), ConvertDialogToPixels(wxSize(300, 600)));
+  for (const auto& [w, rect] : m_initialRects) {
+    const bool bottomButtons = rect.y >= ConvertDialogToPixels(wxPoint(0, 430)).y && rect.x >= right.x;
+    if (bottomButtons) {
+      m_resize->Add(w, true, true, false, false, false);
+      continue;
+    }
+    if (m_nResizeMode == 0) {
+      if (w == m_views[0]) m_resize->Add(w, false, false, true, true, false);
+      else if (w == m_result) m_resize->Add(w, false, true, true, false, false);
+      else if (rect.x >= right.x && rect.y >= ConvertDialogToPixels(wxPoint(0, 40)).y)
+        m_resize->Add(w, true, false, false, false, false);
+    } else if (m_nResizeMode == 1) {
+      if (w == m_views[1]) m_resize->Add(w, false, false, true, true, false);
+      else if (w == m_views[2]) m_resize->Add(w, false, true, true, false, false);
+      else if (rect.x >= right.x && rect.y >= ConvertDialogToPixels(wxPoint(0, 235)).y)
+        m_resize->Add(w, false, true, false, false, false);
+    } else {
+      if (w == m_views[2]) m_resize->Add(w, false, false, true, true, false);
+      else if (w == m_views[1]) m_resize->Add(w, false, false, true, false, false);
+    }
+  }
+}
+
+void CDialogEllipseSection::SetResizeMode(int mode) {
+  if (mode == m_nResizeMode) return;
+  m_nResizeMode = mode;
+  m_resize.reset();
+  const bool restore = GetSize() != m_initialSize;
+  if (restore) {
+    for (const auto& [w, rect] : m_initialRects) w->SetSize(rect);
+    SetSize(m_initialSize);
+  }
+  BuildResizeRules();
+  if (restore) Refresh3();
+}
+
+void CDialogEllipseSection::Detach() {
+  for (CFigurePanel* v : m_views) v->SetPainters({}, {});
+  m_model.reset();
+}
+
+CEllipseSectionEditor::CEllipseSectionEditor(wxWindow* owner, COrbeckDoc& doc, COrbeckViewCore& view,
+                                             const std::array<CEllipseSystem, 2>& systems) {
+  m_work = systems;
+  m_dialog = new CDialogEllipseSection(owner, doc, view, *this);
+}
+
+CEllipseSectionEditor::~CEllipseSectionEditor() {
+  if (!m_dialog) return;
+  m_dialog->Detach();
+  m_dialog->Hide();
+  m_dialog->Destroy();
+}
+
+void CEllipseSectionEditor::ShowEditor(bool show) {
+  if (!m_dialog) return;
+  m_dialog->Show(show);
+  if (show) m_dialog->Raise();
+}
+
+bool CEllipseSectionEditor::IsEditorVisible() const { return m_dialog && m_dialog->IsShown(); }

@@ -1,0 +1,266 @@
+// The slip-surface dialogs on a display (xvfb-run): a tilted ground with a
+// mesh, each dialog opened, edited, closed with OK, and the case checked.
+// Pictures of the charts are written to $MORVANE_SLIP_SHOTS when set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <set>
+#include "core/numeric.h"
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include "controls/sheet_cells.h"
+#include "controls/wx/spread_sheet.h"
+#include "dialogs/slip/wx/ellipse_section_dialog.h"
+#include "dialogs/slip/wx/figure_panel.h"
+#include "dialogs/slip/wx/free_section_dialog.h"
+#include "dialogs/slip/wx/kirimori_dialog.h"
+#include "dialogs/slip/wx/slip_dialogs.h"
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+#include "view/view_core.h"
+
+namespace {
+
+using platform::MsgResult;
+
+void Pump() {
+  for (int k = 0; k < 5; ++k) wxYield();
+}
+
+class FakeWindow : public IViewWindow {
+ public:
+  void InvalidateWindow(bool) override {}
+  void GetClientSize(int& w, int& h) const override { w = h = 100; }
+  bool RenderForCapture(RgbImage*, int, int, float*) override { return false; }
+  bool ChooseMovieCodec(MovieCodec&) override { return false; }
+};
+
+class FakeFrame : public IViewFrame {
+ public:
+  std::intptr_t SendFrameMessage(FrameMessage m, std::intptr_t w) override {
+    if (m == FrameMessage::DataModified && w == 1) ++modified;
+    return 0;
+  }
+  std::string GetAppTitle() const override { return "地すべり・津波統合シミュレーション  Selvora"; }
+  void ShowRunProgress(const std::string&) override {}
+  void SetDisplayMode(std::int32_t mode) override { displayMode = mode; }
+  int modified = 0;
+  int displayMode = -1;
+};
+
+// A slope falling 0.4 m per metre to the east over 200 x 120 m, with a
+// valley along y = 60, and a sliding surface 6 m below it in the middle.
+void MakeCase(COrbeckDoc& doc) {
+  CDataCalcArea& a = doc.m_Property.calcArea;
+  a.xmin = 0;
+  a.ymin = 0;
+  a.nx = 41;
+  a.ny = 25;
+  a.dx = a.dy = 5;
+  a.UpdateMaximum();
+  doc.SyncFieldGeometry(false);
+  std::vector<double> g(a.nx * a.ny), s(g.size());
+  for (int j = 0; j < a.ny; ++j)
+    for (int i = 0; i < a.nx; ++i) {
+      const double x = a.xmin + i * a.dx, y = a.ymax - j * a.dy;
+      const double z = 120 - 0.4 * x + 0.004 * (y - 60) * (y - 60);
+      g[j * a.nx + i] = z;
+      const bool mass = x > 40 && x < 140 && y > 30 && y < 90;
+      s[j * a.nx + i] = mass ? z - 6 : z;
+    }
+  ASSERT_TRUE(doc.GetField(0).SetMeshValues(g.data()));
+  ASSERT_TRUE(doc.GetField(1).SetMeshValues(s.data()));
+  doc.m_Property.fieldDraw.surfaceSelection = 2;
+  doc.m_Property.fieldDraw.contour.interval = 5;
+  doc.SetModified(false);
+}
+
+void Shot(CFigurePanel* panel, const char* name) {
+  const char* dir = std::getenv("MORVANE_SLIP_SHOTS");
+  wxBitmap b = panel->Snapshot();
+  // Not blank: more than two colours in the picture.
+  wxImage image = b.ConvertToImage();
+  std::set<unsigned long> colours;
+  for (int y = 0; y < image.GetHeight(); y += 2)
+    for (int x = 0; x < image.GetWidth(); x += 2)
+      colours.insert((image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y));
+  EXPECT_GT(colours.size(), 3u) << name;
+  if (dir) image.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
+}
+
+TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  {
+    // Refusals before anything is set up.
+    platform::ScopedMessageBoxHook hook;
+    doc.m_Property.fieldDraw.surfaceSelection = 0;
+    EXPECT_FALSE(RunFreeSectionDialog(nullptr, doc, frame));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, "先に地形領域設定をしてください。");
+    doc.m_Property.fieldDraw.surfaceSelection = 2;
+  }
+  wxTheApp->CallAfter([&] {
+    CDialogFreeSection* d = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* f = dynamic_cast<CDialogFreeSection*>(w)) d = f;
+    ASSERT_NE(d, nullptr);
+    Pump();
+    // A start typed, the end placed by two clicks with mouse input on.
+    d->MouseInputBox()->SetValue(true);
+    wxCommandEvent check(wxEVT_CHECKBOX, d->MouseInputBox()->GetId());
+    check.SetEventObject(d->MouseInputBox());
+    d->MouseInputBox()->ProcessWindowEvent(check);
+    CDrawFigureObject& plan = d->PlanView()->Figure();
+    d->EndpointTable()->SetActiveCell(1, 1);
+    d->ClickPlan(plan.WorldToPixelX(10), plan.WorldToPixelY(60));
+    EXPECT_EQ(d->EndpointTable()->GetGridCursorRow(), 1);  // row 2 is next
+    d->ClickPlan(plan.WorldToPixelX(190), plan.WorldToPixelY(60));
+    EXPECT_TRUE(d->m_work.sectionLine.IsValid());
+    EXPECT_GT(d->CoordinateTable()->GetMaxRows(), 20);
+    EXPECT_NEAR(SheetGetDouble(*d->CoordinateTable(), 1, 1, -1), 0.0, 1.0);
+    EXPECT_FALSE(SheetGetText(*d->CoordinateTable(), 3, 10).empty());
+    Pump();
+    Shot(d->PlanView(), "free_section_plan.png");
+    Shot(d->ProfileView(), "free_section_profile.png");
+    d->EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(RunFreeSectionDialog(nullptr, doc, frame));
+  EXPECT_TRUE(doc.m_Property.freeSection.sectionLine.IsValid());
+  EXPECT_NEAR(doc.m_Property.freeSection.sectionLine.GetLength(), 180, 1.0);
+  EXPECT_EQ(frame.modified, 0);  // the free section sends no data-modified message
+}
+
+TEST(SlipDialogsDisplay, CutAndFillMarksLevelsAndAppliesToTheGround) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  const double before = doc.GetField(0).GetNodeValue(20, 12);
+  wxTheApp->CallAfter([&] {
+    CDialogKirimori* d = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* k = dynamic_cast<CDialogKirimori*>(w)) d = k;
+    ASSERT_NE(d, nullptr);
+    Pump();
+    // Strip nodes 10..30 of row 12 (across the valley's floor in x).
+    d->SetMode(2);
+    d->Sheet()->SelectBlock(11, 13, 31, 13);
+    d->AssignSelection();
+    d->SetMode(1);
+    d->Sheet()->SelectBlock(21, 3, 21, 22);  // a backfill run down column 20 across the valley
+    d->AssignSelection();
+    d->SetDirection(1);
+    Pump();
+    Shot(d->PlanView(), "cut_and_fill_plan.png");
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    ASSERT_TRUE(d->Accept());
+    d->EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(RunFillExcavateDialog(nullptr, doc, frame));
+  EXPECT_EQ(frame.modified, 1);
+  EXPECT_EQ(frame.displayMode, 0);
+  EXPECT_EQ(doc.m_Property.fieldDraw.surfaceSelection, 4);
+  // The valley along y = 60 (row 12) was filled along the columns.
+  const double after = doc.GetField(0).GetNodeValue(20, 12);
+  EXPECT_GT(after, RoundToDecimals(before, 1) + 0.5);
+  // The old ground became the sliding surface below the fill.
+  EXPECT_NEAR(doc.GetField(1).GetNodeValue(20, 12), RoundToDecimals(before, 1), 1e-9);
+  // Marks were cleared (the box is checked by default), depths always.
+  for (double v : doc.m_Property.cutAndFill.depths) ASSERT_EQ(v, 0.0);
+  for (int m : doc.m_Property.cutAndFill.modes) ASSERT_EQ(m, 0);
+}
+
+TEST(SlipDialogsDisplay, EllipsoidEditorBuildsASlipSurface) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  FakeWindow window;
+  wxFrame owner(nullptr, wxID_ANY, "owner");
+  COrbeckViewCore view(doc, frame, window);
+  RegisterSlipEditors(view, &owner);
+  view.OpenEllipseSectionDialog();
+  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view.GetEllipseSectionDialog());
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  // Plan line west to east through the valley, A and B on the ground, a
+  // centre above; then C on the ground in the cross section and its centre.
+  CSpreadSheet* plan = d->Table(0);
+  SheetSetText(*plan, 1, 1, "20");
+  SheetSetText(*plan, 2, 1, "60");
+  SheetSetText(*plan, 1, 2, "180");
+  SheetSetText(*plan, 2, 2, "60");
+  d->TableChanged(0);
+  ellipse::CEllipseSectionModel& m = d->Model();
+  const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
+  CSpreadSheet* lon = d->Table(1);
+  SheetSetDouble(*lon, 1, 1, 30, 3);
+  SheetSetDouble(*lon, 2, 1, zA, 3);
+  SheetSetDouble(*lon, 1, 2, 110, 3);
+  SheetSetDouble(*lon, 2, 2, zB, 3);
+  SheetSetDouble(*lon, 1, 3, 80, 3);
+  SheetSetDouble(*lon, 2, 3, zA + 5, 3);
+  d->TableChanged(1);
+  CSpreadSheet* cross = d->Table(2);
+  // D and the centre's elevation were filled in from the longitudinal ellipse.
+  EXPECT_FALSE(SheetGetText(*cross, 2, 2).empty());
+  const double xd = SheetGetDouble(*cross, 1, 2, -1);
+  const double zc = m.GroundAt(ellipse::kCross, xd - 30);
+  SheetSetDouble(*cross, 1, 1, xd - 30, 3);
+  SheetSetDouble(*cross, 2, 1, zc, 3);
+  SheetSetDouble(*cross, 1, 3, xd, 3);
+  d->TableChanged(2);
+  ASSERT_TRUE(m.Current().IsEllipsoidDefined());
+  EXPECT_NE(d->ResultText()->GetValue().utf8_string().find("Lw (幅軸長)"), std::string::npos);
+  EXPECT_GT(editor->m_nodes[0].GetCount(), 10);
+  Pump();
+  Shot(d->View(0), "ellipse_plan.png");
+  Shot(d->View(1), "ellipse_longitudinal.png");
+  Shot(d->View(2), "ellipse_cross.png");
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    d->OnOK();
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, "この設定ですべり面を作成します。よろしいですか？");
+  }
+  EXPECT_EQ(view.GetEllipseSectionDialog(), nullptr);
+  EXPECT_TRUE(doc.m_Property.ellipses[0].IsEllipsoidDefined());
+  EXPECT_EQ(frame.modified, 1);
+  // The sliding surface now lies below the ground inside the ellipsoid.
+  const CDataCalcArea a = doc.m_Property.GetCalcArea();
+  int below = 0;
+  for (int j = 0; j < a.ny; ++j)
+    for (int i = 0; i < a.nx; ++i) below += doc.GetField(1).GetNodeValue(i, j) < doc.GetField(0).GetNodeValue(i, j) - 0.5;
+  EXPECT_GT(below, 10);
+  Pump();
+}
+
+TEST(SlipDialogsDisplay, EllipsoidEditorCancelLeavesTheCase) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  FakeWindow window;
+  wxFrame owner(nullptr, wxID_ANY, "owner");
+  COrbeckViewCore view(doc, frame, window);
+  RegisterSlipEditors(view, &owner);
+  view.OpenEllipseSectionDialog();
+  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view.GetEllipseSectionDialog());
+  ASSERT_NE(editor, nullptr);
+  SheetSetText(*editor->Dialog()->Table(0), 1, 1, "20");
+  editor->Dialog()->TableChanged(0);
+  editor->Dialog()->OnCancel();
+  EXPECT_EQ(view.GetEllipseSectionDialog(), nullptr);
+  EXPECT_FALSE(doc.m_Property.ellipses[0].sectionLines[0].GetStart().DiffersFrom(kNoValue));
+  EXPECT_EQ(frame.modified, 0);
+  Pump();
+}
+
+}  // namespace

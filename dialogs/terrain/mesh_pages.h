@@ -1,0 +1,159 @@
+// The pages of the mesh editor ("メッシュ編集") without their windows: the
+// ground-elevation page (the terrain surfaces, written into the document
+// at every change) and the Manning-roughness page (the editor's work copy
+// of the mesh parameters). Each works on sheets (ISheet: CSheetModel in
+// tests, the wx grid adapter in the program) and reports through
+// IMeshEditorHost. A paste or an assignment stores the whole sheet once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "controls/sheet_model.h"
+#include "core/points.h"
+#include "model/point_arrays.h"
+
+class COrbeckDoc;
+class CDataMeshParam;
+
+// What the pages and the editor need around them.
+class IMeshEditorHost {
+ public:
+  virtual ~IMeshEditorHost() = default;
+  // WM_DATA_MODIFIED (1) to the main window.
+  virtual void DataModified() = 0;
+  // WM_SET_SURFACE_SELECTION to the main window.
+  virtual void SetSurfaceSelection(std::int32_t value) = 0;
+  virtual void SetDisplayMode(std::int32_t mode) = 0;
+  virtual void InvalidateView(bool erase) = 0;
+  // The view's section-setting window, when open, is repainted.
+  virtual void RefreshSectionDialog() {}
+  // The view ends the editor (COrbeckViewCore::CloseMeshSetDialog or
+  // CloseControlPointDialog); the caller must not touch the editor after.
+  virtual void CloseMeshEditor() {}
+  virtual void CloseControlPointEditor() {}
+};
+
+namespace meshsheet {
+inline constexpr double kEmpty = 1e300;
+inline constexpr COLORREF kSourceColour = 0xD0D0FF;  // RGB(255, 208, 208)
+inline constexpr COLORREF kLockedText = 0xA0A0A0;
+inline constexpr const char* kLockedMessage = "This sheet is locked.";
+// Pasted text larger than this many cells is refused (the mesh sheets never
+// grow by a paste; this only bounds the parse).
+inline constexpr std::size_t kMaxPasteCells = std::size_t{20} * 1000 * 1000;
+
+// The cell of a plan point: the nearest node (half-way goes east and
+// south); nothing outside the nodes' half-pitch surroundings or for an
+// undefined point.
+std::optional<std::pair<int, int>> CellOfPoint(double x, double y, double xmin, double ymax, double dx,
+                                               double dy, int nx, int ny);
+// Writes tab-separated text from the selection's first cell, clipped to the
+// sheet (which never grows) and leaving locked cells. The block written;
+// an empty block when nothing was.
+sheet::Block PasteIntoSheet(ISheet& sheet, const std::string& text);
+// Column headers x, row headers y of the nodes, as integers truncated
+// toward zero (mode 1), or the sheet's own numbering (mode 0).
+void WriteHeaders(ISheet& sheet, std::int32_t headerMode, double xmin, double ymax, double dx, double dy);
+// "This sheet is locked." with the warning icon.
+void ShowLockedMessage();
+}  // namespace meshsheet
+
+// Ground-elevation page: item 0 ground, 1 sliding surface, 2 thickness.
+class CMeshGroundPage {
+ public:
+  CMeshGroundPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& first, ISheet& second,
+                  const std::int32_t& headerMode);
+
+  struct Target {
+    ISheet* sheet;
+    int surface;
+  };
+  // The target of value operations by the surface selection (2 first sheet
+  // and ground; 4 second sheet and the second surface), if any.
+  std::optional<Target> GetTarget() const;
+  // The sheet the item shows.
+  ISheet& ShownSheet() { return m_nItem == 0 ? m_first : m_second; }
+  bool IsShownSheetLocked() const;
+  // Edit 1284 and button 1285: shown when the shown sheet is not locked,
+  // enabled when the document is editable (not calculating, input shown).
+  bool AssignControlsShown() const { return !IsShownSheetLocked(); }
+  bool IsEditable() const;
+
+  void SetupSheets();
+  void Reload(std::int32_t flags);
+  std::int32_t LoadSheetValues();
+  void UpdateHeaders();
+  void ApplyLocks();
+  void SelectClickedCell(const Point3D& p);
+  void SelectFaceLastPoint(const Point2DArray* outline);
+  // From the polygon panel; an empty value (the no-value) is refused.
+  void AssignValueInFace(double value, std::int32_t polygonMode);
+  // Button "選択矩形内代入" with the text of the value field.
+  void AssignInRectangle(const std::string& valueText);
+  // The clipboard text pasted at the selection and stored once.
+  void Paste(const std::string& text);
+  std::string CopyText() const;
+  void StoreSheetToSurface(ISheet& sheet, int surface);
+  void StoreCellValue(ISheet& sheet, int column, int row, int surface);
+  // Cell changed (and the tab's commit of the cell being left).
+  void OnSheetChange(int column, int row, bool pageVisibleOrEditing);
+  void OnSheetEditMode(int column, int row, int mode);
+  void OnSheetLeaveCell(int newColumn, int newRow);
+
+  std::int32_t m_nItem = 0;
+  std::int32_t m_nActiveCol = -1;
+  std::int32_t m_nActiveRow = -1;
+  bool m_bPasting = false;
+
+ private:
+  void FillSheet(ISheet& sheet, int surface);
+  void AfterStore(int surface, bool rebuildContours);
+  void ApplyDerivedSurfaces();
+
+  COrbeckDoc& m_doc;
+  IMeshEditorHost& m_host;
+  ISheet& m_first;
+  ISheet& m_second;
+  const std::int32_t& m_headerMode;
+};
+
+// Manning-roughness page over the editor's work copy.
+class CMeshManningPage {
+ public:
+  static constexpr double kMax = 999.999;
+
+  CMeshManningPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& sheet, const std::int32_t& headerMode,
+                   CDataMeshParam& work);
+
+  void SetupSheet();
+  void LoadValues();
+  void UpdateHeaders();
+  void GetActiveCell(std::int32_t& column, std::int32_t& row) const;
+  void SelectClickedCell(const Point3D& p);
+  void SelectFaceLastPoint(const Point2DArray* outline);
+  void AssignValueInFace(double value, std::int32_t polygonMode);
+  void AssignInRectangle(const std::string& valueText);
+  void Paste(const std::string& text);
+  std::string CopyText() const;
+  // A typed value is rounded to 3 decimals, and one beyond +-99999.999
+  // becomes 0 (cell and array), as a pasted one.
+  void OnSheetChange(int column, int row);
+  void OnSheetLeaveCell(int newColumn, int newRow);
+
+  ISheet& Sheet() { return m_sheet; }
+  bool m_bPasting = false;
+
+ private:
+  void SetCell(int i, int j, double v);
+  void SelectCell(int column, int row);
+
+  COrbeckDoc& m_doc;
+  IMeshEditorHost& m_host;
+  ISheet& m_sheet;
+  const std::int32_t& m_headerMode;
+  CDataMeshParam& m_work;
+  std::int32_t m_nActiveCol = -1;
+  std::int32_t m_nActiveRow = -1;
+};

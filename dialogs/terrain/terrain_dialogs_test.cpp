@@ -1,0 +1,585 @@
+// The terrain dialogs' rules without a display: calculation area, DEM
+// conversion, mesh editor pages and frame, face panel, control points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+#include "controls/sheet_cells.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "dialogs/terrain/calc_area_model.h"
+#include "dialogs/terrain/control_point_model.h"
+#include "dialogs/terrain/dem_tool_model.h"
+#include "dialogs/terrain/mesh_editor_core.h"
+#include "dialogs/terrain/mesh_pages.h"
+#include "dialogs/terrain/terrain_case_ops.h"
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// --- Calculation area -----------------------------------------------------------------------
+
+CalcAreaEdits Edits(std::string x0, std::string x1, std::string y0, std::string y1, std::string dx,
+                    std::string dy) {
+  CalcAreaEdits e{x0, x1, y0, y1, dx, dy, "", ""};
+  CCalcAreaModel::RecountMeshes(e);
+  return e;
+}
+
+TEST(CalcAreaModel, CountsFollowExtentAndPitchAndOkSnapsTheMaximum) {
+  struct Case {
+    CalcAreaEdits e;
+    std::string countX;
+    int nx;
+    double xmin, xmax;
+  };
+  const Case cases[] = {
+      {Edits("0", "96", "0", "50", "10", "10"), "10", 11, 0, 100},  // 9.6 rounds to 10
+      {Edits("96", "0", "0", "50", "10", "10"), "10", 11, 0, 100},  // maximum below minimum
+      {Edits("-5", "20", "0", "50", "2.5", "10"), "10", 11, -5, 20},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.e.countX, c.countX);
+    EXPECT_FALSE(CCalcAreaModel::CheckEdits(c.e).has_value());
+    const CDataCalcArea a = CCalcAreaModel::AreaFromEdits(c.e, CDataCalcArea());
+    EXPECT_EQ(a.nx, c.nx);
+    EXPECT_DOUBLE_EQ(a.xmin, c.xmin);
+    EXPECT_DOUBLE_EQ(a.xmax, c.xmax);
+  }
+}
+
+TEST(CalcAreaModel, OkChecksInOrder) {
+  struct Case {
+    CalcAreaEdits e;
+    std::string message;  // empty: accepted
+  };
+  CalcAreaEdits big = Edits("0", "100", "0", "100", "10", "10");
+  big.countX = "9998";
+  CalcAreaEdits tooMany = big;
+  tooMany.countX = "9999";
+  CalcAreaEdits product = Edits("0", "100", "0", "100", "10", "10");
+  product.countX = "5000";
+  product.countY = "5000";
+  const Case cases[] = {
+      {Edits("-10000000", "100", "0", "100", "10", "10"), "(Min) Value range is -9999999.999 to 9999999.999."},
+      {Edits("0", "10000000", "0", "100", "10", "10"), "(Max) Value range is -9999999.999 to 9999999.999."},
+      // A zero pitch shows count 0: the mesh count fails before the pitch.
+      {Edits("0", "100", "0", "100", "0", "10"), "(Mesh Count) Value range is 2 to 9999."},
+      {Edits("0", "100", "0", "100", "-10", "10"), "(Pitch) Value range is 0.001 to 9999999.999."},
+      {big, ""},
+      {tooMany, "(Mesh Count) Value range is 2 to 9999."},
+      {product, "(Mesh Count) The number of nodes may be at most 16777216."},
+  };
+  for (const Case& c : cases) {
+    const auto m = CCalcAreaModel::CheckEdits(c.e);
+    EXPECT_EQ(m.value_or(""), c.message);
+  }
+}
+
+TEST(CalcAreaModel, OpeningShowsMeshesAndCarriesTheCapacity) {
+  CDataCalcArea start;
+  start.controlPointCapacity = -3;
+  const CalcAreaEdits e = CCalcAreaModel::InitialEdits(start);
+  EXPECT_EQ(e.countX, "50");
+  EXPECT_EQ(e.xmax, "500.000");
+  EXPECT_EQ(CCalcAreaModel::AreaFromEdits(e, start).controlPointCapacity, 0);
+}
+
+TEST(CalcAreaModel, PreviewCoversBothAreasOnceEdited) {
+  CDrawFigureObject f;
+  f.SetDeviceRect(0, 0, 200, 100);
+  CDataCalcArea start;  // 0..500 square
+  CCalcAreaModel::PreviewMapping(start, nullptr, f);
+  EXPECT_DOUBLE_EQ(f.m_plot.xmin, 5);
+  EXPECT_DOUBLE_EQ(f.m_plot.ymax, 95);
+  const CalcAreaEdits wide = Edits("0", "1000", "0", "500", "10", "10");
+  CCalcAreaModel::PreviewMapping(start, &wide, f);
+  EXPECT_DOUBLE_EQ(f.m_world.xmax, 1000);
+  EXPECT_DOUBLE_EQ(f.m_plot.ymin, 50 - 45 * 0.5);
+}
+
+// --- Case operations ------------------------------------------------------------------------
+
+void MakeFlatCase(COrbeckDoc& doc, int nx, int ny, double pitch, double ground) {
+  CDataCalcArea& a = doc.m_Property.calcArea;
+  a.xmin = 0;
+  a.ymin = 0;
+  a.nx = nx;
+  a.ny = ny;
+  a.dx = pitch;
+  a.dy = pitch;
+  a.UpdateMaximum();
+  doc.SyncFieldGeometry(false);
+  std::vector<double> g(static_cast<std::size_t>(nx) * ny, ground);
+  doc.GetField(0).SetProperty(&doc.m_Property);
+  ASSERT_EQ(doc.GetField(0).SetMeshValues(g.data()), 1);
+  doc.m_Property.meshValues[0] = g;
+  doc.m_Property.AllocateMeshParam();
+}
+
+TEST(TerrainCaseOps, NewAreaRemapsEveryArrayToTheNewCounts) {
+  COrbeckDoc doc;
+  MakeFlatCase(doc, 6, 5, 10, 7.0);
+  doc.m_Property.meshParam.manningRoughness.assign(30, 0.03);
+  CDataCalcArea wider = doc.m_Property.calcArea;
+  wider.nx = 11;
+  wider.ny = 9;
+  wider.dx = 5;
+  wider.dy = 5;
+  wider.UpdateMaximum();
+  ApplyCalcAreaToCase(doc, wider);
+  const std::size_t n = 11 * 9;
+  for (const auto& v : doc.m_Property.meshValues) EXPECT_TRUE(v.empty() || v.size() == n);
+  EXPECT_EQ(doc.m_Property.meshValues[0].size(), n);
+  EXPECT_EQ(doc.m_Property.meshParam.manningRoughness.size(), n);
+  EXPECT_EQ(doc.m_Property.meshParam.nx, 11);
+  EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 11);
+  EXPECT_EQ(doc.m_Property.fieldDraw.surfaceSelection, 1);
+}
+
+// --- DEM from a control-point file -------------------------------------------------------------
+
+TEST(DemToolModel, LinesGiveThreeFiniteNumbersOrAreSkipped) {
+  struct Case {
+    const char* line;
+    bool ok;
+    double z;
+  };
+  const Case cases[] = {
+      {"1 2 3", true, 3},       {"  1.5,2.5,3.5", true, 3.5}, {"1, 2 ,3 trailing", true, 3},
+      {"x y z", false, 0},      {"", false, 0},               {"1 2", false, 0},
+      {"1 2 nan", false, 0},    {"1 2 1e400", false, 0},      {"1\t2\t-4", true, -4},
+  };
+  for (const Case& c : cases) {
+    XyzPoint p;
+    EXPECT_EQ(ParseXyzLine(c.line, p), c.ok) << c.line;
+    if (c.ok) EXPECT_DOUBLE_EQ(p.z, c.z) << c.line;
+  }
+}
+
+DemGrid Grid(double minX, double maxX, double minY, double maxY, double pitch) {
+  DemGrid g;
+  g.minX = minX;
+  g.maxX = maxX;
+  g.minY = minY;
+  g.maxY = maxY;
+  g.dx = g.dy = pitch;
+  g.nx = static_cast<std::int64_t>(std::llround((maxX - minX) / pitch)) + 1;
+  g.ny = static_cast<std::int64_t>(std::llround((maxY - minY) / pitch)) + 1;
+  return g;
+}
+
+TEST(DemToolModel, MatchesBruteForceNearestNeighbour) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-3.0, 53.0), zz(0, 100);
+  std::vector<XyzPoint> pts(2000);
+  std::ostringstream text;
+  for (auto& p : pts) {
+    p = {u(rng), u(rng), zz(rng)};
+    text << p.x << ' ' << p.y << ' ' << p.z << "\n";
+  }
+  const DemGrid g = Grid(0, 50, 0, 50, 2.5);
+  const double t = 1.7;
+  std::istringstream in(text.str());
+  const auto nodes = CDemToolModel::MakeMeshData(in, g, t, {}, nullptr);
+  ASSERT_EQ(nodes.size(), static_cast<std::size_t>(g.nx * g.ny));
+  for (int j = 0; j < g.ny; ++j)
+    for (int i = 0; i < g.nx; ++i) {
+      const double gx = g.minX + i * g.dx, gy = g.maxY - j * g.dy;
+      double best = 1e300, bestZ = 1e300;
+      for (const auto& p : pts) {
+        const double d = std::hypot(gx - p.x, gy - p.y);
+        if (d < t && d < best) best = d, bestZ = p.z;
+      }
+      const double want = bestZ == 1e300 ? 1e300 : RoundToDecimals(bestZ, 1);
+      EXPECT_DOUBLE_EQ(nodes[static_cast<std::size_t>(j) * g.nx + i], want) << i << "," << j;
+    }
+}
+
+TEST(DemToolModel, AnalyticSurfaceWithCommasAndCrlfComesBackRounded) {
+  // z = 0.3 x + 0.2 y + 0.05 on the nodes themselves, some lines with commas.
+  std::ostringstream text;
+  text << "x,y,z\r\n";
+  for (int j = 0; j <= 10; ++j)
+    for (int i = 0; i <= 10; ++i) {
+      const double x = i * 5.0, y = j * 5.0, z = 0.3 * x + 0.2 * y + 0.05;
+      if ((i + j) % 2)
+        text << x << "," << y << "," << z << "\r\n";
+      else
+        text << x << " " << y << " " << z << "\r\n";
+    }
+  DemGrid g = Grid(0, 50, 0, 50, 5);
+  g.heightScale = 0.5;
+  std::istringstream in(text.str());
+  std::int64_t lines = 0;
+  const auto nodes = CDemToolModel::MakeMeshData(in, g, 0.0 + 1e-9, {}, &lines);
+  EXPECT_EQ(lines, 122);
+  for (int j = 0; j < g.ny; ++j)
+    for (int i = 0; i < g.nx; ++i) {
+      const double x = i * 5.0, y = 50 - j * 5.0;
+      EXPECT_DOUBLE_EQ(nodes[static_cast<std::size_t>(j) * g.nx + i],
+                       RoundToDecimals((0.3 * x + 0.2 * y + 0.05) * 0.5, 1));
+    }
+}
+
+TEST(DemToolModel, DistanceRulesTiesAndReference) {
+  const DemGrid g = Grid(0, 10, 0, 10, 10);
+  // Node (0, 1) is (0, 0). Exactly at the reference distance: not set;
+  // two points at the same distance: the first stays.
+  std::istringstream in("1 0 5\n-1 0 7\n0 2 9\n");
+  const auto nodes = CDemToolModel::MakeMeshData(in, g, 1.0 + 1e-12, {}, nullptr);
+  EXPECT_DOUBLE_EQ(nodes[2], 5.0);
+  std::istringstream in2("0 1 4\n");
+  EXPECT_DOUBLE_EQ(CDemToolModel::MakeMeshData(in2, g, 1.0, {}, nullptr)[2], 1e300);
+  std::istringstream in3("0 0 4\n");
+  EXPECT_DOUBLE_EQ(CDemToolModel::MakeMeshData(in3, g, -1.0, {}, nullptr)[2], 1e300);
+}
+
+TEST(DemToolModel, GridChecksSnapAndPlacement) {
+  CSheetModel sheet(7, 2);
+  CDataCalcArea a;
+  CDemToolModel::FillGridSheet(sheet, a);
+  SheetSetDouble(sheet, 1, 1, 0, 3);
+  SheetSetDouble(sheet, 2, 1, 100, 3);
+  SheetSetDouble(sheet, 3, 1, 10, 3);
+  sheet.SetText(4, 1, "9");
+  sheet.SetText(4, 2, "49.7");
+  DemGrid g = CDemToolModel::ReadGrid(sheet);
+  EXPECT_EQ(g.nx, 10);
+  EXPECT_EQ(g.ny, 50);
+  bool snapped = false;
+  EXPECT_FALSE(CDemToolModel::CheckGrid(g, &snapped).has_value());
+  EXPECT_TRUE(snapped);
+  EXPECT_DOUBLE_EQ(g.maxX, 90);
+  // Counts beyond the case limits and non-positive pitches are refused.
+  sheet.SetText(4, 1, "99999999999");
+  g = CDemToolModel::ReadGrid(sheet);
+  EXPECT_TRUE(CDemToolModel::CheckGrid(g, nullptr).has_value());
+  sheet.SetText(4, 1, "9");
+  sheet.SetText(3, 2, "0");
+  g = CDemToolModel::ReadGrid(sheet);
+  EXPECT_EQ(CDemToolModel::CheckGrid(g, nullptr).value_or(""), LoadMessageText(1206, 0));
+  // Shift 1000 and width scale 2 on a grid of pitch 5.
+  DemGrid p = Grid(0, 50, 0, 50, 5);
+  p.shiftX = p.shiftY = 1000;
+  p.widthScale = 2;
+  const CDataCalcArea r = CDemToolModel::ResultArea(p, a);
+  EXPECT_DOUBLE_EQ(r.xmin, 1000);
+  EXPECT_DOUBLE_EQ(r.dx, 10);
+  EXPECT_DOUBLE_EQ(r.xmax, 1100);
+  // Grid recount truncates.
+  SheetSetDouble(sheet, 2, 1, 96, 3);
+  SheetSetDouble(sheet, 3, 2, 10, 3);
+  CDemToolModel::RecountGrid(sheet);
+  EXPECT_EQ(sheet.GetText(4, 1), "9");
+}
+
+// --- Mesh editor ------------------------------------------------------------------------------------
+
+struct RecordingHost : IMeshEditorHost {
+  int modified = 0, closes = 0;
+  std::vector<int> selections;
+  void DataModified() override { ++modified; }
+  void SetSurfaceSelection(std::int32_t v) override { selections.push_back(v); }
+  void SetDisplayMode(std::int32_t) override {}
+  void InvalidateView(bool) override {}
+  void CloseMeshEditor() override { ++closes; }
+};
+
+struct GroundFixture : ::testing::Test {
+  COrbeckDoc doc;
+  RecordingHost host;
+  CSheetModel first, second;
+  std::int32_t header = 0;
+  std::unique_ptr<CMeshGroundPage> page;
+  void SetUp() override {
+    MakeFlatCase(doc, 4, 3, 10, 5.0);
+    doc.m_Property.fieldDraw.surfaceSelection = 2;
+    page = std::make_unique<CMeshGroundPage>(doc, host, first, second, header);
+    page->Reload(0);
+    page->LoadSheetValues();
+  }
+};
+
+TEST_F(GroundFixture, TypedValuesAreStoredUnroundedPastedAndAssignedOnesRounded) {
+  first.SetText(2, 1, "12.345");
+  page->OnSheetChange(2, 1, true);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 12.345);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshValues[0][1], 12.345);
+  first.SelectBlock(1, 2, 2, 3);
+  page->Paste("12.345\t1\n2\t3\n");
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 1), 12.3);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 2), 3.0);
+  EXPECT_GE(host.modified, 2);
+  first.SelectBlock(3, 1, 4, 1);
+  page->AssignInRectangle("7.25");
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(3, 0), 7.3);
+}
+
+TEST_F(GroundFixture, AnEmptyCellDropsTheMeshButKeepsTheArray) {
+  first.SetText(1, 1, "");
+  first.SelectBlock(4, 3, 4, 3);
+  page->Paste("9");
+  EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 0);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshValues[0][0], 1e300);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshValues[0][11], 9.0);
+}
+
+TEST_F(GroundFixture, EmptyFaceValueIsRefusedInsteadOfWipingTheGround) {
+  doc.m_bPolygonEdit = 1;
+  CPolyArea& face = doc.m_Property.polyAreas.AddNew();
+  face.outline.Add(-1, -1);
+  face.outline.Add(100, -1);
+  face.outline.Add(100, 100);
+  face.outline.Add(-1, 100);
+  doc.m_Property.polyAreas.SetCurrentIndex(doc.m_Property.polyAreas.GetCount() - 1);
+  page->AssignValueInFace(kNoValue, 1);
+  EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 4);
+  page->AssignValueInFace(3.33, 1);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 2), 3.3);
+}
+
+TEST_F(GroundFixture, ThicknessFollowsGroundMinusSlipSurface) {
+  std::vector<double> s(12, 1.0);
+  doc.GetField(1).SetProperty(&doc.m_Property);
+  ASSERT_EQ(doc.GetField(1).SetMeshValues(s.data()), 1);
+  first.SelectBlock(1, 1, 4, 3);
+  page->AssignInRectangle("4.0");
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(doc.GetField(2).GetNodeValue(i, j), 3.0);
+}
+
+TEST_F(GroundFixture, LockedSheetIsRefusedWithItsMessage) {
+  doc.m_Property.fieldDraw.inputCombination = 3;
+  page->ApplyLocks();
+  platform::ScopedMessageBoxHook hook;
+  first.SelectBlock(1, 1, 1, 1);
+  page->AssignInRectangle("1");
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "This sheet is locked.");
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), 5.0);
+}
+
+TEST(MeshSheet, ClickedCellIsTheNearestNodeInsideHalfAPitch) {
+  struct Case {
+    double x, y;
+    int col, row;  // 0: nothing
+  };
+  // Area 0..30 x 0..20, pitch 10: 4 x 3 nodes, ymax 20.
+  const Case cases[] = {
+      {0, 20, 1, 1},   {34.9, 20, 4, 1}, {35, 20, 0, 0}, {4.9, 15.1, 1, 1}, {5, 20, 2, 1},
+      {-4.9, 20, 1, 1}, {-5.1, 20, 0, 0}, {0, 25.1, 0, 0},  {35.1, 20, 0, 0},
+      {kNoValue, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto cell = meshsheet::CellOfPoint(c.x, c.y, 0, 20, 10, 10, 4, 3);
+    if (c.col == 0) {
+      EXPECT_FALSE(cell.has_value()) << c.x << "," << c.y;
+    } else {
+      ASSERT_TRUE(cell.has_value()) << c.x << "," << c.y;
+      EXPECT_EQ(cell->first, c.col);
+      EXPECT_EQ(cell->second, c.row);
+    }
+  }
+}
+
+TEST(MeshSheet, PasteNeverGrowsTheSheet) {
+  CSheetModel s(3, 2);
+  s.SelectBlock(2, 2, 2, 2);
+  std::string big;
+  for (int r = 0; r < 1000; ++r) big += "1\t2\t3\t4\n";
+  const sheet::Block b = meshsheet::PasteIntoSheet(s, big);
+  EXPECT_EQ(s.GetMaxRows(), 2);
+  EXPECT_EQ(b, (sheet::Block{2, 2, 3, 2}));
+}
+
+TEST(ManningPage, AssignClampsAndRoundsTypedAndPastedFollowTheLimit) {
+  COrbeckDoc doc;
+  MakeFlatCase(doc, 3, 2, 10, 0.0);
+  RecordingHost host;
+  CSheetModel sheet;
+  std::int32_t header = 0;
+  CDataMeshParam work;
+  work.Allocate(3, 2);
+  CMeshManningPage page(doc, host, sheet, header, work);
+  page.LoadValues();
+  struct Case {
+    double value, stored;
+  };
+  for (const Case& c : {Case{0.02345, 0.023}, Case{-1, 0}, Case{1234, 999.999}, Case{kNoValue, 0}}) {
+    sheet.SelectBlock(1, 1, 1, 1);
+    page.AssignValueInFace(c.value, 0);
+    EXPECT_DOUBLE_EQ(work.manningRoughness[0], c.stored) << c.value;
+  }
+  EXPECT_EQ(sheet.GetText(1, 1), "0.0000");
+  sheet.SetText(2, 1, "1234.56789");
+  page.OnSheetChange(2, 1);
+  EXPECT_DOUBLE_EQ(work.manningRoughness[1], 1234.568);
+  sheet.SetText(3, 1, "123456");
+  page.OnSheetChange(3, 1);
+  EXPECT_DOUBLE_EQ(work.manningRoughness[2], 0.0);
+  EXPECT_EQ(sheet.GetText(3, 1), "0.0000");
+  sheet.SelectBlock(1, 2, 1, 2);
+  page.Paste("123456\t\t0.0255\n");
+  EXPECT_DOUBLE_EQ(work.manningRoughness[3], 0.0);
+  EXPECT_DOUBLE_EQ(work.manningRoughness[4], 0.0);
+  EXPECT_DOUBLE_EQ(work.manningRoughness[5], 0.026);
+}
+
+struct EditorFixture : ::testing::Test {
+  COrbeckDoc doc;
+  RecordingHost host;
+  CSheetModel first, second, manning, list;
+  std::unique_ptr<CMeshSetEditorCore> editor;
+  void SetUp() override {
+    MakeFlatCase(doc, 4, 3, 10, 5.0);
+    doc.m_Property.meshParam.manningRoughness.assign(12, 0.025);
+    editor = std::make_unique<CMeshSetEditorCore>(doc, host);
+    editor->Attach(nullptr, first, second, manning, list);
+  }
+};
+
+TEST_F(EditorFixture, ManningValuesReachTheCaseWhenThePageIsLeft) {
+  editor->SelectItem(5);
+  manning.SelectBlock(1, 1, 4, 3);
+  editor->ManningPage()->AssignInRectangle("0.05");
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[0], 0.025);
+  editor->OnTabSelChange(0);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[0], 0.05);
+  EXPECT_EQ(doc.m_Property.fieldDraw.surfaceSelection, 2);
+  EXPECT_EQ(host.selections.back(), 2);
+}
+
+TEST_F(EditorFixture, CloseAppliesEscDoesNot) {
+  editor->SelectItem(5);
+  manning.SelectBlock(1, 1, 1, 1);
+  editor->ManningPage()->AssignInRectangle("0.07");
+  editor->OnCancel();
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_FALSE(editor->m_bAccepted);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[0], 0.025);
+  editor->OnOK(1);
+  EXPECT_TRUE(editor->m_bAccepted);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[0], 0.07);
+}
+
+TEST_F(EditorFixture, PolygonFacesTakeClickedCornersAtLeastOneMetreApart) {
+  editor->OnPolygonEditOn();
+  ASSERT_EQ(editor->GetFaceCount(), 1);  // a new list is one empty face
+  editor->AddClickedPoint(Point3D(10, 10, 0));
+  editor->AddClickedPoint(Point3D(10.5, 10, 0));
+  editor->AddClickedPoint(Point3D(11, 10, 0));
+  editor->AddClickedPoint(Point3D(500, 10, 0));  // outside the area
+  EXPECT_EQ(editor->GetFace(editor->GetSelectedFace())->outline.GetCount(), 2);
+  std::int32_t c = 0, r = 0;
+  editor->GetActiveCell(c, r);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(r, 2);
+  doc.m_nDisplayMode = 2;
+  EXPECT_EQ(editor->GetFaceCount(), 0);
+  EXPECT_EQ(editor->GetFace(0), nullptr);
+}
+
+TEST_F(EditorFixture, HeaderModeToggles) {
+  editor->OnHeaderMode();
+  EXPECT_EQ(first.GetText(2, 0), "10");
+  EXPECT_EQ(first.GetText(0, 1), "20");
+  editor->OnHeaderMode();
+  EXPECT_EQ(first.GetText(2, 0), "2");
+}
+
+TEST_F(EditorFixture, FacePanelAddDeleteAndItemFormats) {
+  CPolyFacePanel& panel = *editor->Panel();
+  panel.OnAddFace();
+  EXPECT_EQ(panel.m_faces.GetCount(), 2);
+  EXPECT_EQ(panel.m_faces.GetCurrentIndex(), 1);
+  panel.OnDeleteFace();
+  panel.OnDeleteFace();
+  EXPECT_EQ(panel.m_faces.GetCount(), 1);  // never without a face
+  EXPECT_EQ(list.GetMaxRows(), 1);
+  panel.m_nItem = 5;
+  EXPECT_EQ(panel.UpdateControls().valueDecimals, 3);
+  panel.m_nItem = 3;
+  EXPECT_TRUE(panel.UpdateControls().markGroupShown);
+  panel.m_nItem = 2;
+  panel.m_nDerivedItem = 2;
+  const FacePanelState s = panel.UpdateControls();
+  EXPECT_FALSE(s.enabled);
+  EXPECT_EQ(s.label, "");
+  EXPECT_EQ(panel.RefreshControls().label, "地表面標高");
+}
+
+// --- Control points ---------------------------------------------------------------------------------
+
+struct ControlPointFixture : ::testing::Test {
+  COrbeckDoc doc;
+  RecordingHost host;
+  CSheetModel ground, second;
+  std::unique_ptr<CControlPointPage> page;
+  void SetUp() override {
+    doc.m_Property.fieldDraw.surfaceSelection = 1;
+    doc.m_Property.calcArea.controlPointCapacity = 10;
+    doc.GetField(0).SetProperty(&doc.m_Property);
+    page = std::make_unique<CControlPointPage>(doc, host, ground, second);
+    page->RefreshPage();
+    page->FillBothSheets();
+  }
+};
+
+TEST_F(ControlPointFixture, RowsAreStoredOnlyWhenCompleteAndAtTheEnd) {
+  ground.SetText(1, 1, "1");
+  ground.SetText(2, 1, "2");
+  page->OnSheetChange(2, 1);
+  EXPECT_EQ(doc.GetField(0).GetControlPointCount(), 0);
+  ground.SetText(3, 1, "3");
+  page->OnSheetChange(3, 1);
+  EXPECT_EQ(doc.GetField(0).GetControlPointCount(), 1);
+  for (int c = 1; c <= 3; ++c) ground.SetText(c, 3, "5");
+  page->OnSheetChange(3, 3);  // row n + 2: nothing
+  EXPECT_EQ(doc.GetField(0).GetControlPointCount(), 1);
+}
+
+TEST_F(ControlPointFixture, CutAndPasteRewriteThePoints) {
+  ground.SelectBlock(1, 1, 1, 1);
+  page->Paste("1\t1\t1\n2\t2\t2\n3\t\t3\n4\t4\t4\n5\t5\t5\n6\t6\t6\n");
+  ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 5);  // the row with an empty cell is skipped
+  ground.SelectBlock(sheet::kAll, 2, sheet::kAll, 3);
+  page->Cut();
+  ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 3);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetControlPoint(1).x, 5);
+  EXPECT_EQ(ground.GetText(1, 2), "5.000");
+  EXPECT_EQ(ground.GetText(1, 4), "");
+}
+
+TEST_F(ControlPointFixture, CapacityRisesToTheNextThousandWithItsMessage) {
+  std::vector<double> xyz;
+  for (int k = 0; k < 1500; ++k) xyz.insert(xyz.end(), {double(k), double(k), 1.0});
+  doc.GetField(0).SetControlPoints(xyz.data(), 1500);
+  doc.m_Property.calcArea.controlPointCapacity = 1000;
+  platform::ScopedMessageBoxHook hook;
+  page->FillSheet();
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_NE(hook.Shown()[0].text.find("(1500)"), std::string::npos);
+  EXPECT_NE(hook.Shown()[0].text.find("(1000)"), std::string::npos);
+  EXPECT_NE(hook.Shown()[0].text.find(" 2000 点"), std::string::npos);
+  EXPECT_EQ(ground.GetMaxRows(), 2000);
+  // Capacity field: below the stored points is refused, the same value changes nothing.
+  bool changed = true;
+  EXPECT_EQ(ApplyControlPointCapacity(doc, "100", false, &changed), 2000);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(ApplyControlPointCapacity(doc, "3000", false, &changed), 3000);
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(ControlPointFixture, PasteGrowsOnlyAsFarAsItsRows) {
+  ground.SelectBlock(1, 8, 1, 8);
+  std::string rows;
+  for (int k = 0; k < 20; ++k) rows += "1\t2\t3\n";
+  page->Paste(rows);
+  EXPECT_LT(ground.GetMaxRows(), 1100);
+}
+
+}  // namespace

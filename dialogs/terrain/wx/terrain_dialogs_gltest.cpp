@@ -1,0 +1,177 @@
+// The terrain dialogs on a display: the calculation area changes the area
+// and the mesh follows; the mesh editor's page edit, paste and face
+// assignment change the case and mark it modified; the clipboard's TSV is
+// read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/clipbrd.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "controls/sheet_cells.h"
+#include "controls/wx/spread_sheet.h"
+#include "dialogs/terrain/terrain_case_ops.h"
+#include "dialogs/terrain/wx/calc_area_dialog.h"
+#include "dialogs/terrain/wx/mesh_set_dialog.h"
+#include "dialogs/terrain/wx/terrain_wx_common.h"
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+
+namespace {
+
+void Pump() {
+  for (int k = 0; k < 5; ++k) wxYield();
+}
+
+// With TERRAIN_SHOTS set, the window's picture goes to that folder.
+void Shot(wxWindow* w, const char* name) {
+  const char* dir = std::getenv("TERRAIN_SHOTS");
+  if (dir == nullptr) return;
+  wxInitAllImageHandlers();
+  Pump();
+  wxClientDC dc(w);
+  const wxSize size = w->GetClientSize();
+  wxBitmap bmp(size);
+  wxMemoryDC mem(bmp);
+  mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+  mem.SelectObject(wxNullBitmap);
+  bmp.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+void MakeCase(COrbeckDoc& doc) {
+  CDataCalcArea& a = doc.m_Property.calcArea;
+  a.xmin = 0;
+  a.ymin = 0;
+  a.nx = 6;
+  a.ny = 5;
+  a.dx = a.dy = 10;
+  a.UpdateMaximum();
+  doc.SyncFieldGeometry(false);
+  std::vector<double> g(30, 12.0);
+  doc.GetField(0).SetProperty(&doc.m_Property);
+  ASSERT_EQ(doc.GetField(0).SetMeshValues(g.data()), 1);
+  doc.m_Property.meshValues[0] = g;
+  doc.m_Property.AllocateMeshParam();
+  doc.m_Property.meshParam.manningRoughness.assign(30, 0.025);
+  doc.m_Property.fieldDraw.surfaceSelection = 2;
+}
+
+struct Host : IMeshEditorHost {
+  COrbeckDoc& doc;
+  int closes = 0;
+  explicit Host(COrbeckDoc& d) : doc(d) {}
+  void DataModified() override { doc.SetModified(true); }
+  void SetSurfaceSelection(std::int32_t v) override { doc.m_Property.fieldDraw.surfaceSelection = v; }
+  void SetDisplayMode(std::int32_t m) override { doc.m_nDisplayMode = m; }
+  void InvalidateView(bool) override {}
+  void CloseMeshEditor() override { ++closes; }
+};
+
+TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+  frame->Show();
+  CDataCalcArea area = doc.m_Property.calcArea;
+  auto* dlg = new CDialogInitial(frame, area);
+  dlg->Show();
+  Pump();
+  CalcAreaEdits e = dlg->ReadEdits();
+  EXPECT_EQ(e.countX, "5");
+  e.xmax = "96";
+  e.dx = "8";
+  dlg->WriteEdits(e);
+  dlg->OnKillFocusEdit();
+  Pump();
+  EXPECT_EQ(dlg->ReadEdits().countX, "12");
+  Shot(dlg, "calc_area");
+  dlg->SetReturnCode(0);
+  {
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_TRUE(dlg->TryOK());
+    EXPECT_TRUE(hook.Shown().empty());
+  }
+  EXPECT_EQ(area.nx, 13);
+  EXPECT_DOUBLE_EQ(area.xmax, 96);
+  ApplyCalcAreaToCase(doc, area);
+  EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 13);
+  EXPECT_EQ(doc.m_Property.meshValues[0].size(), 13u * 5u);
+  EXPECT_EQ(doc.m_Property.meshParam.manningRoughness.size(), 13u * 5u);
+  dlg->Destroy();
+  frame->Destroy();
+  Pump();
+}
+
+TEST(TerrainDialogsDisplay, MeshEditorEditPasteAndFaceAssignmentChangeTheCase) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
+  frame->Show();
+  Host host(doc);
+  auto core = std::make_unique<CMeshSetEditorCore>(doc, host);
+  AttachMeshSetWindow(*core, frame);
+  core->SelectItem(0);
+  core->ShowEditor(true);
+  Pump();
+  ASSERT_TRUE(core->IsEditorVisible());
+  CSheetModel probe;
+  (void)probe;
+  // A typed cell (as the grid's editor leaves it).
+  doc.SetModified(false);
+  auto* dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
+                            CDialogMeshSetBase);
+  ASSERT_NE(dlg, nullptr);
+  CSpreadSheet* sheet = dlg->m_groundFirst;
+  EXPECT_EQ(sheet->GetText(1, 1), "12.0");
+  sheet->SetText(2, 1, "33.25");
+  wxGridEvent changed(sheet->GetId(), wxEVT_GRID_CELL_CHANGED, sheet, 0, 1);
+  sheet->ProcessWindowEvent(changed);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 33.25);
+  EXPECT_TRUE(doc.IsModified());
+  // Paste through the clipboard, stored once, rounded.
+  doc.SetModified(false);
+  terrainwx::SetClipboardText("1.26\t2\n3\t4\n");
+  EXPECT_EQ(terrainwx::ClipboardText(), "1.26\t2\n3\t4\n");
+  sheet->SelectBlock(3, 2, 3, 2);
+  core->GroundPage()->Paste(terrainwx::ClipboardText());
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), 1.3);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(3, 2), 4.0);
+  EXPECT_TRUE(doc.IsModified());
+  // Copy puts the block back on the clipboard as TSV.
+  sheet->SelectBlock(3, 2, 4, 3);
+  terrainwx::SetClipboardText(core->GroundPage()->CopyText());
+  EXPECT_EQ(terrainwx::ClipboardText(), "1.26\t2\n3\t4\n");  // the cells as pasted
+  // Face assignment: polygon mode, a face clicked round two nodes.
+  doc.SetModified(false);
+  core->OnPolygonEditOn();
+  Pump();
+  EXPECT_TRUE(dlg->m_panel->IsShown());
+  Shot(dlg, "mesh_editor");
+  Shot(dlg->m_panel, "face_panel");
+  for (auto [x, y] : {std::pair{-1.0, 41.0}, {21.0, 41.0}, {21.0, 29.0}, {-1.0, 29.0}})
+    core->AddClickedPoint(Point3D(x < 0 ? 0.0 : x, y > 40 ? 40.0 : y, 0.0));
+  ASSERT_GE(core->GetFace(core->GetSelectedFace())->outline.GetCount(), 3);
+  core->AssignValueInFace(7.77);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), 7.8);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), 7.8);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(5, 4), 12.0);
+  EXPECT_TRUE(doc.IsModified());
+  // The Manning tab, then Close writes the work copy back.
+  core->SelectItem(5);
+  Pump();
+  dlg->m_manning->SelectBlock(1, 1, 2, 1);
+  core->ManningPage()->AssignInRectangle("0.0333");
+  core->OnOK(1);
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[1], 0.033);
+  core.reset();
+  frame->Destroy();
+  Pump();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The File menu's imports and exports and the older-format saves: the
+// commands of transfer/ bound to the frame, its view and QldLoader.
+#include "shell/wx/command_modules.h"
+
+#include "dialogs/display/wx/output_text_dialog.h"
+#include "document/orbeck_doc.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame_controller.h"
+#include "shell/wx/main_frame.h"
+#include "transfer/file_commands.h"
+#include "transfer/quilla_import.h"
+#include "transfer/text_export.h"
+#include "view/wx/orbeck_view.h"
+
+void RegisterTransferCommands(CMainFrame& frame, CMainFrameController& controller) {
+  CMainFrameController* c = &controller;
+  const auto idle = [c] { return !c->IsBusy(); };
+
+  // Older layouts: the Ver2.0 entry, and Ctrl+Shift+L for the selector.
+  controller.RegisterCommand(cmd::kExportVer20, [c] { SaveInFormat(*c, 1); }, idle);
+  controller.RegisterCommand(cmd::kToggleOldFormat, [c] { ToggleSaveFormat(c->Document()); },
+                             idle);
+
+  // Control points and meshes of the three surfaces.
+  const struct {
+    int points;
+    int mesh;
+    int surface;
+  } terrain[] = {{cmd::kImportGroundPoints, cmd::kImportGroundMesh, 0},
+                 {cmd::kImportSlipPoints, cmd::kImportSlipMesh, 1},
+                 {cmd::kImportThicknessPoints, cmd::kImportThicknessMesh, 2}};
+  for (const auto& t : terrain) {
+    const int surface = t.surface;
+    controller.RegisterCommand(t.points, [c, surface] { ImportTerrainControlPoints(*c, surface); },
+                               idle);
+    controller.RegisterCommand(t.mesh, [c, surface] { ImportTerrainMesh(*c, surface); }, idle);
+  }
+
+  controller.RegisterCommand(
+      cmd::kImportQuilla,
+      [c] {
+        CQldLoaderSource loader;
+        RunQuillaImport(*c, loader);
+      },
+      idle);
+
+  // The exchange file (replacing the shell's basic handlers).
+  controller.RegisterCommand(cmd::kImportExchangeFile, [c] { ImportExchange(*c); }, idle);
+  controller.RegisterCommand(cmd::kExportExchangeFile, [c] { ExportExchange(*c); }, idle);
+
+  controller.RegisterCommand(cmd::kExportAllText, [c] { ExportAllText(*c); }, idle);
+
+  CMainFrame* f = &frame;
+  // One item: the text-export choice dialog, then that slot of the writer.
+  controller.RegisterCommand(
+      cmd::kExportSelectedText,
+      [c, f] {
+        RunSelectedTextExport(c->Document(), f, [c](const output_text::TextExportChoice& choice) {
+          WriteTextExport(c->Document(), false, choice.outputPath, choice.itemIndex);
+        });
+      },
+      idle);
+
+  // The background image waits for its texture dialog: without a handler
+  // the entry stays disabled.
+  controller.RegisterCommand(
+      cmd::kExportJpeg,
+      [c, f] {
+        ExportViewAsJpeg(*c, [f](const std::string& path) {
+          f->View().Refresh(false);
+          f->View().Update();
+          return f->View().SaveJpegFile(path);
+        });
+      },
+      idle);
+}

@@ -1,0 +1,318 @@
+#include "tsunami/landslide_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <system_error>
+
+#include "conditions/orbeck_property.h"
+#include "core/file_helpers.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "core/points.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
+#include "platform/paths.h"
+#include "tsunami/landslide_case.h"
+#include "tsunami/tsunami_setting.h"
+
+namespace {
+
+// Far more steps than any landslide run writes; ends a listing whose
+// interval is too small to move the time on.
+constexpr std::int32_t kMaxSteps = 1000000;
+
+void Warn(const std::string& text) {
+  platform::ShowMessageBox(text, kConversionCaption, platform::MsgButtons::Ok,
+                           platform::MsgIcon::Warning);
+}
+
+bool IsDirectoryNoLink(const std::filesystem::path& p) {
+  std::error_code ec;
+  const auto st = std::filesystem::symlink_status(p, ec);
+  return !ec && std::filesystem::is_directory(st);
+}
+
+// The landslide step file's rows: nx fields of 12 characters per line.
+std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_t ny) {
+  std::vector<double> grid(static_cast<std::size_t>(nx) * ny, 0.0);
+  std::string line;
+  for (std::int32_t j = 0; j < ny; ++j) {
+    if (!std::getline(in, line)) break;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::int32_t i = 0; i < nx; ++i) {
+      const std::size_t start = static_cast<std::size_t>(i) * 12;
+      if (start >= line.size()) break;
+      const std::string_view field = std::string_view(line).substr(start, 12);
+      const double v = platform::ParseLeadingDouble(field);
+      grid[static_cast<std::size_t>(j) * nx + i] = std::isfinite(v) ? v : 0.0;
+    }
+  }
+  return grid;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSetting& settings,
+                                                            const std::string& dataFilePath,
+                                                            const std::string& dataFileName) {
+  const std::string chosen = NativeCasePath(TrimWhiteSpace(settings.chosenResultFolder));
+  if (!chosen.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(chosen, ec)) return std::filesystem::path(chosen);
+  }
+  if (dataFilePath.empty()) return std::nullopt;
+  return std::filesystem::path(GetFolderOfPath(dataFilePath) + "/" +
+                               GetFileTitle(dataFileName, false) + "_Tsunami");
+}
+
+std::string LandslideStepFileName(double seconds) {
+  return platform::FormatC("M%07.0f.dat", seconds * 10.0);
+}
+
+std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
+                                                double interval) {
+  std::vector<std::string> names;
+  double t = 0.0;
+  for (std::int32_t k = 0; k < kMaxSteps; ++k) {
+    const std::string name = LandslideStepFileName(t);
+    if (!FileExists(platform::PathToText(folder / name))) break;
+    if (!names.empty() && names.back() == name) break;  // the time no longer moves
+    names.push_back(name);
+    if (!(interval > 0.0) || !std::isfinite(interval)) break;
+    t += interval;
+  }
+  return names;
+}
+
+const std::vector<std::string>& GroundChangeFilePatterns() {
+  static const std::vector<std::string> patterns = {
+      "M[0-9][0-9][0-9][0-9][0-9][0-9][0-9].dat",
+      "M[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].dat",
+      // Temporary files of a grid write that was cut off.
+      ".M[0-9]*.dat.??????",
+  };
+  return patterns;
+}
+
+std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& T,
+                                                              CDataCalcArea L,
+                                                              const std::filesystem::path& stepFile) {
+  if (L.nx <= 0 || L.ny <= 0 || T.nx <= 0 || T.ny <= 0) return std::nullopt;
+
+  CMeshIndex sw = T.GetMeshIndex(Point2D(L.xmin, L.ymin));
+  CMeshIndex ne = T.GetMeshIndex(Point2D(L.xmax, L.ymax));
+  std::int32_t i1 = sw.i, j1 = sw.j, i2 = ne.i, j2 = ne.j;
+  if (i1 == -1 || j1 == -1 || i2 == -1 || j2 == -1) {
+    if (L.xmin > T.xmax || L.ymin > T.ymax || T.xmin > L.xmax || T.ymin > L.ymax)
+      return std::nullopt;
+    if (i1 == -1) {
+      i1 = T.GetColumnIndex(L.xmin);
+      if (i1 == -1) i1 = 0;
+    }
+    if (j1 == -1) {
+      j1 = T.GetRowIndex(L.ymin);
+      if (j1 == -1) j1 = T.ny - 1;
+    }
+    if (i2 == -1) {
+      i2 = T.GetColumnIndex(L.xmax);
+      if (i2 == -1) i2 = T.nx - 1;
+    }
+    if (j2 == -1) {
+      j2 = T.GetRowIndex(L.ymax);
+      if (j2 == -1) j2 = 0;
+    }
+  }
+  if (i1 > i2) SwapInt(i1, i2);
+  if (j2 < j1) SwapInt(j1, j2);
+  // An area record whose extent disagrees with its node count must not
+  // reach outside the result.
+  i1 = std::max(i1, 0);
+  j1 = std::max(j1, 0);
+  i2 = std::min(i2, T.nx - 1);
+  j2 = std::min(j2, T.ny - 1);
+  if (i1 > i2 || j1 > j2) return std::nullopt;
+
+  std::ifstream in(stepFile, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<double> step = ReadStepGrid(in, L.nx, L.ny);
+  in.close();
+
+  const std::int32_t w = i2 - i1 + 1;
+  const std::int32_t h = j2 - j1 + 1;
+  struct Entry {
+    double value;
+    double distance;
+  };
+  std::vector<std::vector<Entry>> lists(static_cast<std::size_t>(w) * h);
+  for (std::int32_t i = 0; i < L.nx; ++i) {
+    for (std::int32_t j = 0; j < L.ny; ++j) {
+      const Point2D p(L.xmin + i * L.dx, L.ymax - j * L.dy);
+      const CMeshIndex t = T.GetMeshIndex(p);
+      if (t.i == -1 && t.j == -1) continue;
+      if (t.i < i1 || t.i > i2 || t.j < j1 || t.j > j2) continue;
+      const Point2D q = T.GetMeshPoint(t.i, t.j);
+      const double d = q.DistanceTo(p.x, p.y);
+      lists[static_cast<std::size_t>(t.j - j1) * w + (t.i - i1)].push_back(
+          {step[static_cast<std::size_t>(j) * L.nx + i], d});
+    }
+  }
+
+  std::vector<double> result(static_cast<std::size_t>(T.nx) * T.ny, 0.0);
+  for (std::int32_t c = 0; c < w; ++c) {
+    for (std::int32_t r = 0; r < h; ++r) {
+      const auto& list = lists[static_cast<std::size_t>(r) * w + c];
+      double value = 0.0;
+      if (!list.empty()) {
+        bool exact = false;
+        double sumV = 0.0, sumW = 0.0;
+        for (const Entry& e : list) {
+          if (e.distance == 0.0) {
+            value = e.value;
+            exact = true;
+            break;
+          }
+          sumV += e.value / e.distance;
+          sumW += 1.0 / e.distance;
+        }
+        if (!exact) value = sumV / sumW;
+      }
+      result[static_cast<std::size_t>(j1 + r) * T.nx + (i1 + c)] = value;
+    }
+  }
+  return result;
+}
+
+std::string FormatGroundChangeValue(double value) {
+  if (value == 0.0) return "0";
+  return platform::FormatC("%g", value);
+}
+
+std::string FormatGroundChangeGrid(const std::vector<double>& values, std::int32_t nx,
+                                   std::int32_t ny) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(nx) * ny * 4);
+  for (std::int32_t r = 0; r < ny; ++r) {
+    for (std::int32_t c = 0; c < nx; ++c) {
+      if (c > 0) text += ',';
+      text += FormatGroundChangeValue(values[static_cast<std::size_t>(r) * nx + c]);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
+  TsunamiInputResult result;
+  const CDataTsunamiSetting& s = *job.settings;
+
+  // 1. Result folder.
+  const std::optional<std::filesystem::path> folder =
+      TsunamiResultFolderFor(s, job.dataFilePath, job.dataFileName);
+  if (!folder) {
+    Warn(LoadMessageText(1039, 0));
+    result.outcome = TsunamiInputOutcome::NotSaved;
+    return result;
+  }
+  const std::string folderText = platform::PathToText(*folder);
+  if (IsReservedFolder(folderText)) {
+    Warn(std::string(kInputFolderRefusedText) + "\n\"" + folderText + "\"");
+    result.outcome = TsunamiInputOutcome::BadFolder;
+    return result;
+  }
+
+  // 2. Input folder: created, then cleared of the grids of an earlier
+  // conversion (only those; a link in place of the folder is refused).
+  const std::filesystem::path input = *folder / "Input";
+  result.inputFolder = input;
+  std::error_code ec;
+  std::filesystem::create_directories(input, ec);
+  if (!IsDirectoryNoLink(*folder) || !IsDirectoryNoLink(input)) {
+    Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"");
+    result.outcome = TsunamiInputOutcome::BadFolder;
+    return result;
+  }
+  DeleteFolderTree(input, GroundChangeFilePatterns(), false);
+
+  // The case and its placement.
+  if (TrimWhiteSpace(s.landslideCaseFile).empty()) {
+    Warn(kNoLandslideCaseText);
+    result.outcome = TsunamiInputOutcome::NoCase;
+    return result;
+  }
+  COrbeckProperty caseProperty;
+  if (!ReadLandslideCaseFile(s.landslideCaseFile, caseProperty, nullptr, true)) {
+    result.outcome = TsunamiInputOutcome::CaseUnreadable;
+    return result;
+  }
+  if (s.placementX == kNoValue || s.placementY == kNoValue || !std::isfinite(s.placementX) ||
+      !std::isfinite(s.placementY)) {
+    Warn(kNotPlacedText);
+    result.outcome = TsunamiInputOutcome::NotPlaced;
+    return result;
+  }
+  const CDataCalcArea placed = GetPlacedLandslideArea(s);
+  const CDataCalcArea& T = job.tsunamiArea;
+  if (placed.nx <= 0 || placed.ny <= 0 || placed.xmin > T.xmax || placed.ymin > T.ymax ||
+      T.xmin > placed.xmax || T.ymin > placed.ymax) {
+    Warn(kOutsideDomainText);
+    result.outcome = TsunamiInputOutcome::OutsideDomain;
+    return result;
+  }
+
+  // 3, 4. Step list.
+  const std::filesystem::path landslideFolder(NativeCasePath(s.landslideResultFolder));
+  const std::vector<std::string> names =
+      s.landslideResultFolder.empty() ? std::vector<std::string>{}
+                                      : ListLandslideStepFiles(landslideFolder, s.timeStep);
+  result.stepCount = static_cast<std::int32_t>(names.size());
+  if (names.empty()) {
+    Warn(LoadMessageText(1043, 0));
+    result.outcome = TsunamiInputOutcome::NoResults;
+    return result;
+  }
+
+  // 5 to 8. The grids, one per step, with the message window open.
+  ITsunamiInputProgress* progress = job.progress;
+  if (progress != nullptr) progress->OpenMessageWindow(kFileMakingCaption, "Current");
+  std::int32_t localStop = 0;
+  std::int32_t& stop = job.stopFlag != nullptr ? *job.stopFlag : localStop;
+  stop = 0;
+  const std::int32_t n = result.stepCount;
+  for (std::int32_t k = 0; k < n; ++k) {
+    if (stop == 1) {
+      result.outcome = TsunamiInputOutcome::Stopped;
+      break;
+    }
+    const std::optional<std::vector<double>> grid =
+        ExpandMORVANEtoSelvoraData(T, placed, landslideFolder / names[k]);
+    if (!grid) {
+      Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(landslideFolder / names[k]) +
+           "\"");
+      result.outcome = TsunamiInputOutcome::StepUnreadable;
+      break;
+    }
+    const std::string text = FormatGroundChangeGrid(*grid, T.nx, T.ny);
+    if (stop == 1) {
+      result.outcome = TsunamiInputOutcome::Stopped;
+      break;
+    }
+    try {
+      platform::WriteFileAtomically(input / names[k], text);
+    } catch (const std::exception& e) {
+      Warn(std::string(kGridWriteFailedText) + "\n" + e.what());
+      result.outcome = TsunamiInputOutcome::WriteFailed;
+      break;
+    }
+    ++result.filesMade;
+    if (progress != nullptr) {
+      progress->AddMessageText(platform::FormatC("(%d / %d) Making File ", k + 1, n) + names[k]);
+    }
+  }
+  if (result.outcome == TsunamiInputOutcome::Made && stop == 1 && result.filesMade < n)
+    result.outcome = TsunamiInputOutcome::Stopped;
+  if (progress != nullptr) progress->CloseMessageWindow();
+  return result;
+}

@@ -1,0 +1,116 @@
+// The landslide-to-tsunami conversion: every output step of a finished
+// landslide case, spread onto the tsunami mesh, becomes one ground-change
+// grid "M%07.0f.dat" in the Input folder of the tsunami result folder, the
+// series that tidemill reads as its ground movement.
+//
+// A grid file: one line per tsunami row from the north edge, the values of
+// the row from the west edge separated by ",", each line ended by CR LF; a
+// value of 0 is written "0", others in the general format with six
+// significant digits. Every grid is written to a temporary name and renamed
+// when complete, so a stop or a failure never leaves a partial grid.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conditions/calc_area.h"
+
+struct CDataTsunamiSetting;
+
+// Where the conversion reports its progress (the 3D view's message window).
+class ITsunamiInputProgress {
+ public:
+  virtual ~ITsunamiInputProgress() = default;
+  virtual void OpenMessageWindow(const std::string& caption, const std::string& heading) = 0;
+  // Adds a line and lets waiting window messages through: this is where a
+  // Stop click is served.
+  virtual void AddMessageText(const std::string& text) = 0;
+  virtual void CloseMessageWindow() = 0;
+};
+
+// What the conversion works on: the tsunami settings, the tsunami mesh (the
+// open case's calculation area), the case's data file, and the stop flag
+// that the message window's Stop button sets to 1.
+struct TsunamiInputJob {
+  const CDataTsunamiSetting* settings = nullptr;
+  CDataCalcArea tsunamiArea;
+  std::string dataFilePath;
+  std::string dataFileName;
+  std::int32_t* stopFlag = nullptr;
+  ITsunamiInputProgress* progress = nullptr;
+};
+
+enum class TsunamiInputOutcome {
+  Made,           // every step converted
+  Stopped,        // Stop pressed; the grids before it are complete
+  NotSaved,       // no usable result folder and the case never saved (1039)
+  BadFolder,      // result or Input folder refused or not created
+  NoCase,         // no landslide case named
+  CaseUnreadable, // the case file cannot be read
+  NotPlaced,      // placement point unset
+  OutsideDomain,  // placed area does not overlap the tsunami mesh
+  NoResults,      // no step file at time 0 (1043)
+  StepUnreadable, // a step file vanished or could not be read
+  WriteFailed,    // a grid could not be written
+};
+
+struct TsunamiInputResult {
+  TsunamiInputOutcome outcome = TsunamiInputOutcome::Made;
+  std::int32_t filesMade = 0;
+  std::int32_t stepCount = 0;
+  std::filesystem::path inputFolder;
+};
+
+// Message texts of the refusals that have no entry in the message table.
+inline constexpr const char* kNoLandslideCaseText = "地すべり計算結果ファイルが指定されていません。";
+inline constexpr const char* kNotPlacedText = "地すべり計算領域の配置位置が設定されていません。";
+inline constexpr const char* kOutsideDomainText =
+    "地すべり計算領域が津波計算領域と重なっていません。";
+inline constexpr const char* kGridWriteFailedText = "ファイルの書き込みに失敗しました。";
+inline constexpr const char* kInputFolderRefusedText =
+    "津波計算結果フォルダにファイルを作成できません。";
+
+inline constexpr const char* kFileMakingCaption = "MORVANE -> Selvora  File making...";
+
+// The tsunami result folder: the chosen folder when it names an existing
+// folder, else <folder of the data file>/<data-file name without
+// extension>_Tsunami; nothing when the case was never saved.
+std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSetting& settings,
+                                                            const std::string& dataFilePath,
+                                                            const std::string& dataFileName);
+
+// "M%07.0f.dat" of ten times the time in seconds.
+std::string LandslideStepFileName(double seconds);
+
+// The names of the consecutive step files of the folder from time 0 on at
+// the interval, up to the first missing one. An interval that is not above
+// 0 lists at most the file of time 0; the list is bounded.
+std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
+                                                double interval);
+
+// Names of the grids the conversion writes in Input (fnmatch patterns); only
+// files matching them are removed before a conversion.
+const std::vector<std::string>& GroundChangeFilePatterns();
+
+// Spreads one landslide step file onto the tsunami mesh: each landslide node
+// goes to its nearest tsunami node (half-way goes east and south); each
+// tsunami node takes the inverse-distance mean of what it received (the
+// first coincident node wins), 0 where it received nothing. nxT*nyT values,
+// row 0 north. Nothing when the placed area has no nodes, does not overlap
+// the tsunami mesh or the file cannot be opened.
+std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& tsunamiArea,
+                                                              CDataCalcArea placed,
+                                                              const std::filesystem::path& stepFile);
+
+// The text of one grid value ("0" for zero, else %g).
+std::string FormatGroundChangeValue(double value);
+// The whole grid file text.
+std::string FormatGroundChangeGrid(const std::vector<double>& values, std::int32_t nx,
+                                   std::int32_t ny);
+
+// The conversion. Refusals are told in a warning box; the result says what
+// happened and how many grids were made.
+TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job);

@@ -1,0 +1,549 @@
+// The landslide-to-tsunami conversion without a display: the spreading of
+// one step onto the tsunami mesh against an independent reference, the grid
+// text, the conversion of the bundled sample read back through tidemill's
+// own grid reader, Stop, and the refusals.
+#include "tsunami/landslide_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "conditions/orbeck_property.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
+#include "platform/test_temp_dir.h"
+#include "solver/farray.h"
+#include "solver/grid_reader.h"
+#include "solver/run_params.h"
+#include "tsunami/landslide_case.h"
+#include "tsunami/tsunami_setting.h"
+
+namespace {
+
+using platform::testing_support::TempDir;
+namespace fs = std::filesystem;
+
+CDataCalcArea Area(double xmin, double ymin, std::int32_t nx, std::int32_t ny, double dx,
+                   double dy) {
+  CDataCalcArea a;
+  a.xmin = xmin;
+  a.ymin = ymin;
+  a.nx = nx;
+  a.ny = ny;
+  a.dx = dx;
+  a.dy = dy;
+  a.UpdateMaximum();
+  return a;
+}
+
+// A landslide step file as the engine writes it: 12-character fields with
+// three decimals, the northern row first.
+void WriteStepFile(const fs::path& path, const std::vector<double>& v, std::int32_t nx,
+                   std::int32_t ny) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::int32_t j = 0; j < ny; ++j) {
+    for (std::int32_t i = 0; i < nx; ++i) out << platform::FormatC("%12.3f", v[j * nx + i]);
+    out << "\r\n";
+  }
+}
+
+// Independent reference: every landslide node goes to the tsunami node at
+// the smallest Euclidean distance (ties to the larger column, then the
+// larger row), found by searching the whole mesh; each node then takes the
+// first coincident value or the 1/d-weighted mean.
+std::vector<double> ReferenceSpread(const CDataCalcArea& T, const CDataCalcArea& L,
+                                    const std::vector<double>& v) {
+  struct Acc {
+    bool exact = false;
+    double exactValue = 0, sv = 0, sw = 0;
+    int n = 0;
+  };
+  std::vector<Acc> acc(T.nx * T.ny);
+  for (int i = 0; i < L.nx; ++i) {
+    for (int j = 0; j < L.ny; ++j) {
+      const double px = L.xmin + i * L.dx, py = L.ymax - j * L.dy;
+      if (px < T.xmin - 1e-9 || px > T.xmax + 1e-9 || py < T.ymin - 1e-9 || py > T.ymax + 1e-9)
+        continue;
+      int bi = -1, bj = -1;
+      double best = 1e300;
+      for (int ti = 0; ti < T.nx; ++ti) {
+        for (int tj = 0; tj < T.ny; ++tj) {
+          const double d = std::hypot(T.xmin + ti * T.dx - px, T.ymax - tj * T.dy - py);
+          if (d < best || (d == best && (ti > bi || (ti == bi && tj > bj)))) {
+            best = d;
+            bi = ti;
+            bj = tj;
+          }
+        }
+      }
+      Acc& a = acc[bj * T.nx + bi];
+      ++a.n;
+      const double value = v[j * L.nx + i];
+      if (best < 1e-9) {
+        if (!a.exact) {
+          a.exact = true;
+          a.exactValue = value;
+        }
+      } else {
+        a.sv += value / best;
+        a.sw += 1.0 / best;
+      }
+    }
+  }
+  std::vector<double> out(T.nx * T.ny, 0.0);
+  for (int k = 0; k < T.nx * T.ny; ++k) {
+    if (acc[k].exact) out[k] = acc[k].exactValue;
+    else if (acc[k].n > 0) out[k] = acc[k].sv / acc[k].sw;
+  }
+  return out;
+}
+
+std::vector<double> RandomValues(std::mt19937& rng, int n) {
+  std::uniform_int_distribution<int> d(-5000, 5000);
+  std::vector<double> v(n);
+  for (double& x : v) x = d(rng) / 1000.0;  // exactly what three decimals hold
+  return v;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Spreading
+
+TEST(LandslideSpreading, MatchesAnIndependentReferenceOnRandomPlacements) {
+  TempDir dir;
+  std::mt19937 rng(20);
+  const CDataCalcArea T = Area(0, 0, 21, 17, 10, 10);
+  struct Mesh {
+    std::int32_t nx, ny;
+    double dx, dy;
+  };
+  const Mesh meshes[] = {{9, 7, 4, 4}, {6, 5, 20, 20}, {11, 9, 2, 3}, {7, 7, 10, 10},
+                         {5, 12, 7.5, 2.5}};
+  int compared = 0;
+  for (const Mesh& m : meshes) {
+    for (int trial = 0; trial < 12; ++trial) {
+      // Placements on a quarter-metre raster, some sticking out of T.
+      std::uniform_int_distribution<int> px(-200, 4 * 200), py(-200, 4 * 160);
+      const CDataCalcArea L = Area(px(rng) / 4.0, py(rng) / 4.0, m.nx, m.ny, m.dx, m.dy);
+      const std::vector<double> v = RandomValues(rng, m.nx * m.ny);
+      const fs::path file = dir / "M0000000.dat";
+      WriteStepFile(file, v, m.nx, m.ny);
+      const auto got = ExpandMORVANEtoSelvoraData(T, L, file);
+      if (L.xmax < T.xmin || L.ymax < T.ymin) {
+        EXPECT_FALSE(got.has_value()) << "placement " << L.xmin << "," << L.ymin;
+        continue;
+      }
+      ASSERT_TRUE(got.has_value()) << "placement " << L.xmin << "," << L.ymin;
+      const std::vector<double> want = ReferenceSpread(T, L, v);
+      for (int k = 0; k < T.nx * T.ny; ++k) {
+        ASSERT_NEAR((*got)[k], want[k], 1e-12 * (1 + std::fabs(want[k])))
+            << "node " << k % T.nx << "," << k / T.nx << " placement " << L.xmin << ","
+            << L.ymin << " pitch " << m.dx;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 45);
+}
+
+TEST(LandslideSpreading, AlignedEqualMeshesGiveTheValuesUnchanged) {
+  TempDir dir;
+  const CDataCalcArea T = Area(100, 200, 12, 10, 5, 5);
+  const CDataCalcArea L = Area(115, 210, 6, 4, 5, 5);
+  std::mt19937 rng(3);
+  const std::vector<double> v = RandomValues(rng, 24);
+  WriteStepFile(dir / "s.dat", v, 6, 4);
+  const auto got = ExpandMORVANEtoSelvoraData(T, L, dir / "s.dat");
+  ASSERT_TRUE(got);
+  // Landslide column i, row j (north first) lies on tsunami column
+  // (115 - 100)/5 + i = 3 + i and row (245 - 225)/5 + j = 4 + j.
+  for (int tj = 0; tj < T.ny; ++tj) {
+    for (int ti = 0; ti < T.nx; ++ti) {
+      const int i = ti - 3, j = tj - 4;
+      const double want = (i >= 0 && i < 6 && j >= 0 && j < 4) ? v[j * 6 + i] : 0.0;
+      EXPECT_EQ((*got)[tj * T.nx + ti], want) << ti << "," << tj;
+    }
+  }
+}
+
+TEST(LandslideSpreading, CoarserLandslideLeavesTheNodesBetweenAtZero) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 9, 9, 10, 10);
+  const CDataCalcArea L = Area(0, 0, 5, 5, 20, 20);
+  const std::vector<double> v(25, 1.5);
+  WriteStepFile(dir / "s.dat", v, 5, 5);
+  const auto got = ExpandMORVANEtoSelvoraData(T, L, dir / "s.dat");
+  ASSERT_TRUE(got);
+  for (int tj = 0; tj < 9; ++tj)
+    for (int ti = 0; ti < 9; ++ti)
+      EXPECT_EQ((*got)[tj * 9 + ti], (ti % 2 == 0 && tj % 2 == 0) ? 1.5 : 0.0) << ti << "," << tj;
+}
+
+TEST(LandslideSpreading, InverseDistanceMeanWhenNothingCoincides) {
+  TempDir dir;
+  // Tsunami pitch 10, landslide pitch 4, placed 1 m east and 1 m north of
+  // node (1, 1) counted from the south-west: nodes at x = 11, 15, 19, ...
+  const CDataCalcArea T = Area(0, 0, 5, 5, 10, 10);
+  const CDataCalcArea L = Area(11, 11, 3, 3, 4, 4);
+  // Rows from the north: y = 19, 15, 11.
+  const std::vector<double> v = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  WriteStepFile(dir / "s.dat", v, 3, 3);
+  const auto got = ExpandMORVANEtoSelvoraData(T, L, dir / "s.dat");
+  ASSERT_TRUE(got);
+  // Tsunami node (10, 10) takes x = 11 and 15 (15 is half-way between 10
+  // and 20 and goes east: not here), y = 11 and 15 (15 goes south: here).
+  // So it collects (11,11) d=sqrt2 v=7 and (11,15) d=sqrt26 v=4.
+  const double a = 1 / std::sqrt(2.0), b = 1 / std::sqrt(26.0);
+  const double node1010 = (7 * a + 4 * b) / (a + b);
+  // Row of y = 10 is row 3 from the north; column of x = 10 is 1.
+  EXPECT_NEAR((*got)[3 * 5 + 1], node1010, 1e-12);
+}
+
+TEST(LandslideSpreading, StepFileFieldsAndShortContent) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 8, 3, 1, 1);
+  const CDataCalcArea L = Area(0, 0, 8, 3, 1, 1);
+  {
+    std::ofstream out(dir / "s.dat", std::ios::binary);
+    // Row 0: five fields only; the first reads 12.5 followed by letters.
+    out << "   12.5abcde" << "       1.000" << "       2.000" << "            " << "      -3.250"
+        << "\n";
+    // Row 1: LF only, one field; row 2 missing.
+    out << "       4.000\n";
+  }
+  const auto got = ExpandMORVANEtoSelvoraData(T, L, dir / "s.dat");
+  ASSERT_TRUE(got);
+  const std::vector<double> want = {12.5, 1, 2, 0, -3.25, 0, 0, 0,  //
+                                    4,    0, 0, 0, 0,     0, 0, 0,  //
+                                    0,    0, 0, 0, 0,     0, 0, 0};
+  EXPECT_EQ(*got, want);
+}
+
+TEST(LandslideSpreading, NothingForNoNodesNoOverlapOrNoFile) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 5, 5, 10, 10);
+  WriteStepFile(dir / "s.dat", std::vector<double>(4, 1.0), 2, 2);
+  EXPECT_FALSE(ExpandMORVANEtoSelvoraData(T, Area(41, 0, 2, 2, 1, 1), dir / "s.dat"));
+  EXPECT_FALSE(ExpandMORVANEtoSelvoraData(T, Area(0, -10, 2, 2, 1, 1), dir / "s.dat"));
+  EXPECT_FALSE(ExpandMORVANEtoSelvoraData(T, Area(0, 0, 0, 2, 1, 1), dir / "s.dat"));
+  EXPECT_FALSE(ExpandMORVANEtoSelvoraData(T, Area(0, 0, 2, 2, 1, 1), dir / "none.dat"));
+  // Unplaced: the null corner lies far outside.
+  EXPECT_FALSE(ExpandMORVANEtoSelvoraData(T, Area(kNoValue, kNoValue, 2, 2, 1, 1), dir / "s.dat"));
+  // Sticking out to the west: the outside nodes are dropped, the rest kept.
+  WriteStepFile(dir / "w.dat", {1, 2, 3, 4, 5, 6}, 3, 2);
+  const auto west = ExpandMORVANEtoSelvoraData(T, Area(-10, 0, 3, 2, 10, 10), dir / "w.dat");
+  ASSERT_TRUE(west);
+  EXPECT_EQ((*west)[3 * 5 + 0], 2.0);  // y = 10 is row 3
+  EXPECT_EQ((*west)[3 * 5 + 1], 3.0);
+  EXPECT_EQ((*west)[4 * 5 + 0], 5.0);
+  EXPECT_EQ((*west)[4 * 5 + 1], 6.0);
+}
+
+// ---------------------------------------------------------------------------
+// Grid text
+
+TEST(GroundChangeGrid, ValueTexts) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {{0.0, "0"},          {-0.0, "0"},          {0.25, "0.25"},
+               {-1.5, "-1.5"},      {0.000125, "0.000125"}, {-0.000125, "-0.000125"},
+               {0.0000125, "1.25e-05"}, {1e6, "1e+06"},     {123456.0, "123456"},
+               {1234567.0, "1.23457e+06"}, {2.0000001, "2"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatGroundChangeValue(c.v), c.text) << c.v;
+}
+
+TEST(GroundChangeGrid, RowsCommasAndLineEnds) {
+  EXPECT_EQ(FormatGroundChangeGrid({0, 0.25, -0.000125, 1, 2, 3}, 3, 2),
+            "0,0.25,-0.000125\r\n1,2,3\r\n");
+  EXPECT_EQ(FormatGroundChangeGrid({1, 2}, 1, 2), "1\r\n2\r\n");
+}
+
+TEST(GroundChangeGrid, StepListingStopsAtTheFirstGapAndNeverLoops) {
+  TempDir dir;
+  for (const char* n : {"M0000000.dat", "M0000005.dat", "M0000010.dat", "M0000020.dat"})
+    std::ofstream(dir / n) << "x";
+  EXPECT_EQ(ListLandslideStepFiles(dir.path(), 0.5),
+            (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat"}));
+  EXPECT_EQ(ListLandslideStepFiles(dir.path(), 0.0), (std::vector<std::string>{"M0000000.dat"}));
+  EXPECT_EQ(ListLandslideStepFiles(dir.path(), -1.0), (std::vector<std::string>{"M0000000.dat"}));
+  EXPECT_EQ(ListLandslideStepFiles(dir.path(), kNoValue),
+            (std::vector<std::string>{"M0000000.dat"}));
+  EXPECT_EQ(ListLandslideStepFiles(dir.path(), 1e-9), (std::vector<std::string>{"M0000000.dat"}));
+  EXPECT_TRUE(ListLandslideStepFiles(dir / "none", 0.5).empty());
+}
+
+// ---------------------------------------------------------------------------
+// The conversion of the bundled sample
+
+namespace {
+
+fs::path SourceDir() {
+  const char* s = std::getenv("MORVANE_SOURCE_DIR");
+  return s != nullptr ? fs::path(s) : fs::path(".");
+}
+
+// A progress window that records what it is told and can press Stop after
+// a given line.
+struct RecordingProgress : ITsunamiInputProgress {
+  std::vector<std::string> lines;
+  std::string caption, heading;
+  int opened = 0, closed = 0;
+  int stopAfter = -1;
+  std::int32_t* stop = nullptr;
+  std::vector<std::vector<std::string>> folderAtLine;
+  fs::path input;
+  void OpenMessageWindow(const std::string& c, const std::string& h) override {
+    ++opened;
+    caption = c;
+    heading = h;
+  }
+  void AddMessageText(const std::string& text) override {
+    lines.push_back(text);
+    if (static_cast<int>(lines.size()) == stopAfter && stop != nullptr) *stop = 1;
+  }
+  void CloseMessageWindow() override { ++closed; }
+};
+
+struct SampleConversion : ::testing::Test {
+  TempDir dir;
+  fs::path casePath = SourceDir() / "samples/landslide/slope.mvx21";
+  CDataTsunamiSetting settings;
+  CDataCalcArea tsunamiArea;
+  CDataCalcArea caseArea;
+  std::int32_t stop = 0;
+  RecordingProgress progress;
+  platform::ScopedMessageBoxHook boxes;
+
+  void SetUp() override {
+    COrbeckProperty bay, slope;
+    ASSERT_TRUE(ReadLandslideCaseFile(
+        (SourceDir() / "samples/landslide/slope-tsunami.svt").string(), bay, nullptr, false));
+    ASSERT_TRUE(ReadLandslideCaseFile(casePath.string(), slope, nullptr, false));
+    tsunamiArea = bay.GetCalcArea();
+    caseArea = slope.GetCalcArea();
+    settings.chosenResultFolder = dir.path().string();
+    settings.calcTime = 120.0;
+    settings.outputInterval = 10;
+    settings.placementX = 700.0;
+    settings.placementY = 600.0;
+    ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, casePath.string(), false, ""));
+    settings.landslideCaseFile = casePath.string();
+    progress.stop = &stop;
+  }
+
+  TsunamiInputResult Run() {
+    TsunamiInputJob job;
+    job.settings = &settings;
+    job.tsunamiArea = tsunamiArea;
+    job.dataFilePath = (dir / "bay.svt").string();
+    job.dataFileName = "bay.svt";
+    job.stopFlag = &stop;
+    job.progress = &progress;
+    return MakeTsunamiInputFromLandslide(job);
+  }
+
+  std::vector<double> StepValues(const std::string& name) {
+    std::vector<double> v;
+    std::ifstream in(fs::path(settings.landslideResultFolder) / name);
+    std::string line;
+    while (std::getline(in, line)) {
+      for (std::size_t k = 0; k + 12 <= line.size() + 1 && k < line.size(); k += 12)
+        v.push_back(platform::ParseLeadingDouble(line.substr(k, 12)));
+    }
+    return v;
+  }
+};
+
+}  // namespace
+
+TEST_F(SampleConversion, EveryStepBecomesAGridThatTidemillReadsBack) {
+  ASSERT_EQ(settings.timeStep, 1.0);
+  const TsunamiInputResult r = Run();
+  ASSERT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_TRUE(boxes.Shown().empty());
+  const std::vector<std::string> names = ListLandslideStepFiles(settings.landslideResultFolder, 1.0);
+  ASSERT_GE(names.size(), 10u);
+  EXPECT_EQ(r.filesMade, static_cast<int>(names.size()));
+  EXPECT_EQ(progress.caption, "MORVANE -> Selvora  File making...");
+  EXPECT_EQ(progress.heading, "Current");
+  EXPECT_EQ(progress.closed, 1);
+  ASSERT_EQ(progress.lines.size(), names.size());
+  EXPECT_EQ(progress.lines[2], platform::Format("(3 / %d) Making File M0000020.dat",
+                                                static_cast<int>(names.size())));
+
+  const int nx = tsunamiArea.nx, ny = tsunamiArea.ny;
+  const CDataCalcArea L = [&] {
+    CDataCalcArea a = caseArea;
+    a.xmin = 700;
+    a.ymin = 600;
+    a.UpdateMaximum();
+    return a;
+  }();
+  // The hand check below relies on a 25 m bay mesh on whole metres and a
+  // 10 m landslide mesh: every 50 m the two meshes share a node.
+  ASSERT_EQ(tsunamiArea.dx, 25.0);
+  ASSERT_EQ(caseArea.dx, 10.0);
+  ASSERT_EQ(std::fmod(tsunamiArea.xmin, 25.0), 0.0);
+  ASSERT_EQ(std::fmod(tsunamiArea.ymax, 25.0), 0.0);
+
+  tidemill::RUN_PARAMS.INPUT_FOLDER = r.inputFolder.string() + "/";
+  int nonZeroChecked = 0, meanChecked = 0;
+  for (const std::string& name : names) {
+    const fs::path grid = r.inputFolder / name;
+    const std::string text = ReadAll(grid);
+    // CR LF after every line, nothing after the last.
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), ny);
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\r'), ny);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+
+    tidemill::FArray2<float> G;
+    tidemill::READ_GRID(nx, ny, 1, 1, nx, ny, 0.0f, 0, G, name, "*");
+    const std::vector<double> step = StepValues(name);
+    ASSERT_EQ(static_cast<int>(step.size()), caseArea.nx * caseArea.ny);
+    auto landslide = [&](int i, int j) { return step[j * caseArea.nx + i]; };
+    auto tidemillAt = [&](double x, double y) {
+      const int ti = static_cast<int>(std::lround((x - tsunamiArea.xmin) / 25.0));
+      const int tjNorth = static_cast<int>(std::lround((tsunamiArea.ymax - y) / 25.0));
+      // tidemill's rows count from the south, from 1.
+      return static_cast<double>(G(ti + 1, ny - tjNorth));
+    };
+    // Shared nodes: the landslide value unchanged.
+    for (int i = 0; i < caseArea.nx; i += 5) {
+      for (int j = 0; j < caseArea.ny; j += 5) {
+        const double x = L.xmin + i * 10, y = L.ymax - j * 10;
+        if (std::fmod(x - tsunamiArea.xmin, 25.0) != 0 || std::fmod(tsunamiArea.ymax - y, 25.0) != 0)
+          continue;
+        ASSERT_NEAR(tidemillAt(x, y), landslide(i, j), 1e-5 + 1e-5 * std::fabs(landslide(i, j)))
+            << name << " node " << i << "," << j;
+        if (landslide(i, j) != 0.0) ++nonZeroChecked;
+      }
+    }
+    // Bay nodes half-way between shared nodes (725 m, 625 m and every 50 m
+    // on) collect the four landslide nodes 5 m away in x and y: their mean.
+    for (double x = L.xmin + 25; x + 5 <= L.xmax; x += 50) {
+      for (double y = L.ymin + 25; y + 5 <= L.ymax; y += 50) {
+        const int i = static_cast<int>((x - 5 - L.xmin) / 10);
+        const int j = static_cast<int>((L.ymax - y - 5) / 10);
+        const double mean = (landslide(i, j) + landslide(i + 1, j) + landslide(i, j + 1) +
+                             landslide(i + 1, j + 1)) / 4;
+        ASSERT_NEAR(tidemillAt(x, y), mean, 1e-5 + 1e-5 * std::fabs(mean)) << name << " " << x << "," << y;
+        if (mean != 0.0) ++meanChecked;
+      }
+    }
+    // Outside the placed area: 0.
+    EXPECT_EQ(G(1, 1), 0.0f);
+    EXPECT_EQ(G(nx, ny), 0.0f);
+  }
+  EXPECT_GT(nonZeroChecked, 20);
+  EXPECT_GT(meanChecked, 0);
+}
+
+TEST_F(SampleConversion, StopLeavesOnlyCompleteGrids) {
+  // A grid from an earlier conversion and a file of another kind.
+  fs::create_directories(dir / "Input");
+  std::ofstream(dir / "Input" / "M0099990.dat") << "old";
+  std::ofstream(dir / "Input" / "bathymetry.dat") << "keep";
+  progress.stopAfter = 3;
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::Stopped);
+  EXPECT_EQ(r.filesMade, 3);
+  EXPECT_EQ(progress.closed, 1);
+  std::vector<std::string> present;
+  for (const auto& e : fs::directory_iterator(dir / "Input"))
+    present.push_back(e.path().filename().string());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(present, (std::vector<std::string>{"M0000000.dat", "M0000010.dat", "M0000020.dat",
+                                               "bathymetry.dat"}));
+  // Each one complete: a full set of rows.
+  for (const char* n : {"M0000000.dat", "M0000010.dat", "M0000020.dat"}) {
+    const std::string text = ReadAll(dir / "Input" / n);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), tsunamiArea.ny) << n;
+  }
+}
+
+TEST_F(SampleConversion, RefusalsAreToldAndWriteNothing) {
+  const struct {
+    const char* what;
+    std::function<void(CDataTsunamiSetting&)> change;
+    TsunamiInputOutcome outcome;
+    std::string text;
+  } cases[] = {
+      {"no case (Del)", [](auto& s) { s.landslideCaseFile.clear(); }, TsunamiInputOutcome::NoCase,
+       kNoLandslideCaseText},
+      {"case gone", [](auto& s) { s.landslideCaseFile = "/nonexistent/a.mvx21"; },
+       TsunamiInputOutcome::CaseUnreadable, LoadMessageText(1001, 0)},
+      {"unplaced", [](auto& s) { s.placementX = kNoValue; }, TsunamiInputOutcome::NotPlaced,
+       kNotPlacedText},
+      {"outside", [](auto& s) { s.placementX = 1e6; }, TsunamiInputOutcome::OutsideDomain,
+       kOutsideDomainText},
+      {"no results", [](auto& s) { s.landslideResultFolder = "/nonexistent"; },
+       TsunamiInputOutcome::NoResults, LoadMessageText(1043, 0)},
+  };
+  for (const auto& c : cases) {
+    CDataTsunamiSetting kept = settings;
+    c.change(settings);
+    platform::ScopedMessageBoxHook hook;
+    const TsunamiInputResult r = Run();
+    EXPECT_EQ(r.outcome, c.outcome) << c.what;
+    EXPECT_EQ(r.filesMade, 0) << c.what;
+    ASSERT_EQ(hook.Shown().size(), 1u) << c.what;
+    EXPECT_EQ(hook.Shown()[0].text, c.text) << c.what;
+    EXPECT_EQ(hook.Shown()[0].caption, kConversionCaption) << c.what;
+    EXPECT_EQ(hook.Shown()[0].icon, platform::MsgIcon::Warning) << c.what;
+    EXPECT_EQ(progress.opened, 0) << c.what;
+    settings = kept;
+  }
+}
+
+TEST_F(SampleConversion, ResultFolderRule) {
+  // A chosen folder that exists is used; one that does not falls back to
+  // the folder beside the data file, which is not written back.
+  EXPECT_EQ(TsunamiResultFolderFor(settings, "/d/bay.svt", "bay.svt"), dir.path());
+  settings.chosenResultFolder = (dir / "gone").string();
+  EXPECT_EQ(TsunamiResultFolderFor(settings, (dir / "bay.x.svt").string(), "bay.x.svt"),
+            dir / "bay.x_Tsunami");
+  EXPECT_EQ(settings.chosenResultFolder, (dir / "gone").string());
+  EXPECT_FALSE(TsunamiResultFolderFor(settings, "", ""));
+  platform::ScopedMessageBoxHook hook;
+  TsunamiInputJob job;
+  job.settings = &settings;
+  job.tsunamiArea = tsunamiArea;
+  const TsunamiInputResult r = MakeTsunamiInputFromLandslide(job);
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::NotSaved);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, LoadMessageText(1039, 0));
+  // The default folder is made when used.
+  job.dataFilePath = (dir / "bay.svt").string();
+  job.dataFileName = "bay.svt";
+  job.stopFlag = &stop;
+  EXPECT_EQ(MakeTsunamiInputFromLandslide(job).outcome, TsunamiInputOutcome::Made);
+  EXPECT_TRUE(fs::exists(dir / "bay_Tsunami" / "Input" / "M0000000.dat"));
+}
+
+TEST_F(SampleConversion, EmptyingInputNeverFollowsALink) {
+  TempDir other;
+  std::ofstream(other / "M0000000.dat") << "not ours";
+  fs::create_directory_symlink(other.path(), dir / "Input");
+  platform::ScopedMessageBoxHook hook;
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadFolder);
+  EXPECT_EQ(ReadAll(other / "M0000000.dat"), "not ours");
+  ASSERT_EQ(hook.Shown().size(), 1u);
+}

@@ -1,0 +1,107 @@
+#include "tsunami/result_folder.h"
+
+#include <cstdlib>
+#include <regex>
+#include <system_error>
+
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+fs::path TsunamiResultFolder(const CDataTsunamiSetting& settings, const std::string& dataPath) {
+  std::error_code ec;
+  if (!settings.chosenResultFolder.empty()) {
+    const fs::path chosen = platform::PathFromText(settings.chosenResultFolder);
+    if (fs::is_directory(chosen, ec)) return chosen;
+  }
+  if (dataPath.empty()) return {};
+  const fs::path data = platform::PathFromText(dataPath);
+  return data.parent_path() / (data.stem().string() + "_Tsunami");
+}
+
+bool IsSolverOutputName(const std::string& name) {
+  static const std::regex kPatterns(
+      "((Z|ZLS|ZDS|D|DLS|DDS|M|N|V|Vx|Vy|Hpr)[0-9]+\\.(dat|nc|grd))"
+      "|((ZMAX|TZMAX|TVMAX|TPMAX|VMAX|PMAX|DMAX|DEFORM|CHKDEPTH|ChkDepth|CHKJNT|Water_Gauge|"
+      "Velocity_meter)[0-9]+\\.(dat|nc|grd))"
+      "|((Propa|HBS|HDD|ENDING)\\.(dat|nc|grd))"
+      "|(gnu_[a-z]+[0-9]+\\.txt)"
+      "|(log\\.txt|Seismic_data\\.dat|Pore_data\\.dat)");
+  return std::regex_match(name, kPatterns);
+}
+
+bool IsControlFileName(const std::string& name) {
+  return name == "cntrl.fil" || name == "faults.int" || name == "case.cnt" || name == "options.opt";
+}
+
+namespace {
+
+fs::path Normal(const fs::path& p) {
+  std::error_code ec;
+  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  if (ec) n = fs::absolute(p).lexically_normal();
+  // No trailing separator, so that "a/b/" and "a/b" compare equal.
+  if (!n.has_filename() && n.has_parent_path() && n != n.root_path()) n = n.parent_path();
+  return n;
+}
+
+// Whether `inner` is `outer` or lies inside it.
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+int RemoveMatching(const fs::path& folder, bool (*match)(const std::string&)) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    const fs::file_status st = it->symlink_status(sec);
+    if (sec || !fs::is_regular_file(st)) continue;  // links, folders, others stay
+    if (!match(it->path().filename().string())) continue;
+    if (fs::remove(it->path(), sec)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace
+
+ClearResult ClearTsunamiResultFiles(const fs::path& folder,
+                                    const std::vector<fs::path>& programFolders) {
+  ClearResult result;
+  if (folder.empty()) {
+    result.refused = true;
+    result.reason = "結果フォルダが指定されていません。";
+    return result;
+  }
+  std::error_code ec;
+  if (fs::is_symlink(fs::absolute(folder, ec).lexically_normal(), ec)) {
+    result.refused = true;
+    result.reason = "結果フォルダがシンボリックリンクです: " + folder.string();
+    return result;
+  }
+  const fs::path target = Normal(folder);
+  std::vector<fs::path> forbidden{fs::path("/")};
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    forbidden.push_back(Normal(home));
+  for (const fs::path& p : programFolders)
+    if (!p.empty()) forbidden.push_back(Normal(p));
+  for (const fs::path& f : forbidden) {
+    // The folder itself, or a folder that holds a protected one.
+    if (target == f || (f != fs::path("/") && IsWithin(f, target))) {
+      result.refused = true;
+      result.reason = "このフォルダの結果ファイルは削除できません: " + target.string();
+      return result;
+    }
+  }
+  if (!fs::is_directory(target, ec)) return result;  // nothing to clear
+  const fs::path cntrl = target / "Cntrl";
+  if (!fs::is_symlink(cntrl, ec) && fs::is_directory(cntrl, ec))
+    result.removed += RemoveMatching(cntrl, &IsControlFileName);
+  result.removed += RemoveMatching(target, &IsSolverOutputName);
+  return result;
+}

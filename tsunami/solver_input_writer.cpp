@@ -1,0 +1,179 @@
+#include "tsunami/solver_input_writer.h"
+
+#include <cmath>
+#include <system_error>
+
+#include "conditions/orbeck_property.h"
+#include "core/text_format.h"
+#include "model/field.h"
+#include "platform/archive.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "tsunami/result_file_names.h"
+#include "tsunami/solver_control_files.h"
+#include "tsunami/tsunami_movement.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ListGroundChangeSeries(const fs::path& landslideFolder, double dt,
+                                                std::int32_t cap) {
+  std::vector<std::string> names;
+  if (landslideFolder.empty() || !(dt > 0.0) || !std::isfinite(dt)) return names;
+  for (std::int32_t k = 0; k < cap; ++k) {
+    const std::string name = GroundChangeName(static_cast<double>(k) * dt);
+    std::error_code ec;
+    if (!fs::is_regular_file(landslideFolder / name, ec)) break;
+    names.push_back(name);
+  }
+  return names;
+}
+
+TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode, const COrbeckProperty& property,
+                                          const CField& ground, const CTsunamiMovement& tsunami) {
+  TsunamiSolverInput in;
+  in.analysisMode = analysisMode;
+  in.settings = tsunami.settings;
+  for (std::int32_t k = 0; k < tsunami.faults.GetSize(); ++k) {
+    const CTsunamiFault* f = tsunami.faults.GetFault(k);
+    if (f != nullptr && f->IsValid()) in.faults.push_back(*f);
+  }
+  in.area = property.GetCalcArea();
+  in.tideLevel = property.fieldDraw.referenceHeight;
+  in.ground = ground.GetMeshValues();
+  if (in.settings.manningMap != 0) in.manning = property.meshParam.manningRoughness;
+  if (analysisMode != 2)
+    in.series = ListGroundChangeSeries(fs::path(tsunami.settings.landslideResultFolder),
+                                       tsunami.settings.timeStep);
+  return in;
+}
+
+bool IsWritableTimeStep(double dt) {
+  if (!std::isfinite(dt) || dt <= 0.0) return false;
+  const std::string text = FormatNumber(-1, 3, dt, false);
+  return text != "0.000" && text.size() < 29;
+}
+
+namespace {
+
+std::string NodeText(std::int32_t i, std::int32_t j) {
+  return "(" + std::to_string(i + 1) + ", " + std::to_string(j + 1) + ")";
+}
+
+bool FitsColumn(double value, std::int32_t decimals) {
+  return std::isfinite(value) && FormatNumber(-1, decimals, value, false).size() < 29;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in) {
+  const CDataCalcArea& a = in.area;
+  if (a.nx < 1 || a.ny < 1) return std::string("計算領域のメッシュがありません。");
+  if (!(a.dx > 0.0) || std::fabs(a.dx - a.dy) > 1e-9 * std::max(1.0, std::fabs(a.dx)))
+    return std::string(
+        "津波シミュレーションは正方形のメッシュ (X 方向と Y 方向の間隔が等しいメッシュ) "
+        "でのみ計算できます。");
+  if (!IsWritableTimeStep(in.settings.timeStep))
+    return std::string("時間間隔が小さすぎるか大きすぎます。0.001 秒以上の値を指定してください。");
+  if (!FitsColumn(in.settings.calcTime, 1) || !(in.settings.calcTime > 0.0))
+    return std::string("計算時間が正しくありません。");
+  if (in.settings.outputInterval < 1) return std::string("出力間隔が正しくありません。");
+  if (!FitsColumn(in.settings.manning, 3) || !FitsColumn(in.tideLevel, 1) || !FitsColumn(a.dx, 1))
+    return std::string("計算条件の値が制御ファイルの桁に収まりません。");
+  const std::size_t nodes = static_cast<std::size_t>(a.nx) * static_cast<std::size_t>(a.ny);
+  if (in.ground.size() != nodes)
+    return std::string("地表面の地形メッシュが計算領域と一致しません。");
+  for (std::int32_t j = 0; j < a.ny; ++j) {
+    for (std::int32_t i = 0; i < a.nx; ++i) {
+      const double v = in.ground[static_cast<std::size_t>(j) * a.nx + i];
+      if (v == kNoValue || !std::isfinite(v))
+        return "地表面の標高が未定義のメッシュがあります: " + NodeText(i, j);
+      if (!tsunami_files::FitsGridField(v, 1))
+        return "地表面の標高が地形ファイルの桁 (-9999.9 ～ 99999.9 m) に収まりません: " +
+               NodeText(i, j);
+    }
+  }
+  if (in.settings.manningMap != 0) {
+    if (in.manning.size() != nodes)
+      return std::string("メッシュごとの粗度係数が設定されていません。");
+    for (std::int32_t j = 0; j < a.ny; ++j)
+      for (std::int32_t i = 0; i < a.nx; ++i) {
+        const double v = in.manning[static_cast<std::size_t>(j) * a.nx + i];
+        if (v == kNoValue || !tsunami_files::FitsGridField(v, 3) || v < 0.0)
+          return "粗度係数が正しくないメッシュがあります: " + NodeText(i, j);
+      }
+  }
+  if (in.analysisMode == 2) {
+    if (static_cast<std::int32_t>(in.faults.size()) > kMaxSolverFaults)
+      return "断層の数が多すぎます (最大 " + std::to_string(kMaxSolverFaults) + ")。";
+    for (std::size_t k = 0; k < in.faults.size(); ++k) {
+      std::int32_t column = 0;
+      std::int32_t row = 0;
+      tsunami_files::FaultGridNumbers(a, in.faults[k].origin, column, row);
+      if (column < 0) return "断層 " + std::to_string(k + 1) + " の基準点が計算領域の外にあります。";
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<SolverInputFile> ComposeTsunamiSolverInput(const TsunamiSolverInput& in) {
+  std::vector<SolverInputFile> files;
+  files.push_back({fs::path("Cntrl") / "cntrl.fil", tsunami_files::CntrlFileText()});
+
+  tsunami_files::FaultFileInput fault;
+  fault.analysisMode = in.analysisMode;
+  fault.horizontalEffect = in.settings.horizontalEffect;
+  fault.area = in.area;
+  fault.faults = in.faults;
+  fault.series = in.series;
+  files.push_back({fs::path("Cntrl") / "faults.int", tsunami_files::FaultFileText(fault)});
+
+  tsunami_files::CaseFileInput c;
+  c.calcTime = in.settings.calcTime;
+  c.timeStep = in.settings.timeStep;
+  c.outputInterval = in.settings.outputInterval;
+  c.manning = in.settings.manning;
+  c.manningMap = in.settings.manningMap != 0;
+  c.nx = in.area.nx;
+  c.ny = in.area.ny;
+  c.dx = in.area.dx;
+  c.tideLevel = in.tideLevel;
+  files.push_back({fs::path("Cntrl") / "case.cnt", tsunami_files::CaseFileText(c)});
+  files.push_back({fs::path("Cntrl") / "options.opt",
+                   tsunami_files::OptionFileText(in.settings.cpuCores, in.settings)});
+  files.push_back({fs::path("Input") / "Geometry.dat",
+                   tsunami_files::GridFileText(in.ground, in.area.nx, in.area.ny, 1)});
+  if (in.settings.manningMap != 0)
+    files.push_back({fs::path("Input") / "ManningMap.dat",
+                     tsunami_files::GridFileText(in.manning, in.area.nx, in.area.ny, 3)});
+  return files;
+}
+
+std::optional<std::string> WriteTsunamiSolverInput(const TsunamiSolverInput& in,
+                                                   const fs::path& resultFolder) {
+  if (auto error = CheckTsunamiSolverInput(in)) return error;
+  for (const char* sub : {"Cntrl", "Input"}) {
+    std::error_code ec;
+    fs::create_directories(resultFolder / sub, ec);
+    if (!fs::is_directory(resultFolder / sub, ec))
+      return "フォルダを作成できません: " + (resultFolder / sub).string();
+  }
+  for (const SolverInputFile& f : ComposeTsunamiSolverInput(in)) {
+    try {
+      platform::WriteFileAtomically(resultFolder / f.relativePath,
+                                    platform::cp932::FromUtf8(f.text));
+    } catch (const std::exception& e) {
+      return "ファイルを書き込めません: " + (resultFolder / f.relativePath).string() + "\n" + e.what();
+    }
+  }
+  return std::nullopt;
+}
+
+void RecordSolverOutputNames(CDataTsunamiSetting& settings, const std::string& resultFolder,
+                             const CDataCalcArea& area) {
+  settings.recordedResultFolder = resultFolder;
+  settings.recordedSnapshotPrefix = "Z1";
+  settings.recordedSlidePrefix = "ZLS1";
+  settings.recordedDepthCheckFile = "ChkDepth1.dat";
+  settings.recordedNx = area.nx;
+  settings.recordedNy = area.ny;
+}

@@ -1,0 +1,350 @@
+// The run: the input read back by tidemill's own readers, the real solver
+// started on a small case and followed to its end, its snapshots read back,
+// stopping a run, and clearing a result folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "conditions/orbeck_property.h"
+#include "model/field.h"
+#include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
+#include "solver/fault_params.h"
+#include "solver/control_file.h"
+#include "solver/initial_file.h"
+#include "solver/input_files.h"
+#include "solver/option_file.h"
+#include "solver/run_params.h"
+#include "solver/section_finder.h"
+#include "tsunami/result_file_names.h"
+#include "tsunami/result_folder.h"
+#include "tsunami/result_reader.h"
+#include "tsunami/solver_input_writer.h"
+#include "tsunami/solver_process.h"
+#include "tsunami/solver_run.h"
+#include "tsunami/tsunami_movement.h"
+
+namespace fs = std::filesystem;
+using platform::testing_support::TempDir;
+
+namespace {
+
+// A basin of 21 x 15 nodes at 500 m, 50 m deep, with one dry node in the
+// north-west corner; one thrust fault in its middle.
+struct SmallBasin {
+  SmallBasin() {
+    property.calcArea.xmin = 1000.0;
+    property.calcArea.ymin = 2000.0;
+    property.calcArea.nx = 21;
+    property.calcArea.ny = 15;
+    property.calcArea.dx = property.calcArea.dy = 500.0;
+    property.calcArea.UpdateMaximum();
+    ground.SetProperty(&property);
+    std::vector<double> z(21 * 15, -50.0);
+    z[0] = 20.0;  // node (0, 0): north-west
+    ground.SetMeshValues(z.data());
+    CDataTsunamiSetting& s = tsunami.settings;
+    s.cpuCores = 1;
+    s.calcTime = 20.0;
+    s.timeStep = 0.5;
+    s.outputInterval = 10;
+    s.lastStep = 40;
+    s.horizontalEffect = 1;
+    s.openTop = 0;
+    s.boundaryMode = 1;
+    CTsunamiFault f;
+    f.origin.Set(6000.0, 5500.0);
+    f.depth = 3000.0;
+    f.slip = 4.0;
+    f.dip = 30.0;
+    f.strike = 0.0;
+    f.slipAngle = 90.0;
+    f.length = 4000.0;
+    f.width = 3000.0;
+    f.ruptureTime = 0.0;
+    tsunami.faults.Add(f);
+  }
+  COrbeckProperty property;
+  CField ground;
+  CTsunamiMovement tsunami;
+};
+
+struct Host : ITsunamiRunHost {
+  void AddMessage(const std::string& text) override { lines.push_back(text); }
+  void Wait(int ms) override {
+    ++waits;
+    if (stopAfter > 0 && waits >= stopAfter && tsunami != nullptr) tsunami->stop = 1;
+    ::usleep(static_cast<useconds_t>(ms) * 1000);
+  }
+  std::vector<std::string> lines;
+  int waits = 0;
+  int stopAfter = 0;
+  CTsunamiMovement* tsunami = nullptr;
+};
+
+TsunamiRunRequest Request(SmallBasin& b, const fs::path& data) {
+  TsunamiRunRequest rq;
+  rq.analysisMode = 2;
+  rq.property = &b.property;
+  rq.ground = &b.ground;
+  rq.tsunami = &b.tsunami;
+  rq.dataPath = data.string();
+  rq.solverProgram = MORVANE_TIDEMILL;
+  rq.caption = "test";
+  rq.pollMilliseconds = 10;
+  return rq;
+}
+
+}  // namespace
+
+TEST(SolverRoundTrip, TidemillReadsWhatTheWriterWrote) {
+  SmallBasin b;
+  TempDir dir;
+  const TsunamiSolverInput in = MakeTsunamiSolverInput(2, b.property, b.ground, b.tsunami);
+  ASSERT_FALSE(WriteTsunamiSolverInput(in, dir.path()).has_value());
+
+  using namespace tidemill;
+  ResetRunParams();
+  ResetRunFiles();
+  SetRunConstants();
+  LayerArray layers;
+  std::int32_t nlayer = 0;
+  std::int32_t nfault = 0;
+  FaultParameters f;
+  ::testing::internal::CaptureStdout();
+  try {
+  READ_CNTRL(dir.path());
+  READ_OPTION(layers);
+  READ_CONTROL(layers, nlayer);
+  {
+    int line = 0;
+    FIND_SECTION(Files().fault, line, "# Fault parameter #", kInitialFileLabel);
+    const std::string count = NextInitialLine(line);
+    nfault = std::stoi(count.substr(30));
+    NextInitialLine(line);
+    READ_FAULT(f, 1, line);
+  }
+  } catch (const std::exception& e) {
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    FAIL() << e.what() << "\n" << console;
+  }
+  ::testing::internal::GetCapturedStdout();
+  const RunParams& p = RUN_PARAMS;
+  EXPECT_EQ(nlayer, 1);
+  EXPECT_EQ(p.NTHREADS, 1);
+  EXPECT_EQ(p.BND_CODE, 1011);  // bottom open, top wall, left and right open
+  EXPECT_EQ(p.BND_OPEN, 1);
+  EXPECT_EQ(p.OUT_FMT_REAL, "(10000F12.3)");
+  EXPECT_EQ(p.NSTEP, 40);
+  const LAYER& l = layers(1);
+  EXPECT_FLOAT_EQ(l.DT, 0.5f);
+  EXPECT_FLOAT_EQ(l.DS, 500.0f);
+  EXPECT_EQ(l.NXTOTAL, 21);
+  EXPECT_EQ(l.NYTOTAL, 15);
+  EXPECT_EQ(l.SNAP_INT, 10);
+  EXPECT_EQ(l.LAND_POSITIVE, 1);
+  EXPECT_FLOAT_EQ(l.TIDE, 0.0f);
+  EXPECT_FLOAT_EQ(l.MANNING_N, 0.025f);
+  EXPECT_EQ(l.OUTSEL(1), -1);  // Elv
+  EXPECT_EQ(l.OUTSEL(6), -1);  // Max
+  EXPECT_EQ(nfault, 1);
+  EXPECT_EQ(f.flag, 0);
+  EXPECT_FLOAT_EQ(f.originX, 11.0f);  // (6000 - 1000) / 500 + 1
+  EXPECT_FLOAT_EQ(f.originY, 8.0f);   // 15 - (9000 - 5500) / 500
+  EXPECT_FLOAT_EQ(f.depth, 3000.0f);
+  EXPECT_FLOAT_EQ(f.slip, 4.0f);
+  EXPECT_FLOAT_EQ(f.dip, 30.0f);
+  EXPECT_FLOAT_EQ(f.rake, 90.0f);
+  EXPECT_FLOAT_EQ(f.length, 4000.0f);
+  EXPECT_FLOAT_EQ(f.width, 3000.0f);
+  ResetRunFiles();
+}
+
+TEST(SolverRun, RunsTidemillToTheEndAndTheSnapshotsComeBackInTheirRows) {
+  SmallBasin b;
+  TempDir dir;
+  const fs::path data = dir / "basin.svt";
+  // Leftovers of an earlier run go; the case's other files stay.
+  fs::create_directories(dir / "basin_Tsunami/Input");
+  std::ofstream(dir / "basin_Tsunami/Z1000990.dat") << "old";
+  std::ofstream(dir / "basin_Tsunami/notes.txt") << "mine";
+  std::ofstream(dir / "basin_Tsunami/Input/M0000000.dat") << "0";
+  Host host;
+  platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+  const TsunamiRunResult r = RunTsunamiSolver(Request(b, data), host);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_NE(hook.Shown()[0].text.find("basin_Tsunami"), std::string::npos);
+  ASSERT_EQ(r.outcome, TsunamiRunOutcome::Finished) << ::testing::PrintToString(host.lines);
+  EXPECT_EQ(r.exitCode, 0);
+  const fs::path R = dir / "basin_Tsunami";
+  EXPECT_EQ(fs::path(b.tsunami.settings.resultFolder), R);
+  EXPECT_EQ(b.tsunami.settings.recordedSnapshotPrefix, "Z1");
+  EXPECT_FALSE(fs::exists(R / "Z1000990.dat"));
+  EXPECT_TRUE(fs::exists(R / "notes.txt"));
+  EXPECT_TRUE(fs::exists(R / "Input/M0000000.dat"));
+  EXPECT_FALSE(fs::exists(R / "tidemill"));
+  EXPECT_GT(host.lines.size(), 2u);
+
+  // Snapshot of step 40 and the maxima.
+  CTsunamiMovement t;
+  t.meshNullValue = -999.0;
+  ASSERT_TRUE(t.AddMesh(b.property.calcArea));
+  CTsunamiMesh& mesh = *t.GetMesh(0);
+  ASSERT_TRUE(ReadTsunamiMaxima(R / TsunamiMaximumName(), mesh));
+  ASSERT_TRUE(ReadTsunamiLevels(R / TsunamiSnapshotName(40), mesh, false));
+  // The dry node is the north-west one: column 0, mesh row ny - 1.
+  EXPECT_EQ(mesh.GetLevel(0, 14), -999.0);
+  EXPECT_NE(mesh.GetLevel(0, 0), -999.0);
+  EXPECT_NE(mesh.GetLevel(1, 14), -999.0);
+  Point2D at;
+  EXPECT_GT(mesh.FindMaxLevel(at, true), 0.01);
+  EXPECT_GT(mesh.GetLevelMax(10, 7), 0.01) << ::testing::PrintToString(host.lines);
+  // The solver's own leftovers are cleared by name.
+  const ClearResult c = ClearTsunamiResultFiles(R, {});
+  EXPECT_FALSE(c.refused);
+  EXPECT_FALSE(fs::exists(R / TsunamiSnapshotName(40)));
+  EXPECT_FALSE(fs::exists(R / "log.txt"));
+  EXPECT_FALSE(fs::exists(R / "Cntrl/case.cnt"));
+  EXPECT_TRUE(fs::exists(R / "Input/Geometry.dat"));
+  EXPECT_TRUE(fs::exists(R / "notes.txt"));
+}
+
+TEST(SolverRun, StopEndsTheChild) {
+  SmallBasin b;
+  b.tsunami.settings.calcTime = 1e6;  // far longer than the test
+  b.tsunami.settings.lastStep = 2000000;
+  TempDir dir;
+  Host host;
+  host.tsunami = &b.tsunami;
+  host.stopAfter = 20;
+  platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+  const TsunamiRunResult r = RunTsunamiSolver(Request(b, dir / "long.svt"), host);
+  EXPECT_EQ(r.outcome, TsunamiRunOutcome::Stopped);
+  EXPECT_EQ(b.tsunami.stop, 0);
+}
+
+TEST(SolverRun, RefusalsAndCancel) {
+  struct Case {
+    const char* what;
+    void (*change)(SmallBasin&, TsunamiRunRequest&);
+    TsunamiRunOutcome outcome;
+    bool folderMade;
+  };
+  const Case cases[] = {
+      {"never saved", [](SmallBasin&, TsunamiRunRequest& rq) { rq.dataPath.clear(); },
+       TsunamiRunOutcome::Refused, false},
+      {"no ground", [](SmallBasin& b, TsunamiRunRequest&) { b.ground.Clear(); },
+       TsunamiRunOutcome::Refused, false},
+      {"mode 1 without landslide folder", [](SmallBasin&, TsunamiRunRequest& rq) { rq.analysisMode = 1; },
+       TsunamiRunOutcome::Refused, false},
+      {"dx != dy", [](SmallBasin& b, TsunamiRunRequest&) { b.property.calcArea.dy = 50.0; },
+       TsunamiRunOutcome::Refused, false},
+      {"no solver", [](SmallBasin&, TsunamiRunRequest& rq) { rq.solverProgram.clear(); },
+       TsunamiRunOutcome::StartFailed, false},
+      {"cancel", [](SmallBasin&, TsunamiRunRequest&) {}, TsunamiRunOutcome::Cancelled, false},
+  };
+  for (const Case& c : cases) {
+    SmallBasin b;
+    TempDir dir;
+    TsunamiRunRequest rq = Request(b, dir / "case.svt");
+    c.change(b, rq);
+    Host host;
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
+    EXPECT_EQ(RunTsunamiSolver(rq, host).outcome, c.outcome) << c.what;
+    EXPECT_EQ(hook.Shown().size(), 1u) << c.what;
+    EXPECT_EQ(fs::exists(dir / "case_Tsunami"), c.folderMade) << c.what;
+  }
+}
+
+TEST(ResultFolder, ClearsOnlyWhatTheSystemWrites) {
+  TempDir dir;
+  const fs::path R = dir / "r";
+  fs::create_directories(R / "Cntrl");
+  fs::create_directories(R / "Input");
+  const char* gone[] = {"Z1000000.dat", "ZMAX1.dat", "ZLS1000100.dat", "log.txt", "CHKDEPTH1.dat",
+                        "Water_Gauge1.dat", "gnu_ns1.txt", "TZMAX1.dat", "Propa.dat", "DEFORM1.dat"};
+  const char* kept[] = {"Z1.txt", "readme.dat", "ZMAX1.dat.bak", "mine.txt", "tidemill"};
+  for (const char* n : gone) std::ofstream(R / n) << "x";
+  for (const char* n : kept) std::ofstream(R / n) << "x";
+  for (const char* n : {"cntrl.fil", "faults.int", "case.cnt", "options.opt"}) std::ofstream(R / "Cntrl" / n) << "x";
+  std::ofstream(R / "Cntrl/mine.cnt") << "x";
+  std::ofstream(R / "Input/Geometry.dat") << "x";
+  // A link named like an output, pointing at a file of the user's.
+  std::ofstream(dir / "precious.dat") << "keep";
+  fs::create_symlink(dir / "precious.dat", R / "Z1000200.dat");
+  const ClearResult c = ClearTsunamiResultFiles(R, {});
+  EXPECT_FALSE(c.refused);
+  EXPECT_EQ(c.removed, 14);
+  for (const char* n : gone) EXPECT_FALSE(fs::exists(R / n)) << n;
+  for (const char* n : kept) EXPECT_TRUE(fs::exists(R / n)) << n;
+  EXPECT_TRUE(fs::exists(R / "Cntrl/mine.cnt"));
+  EXPECT_TRUE(fs::exists(R / "Input/Geometry.dat"));
+  EXPECT_TRUE(fs::is_symlink(R / "Z1000200.dat"));
+  EXPECT_TRUE(fs::exists(dir / "precious.dat"));
+
+  // Refused folders.
+  const char* home = std::getenv("HOME");
+  std::vector<fs::path> refused = {"/", dir / "prog", dir.path()};
+  if (home != nullptr) refused.push_back(home);
+  fs::create_directories(dir / "prog");
+  for (const fs::path& p : refused)
+    EXPECT_TRUE(ClearTsunamiResultFiles(p, {dir / "prog"}).refused) << p;
+  fs::create_directory_symlink(R, dir / "link");
+  EXPECT_TRUE(ClearTsunamiResultFiles(dir / "link", {}).refused);
+}
+
+TEST(ResultFolder, ChosenOrBesideTheDataFile) {
+  TempDir dir;
+  CDataTsunamiSetting s;
+  EXPECT_EQ(TsunamiResultFolder(s, (dir / "a/case.svt").string()), dir / "a/case_Tsunami");
+  s.chosenResultFolder = (dir / "missing").string();
+  EXPECT_EQ(TsunamiResultFolder(s, (dir / "case.svt").string()), dir / "case_Tsunami");
+  s.chosenResultFolder = dir.path().string();
+  EXPECT_EQ(TsunamiResultFolder(s, ""), dir.path());
+  s.chosenResultFolder.clear();
+  EXPECT_TRUE(TsunamiResultFolder(s, "").empty());
+}
+
+TEST(SolverProcess, FindsTheInstalledSolver) {
+  TempDir dir;
+  fs::create_directories(dir / "build/shell/wx");
+  fs::create_directories(dir / "build/solver");
+  EXPECT_TRUE(FindInstalledTidemill(dir / "build/shell/wx").empty());
+  std::ofstream(dir / "build/solver/tidemill") << "#!/bin/sh\n";
+  EXPECT_TRUE(FindInstalledTidemill(dir / "build/shell/wx").empty());  // not executable
+  ::chmod((dir / "build/solver/tidemill").c_str(), 0755);
+  EXPECT_EQ(FindInstalledTidemill(dir / "build/shell/wx"), fs::canonical(dir / "build/solver/tidemill"));
+  std::ofstream(dir / "build/shell/wx/tidemill") << "#!/bin/sh\n";
+  ::chmod((dir / "build/shell/wx/tidemill").c_str(), 0755);
+  EXPECT_EQ(FindInstalledTidemill(dir / "build/shell/wx"), fs::canonical(dir / "build/shell/wx/tidemill"));
+  EXPECT_TRUE(FindInstalledTidemill(fs::path()).empty());
+}
+
+TEST(SolverProcess, LinesWorkingFolderAndNoTerminal) {
+  TempDir dir;
+  CSolverProcess p;
+  std::string error;
+  ASSERT_TRUE(p.Start("/bin/sh", {"-c", "pwd; printf 'a\\r\\nb\\rc\\n\\nlast'; test -t 0 || echo notty; exit 3"},
+                      dir.path(), &error))
+      << error;
+  std::vector<std::string> lines;
+  while (!p.HasEnded()) {
+    for (auto& l : p.ReadLines()) lines.push_back(l);
+    ::usleep(5000);
+  }
+  for (auto& l : p.ReadLines()) lines.push_back(l);
+  EXPECT_EQ(p.ExitCode(), 3);
+  const std::vector<std::string> expected = {fs::canonical(dir.path()).string(), "a", "b", "c", "",
+                                             "lastnotty"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_FALSE(p.Start("relative/prog", {}, dir.path(), &error));
+  CSolverProcess q;
+  EXPECT_FALSE(q.Start("/bin/true", {}, dir / "missing", &error));
+}

@@ -1,0 +1,90 @@
+// The placement dialog on the bundled landslide-tsunami sample: it shows the
+// stored case at its placement, OK stores it, and the conversion then writes
+// the ground-change grids. A picture of the dialog is left for a look.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
+#include "tsunami/landslide_case.h"
+#include "tsunami/landslide_conversion.h"
+#include "tsunami/wx/dialog_morvane_ref.h"
+
+namespace fs = std::filesystem;
+
+TEST(DialogMorvaneRef, OkOnTheSampleStoresThePlacementAndTheGridsAppear) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
+  platform::testing_support::TempDir dir;
+  const char* src = std::getenv("MORVANE_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  fs::copy(fs::path(src) / "samples/landslide", dir.path(), fs::copy_options::recursive);
+  platform::ScopedMessageBoxHook boxes;
+  COrbeckDoc doc;
+  ASSERT_EQ(doc.LoadDocumentFile((dir / "slope-tsunami.svt").string()), 1);
+  // What the frame does after a load: the case is relinked beside the file.
+  LoadLandslideCaseForTsunami(doc.m_Tsunami.settings, doc.m_Tsunami.settings.landslideCaseFile,
+                              true, doc.m_strDataPath);
+  ASSERT_EQ(doc.m_Tsunami.settings.landslideCaseFile, (dir / "slope.mvx21").string());
+
+  auto* dialog = new CDialogMorvaneRef(nullptr, doc);
+  dialog->Show();
+  for (int k = 0; k < 20; ++k) wxTheApp->Yield(true);
+  CMorvaneRefModel& m = dialog->Model();
+  EXPECT_TRUE(m.placementEnabled);
+  EXPECT_EQ(m.placeX, 700.0);
+  EXPECT_EQ(m.placeY, 600.0);
+  EXPECT_EQ(m.stepCount, 17);
+
+  // The map: coloured terrain with the framed landslide area.
+  const wxBitmap map = dialog->RenderMap();
+  ASSERT_TRUE(map.IsOk());
+  const wxImage image = map.ConvertToImage();
+  int black = 0, coloured = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+      black += r == 0 && g == 0 && b == 0;
+      coloured += !(r == g && g == b);
+    }
+  EXPECT_GT(black, 100);
+  EXPECT_GT(coloured, image.GetWidth() * image.GetHeight() / 2);
+  // A picture of the whole dialog for a look.
+  {
+    const wxSize size = dialog->GetClientSize();
+    wxBitmap shot(size);
+    wxMemoryDC mem(shot);
+    wxClientDC client(dialog);
+    mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    shot.SaveFile("morvane_ref_dialog.png", wxBITMAP_TYPE_PNG);
+    map.SaveFile("morvane_ref_map.png", wxBITMAP_TYPE_PNG);
+  }
+
+  // OK, then what the landslide-result command does after it.
+  dialog->AcceptPlacement();
+  dialog->Destroy();
+  auto& s = doc.m_Tsunami.settings;
+  EXPECT_EQ(s.placementX, 700.0);
+  EXPECT_EQ(s.timeStep, 1.0);
+  ASSERT_TRUE(LoadLandslideCaseForTsunami(s, s.landslideCaseFile, false, doc.m_strDataPath));
+  TsunamiInputJob job;
+  job.settings = &s;
+  job.tsunamiArea = doc.m_Property.GetCalcArea();
+  job.dataFilePath = doc.m_strDataPath;
+  job.dataFileName = doc.m_strDataName;
+  job.stopFlag = &doc.m_Tsunami.stop;
+  const TsunamiInputResult r = MakeTsunamiInputFromLandslide(job);
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(r.filesMade, 17);
+  EXPECT_TRUE(fs::exists(r.inputFolder / "M0000000.dat"));
+  EXPECT_TRUE(fs::exists(r.inputFolder / "M0000160.dat"));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}

@@ -1,0 +1,199 @@
+// The tsunami run from the program: the bundled fault case's input written,
+// the real tidemill run to its end through the Start command, the
+// snapshots played back in the 3D view through Show results, and the run
+// stopped through Stop (run under xvfb-run).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include "document/orbeck_doc.h"
+#include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
+#include "platform/wx/wx_platform.h"
+#include "shell/command_ids.h"
+#include "shell/wx/main_frame.h"
+#include "shell/wx/orbeck_app.h"
+#include "tsunami/result_file_names.h"
+
+namespace fs = std::filesystem;
+using platform::MsgResult;
+
+namespace {
+
+void Pump() {
+  for (int k = 0; k < 5; ++k) wxYield();
+}
+
+class TsunamiRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InstallWxPlatformServices();
+    activator = std::make_unique<wxEventLoopActivator>(&loop);
+    session = std::make_unique<COrbeckSession>();
+    // A modal window shown while the program starts (a title screen) is
+    // closed as a user would.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_OK);
+    });
+    closer.Start(50);
+    frame = session->Start("");
+    closer.Stop();
+    Pump();
+    // A copy of the sample, so that its result folder lies in the scratch folder.
+    const fs::path source = fs::path(MORVANE_SOURCE) / "samples/fault-tsunami/basin.svt";
+    fs::copy_file(source, dir / "basin.svt");
+    platform::ScopedMessageBoxHook hook({MsgResult::No});
+    ASSERT_TRUE(frame->Controller().OpenDocumentFile((dir / "basin.svt").string()));
+    Pump();
+  }
+  void TearDown() override {
+    if (frame != nullptr) {
+      platform::ScopedMessageBoxHook hook({MsgResult::No});
+      frame->Close(true);
+      Pump();
+    }
+    session.reset();
+    activator.reset();
+  }
+  // A short run: 120 s of the 1200 s, a snapshot every 15 steps of 2 s.
+  void ShortRun() {
+    CDataTsunamiSetting& s = session->Document().m_Tsunami.settings;
+    s.calcTime = 120.0;
+    s.timeStep = 2.0;
+    s.outputInterval = 15;
+    s.firstStep = 0;
+    s.lastStep = 60;
+    s.chosenResultFolder.clear();
+    s.resultFolder.clear();
+  }
+
+  platform::testing_support::TempDir dir;
+  wxEventLoop loop;
+  std::unique_ptr<wxEventLoopActivator> activator;
+  std::unique_ptr<COrbeckSession> session;
+  CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TsunamiRunTest, StartRunsTidemillAndShowResultsPlaysTheWave) {
+  COrbeckDoc& doc = session->Document();
+  ASSERT_EQ(frame->Controller().AnalysisMode(), 2);
+  ShortRun();
+  // One dry node in the north-west corner of the basin.
+  CField& ground = doc.GetField(0);
+  std::vector<double> z = ground.GetMeshValues();
+  const CDataCalcArea area = doc.m_Property.GetCalcArea();
+  ASSERT_EQ(z.size(), static_cast<std::size_t>(area.nx) * area.ny);
+  ASSERT_LT(z[0], 0.0);
+  ASSERT_LT(z[1], 0.0);
+  z[0] = 25.0;
+  ASSERT_EQ(ground.SetMeshValues(z.data()), 1);
+
+  ASSERT_TRUE(frame->Controller().IsCommandEnabled(cmd::kStartSimulation));
+  bool sawBusy = false;
+  bool stopOffered = false;
+  wxTimer watcher;
+  watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (frame->Controller().Busy() == BusyKind::TsunamiRun) {
+      sawBusy = true;
+      stopOffered = stopOffered || frame->Controller().IsCommandEnabled(cmd::kCalcStop);
+    }
+  });
+  watcher.Start(5);
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
+    for (const auto& box : hook.Shown()) EXPECT_EQ(box.icon, platform::MsgIcon::Information) << box.text;
+  }
+  watcher.Stop();
+  EXPECT_TRUE(sawBusy);
+  EXPECT_TRUE(stopOffered);
+  EXPECT_FALSE(frame->Controller().IsBusy());
+  const fs::path R = dir / "basin_Tsunami";
+  EXPECT_EQ(fs::path(doc.m_Tsunami.settings.resultFolder), R);
+  for (int step = 0; step <= 60; step += 15)
+    EXPECT_TRUE(fs::exists(R / TsunamiSnapshotName(step))) << step;
+  EXPECT_TRUE(fs::exists(R / "ZMAX1.dat"));
+  EXPECT_FALSE(fs::exists(R / "tidemill"));
+
+  // The playback.
+  doc.m_Property.outputSetting.resultWaitTime = 0.0;
+  doc.m_Property.outputSetting.itemAvi = 0;
+  int frames = 0;
+  wxTimer counter;
+  counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (doc.m_bCalculating != 0) ++frames;
+  });
+  counter.Start(1);
+  {
+    platform::ScopedMessageBoxHook hook;
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kShowResults));
+    EXPECT_TRUE(hook.Shown().empty()) << hook.Shown()[0].text;
+  }
+  counter.Stop();
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(doc.m_bCalculating, 0);
+  EXPECT_EQ(doc.m_nDisplayMode, 2);
+  ASSERT_EQ(doc.m_Tsunami.GetSize(), 1);
+  const CTsunamiMesh& mesh = *doc.m_Tsunami.GetMesh(0);
+  EXPECT_EQ(doc.m_Tsunami.currentStep, 60);
+  EXPECT_EQ(doc.m_Tsunami.stepText, "Step : 60  Time : 120.0 sec");
+  EXPECT_EQ(doc.m_Tsunami.maxText.rfind("Max Wave Height : ", 0), 0u);
+  EXPECT_NE(doc.m_Tsunami.maxText, "Max Wave Height : 0.0 m");
+  // The dry north-west node comes back in the north mesh row.
+  EXPECT_EQ(mesh.GetLevel(0, area.ny - 1), -999.0);
+  EXPECT_NE(mesh.GetLevel(1, area.ny - 1), -999.0);
+  EXPECT_NE(mesh.GetLevel(0, 0), -999.0);
+  Point2D at;
+  EXPECT_GT(mesh.FindMaxLevel(at, true), 0.05);
+
+  // A picture of the wave in the 3D view.
+  frame->Refresh();
+  Pump();
+  wxClientDC client(frame);
+  const wxSize size = frame->GetClientSize();
+  wxBitmap shot(size);
+  {
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  }
+  shot.ConvertToImage().SaveFile("tsunami_playback_shot.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(TsunamiRunTest, StopEndsTheSolverAndTheWindowStaysAlive) {
+  COrbeckDoc& doc = session->Document();
+  ShortRun();
+  doc.m_Tsunami.settings.calcTime = 1.0e7;  // far longer than the test
+  doc.m_Tsunami.settings.lastStep = 5000000;
+  int ticks = 0;
+  bool stopped = false;
+  wxTimer stopper;
+  stopper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++ticks;
+    if (ticks > 20 && !stopped && frame->Controller().Busy() == BusyKind::TsunamiRun) {
+      // Commands that would free the case are refused meanwhile.
+      EXPECT_FALSE(frame->Controller().IsCommandEnabled(cmd::kFileOpen));
+      stopped = frame->Controller().ExecuteCommand(cmd::kCalcStop);
+    }
+  });
+  stopper.Start(10);
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
+  stopper.Stop();
+  EXPECT_TRUE(stopped);
+  EXPECT_GT(ticks, 20);  // the window was served while the solver ran
+  EXPECT_FALSE(frame->Controller().IsBusy());
+  EXPECT_EQ(doc.m_Tsunami.stop, 0);
+}
