@@ -52,7 +52,7 @@ std::filesystem::path Absolute(const std::filesystem::path& p) {
 }
 
 // Spawns the child; returns its pid, or -1 with `error` set.
-pid_t Spawn(const ProcessSpec& process, bool newSession, std::string& error) {
+pid_t Spawn(const ProcessLaunch& process, bool newSession, std::string& error) {
   if (process.program.empty()) {
     error = "no program given";
     return -1;
@@ -146,7 +146,7 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
-ProcessResult RunProcess(const ProcessSpec& process) {
+ProcessResult RunProcess(const ProcessLaunch& process) {
   ProcessResult result;
   const pid_t pid = Spawn(process, false, result.error);
   if (pid < 0) return result;
@@ -155,7 +155,7 @@ ProcessResult RunProcess(const ProcessSpec& process) {
   return result;
 }
 
-bool StartDetached(const ProcessSpec& process, std::string* error) {
+bool StartDetached(const ProcessLaunch& process, std::string* error) {
   std::string why;
   const pid_t pid = Spawn(process, true, why);
   if (pid < 0) {

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-struct ProcessSpec {
+struct ProcessLaunch {
   std::filesystem::path program;          // absolute path, or a name looked up on PATH
   std::vector<std::string> arguments;     // argv[1..]
   std::optional<std::filesystem::path> workingDirectory;
@@ -32,10 +32,10 @@ struct ProcessResult {
 // directory is reported as "not started".
 
 // Starts the program and waits for it to end (waitpid, retried on EINTR).
-ProcessResult RunProcess(const ProcessSpec& process);
+ProcessResult RunProcess(const ProcessLaunch& process);
 // Starts the program in a session of its own and does not wait; a detached
 // thread reaps it when it ends, so it never stays a zombie. Returns false
 // and sets `error` when it could not be started.
-bool StartDetached(const ProcessSpec& process, std::string* error = nullptr);
+bool StartDetached(const ProcessLaunch& process, std::string* error = nullptr);
 
 }  // namespace platform

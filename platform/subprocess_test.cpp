@@ -24,8 +24,8 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 
 // A test program: /bin/sh running a script, the script's arguments after it.
-ProcessSpec Sh(const std::string& script, std::vector<std::string> args = {}) {
-  ProcessSpec process;
+ProcessLaunch Sh(const std::string& script, std::vector<std::string> args = {}) {
+  ProcessLaunch process;
   process.program = "/bin/sh";
   process.arguments = {"-c", script, "sh"};
   for (auto& a : args) process.arguments.push_back(a);
@@ -108,7 +108,7 @@ TEST(Subprocess, StandardInputRedirection) {
 }
 
 TEST(Subprocess, ProgramOnPath) {
-  ProcessSpec process;
+  ProcessLaunch process;
   process.program = "true";
   const auto r = RunProcess(process);
   EXPECT_TRUE(r.started) << r.error;
@@ -116,7 +116,7 @@ TEST(Subprocess, ProgramOnPath) {
 }
 
 TEST(Subprocess, FailuresToStart) {
-  ProcessSpec missing;
+  ProcessLaunch missing;
   missing.program = "/nonexistent/program";
   auto r = RunProcess(missing);
   EXPECT_FALSE(r.started);

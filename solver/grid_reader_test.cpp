@@ -40,7 +40,7 @@ class GridReaderTest : public testing::SetupTest {
   // Makes a netCDF file from CDL text with ncgen; false when ncgen is missing.
   bool MakeNetcdf(const std::string& name, const std::string& cdl) {
     scratch.Write(name + ".cdl", cdl);
-    platform::ProcessSpec ncgen;
+    platform::ProcessLaunch ncgen;
     ncgen.program = "ncgen";
     ncgen.arguments = {"-o", (scratch.path() / name).string(), (scratch.path() / (name + ".cdl")).string()};
     const platform::ProcessResult r = platform::RunProcess(ncgen);

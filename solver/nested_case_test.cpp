@@ -240,7 +240,7 @@ TEST_F(NestedCaseTest, DepthCheckAsNetcdfReplacesTheTemplateVariable) {
     for (int i = 1; i <= 8; ++i) cdl += (i == 1 ? "-5" : "40") + std::string(i * j == 56 ? " ;\n}\n" : ", ");
   }
   scratch.Write("parent.cdl", cdl);
-  platform::ProcessSpec ncgen;
+  platform::ProcessLaunch ncgen;
   ncgen.program = "ncgen";
   ncgen.arguments = {"-o", (scratch.path() / "parent.nc").string(), (scratch.path() / "parent.cdl").string()};
   const auto r = platform::RunProcess(ncgen);

@@ -272,14 +272,14 @@ TEST_F(ResultGridsTest, TextRowsEqualWhatGfortranWrites) {
                 "  end do\n"
                 "  close(10)\n"
                 "end program w\n");
-  platform::ProcessSpec compile;
+  platform::ProcessLaunch compile;
   compile.program = gfortran;
   compile.arguments = {"-o", (scratch.path() / "w").string(), (scratch.path() / "w.f90").string()};
   compile.workingDirectory = scratch.path();
   compile.standardInput = "/dev/null";
   const auto built = platform::RunProcess(compile);
   if (!built.started || built.exitCode != 0) GTEST_SKIP() << "gfortran cannot build the reference";
-  platform::ProcessSpec run;
+  platform::ProcessLaunch run;
   run.program = scratch.path() / "w";
   run.workingDirectory = scratch.path();
   run.standardInput = "/dev/null";

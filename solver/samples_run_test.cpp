@@ -147,7 +147,7 @@ class SamplesRunTest : public ::testing::Test {
     fs::copy(source, to, fs::copy_options::recursive);
   }
   void RunIn(const fs::path& caseFolder) {
-    platform::ProcessSpec process;
+    platform::ProcessLaunch process;
     process.program = platform::ExecutableDir() / "tidemill";
     process.workingDirectory = caseFolder;
     process.standardInput = "/dev/null";

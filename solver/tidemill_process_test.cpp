@@ -43,7 +43,7 @@ class TidemillProcessTest : public ::testing::Test {
   // run must end by itself within the time limit. When it does not, a line
   // is written to the input so that it ends, and the test fails.
   platform::ProcessResult Run(const std::filesystem::path& input) {
-    platform::ProcessSpec process;
+    platform::ProcessLaunch process;
     process.program = platform::ExecutableDir() / "tidemill";
     process.workingDirectory = folder.path();
     process.standardInput = input;
@@ -130,7 +130,7 @@ TEST_F(TidemillProcessTest, FullDiskFailsTheRunAndLeavesNoPartialResults) {
   control.layers[0].gaugeList = {"         5         4"};
   control.layers[0].snap = "100,0,0";
   WriteCase({}, control);
-  platform::ProcessSpec process;
+  platform::ProcessLaunch process;
   process.program = "/bin/sh";
   process.arguments = {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\"",
                        (platform::ExecutableDir() / "tidemill").string()};

@@ -334,7 +334,7 @@ TEST_F(PellwickRun, TheProgramRunsAsAProcess) {
   ScopedEnv cache("XDG_CACHE_HOME", (root_ / "xdg-cache").string());
   ScopedEnv noDisplay("DISPLAY", "");
 
-  platform::ProcessSpec process;
+  platform::ProcessLaunch process;
   process.program = PELLWICK_EXECUTABLE;
   process.standardInput = "/dev/null";
   process.arguments = {"A1", "x"};
@@ -360,7 +360,7 @@ TEST_F(PellwickRun, AnUnexpectedErrorEndsWithTheFailureCode) {
   ScopedEnv cache("XDG_CACHE_HOME", (root_ / "not-a-folder" / "cache").string());
   ScopedEnv noDisplay("DISPLAY", "");
 
-  platform::ProcessSpec process;
+  platform::ProcessLaunch process;
   process.program = PELLWICK_EXECUTABLE;
   process.standardInput = "/dev/null";
   process.arguments = {"A1", "x"};

@@ -63,7 +63,7 @@ inline std::string ReadFile(const fs::path& path) {
 
 // Makes a self-signed certificate for 127.0.0.1 with the openssl command.
 inline void MakeCertificate(const fs::path& cert, const fs::path& key) {
-  platform::ProcessSpec process;
+  platform::ProcessLaunch process;
   process.program = "openssl";
   process.arguments = {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                     "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",

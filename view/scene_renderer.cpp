@@ -151,8 +151,8 @@ void CSceneRenderer::DrawSphereItems(std::vector<SphereItem>& items, int slices)
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
-  const GLfloat spec[4] = {1, 1, 1, 1};
-  glMaterialfv(GL_FRONT, GL_SPECULAR, spec);
+  const GLfloat specular[4] = {1, 1, 1, 1};
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
   glMaterialf(GL_FRONT, GL_SHININESS, 128.0f);
   glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
   glEnable(GL_COLOR_MATERIAL);

@@ -44,7 +44,7 @@ class GfortranTest : public ::testing::Test {
       std::ofstream f(dir_ / "prog.f90");
       f << source;
     }
-    platform::ProcessSpec compile;
+    platform::ProcessLaunch compile;
     compile.program = "gfortran";
     compile.arguments = {"-ffree-line-length-none", "-o", "prog", "prog.f90"};
     compile.workingDirectory = dir_;
@@ -53,7 +53,7 @@ class GfortranTest : public ::testing::Test {
     if (!cr.started) return false;
     EXPECT_EQ(cr.exitCode, 0) << "gfortran failed on:\n" << source;
     if (cr.exitCode != 0) return true;
-    platform::ProcessSpec run;
+    platform::ProcessLaunch run;
     run.program = dir_ / "prog";
     run.workingDirectory = dir_;
     run.standardInput = "/dev/null";

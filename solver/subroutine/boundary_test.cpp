@@ -12,7 +12,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 class BoundaryLevelTest : public ::testing::Test {
@@ -38,7 +38,7 @@ TEST_F(BoundaryLevelTest, OutgoingWaveLeavesThroughAnOpenSide) {
     RUN_PARAMS.BND_CODE = code;
     RUN_PARAMS.BND_OPEN = 0;
     SyntheticCase c;
-    LayerSpec s;
+    LayerSetup s;
     s.imax = 100;
     s.jmax = 12;
     s.dx = 100.0f;
@@ -71,7 +71,7 @@ TEST_F(BoundaryLevelTest, OutgoingWaveLeavesThroughAnOpenSide) {
 // layer with a dry cell, a dry neighbour and fluxes of both signs.
 TEST_F(BoundaryLevelTest, RadiationLevelsOfEachSide) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 6;
   s.jmax = 5;
   c.Create({s});
@@ -157,7 +157,7 @@ TEST_F(BoundaryLevelTest, RadiationLevelsOfEachSide) {
 // or a file, whatever the window.
 TEST_F(BoundaryLevelTest, WhenTheRadiationActs) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 8;
   s.jmax = 8;
   c.Create({s});
@@ -196,7 +196,7 @@ TEST_F(BoundaryLevelTest, WhenTheRadiationActs) {
 // of the files, over their whole row or column, corners included.
 TEST_F(BoundaryLevelTest, FileSidesReadOneValuePerStep) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 5;
   s.jmax = 4;
   c.Create({s});
@@ -256,7 +256,7 @@ TEST_F(BoundaryLevelTest, FileSidesReadOneValuePerStep) {
 // end-of-file message and the file's name.
 TEST_F(BoundaryLevelTest, BoundaryFileEndingEarlyStopsTheRun) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 5;
   s.jmax = 4;
   c.Create({s});

@@ -9,7 +9,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 class BreakingTest : public ::testing::Test {
@@ -22,7 +22,7 @@ class BreakingTest : public ::testing::Test {
     p.BRK_START = 0.6f;
     p.ALF = 0.5f;
     p.BETA = 2.0f;
-    LayerSpec s;
+    LayerSetup s;
     s.imax = 7;
     s.jmax = 7;
     s.dx = 10.0f;

@@ -12,7 +12,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 constexpr float kDepth = 100.0f;
@@ -26,7 +26,7 @@ class CartInSphTest : public ::testing::Test {
   // parent cell (9, 9), three sub-steps per parent step.
   void Build(SyntheticCase& c, int childImax = 16, int childJmax = 16,
              float childXg = 139.5f + 8.0f / 120.0f, float childYg = 34.5f + 8.0f / 120.0f) {
-    LayerSpec parent;
+    LayerSetup parent;
     parent.imax = 24;
     parent.jmax = 24;
     parent.spherical = true;
@@ -34,7 +34,7 @@ class CartInSphTest : public ::testing::Test {
     parent.xg = 139.5f;
     parent.yg = 34.5f;
     parent.dt = 6.0f;
-    LayerSpec child;
+    LayerSetup child;
     child.imax = childImax;
     child.jmax = childJmax;
     child.dx = 250.0f;

@@ -41,7 +41,7 @@ inline void ResetCoreParams() {
   p.TIME = 0.0f;
 }
 
-struct LayerSpec {
+struct LayerSetup {
   int imax = 10, jmax = 10;
   float dx = 100.0f;  // metres, or the grid size in minutes when spherical
   float dt = 1.0f;
@@ -62,7 +62,7 @@ struct LayerSpec {
   int nestMode = 9999;
 };
 
-// A case of nested layers built in memory. Fill the specs, call Create(),
+// A case of nested layers built in memory. Fill the setups, call Create(),
 // set H (and Z) per layer, then Finish() builds masks and coefficients.
 class SyntheticCase {
  public:
@@ -71,14 +71,14 @@ class SyntheticCase {
   std::int32_t NACTIVE = 1;
   NumericalCore core;
 
-  void Create(const std::vector<LayerSpec>& specs) {
-    NLAYER = static_cast<int>(specs.size());
+  void Create(const std::vector<LayerSetup>& setups) {
+    NLAYER = static_cast<int>(setups.size());
     for (int L = 1; L <= kLayerRecords; ++L) {
       LAYERS(L).NPART_T = 1;
       LAYERS(L).CART_IN_SPH = 0;
     }
     for (int L = 1; L <= NLAYER; ++L) {
-      const LayerSpec& s = specs[static_cast<std::size_t>(L - 1)];
+      const LayerSetup& s = setups[static_cast<std::size_t>(L - 1)];
       LAYER& l = LAYERS(L);
       l.IMAX = s.imax;
       l.JMAX = s.jmax;
@@ -92,7 +92,7 @@ class SyntheticCase {
       l.ORIGIN_LATITUDE = s.originLatitude;
       // A metre layer inside a longitude-latitude parent is not aligned to
       // the parent's cells and takes its edges from the parent's levels.
-      if (L >= 2 && !s.spherical && specs[static_cast<std::size_t>(L - 2)].spherical)
+      if (L >= 2 && !s.spherical && setups[static_cast<std::size_t>(L - 2)].spherical)
         l.CART_IN_SPH = 1;
       l.NONLINEAR = s.nonlinear;
       l.DISPERSIVE = s.dispersive;

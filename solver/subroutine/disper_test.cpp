@@ -12,7 +12,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 class DispersionTest : public ::testing::Test {
@@ -28,7 +28,7 @@ class DispersionTest : public ::testing::Test {
   double StandingWavePhaseSpeed(double kh, int nonlinear) {
     SyntheticCase c;
     const double h = 10.0, lambda = 2.0 * M_PI * h / kh;
-    LayerSpec s;
+    LayerSetup s;
     s.imax = 90;  // 30 cells per wavelength
     s.jmax = 90;
     s.dx = static_cast<float>(lambda / 30.0);
@@ -93,7 +93,7 @@ TEST_F(DispersionTest, NonlinearLayerDisperses) {
 // Water at rest: no potential and no change of the fluxes.
 TEST_F(DispersionTest, RestIsUntouched) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 12;
   s.jmax = 10;
   s.dispersive = 1;
@@ -277,7 +277,7 @@ TEST(BicgstabTest, ExactPreconditionerDoesNotDivideByZero) {
 // momentum step made them.
 TEST_F(DispersionTest, PivotFailureKeepsTheFluxes) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 12;
   s.jmax = 10;
   s.dispersive = 1;

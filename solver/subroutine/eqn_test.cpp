@@ -12,7 +12,7 @@ namespace tidemill {
 namespace {
 
 using testing::SyntheticCase;
-using testing::LayerSpec;
+using testing::LayerSetup;
 
 class LinearTest : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ TEST_F(LinearTest, ClosedBasinConservesVolume) {
     SCOPED_TRACE(spherical ? "spherical" : "cartesian");
     testing::ResetCoreParams();
     SyntheticCase c;
-    LayerSpec s;
+    LayerSetup s;
     s.imax = 40;
     s.jmax = 30;
     s.spherical = spherical;
@@ -67,7 +67,7 @@ TEST_F(LinearTest, ClosedBasinConservesVolume) {
 // 2 L / sqrt(g h).
 TEST_F(LinearTest, SeichePeriod) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 50;
   s.jmax = 3;
   s.dx = 100.0f;
@@ -95,7 +95,7 @@ TEST_F(LinearTest, SeichePeriod) {
 // A pulse splits and its crests travel at sqrt(g h).
 TEST_F(LinearTest, WaveSpeed) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 400;
   s.jmax = 3;
   s.dx = 50.0f;
@@ -125,7 +125,7 @@ TEST_F(LinearTest, WaveSpeed) {
 // f = 2 Omega sin(latitude), on a longitude-latitude layer.
 TEST_F(LinearTest, InertialPeriod) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 40;
   s.jmax = 40;
   s.spherical = true;
@@ -158,7 +158,7 @@ TEST_F(LinearTest, InertialPeriod) {
 // The rules of the continuity step for single cells.
 TEST_F(LinearTest, ContinuityCellRules) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 5;
   s.jmax = 5;
   c.Create({s});
@@ -191,7 +191,7 @@ TEST_F(LinearTest, ContinuityCellRules) {
 // the faces that exist (the sanitizer build checks the bounds).
 TEST_F(LinearTest, RiverInflowStaysInsideTheArrays) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 6;
   s.jmax = 5;
   c.Create({s});
@@ -221,7 +221,7 @@ TEST_F(LinearTest, RiverInflowStaysInsideTheArrays) {
 // and every later side alone.
 TEST_F(LinearTest, SideCodes) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 6;
   s.jmax = 6;
   c.Create({s});
@@ -252,7 +252,7 @@ TEST_F(LinearTest, SideCodes) {
 // inside its edge is active, and marks itself full at its limits.
 TEST_F(LinearTest, ActiveWindowGrows) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 20;
   s.jmax = 20;
   c.Create({s});
@@ -290,7 +290,7 @@ TEST_F(LinearTest, ActiveWindowGrows) {
 // and maxima that keep the first time they were reached.
 TEST_F(LinearTest, VelocityAndMaxima) {
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 6;
   s.jmax = 5;
   c.Create({s});

@@ -11,7 +11,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 class LandslideTest : public ::testing::Test {
@@ -44,7 +44,7 @@ class LandslideTest : public ::testing::Test {
   // A slide of thickness up to 6 m on a slope falling to the east, under
   // water, in a nonlinear layer.
   void BuildSlide(SyntheticCase& c, int imax = 40, int jmax = 16) {
-    LayerSpec s;
+    LayerSetup s;
     s.imax = imax;
     s.jmax = jmax;
     s.dx = 20.0f;
@@ -169,7 +169,7 @@ TEST_F(LandslideTest, DebrisExchangeDragsTheFasterLayer) {
   p.DW_EXCH = 0.01f;
   p.DD_EXCH = 0.01f;
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 10;
   s.jmax = 6;
   s.dx = 10.0f;

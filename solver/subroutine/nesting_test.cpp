@@ -11,7 +11,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 class NestingTest : public ::testing::Test {
@@ -31,12 +31,12 @@ float Hump(double x, double y) {
 TEST_F(NestingTest, TwoLayersFollowOneFineLayer) {
   const float depth = 50.0f;
   SyntheticCase nested;
-  LayerSpec parent;
+  LayerSetup parent;
   parent.imax = 30;
   parent.jmax = 30;
   parent.dx = 300.0f;
   parent.dt = 3.0f;
-  LayerSpec child;
+  LayerSetup child;
   child.imax = 30;
   child.jmax = 30;
   child.dx = 100.0f;
@@ -56,7 +56,7 @@ TEST_F(NestingTest, TwoLayersFollowOneFineLayer) {
   ASSERT_EQ(nested.NACTIVE, 2);
 
   SyntheticCase fine;
-  LayerSpec f;
+  LayerSetup f;
   f.imax = 90;
   f.jmax = 90;
   f.dx = 100.0f;
@@ -94,10 +94,10 @@ TEST_F(NestingTest, TwoLayersFollowOneFineLayer) {
 // otherwise the parent cell is set dry. One-way nesting changes nothing.
 TEST_F(NestingTest, FeedbackRules) {
   SyntheticCase c;
-  LayerSpec parent;
+  LayerSetup parent;
   parent.imax = 6;
   parent.jmax = 6;
-  LayerSpec child;
+  LayerSetup child;
   child.imax = 4;
   child.jmax = 4;
   child.npartS = 2;
@@ -133,10 +133,10 @@ TEST_F(NestingTest, FeedbackRules) {
 // closed left side.
 TEST_F(NestingTest, BoundaryFluxesFromTheParent) {
   SyntheticCase c;
-  LayerSpec parent;
+  LayerSetup parent;
   parent.imax = 8;
   parent.jmax = 8;
-  LayerSpec child;
+  LayerSetup child;
   child.imax = 4;
   child.jmax = 4;
   child.npartS = 1;
@@ -175,7 +175,7 @@ TEST_F(NestingTest, ResultsDoNotDependOnThreads) {
       RUN_PARAMS.INUND_LIMIT = -10.0f;
       RUN_PARAMS.GX2 = 1.0f;
       SyntheticCase c;
-      LayerSpec parent;
+      LayerSetup parent;
       parent.imax = 24;
       parent.jmax = 20;
       parent.dx = 60.0f;
@@ -184,7 +184,7 @@ TEST_F(NestingTest, ResultsDoNotDependOnThreads) {
       parent.dispersive = 1;
       parent.advection = 3;
       parent.manning = 0.02f;
-      LayerSpec child = parent;
+      LayerSetup child = parent;
       child.imax = 24;
       child.jmax = 18;
       child.dx = 20.0f;

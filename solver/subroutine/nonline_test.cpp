@@ -10,7 +10,7 @@
 namespace tidemill {
 namespace {
 
-using testing::LayerSpec;
+using testing::LayerSetup;
 using testing::SyntheticCase;
 
 class NonlinearTest : public ::testing::Test {
@@ -25,7 +25,7 @@ TEST_F(NonlinearTest, RitterDamBreak) {
   RUN_PARAMS.INUND_LIMIT = -1.0f;  // every cell may flood
   RUN_PARAMS.EPS = 1e-4f;
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 400;
   s.jmax = 3;
   s.dx = 1.0f;
@@ -69,7 +69,7 @@ TEST_F(NonlinearTest, LakeAtRestKeepsStill) {
     RUN_PARAMS.EPS = 0.01f;
     RUN_PARAMS.INUND_LIMIT = -20.0f;
     SyntheticCase c;
-    LayerSpec s;
+    LayerSetup s;
     s.imax = 30;
     s.jmax = 20;
     s.dx = 10.0f;
@@ -107,7 +107,7 @@ TEST_F(NonlinearTest, RunUpConservesVolume) {
   RUN_PARAMS.INUND_LIMIT = -20.0f;
   RUN_PARAMS.EPS = 1e-5f;
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 60;
   s.jmax = 20;
   s.dx = 20.0f;
@@ -158,7 +158,7 @@ TEST_F(NonlinearTest, WeirFormula) {
 TEST_F(NonlinearTest, SeawallOverflow) {
   RUN_PARAMS.EPS = 0.01f;
   SyntheticCase c;
-  LayerSpec s;
+  LayerSetup s;
   s.imax = 8;
   s.jmax = 5;
   s.nonlinear = 1;

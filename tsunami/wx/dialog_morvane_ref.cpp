@@ -116,11 +116,11 @@ bool WxDrawDevice::textExtent(const std::string& text, int& cx, int& cy) {
 bool OpenInstalledHelpFile(const std::string& stored) {
   const std::filesystem::path file = GetModuleFolder() / platform::PathFromStoredText(stored);
   if (!FileExists(platform::PathToText(file))) return false;
-  platform::ProcessSpec spec;
-  spec.program = "xdg-open";
-  spec.arguments = {platform::PathToText(file)};
-  spec.standardInput = "/dev/null";
-  return platform::StartDetached(spec);
+  platform::ProcessLaunch setup;
+  setup.program = "xdg-open";
+  setup.arguments = {platform::PathToText(file)};
+  setup.standardInput = "/dev/null";
+  return platform::StartDetached(setup);
 }
 
 // --- The dialog ---------------------------------------------------------------

@@ -43,7 +43,7 @@ wxFont MakeFont(int pixels) {
 
 Launcher DesktopLauncher() {
   return [](const std::string& url) {
-    platform::ProcessSpec process;
+    platform::ProcessLaunch process;
     process.program = "xdg-open";
     process.arguments = {url};
     process.standardInput = "/dev/null";
