@@ -26,6 +26,7 @@
 #include "platform/wx/wx_platform.h"
 #include "shell/command_ids.h"
 #include "shell/wx/main_frame.h"
+#include "shell/wx/program_test_fixture.h"
 #include "shell/wx/orbeck_app.h"
 #include "view/wx/orbeck_view.h"
 
@@ -61,35 +62,7 @@ wxImage Shot(wxWindow* window) {
   return bitmap.ConvertToImage();
 }
 
-class DisplayCommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::InstallWxPlatformServices();
-    activator = std::make_unique<wxEventLoopActivator>(&loop);
-    session = std::make_unique<COrbeckSession>();
-    // No title screen: it is modal and waits for a person.
-    session->Settings().skipTitleScreen = 1;
-    session->Settings().Save();
-    frame = session->Start("");
-    Pump();
-  }
-  void TearDown() override {
-    if (frame != nullptr) {
-      platform::ScopedMessageBoxHook hook({MsgResult::No});
-      frame->Close(true);
-      Pump();
-    }
-    session.reset();
-    activator.reset();
-  }
-  COrbeckDoc& Doc() { return session->Document(); }
-  CMainFrameController& Controller() { return frame->Controller(); }
-
-  wxEventLoop loop;
-  std::unique_ptr<wxEventLoopActivator> activator;
-  std::unique_ptr<COrbeckSession> session;
-  CMainFrame* frame = nullptr;
-};
+class DisplayCommandsTest : public CProgramTest {};
 
 TEST_F(DisplayCommandsTest, TriggerGraphOpensInTheViewSlotAndDrawsTheCase) {
   CDataCalcCondition& c = Doc().m_Property.calcCondition;

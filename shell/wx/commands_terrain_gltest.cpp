@@ -34,6 +34,7 @@
 #include "platform/wx/wx_platform.h"
 #include "shell/command_ids.h"
 #include "shell/wx/main_frame.h"
+#include "shell/wx/program_test_fixture.h"
 #include "shell/wx/orbeck_app.h"
 #include "view/wx/orbeck_view.h"
 
@@ -93,35 +94,14 @@ std::filesystem::path Sample() {
   return std::filesystem::path(__FILE__).parent_path() / "../../samples/landslide/slope.mvx21";
 }
 
-class TerrainCommandsTest : public ::testing::Test {
+class TerrainCommandsTest : public CProgramTest {
  protected:
+  std::string StartFile() const override { return Sample().string(); }
   void SetUp() override {
-    platform::InstallWxPlatformServices();
-    activator = std::make_unique<wxEventLoopActivator>(&loop);
-    session = std::make_unique<COrbeckSession>();
-    // No title screen: it is modal and waits for a person.
-    session->Settings().skipTitleScreen = 1;
-    session->Settings().Save();
-    frame = session->Start(Sample().string());
+    CProgramTest::SetUp();
     frame->SetSize(0, 0, 1200, 900);
     Pump();
   }
-  void TearDown() override {
-    if (frame != nullptr) {
-      platform::ScopedMessageBoxHook hook({MsgResult::No});
-      frame->Close(true);
-      Pump();
-    }
-    session.reset();
-    activator.reset();
-  }
-  COrbeckDoc& Doc() { return session->Document(); }
-  CMainFrameController& Controller() { return frame->Controller(); }
-
-  wxEventLoop loop;
-  std::unique_ptr<wxEventLoopActivator> activator;
-  std::unique_ptr<COrbeckSession> session;
-  CMainFrame* frame = nullptr;
 };
 
 TEST_F(TerrainCommandsTest, AreaDialogAndMeshEditorOpenFromTheirCommands) {

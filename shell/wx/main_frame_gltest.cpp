@@ -26,6 +26,7 @@
 #include "platform/wx/wx_platform.h"
 #include "shell/command_ids.h"
 #include "shell/wx/main_frame.h"
+#include "shell/wx/program_test_fixture.h"
 #include "shell/wx/orbeck_app.h"
 #include "conditions/system_data.h"
 
@@ -87,33 +88,7 @@ void MakeSlidingCase(COrbeckDoc& doc, const std::filesystem::path& results) {
   p.fieldDraw.surfaceSelection = 2;
 }
 
-class MainFrameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::InstallWxPlatformServices();
-    // Runs pump the active event loop, as they do under the program's main loop.
-    activator = std::make_unique<wxEventLoopActivator>(&loop);
-    session = std::make_unique<COrbeckSession>();
-    // No title screen: it is modal and waits for a person.
-    session->Settings().skipTitleScreen = 1;
-    session->Settings().Save();
-    frame = session->Start("");
-    Pump();
-  }
-  void TearDown() override {
-    if (frame != nullptr) {
-      platform::ScopedMessageBoxHook hook({MsgResult::No});
-      frame->Close(true);
-      Pump();
-    }
-    session.reset();
-    activator.reset();
-  }
-  wxEventLoop loop;
-  std::unique_ptr<wxEventLoopActivator> activator;
-  std::unique_ptr<COrbeckSession> session;
-  CMainFrame* frame = nullptr;
-};
+class MainFrameTest : public CProgramTest {};
 
 TEST_F(MainFrameTest, StartsWithTitlePanesMenusAndStatusBar) {
   EXPECT_EQ(frame->GetTitle().utf8_string().rfind("地すべり・津波統合シミュレーション  Selvora", 0), 0u);
