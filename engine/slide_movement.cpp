@@ -42,7 +42,18 @@ std::array<double* const*, CSlideMovement::kArrayCount> CSlideMovement::ArrayMem
 void CSlideMovement::FreeArrays() {
   for (double** a : ArrayMembers()) *a = nullptr;
   m_ArrayStore = {};
-  m_FrictionCopy = {};
+  m_RowX = {};
+  m_RowY = {};
+  m_RowMax = {};
+  m_RowFlag = {};
+  m_RowCount = {};
+  m_VolumeCount = {};
+  m_Moving = {};
+  m_Active = {};
+  m_SumTerms = {};
+  m_VolumeTerms = {};
+  m_EdgeSave = {};
+  m_bNewBehind = false;
   m_AnimGrid = {};
   m_TopU = {};
   m_TopV = {};
@@ -160,13 +171,13 @@ bool CSlideMovement::AllocateArrays() {
       *a = next;
       next += padded(a == &m_pStepTime ? steps : n);
     }
-    m_FrictionCopy.assign(n, 0.0);
     m_AnimGrid.assign(n, 0.0);
     const std::size_t samples = static_cast<std::size_t>(std::max(0, m_OutputSetting.umaxSamples));
     m_TopU.assign(samples, 0.0);
     m_TopV.assign(samples, 0.0);
     m_CosSquared.assign(n, 1.0);
     m_OutflowFactor.assign(n, 1.0);
+    PrepareStepWork();
   } catch (const std::bad_alloc&) {
     ResetMovement(false);
     return false;

@@ -29,6 +29,7 @@
 #include "conditions/orbeck_property.h"
 #include "core/points.h"
 #include "engine/slide_host.h"
+#include "engine/slide_rows.h"
 
 class CField;
 class ISlidePlaybackHost;
@@ -138,8 +139,9 @@ class CSlideMovement {
   bool WriteConfigFile();
   bool WriteOutputList();
 
-  // Threads of the parallel region of a step (1 or 2; default 2). The
-  // results do not depend on it.
+  // Threads that run the passes of a step (each pass splits the mesh by
+  // rows; default: the processors of the machine). The results do not
+  // depend on it.
   static void SetRegionThreads(int threads);
   static int GetRegionThreads();
 
@@ -322,13 +324,77 @@ class CSlideMovement {
 
   // Upper-face product of the previous cross-advection call of each pass
   // (decides only whether the runaway trace line is written).
-  // Each on a cache line of its own: the two passes run side by side.
-  alignas(64) double m_LastCrossX = 0.0;
-  alignas(64) double m_LastCrossY = 0.0;
-  alignas(64) std::uint8_t m_CrossPad = 0;
-  // Work buffers sized once per run, so that a step allocates nothing but
-  // the active-mesh map of the thickness update.
-  std::vector<double> m_FrictionCopy;
+  double m_LastCrossX = 0.0;
+  double m_LastCrossY = 0.0;
+
+  // --- The passes of a step, row by row ----------------------------------------
+  // What a momentum pass gathers over one row.
+  struct PassRow {
+    double maxAbs = 0.0;     // largest |velocity| across the faces
+    double gravity = 0.0;    // the last gravity and pressure terms
+    double pressure = 0.0;
+    double lastCross = 0.0;  // upper-face product of the last cross advection
+    bool hasGravity = false;
+    bool hasPressure = false;
+    bool hasCross = false;
+    bool runaway = false;    // a product beyond the trace limit
+  };
+  // What a mesh adds to the ordered sums of the thickness update: the old
+  // and new thickness of a marked mesh, the new thickness, |U| and |V|.
+  struct SumTerms {
+    double activeH, activeHNew, hNew, absU, absV;
+  };
+  // Sizes the work buffers (allocates only when the mesh grew).
+  void PrepareStepWork();
+  // Both momentum passes of a step, row by row, with the moving marks.
+  void StepMomentum();
+  void MomentumRowX(std::int32_t r, PassRow& row) const;
+  void MomentumRowY(std::int32_t r, PassRow& row) const;
+  // Cross advection of the face at mesh c; `last` receives the upper-face
+  // product.
+  double CrossAdvectionX(std::size_t c, double& last) const;
+  double CrossAdvectionY(std::size_t c, double& last) const;
+  // Combines the rows of a pass in row order and writes the trace lines of
+  // a runaway cross advection, in mesh order.
+  void FinishMomentum(bool alongX, double lastCrossBefore);
+  void ReplayCrossTrace(bool alongX, double last);
+  void MovingRow(std::int32_t r);
+  bool OutflowFactorRow(std::int32_t r);
+  void ScaleOutflowRow(std::int32_t r);
+  // LimitOutflowToContent; fillSeismic: also fills the seismic arrays.
+  void LimitOutflow(bool fillSeismic);
+  void ThicknessRow(std::int32_t r);
+  void ReplayNegativeDepthTrace();
+  // The thickness update after the outflow limit: new thickness, the volume
+  // correction, the largest thickness; speeds: also the mean speeds and
+  // the representative speeds of the step.
+  void UpdateThickness(bool speeds);
+  // The update at the end of a step. exchange: the new arrays become the
+  // current ones by exchanging the views (the step); otherwise they are
+  // copied.
+  void FinishStep(bool exchange);
+  // After a run whose last step exchanged the views: the new arrays hold
+  // the current values again, as after a copy.
+  void SyncNewArrays();
+
+  // Work buffers sized once per run, so that a step allocates nothing.
+  std::vector<PassRow> m_RowX, m_RowY;
+  std::vector<double> m_RowMax;
+  std::vector<std::uint8_t> m_RowFlag;
+  std::vector<std::int32_t> m_RowCount, m_VolumeCount;
+  std::vector<std::uint8_t> m_Moving, m_Active;
+  // Terms of the ordered sums, kept per row at the row's own offset.
+  std::vector<SumTerms> m_SumTerms;
+  std::vector<double> m_VolumeTerms;
+  // The thickness of the meshes that the border outflow may change.
+  std::vector<double> m_EdgeSave;
+  // True while the new arrays hold the values before the last step.
+  bool m_bNewBehind = false;
+  // The threads that run the rows of a pass, and the smallest block of rows
+  // worth handing to one (a few thousand meshes unless the thread count
+  // was set).
+  CRowRunner m_Rows;
+  std::int32_t MinimumBlockRows() const;
   std::vector<double> m_AnimGrid;
   std::vector<double> m_TopU, m_TopV;
   // cos^2 of the slope angle of each mesh (the sliding surface does not

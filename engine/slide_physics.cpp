@@ -3,8 +3,8 @@
 // the end of a step with the outflow over the border.
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <new>
+#include <string>
+#include <utility>
 
 #include "engine/slide_movement.h"
 #include "platform/number_format.h"
@@ -97,92 +97,214 @@ double CSlideMovement::SubmergedUnitWeight(std::size_t c) const {
 }
 
 // ---------------------------------------------------------------------------
+// Rows in parallel
+// ---------------------------------------------------------------------------
+//
+// Every pass of a step is split by rows: a row's results depend only on the
+// values of the previous pass, so the rows may run on any thread in any
+// order. What a pass gathers over the whole mesh (maxima, the last value
+// written, the terms of the ordered sums) is kept per row and combined in
+// row order afterwards, so that nothing depends on the number of threads.
+
+namespace {
+template <typename Body>
+void ForRows(CRowRunner& runner, std::int32_t minRows, std::int32_t first, std::int32_t last, const Body& body) {
+  runner.Run(CSlideMovement::GetRegionThreads(), first, last, minRows, [&body](std::int32_t from, std::int32_t to) {
+    for (std::int32_t r = from; r <= to; ++r) body(r);
+  });
+}
+
+// The step's trace lines of a runaway cross advection.
+std::string CrossTraceLine(std::int32_t step, double time, std::int32_t i, std::int32_t r, double m0, double m1,
+                           double n1, double n2, double last) {
+  return platform::Format(" Step=%6d Time=%8.3f %4d %4d %13.6lf%13.6lf%13.6lf%13.6lf%13.6lf\n", step, time, i, r,
+                          m0, m1, n1, n2, last);
+}
+
+constexpr double kRunaway = 1e30;
+}  // namespace
+
+void CSlideMovement::PrepareStepWork() {
+  const std::size_t n = MeshCount(), rows = static_cast<std::size_t>(std::max(0, m_ny));
+  const std::size_t cols = static_cast<std::size_t>(std::max(0, m_nx));
+  if (m_RowX.size() < rows) m_RowX.resize(rows);
+  if (m_RowY.size() < rows) m_RowY.resize(rows);
+  if (m_RowMax.size() < rows) m_RowMax.resize(rows);
+  if (m_RowFlag.size() < rows) m_RowFlag.resize(rows);
+  if (m_RowCount.size() < rows) m_RowCount.resize(rows);
+  if (m_VolumeCount.size() < rows) m_VolumeCount.resize(rows);
+  if (m_Moving.size() < n) m_Moving.resize(n);
+  if (m_Active.size() < n) m_Active.resize(n);
+  if (m_SumTerms.size() < n) m_SumTerms.resize(n);
+  if (m_VolumeTerms.size() < n) m_VolumeTerms.resize(n);
+  if (m_OutflowFactor.size() < n) m_OutflowFactor.resize(n, 1.0);
+  if (m_CosSquared.size() < n) m_CosSquared.resize(n, 1.0);
+  if (m_EdgeSave.size() < 2 * (rows + cols)) m_EdgeSave.resize(2 * (rows + cols));
+}
+
+// ---------------------------------------------------------------------------
 // x pass
 // ---------------------------------------------------------------------------
 
 void CSlideMovement::CalcMomentumX() {
-  // The pass keeps its running values in locals: the other pass writes the
-  // neighbouring members at the same time.
-  double maxAbs = 0.0, gravityTerm = 0.0, pressureTerm = 0.0;
-  struct Publish {
-    CSlideMovement* self;
-    double& maxAbs;
-    double& gravity;
-    double& pressure;
-    ~Publish() {
-      self->m_MaxAbsU = maxAbs;
-      self->m_GravityTermX = gravity;
-      self->m_PressureTermX = pressure;
+  PrepareStepWork();
+  const double before = m_LastCrossX;
+  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MomentumRowX(r, m_RowX[r]); });
+  FinishMomentum(true, before);
+}
+
+void CSlideMovement::CalcMomentumY() {
+  PrepareStepWork();
+  const double before = m_LastCrossY;
+  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MomentumRowY(r, m_RowY[r]); });
+  FinishMomentum(false, before);
+}
+
+void CSlideMovement::StepMomentum() {
+  PrepareStepWork();
+  const double beforeX = m_LastCrossX, beforeY = m_LastCrossY;
+  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) {
+    MomentumRowX(r, m_RowX[r]);
+    MomentumRowY(r, m_RowY[r]);
+    MovingRow(r);
+  });
+  FinishMomentum(true, beforeX);
+  FinishMomentum(false, beforeY);
+}
+
+void CSlideMovement::FinishMomentum(bool alongX, double lastCrossBefore) {
+  const std::vector<PassRow>& rows = alongX ? m_RowX : m_RowY;
+  double maxAbs = 0.0, gravity = 0.0, pressure = 0.0;
+  double last = lastCrossBefore;
+  bool runaway = std::fabs(lastCrossBefore) > kRunaway;
+  for (std::int32_t r = 1; r <= m_ny - 2; ++r) {
+    const PassRow& row = rows[r];
+    if (row.maxAbs > maxAbs) maxAbs = row.maxAbs;
+    if (row.hasGravity) gravity = row.gravity;
+    if (row.hasPressure) pressure = row.pressure;
+    if (row.hasCross) last = row.lastCross;
+    if (row.runaway) runaway = true;
+  }
+  if (alongX) {
+    m_MaxAbsU = maxAbs;
+    m_GravityTermX = gravity;
+    m_PressureTermX = pressure;
+    m_LastCrossX = last;
+  } else {
+    m_MaxAbsV = maxAbs;
+    m_GravityTermY = gravity;
+    m_PressureTermY = pressure;
+    m_LastCrossY = last;
+  }
+  if (runaway && m_fpValue != nullptr) ReplayCrossTrace(alongX, lastCrossBefore);
+}
+
+void CSlideMovement::ReplayCrossTrace(bool alongX, double last) {
+  // The trace lines are written in mesh order, as a single pass would.
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  for (std::int32_t r = 1; r <= m_ny - 2; ++r)
+    for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
+      const std::size_t c = Ix(i, r);
+      if (std::fabs(alongX ? m_pM[c] : m_pN[c]) < kZero) continue;
+      if (std::fabs(last) > kRunaway)
+        WriteTextLine(m_fpValue,
+                      CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx],
+                                     m_pN[c - 1 + nx], last),
+                      false);
+      double b = 0.0;
+      if (alongX)
+        CrossAdvectionX(c, b);
+      else
+        CrossAdvectionY(c, b);
+      last = b;
     }
-  } publish{this, maxAbs, gravityTerm, pressureTerm};
-  if (m_ny < 3) return;
+}
+
+void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
+  PassRow out;
   const CDataCalcCondition& cc = m_CalcCondition;
   const bool quake = cc.initiationRun == 1 && cc.quakeCase == 1;
   const double kPressure = (cc.quakeEarthPressureOn != 0 && quake) ? m_Kv : 0.0;
   const double kx = quake ? m_Kx : 0.0, kv = quake ? m_Kv : 0.0;
   const bool energyLoss = cc.energyLossOn != 0 && cc.energyLossTriggers != 0;
+  const bool ridge = cc.ridgeCrossingOn != 0;
   const double dx = m_dx, dt = m_dt;
+  const double minFlowDepth = cc.minFlowDepth, minFlowSpeed = cc.minFlowSpeed, fluxThreshold = cc.fluxThreshold;
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  const double* const H = m_pH;
+  const double* const Zs = m_pZs;
+  const double* const M = m_pM;
+  const double* const N = m_pN;
+  const double* const K = m_pK;
+  const double* const TanX = m_pTanX;
+  const double* const TanY = m_pTanY;
+  double* const MNew = m_pMNew;
+  double* const U = m_pU;
+  double* const VatU = m_pVatU;
 
-  for (std::int32_t r = 1; r <= m_ny - 2; ++r) {
-    for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
-      const std::size_t c = Ix(i, r), cl = Ix(i - 1, r);
-      const double hi = m_pH[c], hl = m_pH[cl], zi = m_pZs[c], zl = m_pZs[cl];
-      const double Mi = m_pM[c];
-      const bool wi = Wet(hi), wl = Wet(hl);
+  for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
+    const std::size_t c = Ix(i, r), cl = c - 1;
+    const double hi = H[c], hl = H[cl], zi = Zs[c], zl = Zs[cl];
+    const double Mi = M[c];
+    const bool wi = Wet(hi), wl = Wet(hl);
 
-      double f = 0.0, e = 0.0;
-      if (!(std::fabs(Mi) < kZero)) {
-        const double hll = (i == 1) ? hl : m_pH[Ix(i - 2, r)];
-        f = OwnAdvection(Mi, m_pM[Ix(i + 1, r)], m_pM[cl], hll, hl, hi, m_pH[Ix(i + 1, r)], wi, wl,
-                         dx);
-        e = CalcCrossAdvectionX(i, r);
-      }
-
-      double a = 0.0;
-      const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
-      double P = noPressure ? 0.0 : m_pK[c] * (-kG) * a * (1 + kPressure) / dx * 0.5;
-      pressureTerm = P;
-
-      const double hbar = (hi + hl) * 0.5;
-      if (hbar < kDry) {
-        m_pMNew[c] = 0.0;
-        continue;
-      }
-
-      const double sx = m_pTanX[c];
-      const double sy = 0.25 * (m_pTanY[c] + m_pTanY[Ix(i, r + 1)] + m_pTanY[cl] + m_pTanY[Ix(i - 1, r + 1)]);
-      const double w = kG * sx / (sx * sx + sy * sy + 1);
-      double G = 0.0;
-      if (!((sx > kZero && !wl) || (sx < kZero && !wi)))
-        G = (1 + kv) * w * hbar + hbar * kG * kx / (sx * sx + 1);
-      gravityTerm = G;
-
-      double U = 0.0, Vu = 0.0;
-      if (!(hbar < cc.minFlowDepth)) {
-        const double S = m_pN[c] + m_pN[Ix(i, r + 1)] + m_pN[cl] + m_pN[Ix(i - 1, r + 1)];
-        const double J = 2 * hi + 2 * hl + m_pH[Ix(i - 1, r - 1)] + m_pH[Ix(i, r - 1)] +
-                         m_pH[Ix(i - 1, r + 1)] + m_pH[Ix(i, r + 1)];
-        FaceVelocities(Mi, hbar, S, J, wi, wl, cc.minFlowSpeed, U, Vu);
-      }
-      m_pU[c] = U;
-      m_pVatU[c] = Vu;
-      if (std::fabs(U) > std::fabs(maxAbs)) maxAbs = std::fabs(U);
-
-      double R = CalcShearResistanceX(i, r);
-
-      const double E = energyLoss ? EnergyLossTerm(c, m_pUPrev[c]) : 0.0;
-
-      if (cc.ridgeCrossingOn != 0 &&
-          RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dx, P, G, R)) {
-        gravityTerm = G;
-        pressureTerm = P;
-      }
-
-      const double S = Mi - (f + e) * dt + (G + P) * dt;
-      const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
-      m_pMNew[c] = ApplyResistance(S, Q, cc.fluxThreshold);
+    double f = 0.0, e = 0.0;
+    if (!(std::fabs(Mi) < kZero)) {
+      const double hll = (i == 1) ? hl : H[c - 2];
+      f = OwnAdvection(Mi, M[c + 1], M[cl], hll, hl, hi, H[c + 1], wi, wl, dx);
+      double b = 0.0;
+      e = CrossAdvectionX(c, b);
+      out.hasCross = true;
+      out.lastCross = b;
+      if (std::fabs(b) > kRunaway) out.runaway = true;
     }
+
+    double a = 0.0;
+    const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
+    double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / dx * 0.5;
+    out.pressure = P;
+    out.hasPressure = true;
+
+    const double hbar = (hi + hl) * 0.5;
+    if (hbar < kDry) {
+      MNew[c] = 0.0;
+      U[c] = 0.0;
+      continue;
+    }
+
+    const double sx = TanX[c];
+    const double sy = 0.25 * (TanY[c] + TanY[c + nx] + TanY[cl] + TanY[cl + nx]);
+    const double w = kG * sx / (sx * sx + sy * sy + 1);
+    double G = 0.0;
+    if (!((sx > kZero && !wl) || (sx < kZero && !wi)))
+      G = (1 + kv) * w * hbar + hbar * kG * kx / (sx * sx + 1);
+    out.gravity = G;
+    out.hasGravity = true;
+
+    double Uc = 0.0, Vu = 0.0;
+    if (!(hbar < minFlowDepth)) {
+      const double S = N[c] + N[c + nx] + N[cl] + N[cl + nx];
+      const double J = 2 * hi + 2 * hl + H[cl - nx] + H[c - nx] + H[cl + nx] + H[c + nx];
+      FaceVelocities(Mi, hbar, S, J, wi, wl, minFlowSpeed, Uc, Vu);
+    }
+    U[c] = Uc;
+    VatU[c] = Vu;
+    if (std::fabs(Uc) > std::fabs(out.maxAbs)) out.maxAbs = std::fabs(Uc);
+
+    double R = ShearResistance(c, cl, sx, sy, Uc, Vu);
+
+    const double E = energyLoss ? EnergyLossTerm(c, m_pUPrev[c]) : 0.0;
+
+    if (ridge && RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dx, P, G, R)) {
+      out.gravity = G;
+      out.pressure = P;
+    }
+
+    const double S = Mi - (f + e) * dt + (G + P) * dt;
+    const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
+    MNew[c] = ApplyResistance(S, Q, fluxThreshold);
   }
+  row = out;
 }
 
 double CSlideMovement::EnergyLossTerm(std::size_t c, double speed) const {
@@ -215,28 +337,34 @@ bool CSlideMovement::RidgeCrossing(std::size_t c, double zi, double zl, double h
   return true;
 }
 
-double CSlideMovement::CalcCrossAdvectionX(std::int32_t i, std::int32_t r) {
-  const std::size_t c = Ix(i, r);
-  if (std::fabs(m_LastCrossX) > 1e30 && m_fpValue != nullptr)
-    WriteTextLine(m_fpValue,
-                  platform::Format(" Step=%6d Time=%8.3f %4d %4d %13.6lf%13.6lf%13.6lf%13.6lf%13.6lf\n",
-                                   m_nStep, m_Time, i, r, m_pM[c], m_pM[Ix(i, r + 1)],
-                                   m_pN[Ix(i, r + 1)], m_pN[Ix(i - 1, r + 1)], m_LastCrossX),
-                  false);
-  const double hi = m_pH[c], hl = m_pH[Ix(i - 1, r)];
+double CSlideMovement::CrossAdvectionX(std::size_t c, double& last) const {
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  const double* const H = m_pH;
+  const double* const M = m_pM;
+  const double* const N = m_pN;
+  const double hi = H[c], hl = H[c - 1];
   if (!Wet(hi) || !Wet(hl)) {
-    m_LastCrossX = 0.0;
+    last = 0.0;
     return 0.0;
   }
-  double b = (m_pM[c] + m_pM[Ix(i, r + 1)]) * (m_pN[Ix(i, r + 1)] + m_pN[Ix(i - 1, r + 1)]);
-  const double u = hl + hi + m_pH[Ix(i, r + 1)] + m_pH[Ix(i - 1, r + 1)];
+  double b = (M[c] + M[c + nx]) * (N[c + nx] + N[c - 1 + nx]);
+  const double u = hl + hi + H[c + nx] + H[c - 1 + nx];
   if (u < kDry) b = 0.0;
-  double a = (m_pM[c] + m_pM[Ix(i, r - 1)]) * (m_pN[c] + m_pN[Ix(i - 1, r)]);
-  const double m = m_pH[Ix(i - 1, r - 1)] + m_pH[Ix(i, r - 1)] + hi + hl;
+  double a = (M[c] + M[c - nx]) * (N[c] + N[c - 1]);
+  const double m = H[c - 1 - nx] + H[c - nx] + hi + hl;
   if (m < kDry) a = 0.0;
-  const double result = CrossDifference(a, b, m, u, m_dy);
-  m_LastCrossX = b;
-  return result;
+  last = b;
+  return CrossDifference(a, b, m, u, m_dy);
+}
+
+double CSlideMovement::CalcCrossAdvectionX(std::int32_t i, std::int32_t r) {
+  const std::size_t c = Ix(i, r), nx = static_cast<std::size_t>(m_nx);
+  if (std::fabs(m_LastCrossX) > kRunaway && m_fpValue != nullptr)
+    WriteTextLine(m_fpValue,
+                  CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx], m_pN[c - 1 + nx],
+                                 m_LastCrossX),
+                  false);
+  return CrossAdvectionX(c, m_LastCrossX);
 }
 
 double CSlideMovement::CalcShearResistanceX(std::int32_t i, std::int32_t r) const {
@@ -277,113 +405,121 @@ double CSlideMovement::ShearResistance(std::size_t c, std::size_t cl, double sOw
 // y pass: the x pass with the directions exchanged
 // ---------------------------------------------------------------------------
 
-void CSlideMovement::CalcMomentumY() {
-  // The pass keeps its running values in locals: the other pass writes the
-  // neighbouring members at the same time.
-  double maxAbs = 0.0, gravityTerm = 0.0, pressureTerm = 0.0;
-  struct Publish {
-    CSlideMovement* self;
-    double& maxAbs;
-    double& gravity;
-    double& pressure;
-    ~Publish() {
-      self->m_MaxAbsV = maxAbs;
-      self->m_GravityTermY = gravity;
-      self->m_PressureTermY = pressure;
-    }
-  } publish{this, maxAbs, gravityTerm, pressureTerm};
-  if (m_ny < 3) return;
+void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
+  PassRow out;
   const CDataCalcCondition& cc = m_CalcCondition;
   const bool quake = cc.initiationRun == 1 && cc.quakeCase == 1;
   const double kPressure = (cc.quakeEarthPressureOn != 0 && quake) ? m_Kv : 0.0;
   const double ky = quake ? m_Ky : 0.0, kv = quake ? m_Kv : 0.0;
   const bool energyLoss = cc.energyLossOn != 0 && cc.energyLossTriggers != 0;
+  const bool ridge = cc.ridgeCrossingOn != 0;
   const double dy = m_dy, dt = m_dt;
+  const double minFlowDepth = cc.minFlowDepth, minFlowSpeed = cc.minFlowSpeed, fluxThreshold = cc.fluxThreshold;
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  const double* const H = m_pH;
+  const double* const Zs = m_pZs;
+  const double* const M = m_pM;
+  const double* const N = m_pN;
+  const double* const K = m_pK;
+  const double* const TanX = m_pTanX;
+  const double* const TanY = m_pTanY;
+  double* const NNew = m_pNNew;
+  double* const V = m_pV;
+  double* const UatV = m_pUatV;
 
-  for (std::int32_t r = 1; r <= m_ny - 2; ++r) {
-    for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
-      const std::size_t c = Ix(i, r), cl = Ix(i, r - 1);
-      const double hi = m_pH[c], hl = m_pH[cl], zi = m_pZs[c], zl = m_pZs[cl];
-      const double Ni = m_pN[c];
-      const bool wi = Wet(hi), wl = Wet(hl);
+  for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
+    const std::size_t c = Ix(i, r), cl = c - nx;
+    const double hi = H[c], hl = H[cl], zi = Zs[c], zl = Zs[cl];
+    const double Ni = N[c];
+    const bool wi = Wet(hi), wl = Wet(hl);
 
-      double f = 0.0, e = 0.0;
-      if (!(std::fabs(Ni) < kZero)) {
-        const double hll = (r == 1) ? hl : m_pH[Ix(i, r - 2)];
-        f = OwnAdvection(Ni, m_pN[Ix(i, r + 1)], m_pN[cl], hll, hl, hi, m_pH[Ix(i, r + 1)], wi, wl,
-                         dy);
-        e = CalcCrossAdvectionY(i, r);
-      }
-
-      double a = 0.0;
-      const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
-      double P = noPressure ? 0.0 : m_pK[c] * (-kG) * a * (1 + kPressure) / dy * 0.5;
-      pressureTerm = P;
-
-      const double hbar = (hi + hl) * 0.5;
-      if (hbar < kDry) {
-        m_pNNew[c] = 0.0;
-        continue;
-      }
-
-      const double sy = m_pTanY[c];
-      const double sx = 0.25 * (m_pTanX[c] + m_pTanX[Ix(i + 1, r)] + m_pTanX[cl] + m_pTanX[Ix(i + 1, r - 1)]);
-      const double w = kG * sy / (sy * sy + sx * sx + 1);
-      double G = 0.0;
-      if (!((sy > kZero && !wl) || (sy < kZero && !wi)))
-        G = (1 + kv) * w * hbar + hbar * kG * ky / (sy * sy + 1);
-      gravityTerm = G;
-
-      double V = 0.0, Uv = 0.0;
-      if (!(hbar < cc.minFlowDepth)) {
-        const double S = m_pM[c] + m_pM[Ix(i + 1, r)] + m_pM[cl] + m_pM[Ix(i + 1, r - 1)];
-        const double J = 2 * hi + 2 * hl + m_pH[Ix(i - 1, r - 1)] + m_pH[Ix(i - 1, r)] +
-                         m_pH[Ix(i + 1, r - 1)] + m_pH[Ix(i + 1, r)];
-        FaceVelocities(Ni, hbar, S, J, wi, wl, cc.minFlowSpeed, V, Uv);
-      }
-      m_pV[c] = V;
-      m_pUatV[c] = Uv;
-      if (std::fabs(V) > std::fabs(maxAbs)) maxAbs = std::fabs(V);
-
-      double R = CalcShearResistanceY(i, r);
-
-      const double E = energyLoss ? EnergyLossTerm(c, m_pVPrev[c]) : 0.0;
-
-      if (cc.ridgeCrossingOn != 0 &&
-          RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dy, P, G, R)) {
-        gravityTerm = G;
-        pressureTerm = P;
-      }
-
-      const double S = Ni - (f + e) * dt + (G + P) * dt;
-      const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
-      m_pNNew[c] = ApplyResistance(S, Q, cc.fluxThreshold);
+    double f = 0.0, e = 0.0;
+    if (!(std::fabs(Ni) < kZero)) {
+      const double hll = (r == 1) ? hl : H[c - 2 * nx];
+      f = OwnAdvection(Ni, N[c + nx], N[cl], hll, hl, hi, H[c + nx], wi, wl, dy);
+      double b = 0.0;
+      e = CrossAdvectionY(c, b);
+      out.hasCross = true;
+      out.lastCross = b;
+      if (std::fabs(b) > kRunaway) out.runaway = true;
     }
+
+    double a = 0.0;
+    const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
+    double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / dy * 0.5;
+    out.pressure = P;
+    out.hasPressure = true;
+
+    const double hbar = (hi + hl) * 0.5;
+    if (hbar < kDry) {
+      NNew[c] = 0.0;
+      V[c] = 0.0;
+      continue;
+    }
+
+    const double sy = TanY[c];
+    const double sx = 0.25 * (TanX[c] + TanX[c + 1] + TanX[cl] + TanX[cl + 1]);
+    const double w = kG * sy / (sy * sy + sx * sx + 1);
+    double G = 0.0;
+    if (!((sy > kZero && !wl) || (sy < kZero && !wi)))
+      G = (1 + kv) * w * hbar + hbar * kG * ky / (sy * sy + 1);
+    out.gravity = G;
+    out.hasGravity = true;
+
+    double Vc = 0.0, Uv = 0.0;
+    if (!(hbar < minFlowDepth)) {
+      const double S = M[c] + M[c + 1] + M[cl] + M[cl + 1];
+      const double J = 2 * hi + 2 * hl + H[cl - 1] + H[c - 1] + H[cl + 1] + H[c + 1];
+      FaceVelocities(Ni, hbar, S, J, wi, wl, minFlowSpeed, Vc, Uv);
+    }
+    V[c] = Vc;
+    UatV[c] = Uv;
+    if (std::fabs(Vc) > std::fabs(out.maxAbs)) out.maxAbs = std::fabs(Vc);
+
+    double R = ShearResistance(c, cl, sy, sx, Vc, Uv);
+
+    const double E = energyLoss ? EnergyLossTerm(c, m_pVPrev[c]) : 0.0;
+
+    if (ridge && RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dy, P, G, R)) {
+      out.gravity = G;
+      out.pressure = P;
+    }
+
+    const double S = Ni - (f + e) * dt + (G + P) * dt;
+    const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
+    NNew[c] = ApplyResistance(S, Q, fluxThreshold);
   }
+  row = out;
+}
+
+double CSlideMovement::CrossAdvectionY(std::size_t c, double& last) const {
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  const double* const H = m_pH;
+  const double* const M = m_pM;
+  const double* const N = m_pN;
+  const double hi = H[c], hl = H[c - nx];
+  if (!Wet(hi) || !Wet(hl)) {
+    last = 0.0;
+    return 0.0;
+  }
+  double b = (M[c + 1] + M[c + 1 - nx]) * (N[c + 1] + N[c]);
+  const double u = hi + hl + H[c + 1 - nx] + H[c + 1];
+  if (u < kDry) b = 0.0;
+  double a = (M[c] + M[c - nx]) * (N[c] + N[c - 1]);
+  const double m = H[c - 1] + H[c - 1 - nx] + hl + hi;
+  if (m < kDry) a = 0.0;
+  last = b;
+  return CrossDifference(a, b, m, u, m_dx);
 }
 
 double CSlideMovement::CalcCrossAdvectionY(std::int32_t i, std::int32_t r) {
-  const std::size_t c = Ix(i, r);
-  if (std::fabs(m_LastCrossY) > 1e30 && m_fpValue != nullptr)
+  const std::size_t c = Ix(i, r), nx = static_cast<std::size_t>(m_nx);
+  if (std::fabs(m_LastCrossY) > kRunaway && m_fpValue != nullptr)
     WriteTextLine(m_fpValue,
-                  platform::Format(" Step=%6d Time=%8.3f %4d %4d %13.6lf%13.6lf%13.6lf%13.6lf%13.6lf\n",
-                                   m_nStep, m_Time, i, r, m_pM[c], m_pM[Ix(i, r + 1)],
-                                   m_pN[Ix(i, r + 1)], m_pN[Ix(i - 1, r + 1)], m_LastCrossY),
+                  CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx], m_pN[c - 1 + nx],
+                                 m_LastCrossY),
                   false);
-  const double hi = m_pH[c], hl = m_pH[Ix(i, r - 1)];
-  if (!Wet(hi) || !Wet(hl)) {
-    m_LastCrossY = 0.0;
-    return 0.0;
-  }
-  double b = (m_pM[Ix(i + 1, r)] + m_pM[Ix(i + 1, r - 1)]) * (m_pN[Ix(i + 1, r)] + m_pN[c]);
-  const double u = hi + hl + m_pH[Ix(i + 1, r - 1)] + m_pH[Ix(i + 1, r)];
-  if (u < kDry) b = 0.0;
-  double a = (m_pM[c] + m_pM[Ix(i, r - 1)]) * (m_pN[c] + m_pN[Ix(i - 1, r)]);
-  const double m = m_pH[Ix(i - 1, r)] + m_pH[Ix(i - 1, r - 1)] + hl + hi;
-  if (m < kDry) a = 0.0;
-  const double result = CrossDifference(a, b, m, u, m_dx);
-  m_LastCrossY = b;
-  return result;
+  return CrossAdvectionY(c, m_LastCrossY);
 }
 
 double CSlideMovement::CalcShearResistanceY(std::int32_t i, std::int32_t r) const {
@@ -397,6 +533,57 @@ double CSlideMovement::CalcShearResistanceY(std::int32_t i, std::int32_t r) cons
 // Thickness
 // ---------------------------------------------------------------------------
 
+void CSlideMovement::MovingRow(std::int32_t r) {
+  const double minSpeed = m_CalcCondition.correctionSpeed;
+  const double* const U = m_pU;
+  const double* const V = m_pV;
+  std::uint8_t* const moving = m_Moving.data();
+  for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
+    const std::size_t c = Ix(i, r);
+    moving[c] = std::sqrt(U[c] * U[c] + V[c] * V[c]) > minSpeed ? 1 : 0;
+  }
+}
+
+bool CSlideMovement::OutflowFactorRow(std::int32_t r) {
+  const std::int32_t nx = m_nx, ny = m_ny;
+  const double dt = m_dt, dx = m_dx, dy = m_dy;
+  const double* const MNew = m_pMNew;
+  const double* const NNew = m_pNNew;
+  const double* const H = m_pH;
+  double* const factor = m_OutflowFactor.data();
+  bool limited = false;
+  for (std::int32_t i = 0; i < nx; ++i) {
+    const std::size_t c = Ix(i, r);
+    double out = std::max(0.0, -MNew[c]) * dy + std::max(0.0, -NNew[c]) * dx;
+    if (i + 1 < nx) out += std::max(0.0, MNew[c + 1]) * dy;
+    if (r + 1 < ny) out += std::max(0.0, NNew[c + nx]) * dx;
+    out *= dt;
+    const double content = std::max(0.0, H[c]) * dx * dy;
+    factor[c] = out > content ? content / out : 1.0;
+    if (factor[c] != 1.0) limited = true;
+  }
+  return limited;
+}
+
+void CSlideMovement::ScaleOutflowRow(std::int32_t r) {
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  const double* const factor = m_OutflowFactor.data();
+  double* const MNew = m_pMNew;
+  double* const NNew = m_pNNew;
+  for (std::int32_t i = 0; i < m_nx; ++i) {
+    const std::size_t c = Ix(i, r);
+    const double m = MNew[c], q = NNew[c];
+    if (m > 0.0 && i > 0)
+      MNew[c] = m * factor[c - 1];
+    else if (m < 0.0)
+      MNew[c] = m * factor[c];
+    if (q > 0.0 && r > 0)
+      NNew[c] = q * factor[c - nx];
+    else if (q < 0.0)
+      NNew[c] = q * factor[c];
+  }
+}
+
 void CSlideMovement::LimitOutflowToContent() {
   // A mesh cannot give more than it holds: where the new fluxes would carry
   // more out of a mesh in this step than its thickness at the start of the
@@ -405,102 +592,194 @@ void CSlideMovement::LimitOutflowToContent() {
   // after the continuity update is never negative and the clamp below
   // creates no volume. The flux of a face is limited by its upwind mesh
   // only (a face flows out of one mesh).
-  const std::int32_t nx = m_nx, ny = m_ny;
-  const double dt = m_dt;
-  std::vector<double>& factor = m_OutflowFactor;
-  bool limited = false;
-  for (std::int32_t r = 0; r < ny; ++r)
-    for (std::int32_t i = 0; i < nx; ++i) {
-      const std::size_t c = Ix(i, r);
-      double out = std::max(0.0, -m_pMNew[c]) * m_dy + std::max(0.0, -m_pNNew[c]) * m_dx;
-      if (i + 1 < nx) out += std::max(0.0, m_pMNew[Ix(i + 1, r)]) * m_dy;
-      if (r + 1 < ny) out += std::max(0.0, m_pNNew[Ix(i, r + 1)]) * m_dx;
-      out *= dt;
-      const double content = std::max(0.0, m_pH[c]) * m_dx * m_dy;
-      factor[c] = out > content ? content / out : 1.0;
-      if (factor[c] != 1.0) limited = true;
-    }
-  if (!limited) return;
-  for (std::int32_t r = 0; r < ny; ++r)
-    for (std::int32_t i = 0; i < nx; ++i) {
-      const std::size_t c = Ix(i, r);
-      const double m = m_pMNew[c], q = m_pNNew[c];
-      if (m > 0.0 && i > 0)
-        m_pMNew[c] = m * factor[Ix(i - 1, r)];
-      else if (m < 0.0)
-        m_pMNew[c] = m * factor[c];
-      if (q > 0.0 && r > 0)
-        m_pNNew[c] = q * factor[Ix(i, r - 1)];
-      else if (q < 0.0)
-        m_pNNew[c] = q * factor[c];
-    }
+  PrepareStepWork();
+  LimitOutflow(false);
 }
 
-void CSlideMovement::CalcSoilMathDepth() {
-  const std::size_t n = MeshCount();
-  std::unique_ptr<std::uint8_t[]> active(new (std::nothrow) std::uint8_t[n]());
-  if (!active) throw std::bad_alloc();
-  const std::int32_t nx = m_nx, ny = m_ny;
-  const double minSpeed = m_CalcCondition.correctionSpeed;
-
-  for (std::int32_t r = 1; r <= ny - 2; ++r)
-    for (std::int32_t i = 1; i <= nx - 2; ++i) {
-      const std::size_t c = Ix(i, r);
-      if (std::sqrt(m_pU[c] * m_pU[c] + m_pV[c] * m_pV[c]) > minSpeed) {
-        active[c] = 1;
-        if (i < nx - 2) active[Ix(i + 1, r)] = 1;
-        if (i > 1) active[Ix(i - 1, r)] = 1;
-        if (r < ny - 2) active[Ix(i, r + 1)] = 1;
-        if (r > 1) active[Ix(i, r - 1)] = 1;
-      }
+void CSlideMovement::LimitOutflow(bool fillSeismic) {
+  const CDataCalcCondition& cc = m_CalcCondition;
+  const bool seismic = fillSeismic && cc.initiationRun == 1 && cc.quakeCase == 1;
+  std::uint8_t* const flags = m_RowFlag.data();
+  ForRows(m_Rows, MinimumBlockRows(), 0, m_ny - 1, [&](std::int32_t r) {
+    flags[r] = OutflowFactorRow(r) ? 1 : 0;
+    if (seismic) {
+      const std::size_t c = Ix(0, r), nx = static_cast<std::size_t>(m_nx);
+      std::fill(m_pKx + c, m_pKx + c + nx, m_Kx);
+      std::fill(m_pKy + c, m_pKy + c + nx, m_Ky);
+      std::fill(m_pKv + c, m_pKv + c + nx, m_Kv);
     }
+  });
+  bool limited = false;
+  for (std::int32_t r = 0; r < m_ny; ++r) limited = limited || flags[r] != 0;
+  if (limited) ForRows(m_Rows, MinimumBlockRows(), 0, m_ny - 1, [this](std::int32_t r) { ScaleOutflowRow(r); });
+}
 
-  LimitOutflowToContent();
+void CSlideMovement::ThicknessRow(std::int32_t r) {
+  const std::int32_t nx = m_nx, ny = m_ny;
+  const std::size_t stride = static_cast<std::size_t>(nx);
+  const double dx = m_dx, dy = m_dy, dt = m_dt;
+  const double* const H = m_pH;
+  const double* const MNew = m_pMNew;
+  const double* const NNew = m_pNNew;
+  const double* const U = m_pU;
+  const double* const V = m_pV;
+  double* const HNew = m_pHNew;
+  const std::uint8_t* const moving = m_Moving.data();
+  std::uint8_t* const active = m_Active.data();
+  SumTerms* const terms = m_SumTerms.data() + Ix(0, r);
+  std::int32_t count = 0;
+  double rowMax = 0.0;
+  bool negative = false;
+  for (std::int32_t i = 1; i <= nx - 2; ++i) {
+    const std::size_t c = Ix(i, r);
+    const double dM = (MNew[c + 1] - MNew[c]) / dx;
+    const double dN = (NNew[c + stride] - NNew[c]) / dy;
+    double h = H[c] - (dM + dN) * dt;
+    if (h < kZero) {
+      if (h < -0.5) negative = true;
+      h = 0.0;
+    }
+    HNew[c] = h;
+    rowMax = std::max(rowMax, h);
+    // Marked: a moving mesh and its interior neighbours.
+    const bool marked = moving[c] != 0 || (i > 1 && moving[c - 1] != 0) || (i < nx - 2 && moving[c + 1] != 0) ||
+                        (r > 1 && moving[c - stride] != 0) || (r < ny - 2 && moving[c + stride] != 0);
+    active[c] = marked ? 1 : 0;
+    if (marked || h != 0.0 || U[c] != 0.0 || V[c] != 0.0) {
+      terms[count++] = SumTerms{marked ? H[c] : 0.0, marked ? h : 0.0, h, std::fabs(U[c]), std::fabs(V[c])};
+    }
+  }
+  if (nx >= 2) rowMax = std::max(rowMax, HNew[Ix(nx - 1, r)]);
+  m_RowCount[r] = count;
+  m_RowMax[r] = rowMax;
+  m_RowFlag[r] = negative ? 1 : 0;
+}
 
-  for (std::int32_t r = 1; r <= ny - 2; ++r)
-    for (std::int32_t i = 1; i <= nx - 2; ++i) {
+void CSlideMovement::ReplayNegativeDepthTrace() {
+  for (std::int32_t r = 1; r <= m_ny - 2; ++r) {
+    if (m_RowFlag[r] == 0) continue;
+    for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
       const std::size_t c = Ix(i, r);
       const double dM = (m_pMNew[Ix(i + 1, r)] - m_pMNew[c]) / m_dx;
       const double dN = (m_pNNew[Ix(i, r + 1)] - m_pNNew[c]) / m_dy;
-      m_pHNew[c] = m_pH[c] - (dM + dN) * m_dt;
-      if (m_pHNew[c] < kZero) {
-        if (m_pHNew[c] < -0.5 && m_fpValue != nullptr)
-          WriteTextLine(m_fpValue,
-                        platform::Format(" Step=%6d Time=%10.3f %4d %4d %8.2f%8.2f%8.2f%8.2f%8.2f%8.2f%8.2f%8.2f\n",
-                                         m_nStep, m_Time, i, r, m_pH[c], m_pHNew[c], m_GravityTermX,
-                                         m_PressureTermX, dM, m_GravityTermY, m_PressureTermY, dN),
-                        false);
-        m_pHNew[c] = 0.0;
-      }
+      const double h = m_pH[c] - (dM + dN) * m_dt;
+      if (h < kZero && h < -0.5)
+        WriteTextLine(m_fpValue,
+                      platform::Format(" Step=%6d Time=%10.3f %4d %4d %8.2f%8.2f%8.2f%8.2f%8.2f%8.2f%8.2f%8.2f\n",
+                                       m_nStep, m_Time, i, r, m_pH[c], h, m_GravityTermX, m_PressureTermX, dM,
+                                       m_GravityTermY, m_PressureTermY, dN),
+                      false);
     }
+  }
+}
 
+void CSlideMovement::CalcSoilMathDepth() {
+  PrepareStepWork();
+  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MovingRow(r); });
+  LimitOutflow(false);
+  UpdateThickness(false);
+}
+
+void CSlideMovement::UpdateThickness(bool speeds) {
+  const std::int32_t nx = m_nx, ny = m_ny;
+  ForRows(m_Rows, MinimumBlockRows(), 1, ny - 2, [this](std::int32_t r) { ThicknessRow(r); });
+  if (m_fpValue != nullptr) {
+    bool negative = false;
+    for (std::int32_t r = 1; r <= ny - 2; ++r) negative = negative || m_RowFlag[r] != 0;
+    if (negative) ReplayNegativeDepthTrace();
+  }
+
+  // The sums that decide the volume correction and the mean speeds run over
+  // the meshes in memory order whatever the threads (the rows kept their
+  // terms in order; a mesh without a term adds nothing).
   double sa = 0, sb = 0, sc = 0;
-  for (std::int32_t r = 1; r <= ny - 2; ++r)
-    for (std::int32_t i = 1; i <= nx - 2; ++i) {
-      const std::size_t c = Ix(i, r);
-      if (active[c]) {
-        sa += m_pH[c];
-        sb += m_pHNew[c];
-      }
-      sc += m_pHNew[c];
+  std::int64_t countU = 0, countV = 0;
+  double sumU = 0, sumV = 0;
+  const std::size_t N = m_TopU.size();
+  std::size_t nu = 0, nv = 0;
+  auto offer = [N](std::vector<double>& list, std::size_t& count, double value) {
+    if (!(value > 0.0)) return;
+    if (count == N) {
+      if (!(value > list[N - 1])) return;
+      --count;
     }
+    std::size_t pos = 0;
+    while (pos < count && !(value > list[pos])) ++pos;
+    for (std::size_t k = count; k > pos; --k) list[k] = list[k - 1];
+    list[pos] = value;
+    ++count;
+  };
+  for (std::int32_t r = 1; r <= ny - 2; ++r) {
+    const SumTerms* const terms = m_SumTerms.data() + Ix(0, r);
+    const std::int32_t count = m_RowCount[r];
+    for (std::int32_t k = 0; k < count; ++k) {
+      const SumTerms& t = terms[k];
+      sa += t.activeH;
+      sb += t.activeHNew;
+      sc += t.hNew;
+      if (!speeds) continue;
+      if (t.absU > 0.1) {
+        ++countU;
+        sumU += t.absU;
+      }
+      if (t.absV > 0.1) {
+        ++countV;
+        sumV += t.absV;
+      }
+      if (N != 0) {
+        offer(m_TopU, nu, t.absU);
+        offer(m_TopV, nv, t.absV);
+      }
+    }
+  }
+  if (speeds) {
+    const std::int64_t samples = m_OutputSetting.umaxSamples;
+    const std::int64_t cu = std::max(countU, samples), cv = std::max(countV, samples);
+    m_MeanU = cu == 0 ? m_MaxAbsU : sumU / static_cast<double>(cu);
+    m_MeanV = cv == 0 ? m_MaxAbsV : sumV / static_cast<double>(cv);
+    m_Umax = m_Vmax = 0;
+    if (nu > 0) {
+      double s = 0;
+      for (std::size_t k = 0; k < nu; ++k) s += m_TopU[k];
+      m_Umax = s / static_cast<double>(nu);
+    }
+    if (nv > 0) {
+      double s = 0;
+      for (std::size_t k = 0; k < nv; ++k) s += m_TopV[k];
+      m_Vmax = s / static_cast<double>(nv);
+    }
+  }
+
   if (sc * m_dx * m_dy / m_InitialVolume > 1 + m_CalcCondition.correctionVolumeRatio && std::fabs(sb) > 0.01)
     m_VolumeFactor = sa / sb;
   else
     m_VolumeFactor = 1.0;
   if (m_VolumeFactor != 1.0) m_CorrectedVolume += (sb - sa) * m_dx * m_dy;
 
-  m_MaxHeight = 0;
-  for (std::int32_t r = 1; r <= ny - 1; ++r)
-    for (std::int32_t i = 1; i <= nx - 1; ++i) {
-      const std::size_t c = Ix(i, r);
-      if (active[c]) {
-        m_pMNew[c] *= m_VolumeFactor;
-        m_pNNew[c] *= m_VolumeFactor;
-        m_pHNew[c] *= m_VolumeFactor;
+  // The marked meshes take the factor with their fluxes (1 changes
+  // nothing); the largest thickness is taken after it.
+  if (m_VolumeFactor != 1.0) {
+    const double factor = m_VolumeFactor;
+    ForRows(m_Rows, MinimumBlockRows(), 1, ny - 1, [this, factor](std::int32_t r) {
+      double rowMax = 0.0;
+      for (std::int32_t i = 1; i <= m_nx - 1; ++i) {
+        const std::size_t c = Ix(i, r);
+        if (r <= m_ny - 2 && i <= m_nx - 2 && m_Active[c] != 0) {
+          m_pMNew[c] *= factor;
+          m_pNNew[c] *= factor;
+          m_pHNew[c] *= factor;
+        }
+        rowMax = std::max(rowMax, m_pHNew[c]);
       }
-      m_MaxHeight = std::max(m_MaxHeight, m_pHNew[c]);
-    }
+      m_RowMax[r] = rowMax;
+    });
+  } else if (ny >= 2) {
+    double rowMax = 0.0;
+    for (std::int32_t i = 1; i <= nx - 1; ++i) rowMax = std::max(rowMax, m_pHNew[Ix(i, ny - 1)]);
+    m_RowMax[ny - 1] = rowMax;
+  }
+  m_MaxHeight = 0;
+  for (std::int32_t r = 1; r <= ny - 1; ++r) m_MaxHeight = std::max(m_MaxHeight, m_RowMax[r]);
 }
 
 // ---------------------------------------------------------------------------
@@ -508,81 +787,149 @@ void CSlideMovement::CalcSoilMathDepth() {
 // ---------------------------------------------------------------------------
 
 void CSlideMovement::ResetLandSlideValue() {
-  const std::size_t n = MeshCount();
+  PrepareStepWork();
+  FinishStep(false);
+}
+
+void CSlideMovement::FinishStep(bool exchange) {
+  const std::int32_t nx = m_nx, ny = m_ny;
   const CDataCalcCondition& cc = m_CalcCondition;
 
-  for (std::size_t c = 0; c < n; ++c) {
-    const double gamma = std::max(0.0, SubmergedUnitWeight(c));
-    const double cos2 = m_CosSquared[c];
-    const double hn = m_pHNew[c];
-    const double sigma = gamma * hn * cos2;
-    const double tau = (m_pTPM[c] * sigma - m_pTSS[c]) * (1 - m_pBSS[c]) + m_pTSS[c];
-    m_pSigma[c] = sigma;
-    m_pTau[c] = tau;
-    if (m_nTpaMode != 0) {
-      m_pTPA[c] = (hn > m_pTSS[c] / (gamma * cos2 * m_pTPM[c])) ? tau / sigma : m_pTPM[c];
-      if (m_pU[c] * m_pU[c] + m_pV[c] * m_pV[c] < kZero && hn - m_pH[c] < kZero) m_pTPA[c] = m_pTPA0[c];
+  // The outflow over the border acts on the thickness after the per-mesh
+  // update below has read it: the meshes it may change are kept first.
+  const bool edges = nx >= 3 && ny >= 3;
+  double* const rowLo = m_EdgeSave.data();
+  double* const rowHi = rowLo + nx;
+  double* const colLo = rowHi + nx;
+  double* const colHi = colLo + ny;
+  if (edges) {
+    std::copy(m_pHNew + Ix(0, 1), m_pHNew + Ix(0, 1) + nx, rowLo);
+    std::copy(m_pHNew + Ix(0, ny - 2), m_pHNew + Ix(0, ny - 2) + nx, rowHi);
+    for (std::int32_t r = 0; r < ny; ++r) {
+      colLo[r] = m_pHNew[Ix(1, r)];
+      colHi[r] = m_pHNew[Ix(nx - 2, r)];
     }
   }
-  if (m_nTpaMode == 0) std::copy(m_pTPA0, m_pTPA0 + n, m_pTPA);
-
-  for (std::size_t c = 0; c < n; ++c) {
-    m_pMaxSpeed[c] = std::max(m_pMaxSpeed[c], std::sqrt(m_pU[c] * m_pU[c] + m_pV[c] * m_pV[c]));
-    m_pMaxH[c] = std::max(m_pMaxH[c], m_pHNew[c]);
-  }
-
-  bool reachedDU = false;
-  for (std::int32_t r = 1; r <= m_ny - 2; ++r)
-    for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
-      const std::size_t c = Ix(i, r);
-      if (std::fabs(m_pU[c]) > 0.05) m_pDispX[c] = std::fabs(m_pDispX[c]) + std::fabs(m_dt * m_pU[c]);
-      if (std::fabs(m_pV[c]) > 0.05) m_pDispY[c] = std::fabs(m_pDispY[c]) + std::fabs(m_dt * m_pV[c]);
-      if (!reachedDU &&
-          cc.reductionEnd <= 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]))
-        reachedDU = true;
-      const double change = std::fabs(m_pH[c] - m_pHNew[c]);
-      if (change > 0.01) m_pSumDH[c] += change;
-    }
-
-  if (cc.initiationRun == 1) {
-    const std::int32_t flags = cc.strengthReduction;
-    if ((flags & 1) != 0)
-      m_TravelLimit = reachedDU ? 0.0 : cc.reductionEnd / 1000.0 / m_TimeStep.reductionSteps;
-    std::copy(m_pTPA, m_pTPA + n, m_FrictionCopy.begin());
-    for (std::size_t c = 0; c < n; ++c) {
-      const double P = m_pTPP[c], a = m_FrictionCopy[c];
-      const bool source = std::trunc(m_pSource[c]) == 1.0;
-      if (source && (flags & 1) != 0) {
-        const double D = 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
-        if (D >= cc.reductionEnd) {
-          m_pTPA[c] = a;
-        } else if (D < cc.reductionStart) {
-          m_pTPA[c] = P;
-        } else {
-          const double lnD = D == 0.0 ? 0.0 : std::log(D);
-          const double lambda = (m_LogDU == m_LogDL) ? 1.0 : (lnD - m_LogDL) / (m_LogDU - m_LogDL);
-          m_pTPA[c] = P - (P - a) * lambda;
-        }
-      } else if (!source && (flags & 4) != 0) {
-        m_pTPA[c] = m_pSumDH[c] > cc.criticalHeightDrop ? a : P;
-      } else {
-        m_pTPA[c] = a;
-      }
-    }
-  }
-
   CalcBorderOutflow();
 
-  std::copy(m_pMNew, m_pMNew + n, m_pM);
-  std::copy(m_pNNew, m_pNNew + n, m_pN);
-  std::copy(m_pHNew, m_pHNew + n, m_pH);
-  if (cc.energyLossOn != 0 && cc.energyLossTriggers != 0) {
-    std::copy(m_pU, m_pU + n, m_pUPrev);
-    std::copy(m_pV, m_pV + n, m_pVPrev);
-    std::copy(m_pH, m_pH + n, m_pHPrev);
+  const bool energyLoss = cc.energyLossOn != 0 && cc.energyLossTriggers != 0;
+  const bool initiation = cc.initiationRun == 1;
+  const std::int32_t flags = cc.strengthReduction;
+  ForRows(m_Rows, MinimumBlockRows(), 0, ny - 1, [&](std::int32_t r) {
+    const double* const H = m_pH;
+    const double* const HNew = m_pHNew;
+    const double* const U = m_pU;
+    const double* const V = m_pV;
+    const double dt = m_dt;
+    const bool interiorRow = r >= 1 && r <= ny - 2;
+    const double* const before = !edges ? HNew + Ix(0, r) : r == 1 ? rowLo : r == ny - 2 ? rowHi : HNew + Ix(0, r);
+    bool reached = false;
+    double* const volume = m_VolumeTerms.data() + Ix(0, r);
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < nx; ++i) {
+      const std::size_t c = Ix(i, r);
+      double hn = before[i];
+      if (edges && !(r == 1 || r == ny - 2)) {
+        if (i == 1)
+          hn = colLo[r];
+        else if (i == nx - 2)
+          hn = colHi[r];
+      }
+      const double gamma = std::max(0.0, SubmergedUnitWeight(c));
+      const double cos2 = m_CosSquared[c];
+      const double sigma = gamma * hn * cos2;
+      const double tau = (m_pTPM[c] * sigma - m_pTSS[c]) * (1 - m_pBSS[c]) + m_pTSS[c];
+      m_pSigma[c] = sigma;
+      m_pTau[c] = tau;
+      double tpa;
+      if (m_nTpaMode != 0) {
+        tpa = (hn > m_pTSS[c] / (gamma * cos2 * m_pTPM[c])) ? tau / sigma : m_pTPM[c];
+        if (U[c] * U[c] + V[c] * V[c] < kZero && hn - H[c] < kZero) tpa = m_pTPA0[c];
+      } else {
+        tpa = m_pTPA0[c];
+      }
+      m_pMaxSpeed[c] = std::max(m_pMaxSpeed[c], std::sqrt(U[c] * U[c] + V[c] * V[c]));
+      m_pMaxH[c] = std::max(m_pMaxH[c], hn);
+      if (interiorRow && i >= 1 && i <= nx - 2) {
+        if (std::fabs(U[c]) > 0.05) m_pDispX[c] = std::fabs(m_pDispX[c]) + std::fabs(dt * U[c]);
+        if (std::fabs(V[c]) > 0.05) m_pDispY[c] = std::fabs(m_pDispY[c]) + std::fabs(dt * V[c]);
+        if (cc.reductionEnd <= 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]))
+          reached = true;
+        const double change = std::fabs(H[c] - hn);
+        if (change > 0.01) m_pSumDH[c] += change;
+      }
+      if (initiation) {
+        const double P = m_pTPP[c], a = tpa;
+        const bool source = std::trunc(m_pSource[c]) == 1.0;
+        if (source && (flags & 1) != 0) {
+          const double D = 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
+          if (D >= cc.reductionEnd) {
+            tpa = a;
+          } else if (D < cc.reductionStart) {
+            tpa = P;
+          } else {
+            const double lnD = D == 0.0 ? 0.0 : std::log(D);
+            const double lambda = (m_LogDU == m_LogDL) ? 1.0 : (lnD - m_LogDL) / (m_LogDU - m_LogDL);
+            tpa = P - (P - a) * lambda;
+          }
+        } else if (!source && (flags & 4) != 0) {
+          tpa = m_pSumDH[c] > cc.criticalHeightDrop ? a : P;
+        }
+      }
+      m_pTPA[c] = tpa;
+      const double hf = HNew[c];
+      if (energyLoss) {
+        m_pUPrev[c] = U[c];
+        m_pVPrev[c] = V[c];
+        m_pHPrev[c] = hf;
+      }
+      if (hf != 0.0) volume[count++] = hf;
+    }
+    m_VolumeCount[r] = count;
+    m_RowFlag[r] = reached ? 1 : 0;
+  });
+
+  if (initiation && (flags & 1) != 0) {
+    bool reachedDU = false;
+    for (std::int32_t r = 0; r < ny; ++r) reachedDU = reachedDU || m_RowFlag[r] != 0;
+    m_TravelLimit = reachedDU ? 0.0 : cc.reductionEnd / 1000.0 / m_TimeStep.reductionSteps;
   }
-  m_CurrentVolume = 0.0;
-  for (std::size_t c = 0; c < n; ++c) m_CurrentVolume += m_pH[c] * m_dx * m_dy;
+
+  // The current volume in memory order (a mesh without a term holds none).
+  double volume = 0.0;
+  for (std::int32_t r = 0; r < ny; ++r) {
+    const double* const terms = m_VolumeTerms.data() + Ix(0, r);
+    for (std::int32_t k = 0; k < m_VolumeCount[r]; ++k) volume += terms[k] * m_dx * m_dy;
+  }
+  m_CurrentVolume = volume;
+
+  if (exchange) {
+    // The new values become the current ones; the arrays of the new values
+    // are written again in full by the next step (their border stays 0).
+    std::swap(m_pM, m_pMNew);
+    std::swap(m_pN, m_pNNew);
+    std::swap(m_pH, m_pHNew);
+    for (std::int32_t i = 0; i < nx; ++i) m_pHNew[Ix(i, 0)] = m_pHNew[Ix(i, ny - 1)] = 0.0;
+    for (std::int32_t r = 0; r < ny; ++r) m_pHNew[Ix(0, r)] = m_pHNew[Ix(nx - 1, r)] = 0.0;
+    m_bNewBehind = true;
+  } else {
+    ForRows(m_Rows, MinimumBlockRows(), 0, ny - 1, [&](std::int32_t r) {
+      const std::size_t c = Ix(0, r);
+      std::copy(m_pMNew + c, m_pMNew + c + nx, m_pM + c);
+      std::copy(m_pNNew + c, m_pNNew + c + nx, m_pN + c);
+      std::copy(m_pHNew + c, m_pHNew + c + nx, m_pH + c);
+    });
+  }
+}
+
+void CSlideMovement::SyncNewArrays() {
+  if (!m_bNewBehind) return;
+  m_bNewBehind = false;
+  const std::size_t n = MeshCount();
+  if (n == 0 || m_pM == nullptr) return;
+  std::copy(m_pM, m_pM + n, m_pMNew);
+  std::copy(m_pN, m_pN + n, m_pNNew);
+  std::copy(m_pH, m_pH + n, m_pHNew);
 }
 
 namespace {

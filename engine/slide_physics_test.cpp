@@ -356,37 +356,74 @@ TEST(MassBalance, VolumeIsConservedWithoutCorrectionInsideClosedBorders) {
   }
 }
 
-TEST(Threads, OneAndTwoThreadsGiveTheSameState) {
-  auto run = [](int threads) {
+TEST(Threads, EveryThreadCountGivesTheSameState) {
+  // The cases: a mound on a tilted bed (both passes work), and the same
+  // with an initiation run whose volume correction acts at every step, so
+  // that the ordered sums decide the state.
+  auto run = [](int threads, bool initiation) {
     auto c = std::make_unique<BoxCase>(25, 19, [](int i, int r) {
       const double d = std::hypot(i - 9.0, r - 8.0);
       return d < 5 ? 2.0 - 0.4 * d : 0.0;
     }, 0.1);
-    // A tilted bed so that both passes work.
     c->SetSurfaces([](int i, int r) {
       const double d = std::hypot(i - 9.0, r - 8.0);
       return 20.0 - 0.3 * i - 0.2 * r + (d < 5 ? 2.0 - 0.4 * d : 0.0);
     }, [](int i, int r) { return 20.0 - 0.3 * i - 0.2 * r; });
     c->property.outputSetting.stepLimit = 40;
     c->property.calcCondition.correctionVolumeRatio = 0.1;
+    if (initiation) {
+      CDataCalcCondition& cc = c->property.calcCondition;
+      cc.initiationRun = 1;
+      cc.strengthReduction = 5;
+      cc.reductionStart = 1.0;
+      cc.reductionEnd = 50.0;
+      cc.energyLossOn = 1;
+      cc.energyLossTriggers = 3;
+      cc.energyLossAlpha = 0.01;
+      cc.energyLossSpeed = 0.5;
+      cc.energyLossThickness = 1.5;
+      cc.ridgeCrossingOn = 1;
+      cc.correctionVolumeRatio = -0.5;
+      std::vector<double>& area = c->property.meshParam.areaCode;
+      for (std::size_t k = 0; k < area.size(); ++k) area[k] = k % 3 == 0 ? 1.0 : 0.0;
+    }
     auto engine = std::make_unique<CSlideMovement>();
     c->Attach(*engine);
     CSlideMovement::SetRegionThreads(threads);
     EXPECT_TRUE(engine->SimulationReadyGo());
-    CSlideMovement::SetRegionThreads(2);
     return std::make_pair(std::move(c), std::move(engine));
   };
-  auto one = run(1), two = run(2);
-  const CSlideMovement &a = *one.second, &b = *two.second;
-  const std::size_t bytes = static_cast<std::size_t>(a.m_nx) * a.m_ny * sizeof(double);
-  for (auto arrays : {std::make_pair(a.m_pH, b.m_pH), std::make_pair(a.m_pM, b.m_pM),
-                      std::make_pair(a.m_pN, b.m_pN), std::make_pair(a.m_pU, b.m_pU),
-                      std::make_pair(a.m_pV, b.m_pV), std::make_pair(a.m_pTPA, b.m_pTPA),
-                      std::make_pair(a.m_pMaxSpeed, b.m_pMaxSpeed)})
-    EXPECT_EQ(std::memcmp(arrays.first, arrays.second, bytes), 0);
-  EXPECT_EQ(a.m_Time, b.m_Time);
-  EXPECT_GT(a.m_MaxAbsU, 0.0);
-  EXPECT_GT(a.m_MaxAbsV, 0.0);
+  const int previous = CSlideMovement::GetRegionThreads();
+  for (const bool initiation : {false, true}) {
+    SCOPED_TRACE(initiation ? "initiation" : "plain");
+    auto one = run(1, initiation);
+    const CSlideMovement& a = *one.second;
+    EXPECT_GT(a.m_MaxAbsU, 0.0);
+    EXPECT_GT(a.m_MaxAbsV, 0.0);
+    if (initiation) {
+      EXPECT_NE(a.m_CorrectedVolume, 0.0);
+    }
+    for (const int threads : {2, 3, 4, 8}) {
+      SCOPED_TRACE(threads);
+      auto other = run(threads, initiation);
+      const CSlideMovement& b = *other.second;
+      const std::size_t bytes = static_cast<std::size_t>(a.m_nx) * a.m_ny * sizeof(double);
+      for (auto member : {&CSlideMovement::m_pH, &CSlideMovement::m_pM, &CSlideMovement::m_pN,
+                          &CSlideMovement::m_pHNew, &CSlideMovement::m_pMNew, &CSlideMovement::m_pNNew,
+                          &CSlideMovement::m_pU, &CSlideMovement::m_pV, &CSlideMovement::m_pTPA,
+                          &CSlideMovement::m_pDispX, &CSlideMovement::m_pSumDH, &CSlideMovement::m_pHPrev,
+                          &CSlideMovement::m_pMaxSpeed, &CSlideMovement::m_pMaxH})
+        EXPECT_EQ(std::memcmp(a.*member, b.*member, bytes), 0);
+      EXPECT_EQ(a.m_Time, b.m_Time);
+      EXPECT_EQ(a.m_CurrentVolume, b.m_CurrentVolume);
+      EXPECT_EQ(a.m_CorrectedVolume, b.m_CorrectedVolume);
+      EXPECT_EQ(a.m_VolumeFactor, b.m_VolumeFactor);
+      EXPECT_EQ(a.m_MeanU, b.m_MeanU);
+      EXPECT_EQ(a.m_Umax, b.m_Umax);
+      EXPECT_EQ(a.m_MaxHeight, b.m_MaxHeight);
+    }
+  }
+  CSlideMovement::SetRegionThreads(previous);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 #include "platform/pump.h"
 
 namespace {
-std::atomic<int> g_regionThreads{2};
+// 0: the processors of the machine.
+std::atomic<int> g_regionThreads{0};
 
 const char* const kZeroHeightNotice = "[[[ Max Height Is Zero !! ]]]";
 
@@ -26,9 +27,17 @@ void ShowRunError(const std::string& text) {
 }
 }  // namespace
 
-void CSlideMovement::SetRegionThreads(int threads) { g_regionThreads = std::clamp(threads, 1, 2); }
+void CSlideMovement::SetRegionThreads(int threads) { g_regionThreads = std::clamp(threads, 1, 256); }
 
-int CSlideMovement::GetRegionThreads() { return g_regionThreads; }
+std::int32_t CSlideMovement::MinimumBlockRows() const {
+  if (g_regionThreads.load() != 0 || m_nx <= 0) return 1;
+  return std::max(1, (4096 + m_nx - 1) / m_nx);
+}
+
+int CSlideMovement::GetRegionThreads() {
+  const int threads = g_regionThreads;
+  return threads > 0 ? threads : std::clamp(omp_get_num_procs(), 1, 256);
+}
 
 bool CSlideMovement::ResultsSaved() const {
   return m_OutputSetting.saveResults != 0 && !m_OutputSetting.resultFolder.empty();
@@ -131,6 +140,7 @@ bool CSlideMovement::SimulationReadyGo() {
         }
         m_nStep += m_nStepIncrement;
       }
+      SyncNewArrays();
     }
     if (m_pView != nullptr) {
       m_pView->EndMovie();
@@ -210,17 +220,20 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
   m_pStepTime[step] = m_pStepTime[step - 1] + dt * b;
   m_Time = m_pStepTime[step];
 
+  // The border holds zero flux and zero speed; the momentum passes write
+  // every interior mesh.
   for (std::int32_t r = 0; r < m_ny; ++r) {
     m_pM[Ix(0, r)] = m_pM[Ix(m_nx - 1, r)] = 0.0;
     m_pN[Ix(0, r)] = m_pN[Ix(m_nx - 1, r)] = 0.0;
+    m_pU[Ix(0, r)] = m_pU[Ix(m_nx - 1, r)] = 0.0;
+    m_pV[Ix(0, r)] = m_pV[Ix(m_nx - 1, r)] = 0.0;
   }
   for (std::int32_t i = 0; i < m_nx; ++i) {
     m_pM[Ix(i, 0)] = m_pM[Ix(i, m_ny - 1)] = 0.0;
     m_pN[Ix(i, 0)] = m_pN[Ix(i, m_ny - 1)] = 0.0;
+    m_pU[Ix(i, 0)] = m_pU[Ix(i, m_ny - 1)] = 0.0;
+    m_pV[Ix(i, 0)] = m_pV[Ix(i, m_ny - 1)] = 0.0;
   }
-  const std::size_t n = MeshCount();
-  std::fill(m_pU, m_pU + n, 0.0);
-  std::fill(m_pV, m_pV + n, 0.0);
 
   if (cc.quakeCase == 1) {
     const Point3D k = cc.GetSeismicAcceleration(m_Time, &m_QuakeWaves);
@@ -241,43 +254,9 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
     if (cc.reductionEnd != 0.0) m_LogDU = std::log(cc.reductionEnd);
   }
 
-  // The only parallel region: the two passes write disjoint members.
-#pragma omp parallel sections num_threads(g_regionThreads.load())
-  {
-#pragma omp section
-    CalcMomentumX();
-#pragma omp section
-    CalcMomentumY();
-  }
-
-  if (cc.initiationRun == 1 && cc.quakeCase == 1) {
-    std::fill(m_pKx, m_pKx + n, m_Kx);
-    std::fill(m_pKy, m_pKy + n, m_Ky);
-    std::fill(m_pKv, m_pKv + n, m_Kv);
-  }
-
-  CalcSoilMathDepth();
-
-  {
-    std::int64_t countU = 0, countV = 0;
-    double sumU = 0, sumV = 0;
-    for (std::size_t c = 0; c < n; ++c) {
-      if (std::fabs(m_pU[c]) > 0.1) {
-        ++countU;
-        sumU += std::fabs(m_pU[c]);
-      }
-      if (std::fabs(m_pV[c]) > 0.1) {
-        ++countV;
-        sumV += std::fabs(m_pV[c]);
-      }
-    }
-    const std::int64_t samples = m_OutputSetting.umaxSamples;
-    const std::int64_t nu = std::max(countU, samples), nv = std::max(countV, samples);
-    m_MeanU = nu == 0 ? m_MaxAbsU : sumU / static_cast<double>(nu);
-    m_MeanV = nv == 0 ? m_MaxAbsV : sumV / static_cast<double>(nv);
-  }
-
-  CalcUmaxVmax();
+  StepMomentum();
+  LimitOutflow(true);
+  UpdateThickness(true);
 
   bool output;
   if (m_OutputSetting.intervalByTime == 0) {
@@ -329,7 +308,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
     return;
   }
 
-  ResetLandSlideValue();
+  FinishStep(true);
 }
 
 void CSlideMovement::CalcUmaxVmax() {
