@@ -28,8 +28,10 @@ void INIT_WINDOW(LayerArray& LAYERS, int L, int NFAULT) {
 
   // Bounding box of every disturbed cell, so that separate sources all keep
   // their initial wave.
+  // Without a fault source there is no deformation plane: nothing is
+  // disturbed.
   int imin = l.IMAX + 1, imax = 0, jmin = l.JMAX + 1, jmax = 0;
-  for (int i = 1; i <= l.IMAX; ++i) {
+  for (int i = 1; i <= (l.DEFZ.allocated() ? l.IMAX : 0); ++i) {
     for (int j = 1; j <= l.JMAX; ++j) {
       const float s = std::fabs(l.DEFZ(i, j, 0));
       if (!(s <= threshold)) {  // greater, or not a number

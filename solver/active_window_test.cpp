@@ -22,6 +22,7 @@ class ActiveWindowTest : public testing::SetupTest {
     l.NONLINEAR = 1;
     ALLOC_LAYERS(LAYERS, 1);
     INIT_VALUES(LAYERS, 1);
+    ALLOC_DEFORMATION(LAYERS, 1);  // the disturbance of a fault source
     l.H.fill(depth);
   }
   // Sets plane 0 of the deformation and the level over a block of cells.

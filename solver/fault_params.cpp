@@ -7,6 +7,7 @@
 
 #include "solver/deform.h"
 #include "solver/fio/fio.h"
+#include "solver/init_arrays.h"
 #include "solver/ground_change.h"
 #include "solver/initial_file.h"
 #include "solver/input_files.h"
@@ -141,6 +142,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
   }
   s.NFAULT = nfault;
   RUN_PARAMS.NFAULT = nfault;
+  ALLOC_DEFORMATION(LAYERS, NLAYER);
   {
     const std::string rec = NextInitialLine(line);
     const int st = ReadFreeColumns(rec, 31, 60, {s.HORIZ_EFFECT});

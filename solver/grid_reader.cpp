@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "solver/fio/fio.h"
 #include "solver/input_files.h"
+#include "solver/netcdf_header.h"
 #include "solver/run_params.h"
 #include "solver/setup_report.h"
 
@@ -292,6 +293,13 @@ int ReadTextGrid(const std::string& path, int nx, int ny, const std::string& for
 
 void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable) {
   const std::filesystem::path native = SolverFilePath(path);
+  // A damaged header would make the library allocate what it counts.
+  if (!NetcdfHeaderFits(native)) {
+    ConsoleLine();
+    ConsoleLine("DATA ERROR : " + Shown(path));
+    ConsoleLine(" the header of the netCDF file counts more than the file holds");
+    StopRun("netCDF header beyond the end of the file: " + path);
+  }
   ClassicExtent extent;
   if (!ClassicVariableExtent(native, variable, extent)) return;
   std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "solver/grid_reader.h"
 #include "solver/run_params.h"
 
 namespace tidemill {
@@ -21,6 +22,19 @@ bool IsDebrisLayer(int L, int NLAYER) {
   return RUN_PARAMS.DS_ON == 1 && RUN_PARAMS.DS_LAYER <= NLAYER && RUN_PARAMS.DS_LAYER == L;
 }
 
+bool HasEddyViscosity(const LAYER& l) {
+  return l.DISPERSIVE > 0 || l.EDDY_X != 0.0f || l.EDDY_Y != 0.0f;
+}
+
+void ALLOC_DEFORMATION(LayerArray& LAYERS, int NLAYER) {
+  for (int L = 1; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+    if (l.DEFZ.allocated()) continue;
+    l.DEFZ.allocate(1, l.IMAX, 1, l.JMAX, -2, 41);
+    l.DEFZ.fill(RUN_PARAMS.ZERO);
+  }
+}
+
 void ALLOC_LAYERS(LayerArray& LAYERS, int NLAYER) {
   // 1. Arrays of every layer.
   for (int L = 1; L <= NLAYER; ++L) {
@@ -28,7 +42,7 @@ void ALLOC_LAYERS(LayerArray& LAYERS, int NLAYER) {
     const int im = l.IMAX;
     const int jm = l.JMAX;
     for (auto* m : {&l.MASK_MASS, &l.MASK_DISP, &l.MASK_SEA, &l.MASK_SEA2, &l.MASK_LIN,
-                    &l.MASK_DISP2, &l.MASK_VIS1, &l.MASK_VIS2}) {
+                    &l.MASK_DISP2}) {
       Mask(*m, l);
     }
     Grid(l.Z, l);
@@ -36,14 +50,18 @@ void ALLOC_LAYERS(LayerArray& LAYERS, int NLAYER) {
     l.N.allocate(1, im, 0, jm, 1, 2);
     l.D.allocate(1, im, 1, jm, 1, 2);
     Grid(l.H, l);
-    l.DEFZ.allocate(1, im, 1, jm, -2, 41);
+    // DEFZ (44 planes) exists only while a fault source needs it: see
+    // ALLOC_DEFORMATION.
     for (auto* g : {&l.V, &l.VX, &l.VY, &l.HPR, &l.ZMAX, &l.VMAX, &l.PMAX, &l.TZMAX, &l.TVMAX,
                     &l.TPMAX}) {
       Grid(*g, l);
     }
-    l.TPROPA.allocate(1, im, 1, jm);
-    Grid(l.WORK, l);
-    Grid(l.MANNING, l);
+    // The arrival map only with its contour level, the joint marks only
+    // in a parent, the Manning grid only when a file gives it (else the
+    // layer's coefficient holds everywhere).
+    if (l.PROPA_LEVEL > 0.0001f) l.TPROPA.allocate(1, im, 1, jm);
+    if (L < NLAYER) Grid(l.WORK, l);
+    if (IsFileGiven(l.MANNING_FILE)) Grid(l.MANNING, l);
     l.SPH1.allocate(0, jm);
     for (auto* v : {&l.SPH2, &l.SPH3, &l.SPH4, &l.SPH5}) v->allocate(1, jm);
     l.SPH6.allocate(0, jm);
@@ -53,8 +71,14 @@ void ALLOC_LAYERS(LayerArray& LAYERS, int NLAYER) {
     l.OBC_L.allocate(1, jm);
     l.OBC_R.allocate(1, jm);
     l.FAULT_AREA.allocate(1, kFaultAreaRows, 1, 8);
-    Grid(l.VISC_X, l);
-    Grid(l.VISC_Y, l);
+    // Eddy viscosity: only where it can be non-zero (a coefficient, or the
+    // breaking rule of a dispersive layer); absent means zero everywhere.
+    if (HasEddyViscosity(l)) {
+      Grid(l.VISC_X, l);
+      Grid(l.VISC_Y, l);
+      Mask(l.MASK_VIS1, l);
+      Mask(l.MASK_VIS2, l);
+    }
     if (l.NONLINEAR == 0) {
       Grid(l.HM, l);
       Grid(l.HN, l);
@@ -64,14 +88,19 @@ void ALLOC_LAYERS(LayerArray& LAYERS, int NLAYER) {
         Grid(*g, l);
       }
     }
-    Mask(l.LSMASK1, l);
-    Mask(l.LSMASK2, l);
-    Grid(l.LSA, l);
-    Grid(l.LSB, l);
-    Mask(l.DSMASK1, l);
-    Mask(l.DSMASK2, l);
-    Grid(l.DSA, l);
-    Grid(l.DSB, l);
+    // The exchange with a landslide or debris layer: only on that layer.
+    if (IsLandslideLayer(L, NLAYER)) {
+      Mask(l.LSMASK1, l);
+      Mask(l.LSMASK2, l);
+      Grid(l.LSA, l);
+      Grid(l.LSB, l);
+    }
+    if (IsDebrisLayer(L, NLAYER)) {
+      Mask(l.DSMASK1, l);
+      Mask(l.DSMASK2, l);
+      Grid(l.DSA, l);
+      Grid(l.DSB, l);
+    }
   }
 
   // 2. Edge arrays of a metre layer inside a longitude-latitude parent.
@@ -144,7 +173,7 @@ void INIT_VALUES(LayerArray& LAYERS, int NLAYER) {
     l.M.fill(z0);
     l.N.fill(z0);
     l.V.fill(z0);
-    l.DEFZ.fill(z0);
+    l.DEFZ.fill(z0);  // when a fault source has created it
     l.D.fill(z0);
     for (auto* g : {&l.VX, &l.VY, &l.HPR, &l.ZMAX, &l.VMAX, &l.PMAX, &l.TZMAX, &l.TVMAX,
                     &l.TPMAX}) {

@@ -31,8 +31,8 @@ TEST_F(InitArraysTest, ArraysHaveTheirBoundsAndConditionalOnesExistOnlyUnderThei
   EXPECT_EQ(l1.M.ubound(1), 4);
   EXPECT_EQ(l1.N.lbound(2), 0);
   EXPECT_EQ(l1.N.ubound(2), 3);
-  EXPECT_EQ(l1.DEFZ.lbound(3), -2);
-  EXPECT_EQ(l1.DEFZ.ubound(3), 41);
+  // The 44 deformation planes come only with a fault source.
+  EXPECT_FALSE(l1.DEFZ.allocated());
   EXPECT_EQ(l1.SPH1.lbound(), 0);
   EXPECT_EQ(l1.SPH2.lbound(), 1);
   EXPECT_EQ(l1.OBC_T.ubound(), 4);
@@ -41,15 +41,41 @@ TEST_F(InitArraysTest, ArraysHaveTheirBoundsAndConditionalOnesExistOnlyUnderThei
   EXPECT_TRUE(l1.HM.allocated());
   EXPECT_FALSE(l1.HDISP.allocated());
   EXPECT_TRUE(l1.MASK_DISP2.allocated());  // exists in every layer
+  // No viscosity coefficient, not dispersive: no viscosity grids; no
+  // landslide or debris exchange grids outside those layers.
+  EXPECT_FALSE(l1.VISC_X.allocated());
+  EXPECT_FALSE(l1.MASK_VIS1.allocated());
+  EXPECT_FALSE(l1.LSA.allocated());
+  EXPECT_FALSE(l1.DSMASK1.allocated());
 
   const LAYER& l2 = LAYERS(2);
   EXPECT_FALSE(l2.HM.allocated());
   EXPECT_TRUE(l2.HDISP.allocated());
   EXPECT_TRUE(l2.DSOL.allocated());
+  EXPECT_TRUE(l2.VISC_Y.allocated());  // breaking sets it on dispersive layers
+  EXPECT_TRUE(l2.MASK_VIS2.allocated());
   // Two Cartesian layers: no edge arrays, no NEST_WORK.
   EXPECT_FALSE(l2.EDGE_B.allocated());
   EXPECT_FALSE(l1.NEST_WORK.allocated());
   EXPECT_FALSE(LAYERS(3).Z.allocated());
+
+  ALLOC_DEFORMATION(LAYERS, 2);
+  EXPECT_EQ(l1.DEFZ.lbound(3), -2);
+  EXPECT_EQ(l1.DEFZ.ubound(3), 41);
+  EXPECT_EQ(l2.DEFZ.ubound(1), l2.IMAX);
+  for (float v : l2.DEFZ) EXPECT_EQ(v, 0.0f);
+}
+
+// A layer with an eddy-viscosity coefficient keeps its viscosity grids.
+TEST_F(InitArraysTest, ViscosityGridsWithACoefficient) {
+  Size();
+  LAYERS(1).EDDY_X = LAYERS(1).EDDY_Y = 0.5f;
+  ALLOC_LAYERS(LAYERS, 2);
+  INIT_VALUES(LAYERS, 2);
+  EXPECT_TRUE(LAYERS(1).VISC_X.allocated());
+  EXPECT_EQ(LAYERS(1).VISC_X(2, 2), 0.5f);
+  EXPECT_EQ(LAYERS(1).MASK_VIS1(2, 2), 1);
+  EXPECT_FALSE(LAYERS(2).VISC_X.allocated());
 }
 
 TEST_F(InitArraysTest, MetreChildInLongitudeLatitudeParentGetsEdgesAndParentWork) {

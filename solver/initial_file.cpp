@@ -124,7 +124,9 @@ int ReadFreeColumns(const std::string& record, std::size_t first, std::size_t la
 void INITIAL_GROUND_CHANGE(LayerArray& LAYERS, int NLAYER) {
   for (int L = 1; L <= NLAYER; ++L) {
     LAYER& l = LAYERS(L);
-    if (!l.DEFZ.allocated()) continue;
+    // Read ground data (no fault) have no deformation plane: the depths
+    // stay, and the still-water depth of the dispersive terms is re-based.
+    const bool deformed = l.DEFZ.allocated();
     const bool dispersive = l.DISPERSIVE >= 1 && l.HDISP.allocated();
     const bool restart = IsFileGiven(l.RST_H_FILE);
     for (int j = 1; j <= l.JMAX; ++j) {
@@ -139,7 +141,7 @@ void INITIAL_GROUND_CHANGE(LayerArray& LAYERS, int NLAYER) {
             d = -9999.0f;
           }
         }
-        l.H(i, j) = l.H(i, j) - f * l.DEFZ(i, j, kTimeZeroSlot);
+        if (deformed) l.H(i, j) = l.H(i, j) - f * l.DEFZ(i, j, kTimeZeroSlot);
         if (dispersive) {
           if (!restart)
             l.HDISP(i, j) = l.H(i, j);

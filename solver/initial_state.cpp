@@ -14,7 +14,7 @@ std::string ResultExtension() {
 
 void OUTPUT_INIT(LayerArray& LAYERS, int NLAYER) {
   const float eps = RUN_PARAMS.EPS;
-  if (NLAYER >= 1) {
+  if (NLAYER >= 1 && LAYERS(1).TPROPA.allocated()) {
     LAYER& top = LAYERS(1);
     for (int j = 1; j <= top.JMAX; ++j)
       for (int i = 1; i <= top.IMAX; ++i)

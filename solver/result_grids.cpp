@@ -4,7 +4,12 @@
 #include <netcdf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include <span>
 #include <system_error>
@@ -76,6 +81,103 @@ class TemporaryBeside {
   StopRun("result file cannot be written: " + Trimmed(folder) + Trimmed(name));
 }
 
+// The row layout "(nFw.d)" (n values of Fw.d per record, n may be absent
+// for 1) that the result grids use, recognised so that rows can be
+// formatted by FixedRow below; anything else goes through fio::Format.
+struct FixedLayout {
+  int perRecord = 0, w = 0, d = 0;
+  bool valid = false;
+};
+
+FixedLayout ParseFixedLayout(std::string_view text) {
+  FixedLayout f;
+  const auto number = [&](std::size_t& at, int& value) {
+    const std::size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 6)
+      value = value * 10 + (text[at++] - '0');
+    return at > start;
+  };
+  std::size_t at = 0;
+  if (text.size() < 5 || text[at++] != '(') return f;
+  if (!number(at, f.perRecord)) f.perRecord = 1;
+  if (at >= text.size() || (text[at] != 'F' && text[at] != 'f')) return f;
+  ++at;
+  if (!number(at, f.w) || at >= text.size() || text[at++] != '.') return f;
+  if (!number(at, f.d) || at != text.size() - 1 || text[at] != ')') return f;
+  f.valid = f.perRecord >= 1 && f.w >= 1 && f.d <= 12;
+  return f;
+}
+
+// One Fw.d field of a float, the bytes of fio's F editing (sign of a
+// negative value or of -0, digits correctly rounded with ties to even, the
+// zero before the point dropped when the width is tight, asterisks when the
+// field does not fit). |v| * 10^d is exact in double for a float and
+// d <= 12, so rounding it to an integer is the rounding of the decimal
+// digits; values whose integer does not fit 2^53, and NaN and Inf, return
+// false for the general editor.
+bool FixedField(float value, int w, int d, char* out) {
+  static constexpr double kPow10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
+                                        1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  static constexpr std::uint64_t kIntPow10[13] = {1ull, 10ull, 100ull, 1000ull, 10000ull,
+                                                  100000ull, 1000000ull, 10000000ull,
+                                                  100000000ull, 1000000000ull, 10000000000ull,
+                                                  100000000000ull, 1000000000000ull};
+  if (!std::isfinite(value)) return false;
+  const double scaled = std::fabs(static_cast<double>(value)) * kPow10[d];
+  if (!(scaled < 9007199254740992.0)) return false;
+  const std::uint64_t n = static_cast<std::uint64_t>(std::nearbyint(scaled));
+  const std::uint64_t whole = n / kIntPow10[d], frac = n % kIntPow10[d];
+  char body[48];
+  int len = 0;
+  if (std::signbit(value)) body[len++] = '-';
+  const int wholeAt = len;
+  char digits[24];
+  int nd = 0;
+  std::uint64_t x = whole;
+  do {
+    digits[nd++] = static_cast<char>('0' + x % 10);
+    x /= 10;
+  } while (x != 0);
+  while (nd > 0) body[len++] = digits[--nd];
+  body[len++] = '.';
+  std::uint64_t f = frac;
+  for (int k = d - 1; k >= 0; --k) {
+    body[len + k] = static_cast<char>('0' + f % 10);
+    f /= 10;
+  }
+  len += d;
+  int start = 0;
+  if (len > w && whole == 0 && d > 0) {
+    // "-0.5" -> "-.5": drop the zero before the point.
+    for (int k = wholeAt; k + 1 < len; ++k) body[k] = body[k + 1];
+    --len;
+  }
+  if (len > w) {
+    std::memset(out, '*', static_cast<std::size_t>(w));
+    return true;
+  }
+  std::memset(out, ' ', static_cast<std::size_t>(w - len));
+  std::memcpy(out + (w - len), body + start, static_cast<std::size_t>(len));
+  return true;
+}
+
+// The records of one row in a fixed layout; false when a value needs the
+// general editor.
+bool FixedRow(const FixedLayout& f, const float* values, std::size_t count,
+              std::vector<std::string>& records) {
+  records.clear();
+  for (std::size_t first = 0; first < count; first += static_cast<std::size_t>(f.perRecord)) {
+    const std::size_t n = std::min(count - first, static_cast<std::size_t>(f.perRecord));
+    std::string record(n * static_cast<std::size_t>(f.w), ' ');
+    for (std::size_t k = 0; k < n; ++k)
+      if (!FixedField(values[first + k], f.w, f.d, record.data() + k * static_cast<std::size_t>(f.w)))
+        return false;
+    records.push_back(std::move(record));
+  }
+  return true;
+}
+
 // Writes rows j = jLast down to jFirst, each the values i = iFirst..iLast.
 void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, int iFirst,
                int iLast, int jFirst, int jLast, const std::string& folder,
@@ -86,13 +188,40 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
   try {
     const fio::Format layout = RowFormat();
     const std::size_t count = iLast >= iFirst ? static_cast<std::size_t>(iLast - iFirst + 1) : 0;
-    for (int j = jLast; j >= jFirst && status == 0; --j) {
+    // Rows are formatted in parallel, a block of rows at a time, and
+    // written in order; the first row that cannot be formatted ends the
+    // file there, as a row-by-row write would.
+    constexpr int kBlock = 256;
+    std::vector<std::vector<std::string>> records(kBlock);
+    std::vector<int> rowStatus(kBlock, 0);
+    for (int top = jLast; top >= jFirst && status == 0; top -= kBlock) {
+      const int rows = std::min(kBlock, top - jFirst + 1);
       if (count == 0) {
-        status = writer.WriteLine();
+        for (int r = 0; r < rows && status == 0; ++r) status = writer.WriteLine();
         continue;
       }
-      const fio::Out row(std::span<const float>(&grid(iFirst, j), count));
-      status = writer.Write(layout, std::span<const fio::Out>(&row, 1));
+      const FixedLayout fixed =
+          ParseFixedLayout(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_REAL)));
+      const bool parallel = static_cast<long>(rows) * static_cast<long>(count) >= 16384;
+#pragma omp parallel for schedule(dynamic, 4) if(parallel)
+      for (int r = 0; r < rows; ++r) {
+        records[r].clear();
+        const fio::Out row(std::span<const float>(&grid(iFirst, top - r), count));
+        if (fixed.valid && FixedRow(fixed, &grid(iFirst, top - r), count, records[r])) {
+          rowStatus[r] = 0;
+          continue;
+        }
+        try {
+          rowStatus[r] = fio::FormatRecords(layout, std::span<const fio::Out>(&row, 1), records[r]);
+        } catch (const fio::Error& e) {
+          rowStatus[r] = e.status();
+        }
+      }
+      for (int r = 0; r < rows && status == 0; ++r) {
+        status = rowStatus[r];
+        for (std::size_t k = 0; k < records[r].size() && status == 0; ++k)
+          status = writer.WriteLine(records[r][k]);
+      }
     }
   } catch (const fio::Error& e) {
     status = e.status();

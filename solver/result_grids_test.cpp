@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -67,6 +69,38 @@ TEST_F(ResultGridsTest, TextRowsTopFirstWithDryCellsMarked) {
   EXPECT_EQ(scratch.Read("a.dat"),
             "       0.500    -999.000       1.250\r\n"
             "    -999.000       0.100       0.200\r\n");
+}
+
+// Rows in an (nFw.d) layout are formatted by a fixed-width writer in
+// parallel blocks; the file must hold the bytes of the general F editing
+// (TextGridRecords) for every kind of value: ties to even, negatives that
+// round to zero, -0, values that overflow the field, the zero before the
+// point dropped in a tight field, NaN and Inf, magnitudes beyond 2^53 after
+// scaling, rows split into several records, and more rows than one block.
+TEST_F(ResultGridsTest, FixedLayoutRowsEqualTheGeneralEditing) {
+  const float specials[] = {0.0625f,  -0.0625f, 0.0005f, -0.0004f, -0.0f,   0.0f,
+                            0.5f,     -0.5f,    1.0005f, 2.5f,     3.5f,    -999.0f,
+                            1e9f,     -1e8f,    1e20f,   -3.4e38f, 1e-30f,  123456.789f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 9.9995f, -9.9995f};
+  const int imax = 37, jmax = 600;
+  FArray2<float> g = Grid(imax, jmax);
+  std::mt19937 gen(5u);
+  std::uniform_real_distribution<float> mant(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> expo(-12, 12);
+  std::size_t k = 0;
+  for (int j = 1; j <= jmax; ++j)
+    for (int i = 1; i <= imax; ++i)
+      g(i, j) = (i + j) % 5 == 0 ? specials[k++ % std::size(specials)]
+                                 : std::ldexp(mant(gen), expo(gen) * 3);
+  for (const char* layout : {"(10000F12.3)", "(10F12.3)", "(10000F5.3)", "(7F4.0)", "(F9.6)",
+                             "(10000f14.9)", "(3F20.12)"}) {
+    SCOPED_TRACE(layout);
+    RUN_PARAMS.OUT_FMT_REAL = layout;
+    WriteCellGrid(imax, jmax, g, scratch.text(), "fixed.dat", "", "");
+    EXPECT_EQ(scratch.Read("fixed.dat"), TextGridRecords(imax, jmax, g, layout));
+  }
 }
 
 TEST_F(ResultGridsTest, FluxFormsWriteTheirRowsAndColumns) {

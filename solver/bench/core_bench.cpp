@@ -8,8 +8,11 @@
 // step imply per cell update this gives the bandwidth bound of the step.
 //
 //   tidemill_core_bench [cells-per-side (default 1500)] [steps (default 20)]
-//                       [linear|nonlinear|dispersive (default all three)]
+//                       [linear|nonlinear|dispersive (default all three)
+//                        | output: formatted result grid of side x side]
 //                       [1|2: one layer or the nest only (default both)]
+//                       [threads of the parallel column (default all)]
+//                       [nobw: skip the bandwidth rounds]
 #include <omp.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "solver/active_window.h"
 #include "solver/coord_coef.h"
 #include "solver/init_arrays.h"
+#include "solver/result_grids.h"
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/tidemill.h"
@@ -228,6 +232,31 @@ double Time(Kind kind, int side, bool nested, int steps, int threads, long& cell
   return best;
 }
 
+// Formatted result grids: a side x side grid of levels written as text rows
+// in the samples' layout (10000F12.3) into the temporary folder; numbers
+// per second of the whole write (formatting and file).
+double OutputRate(int side, int threads) {
+  omp_set_num_threads(threads);
+  td::RUN_PARAMS.OUT_EXT = "dat";
+  td::RUN_PARAMS.OUT_FMT_REAL = "(10000F12.3)";
+  td::FArray2<float> g;
+  g.allocate(1, side, 1, side);
+  for (int j = 1; j <= side; ++j)
+    for (int i = 1; i <= side; ++i)
+      g(i, j) = static_cast<float>(3.0 * std::sin(i * 0.01) * std::cos(j * 0.013) - 1.0);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/";
+  const std::string name = "tidemill_bench_grid.dat";
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const double t0 = Now();
+    td::WriteCellGrid(side, side, g, folder, name, folder, name);
+    best = std::min(best, Now() - t0);
+  }
+  std::remove((folder + name).c_str());
+  return static_cast<double>(side) * side / best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,10 +268,12 @@ int main(int argc, char** argv) {
   const std::string only = argc > 3 ? argv[3] : "";
   const int onlyLayers = argc > 4 ? std::atoi(argv[4]) : 0;
   omp_set_dynamic(0);
-  const int all = omp_get_num_procs();
+  const int all = argc > 5 && std::atoi(argv[5]) > 0 ? std::atoi(argv[5]) : omp_get_num_procs();
+  // "nobw": no bandwidth rounds (instruction counts under a profiler).
+  const bool measureBandwidth = !(argc > 6 && std::string(argv[6]) == "nobw");
 
-  const Bandwidth bw1 = MeasureBandwidth(1);
-  const Bandwidth bwn = MeasureBandwidth(all);
+  const Bandwidth bw1 = measureBandwidth ? MeasureBandwidth(1) : Bandwidth{1e9, 1e9};
+  const Bandwidth bwn = measureBandwidth ? MeasureBandwidth(all) : Bandwidth{1e9, 1e9};
   std::printf("memory bandwidth (copy / triad, GB/s): 1 thread %.1f / %.1f, %d threads %.1f / %.1f\n",
               bw1.copy / 1e9, bw1.triad / 1e9, all, bwn.copy / 1e9, bwn.triad / 1e9);
   std::printf("bytes per cell update implied by the arrays: linear %.0f, nonlinear %.0f, "
@@ -254,6 +285,12 @@ int main(int argc, char** argv) {
               "speed-up", "efficiency", "of bound");
   std::printf("%-12s %-7s %14s %14s %9s %12s %9s\n", "", "", "(Mcell/s)", "(Mcell/s)", "", "", "");
 
+  if (only == "output") {
+    const double r1 = OutputRate(side, 1), rn = OutputRate(side, all);
+    std::printf("%-12s %-7d %14.1f %14.1f %9.2f %11.0f%%   (M numbers/s, F12.3 text rows)\n",
+                "output", 1, r1 / 1e6, rn / 1e6, rn / r1, 100.0 * rn / r1 / all);
+    return 0;
+  }
   struct Run {
     const char* name;
     Kind kind;

@@ -42,6 +42,7 @@
 #include "solver/landslide_maps.h"
 #include "solver/manning_restart.h"
 #include "solver/model_checks.h"
+#include "solver/netcdf_header.h"
 #include "solver/nested_depth.h"
 #include "solver/option_file.h"
 #include "solver/run_params.h"
@@ -74,6 +75,10 @@ const fs::path& WorkFolder() {
     if (!::mkdtemp(pattern.data())) std::abort();
     const fs::path dir(pattern);
     fs::copy(TIDEMILL_FUZZ_SAMPLE, dir, fs::copy_options::recursive);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(WorkFolder(), ec);
+    });
     return dir;
   }();
   return folder;
@@ -173,9 +178,20 @@ void SetUpCase() {
   Write(path, std::string_view(reinterpret_cast<const char*>(data), size));
   FreshRun();
   RUN_PARAMS.INPUT_FOLDER = WorkFolder().string() + "/";
-  // The window is the file's grid, as the control file would give it.
+  // The window is the file's grid, as the control file would give it. The
+  // harness asks the library itself only for a header that the reader
+  // would hand it (the reader refuses the others with its report).
   int id = -1, var = -1, ndims = 0, dims[NC_MAX_VAR_DIMS];
   std::size_t nx = 0, ny = 0;
+  if (!NetcdfHeaderFits(path)) {
+    FArray2<float> grid;
+    try {
+      READ_GRID(2, 2, 1, 1, 2, 2, 0.0f, 0, grid, "fuzz.nc", "*");
+    } catch (const RunStopped&) {
+      return;
+    }
+    std::abort();  // a header that does not fit must stop the run
+  }
   if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return;
   const bool ok = nc_inq_varid(id, "z", &var) == NC_NOERR &&
                   nc_inq_varndims(id, var, &ndims) == NC_NOERR && ndims == 2 &&

@@ -218,6 +218,114 @@ inline float AdvYCross(const AdvSource& a, int i, int j) {
   return r * RUN_PARAMS.SCALE;
 }
 
+// ---- the same four terms of the water from gathered face rows -----------
+//
+// The values are those of the functions above: the quotients were formed
+// by the same expressions when the rows were gathered (FaceRowCache), only
+// the stencils now read them instead of forming them again per face.
+// `rows[o]` is the row of offset o - 3 for the x faces (cross stencil along
+// j) and of offset o - 2 for the own stencil of the y faces.
+
+inline void RowEntry(Stencil& s, int o, const FaceRow& r, int i) {
+  s.d[o + 3] = r.d[i];
+  s.a[o + 3] = r.a[i];
+  s.f[o + 3] = r.f[i];
+}
+
+inline float AdvXOwnRow(const AdvSource& a, const FaceRow& row, int i, int j) {
+  const LAYER& l = a.l;
+  const float eps = RUN_PARAMS.EPS;
+  Stencil s;
+  s.eps = eps;
+  for (int o = -2; o <= 2; ++o) {
+    RowEntry(s, o, row, i + o);
+    s.q1[o + 3] = s.q2[o + 3] = row.qo[i + o];
+  }
+  const float flow = a.MX(i, j, 1);
+  const bool positive = flow > 0.0f;
+  const float kappa = l.SPH1(j);
+  float r = FirstOrder(s, positive, kappa);
+  if ((positive && i == 1) || (!positive && i >= l.IMAX - 1)) {
+    const float dc = 0.5f * (a.DEP(i, j, 1) + a.DEP(i, j, 2));
+    if (dc < eps) return r * RUN_PARAMS.SCALE;
+    if (positive) {
+      const float m0 = a.MX(0, j, 1);
+      r = r - kappa * m0 * m0 / dc;
+    } else {
+      const float mr = a.MX(i + 1, j, 1);
+      r = r + kappa * mr * mr / dc;
+    }
+  }
+  HigherOrder(s, positive, kappa, a.scheme, true, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+inline float AdvXCrossRows(const AdvSource& a, const FaceRow* const* rows, int i, int j,
+                           float flow) {
+  const LAYER& l = a.l;
+  const bool positive = flow > 0.0f;
+  if ((positive && j == 1) || (!positive && j == l.JMAX)) return RUN_PARAMS.ZERO;
+  Stencil s;
+  s.eps = RUN_PARAMS.EPS;
+  for (int o = -3; o <= 3; ++o) {
+    const FaceRow& r = *rows[o + 3];
+    RowEntry(s, o, r, i);
+    if (o >= -2 && o <= 2) {
+      s.q1[o + 3] = r.q1[i];
+      s.q2[o + 3] = r.q2[i];
+    }
+  }
+  const float kappa = l.SPH1(j);
+  float r = FirstOrder(s, positive, kappa);
+  HigherOrder(s, positive, kappa, a.scheme, false, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+inline float AdvYOwnRows(const AdvSource& a, const FaceRow* const* rows, int i, int j) {
+  const LAYER& l = a.l;
+  const float eps = RUN_PARAMS.EPS;
+  Stencil s;
+  s.eps = eps;
+  for (int o = -2; o <= 2; ++o) {
+    const FaceRow& r = *rows[o + 2];
+    RowEntry(s, o, r, i);
+    s.q1[o + 3] = s.q2[o + 3] = r.qo[i];
+  }
+  const float flow = a.NY(i, j, 1);
+  const bool positive = flow > 0.0f;
+  const float kappa = 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
+  float r = FirstOrder(s, positive, kappa);
+  if ((positive && j == 1) || (!positive && j >= l.JMAX - 1)) {
+    const float dc = 0.5f * (a.DEP(i, j, 1) + a.DEP(i, j, 2));
+    if (dc < eps) return r * RUN_PARAMS.SCALE;
+    if (positive) {
+      const float n0 = a.NY(i, 0, 1);
+      r = r - kappa * l.SPH7(0) * (n0 * n0) / dc;
+    } else {
+      const float nu = a.NY(i, j + 1, 1);
+      r = r + kappa * l.SPH7(j + 1) * (nu * nu) / dc;
+    }
+  }
+  HigherOrder(s, positive, kappa, a.scheme, true, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
+inline float AdvYCrossRow(const AdvSource& a, const FaceRow& row, int i, int j, float flow) {
+  const LAYER& l = a.l;
+  const bool positive = flow > 0.0f;
+  if ((positive && i == 1) || (!positive && i == l.IMAX)) return RUN_PARAMS.ZERO;
+  Stencil s;
+  s.eps = RUN_PARAMS.EPS;
+  for (int o = -3; o <= 3; ++o) {
+    RowEntry(s, o, row, i + o);
+    if (o >= -2 && o <= 2) s.q1[o + 3] = s.q2[o + 3] = row.q1[i + o];
+  }
+  const float kappa = 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
+  float r = FirstOrder(s, positive, kappa);
+  HigherOrder(s, positive, kappa, a.scheme, false, r);
+  return r * RUN_PARAMS.SCALE;
+}
+
 // Whether the face between cells (i, j) and (i2, j2) is listed: at least
 // one of the two cells lies in the layer (K) and at least one is wet (W).
 inline bool FaceListed(const Mask& K, const Mask& W, int i, int j, int i2, int j2) {

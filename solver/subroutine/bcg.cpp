@@ -1,6 +1,7 @@
 // BCG: BiCGSTAB on the five-point system of the dispersive correction,
 // left-preconditioned with a modified incomplete LU factorisation of the
 // same pattern.
+#include <algorithm>
 #include <cmath>
 
 #include "solver/subroutine/core.h"
@@ -96,11 +97,24 @@ void ForActive(const Mask& mask, int ni, int nj, Op op) {
 void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
             const Grid& b, Grid& x, float relax, float tola, float tolr, float divlim,
             float& bnorm, float& rnorm, const Mask& mask, int ni, int nj, int milu, int maxit,
-            int& status) {
-  // Work grids, zero outside the active cells for the whole iteration
-  // (created zero-filled).
-  Grid PIV, X, RH, R, P, V, T, Y;
-  for (Grid* g : {&PIV, &X, &RH, &R, &P, &V, &T, &Y}) g->allocate(1, ni, 1, nj);
+            int& status, BcgWork* work) {
+  // Work grids, zero outside the active cells for the whole iteration:
+  // kept grids of the right size are cleared (in parallel, by rows), others
+  // are created zero-filled.
+  BcgWork local;
+  BcgWork& w = work ? *work : local;
+  Grid &PIV = w.PIV, &X = w.X, &RH = w.RH, &R = w.R, &P = w.P, &V = w.V, &T = w.T, &Y = w.Y;
+  for (Grid* g : {&PIV, &X, &RH, &R, &P, &V, &T, &Y}) {
+    if (g->allocated() && g->ubound(1) == ni && g->ubound(2) == nj && g->lbound(1) == 1 &&
+        g->lbound(2) == 1) {
+      float* data = g->data();
+      const std::size_t row = static_cast<std::size_t>(ni);
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
+      for (int j = 0; j < nj; ++j) std::fill(data + j * row, data + (j + 1) * row, 0.0f);
+    } else {
+      g->allocate(1, ni, 1, nj);
+    }
+  }
   ForActive(mask, ni, nj, [&](int i, int j) { X(i, j) = x(i, j); });
 
   bnorm = 0.0f;

@@ -61,7 +61,11 @@ void NumericalCore::BOUNDARY_LS(LayerArray& LAYERS, int L, int code) {
 void NumericalCore::BOUNDARY_DS(LayerArray& LAYERS, int L, int code) {
   tidemill::BOUNDARY_DS(LAYERS, L, code);
 }
-void NumericalCore::DISPER(LayerArray& LAYERS, int L, int /*n*/) { tidemill::DISPER(LAYERS, L); }
+void NumericalCore::DISPER(LayerArray& LAYERS, int L, int /*n*/) {
+  auto& w = work_[static_cast<std::size_t>(L)];
+  if (!w) w = std::make_unique<LayerWork>();
+  tidemill::DISPER(LAYERS, L, w.get());
+}
 void NumericalCore::VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
   tidemill::VELOCITY(LAYERS, L, MASK_SEA);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "solver/core_interface.h"
 #include "solver/farray.h"
@@ -46,12 +47,55 @@ struct FaceLists {
   void Reset();
 };
 
+// Face values of rows of a layer for the advection stencils of the water,
+// gathered once per row from the face lists: per face i of row k the mean
+// depth (list column 1) `d`, the flux depth (column 2) `dn`, the flags `a`
+// and `f`, and the quotients of the four stencils (`qo` the own-direction
+// quantity, `q1`/`q2` the cross quantities; zero where d < EPS, where no
+// stencil reads them). Eight rows are kept in a ring (slot k & 7), so a
+// thread walking its rows upwards gathers each row once instead of once
+// per face of every stencil that reaches it.
+struct FaceRow {
+  float *d = nullptr, *dn = nullptr, *qo = nullptr, *q1 = nullptr, *q2 = nullptr;
+  std::int8_t *a = nullptr, *f = nullptr;
+};
+class FaceRowCache {
+ public:
+  // Room for columns lo..hi; forgets every row.
+  void Prepare(int lo, int hi);
+  // Row k, filled by fill(k, row) unless the ring still holds it.
+  template <typename Fill>
+  const FaceRow& Row(int k, Fill& fill) {
+    const int slot = k & 7;
+    if (m_tag[slot] != k) {
+      fill(k, m_rows[slot]);
+      m_tag[slot] = k;
+    }
+    return m_rows[slot];
+  }
+
+ private:
+  std::unique_ptr<float[]> m_reals;
+  std::unique_ptr<std::int8_t[]> m_flags;
+  std::size_t m_width = 0;
+  FaceRow m_rows[8];
+  int m_tag[8] = {};
+};
+
+// Work grids of the dispersive solver of one layer, kept between calls.
+struct BcgWork {
+  Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared at each call)
+  Grid lap;                        // Laplacian of the level (POISSON_EQ)
+};
+
 // Work grids of one layer kept between steps so that a step allocates
 // nothing (water, landslide and debris face lists).
 struct LayerWork {
   FaceLists x, y;        // water
   FaceLists lsx, lsy;    // submarine landslide
   FaceLists dsx, dsy;    // debris
+  std::vector<FaceRowCache> xRows, yRows;  // water faces, one per thread
+  BcgWork bcg;           // dispersive correction
 };
 
 // ---- EQN: continuity and linear momentum ---------------------------------
@@ -101,9 +145,10 @@ float NEST_EDGE_VALUE(LayerArray& LAYERS, int P, const Grid& work, int i, int j,
                       bool raw);
 
 // ---- DISPER: dispersive correction and wave breaking ---------------------
-void DISPER(LayerArray& LAYERS, int L);
+// `work` keeps the solver's grids between calls (none: made per call).
+void DISPER(LayerArray& LAYERS, int L, LayerWork* work = nullptr);
 void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD);
-void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD);
+void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work = nullptr);
 void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD);
 void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD);
 
@@ -129,7 +174,7 @@ void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const
 void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
             const Grid& b, Grid& x, float relax, float tola, float tolr, float divlim,
             float& bnorm, float& rnorm, const Mask& mask, int ni, int nj, int milu, int maxit,
-            int& status);
+            int& status, BcgWork* work = nullptr);
 
 // ---- the core behind the step drivers ------------------------------------
 class NumericalCore : public SolverCore {

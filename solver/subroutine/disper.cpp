@@ -49,14 +49,18 @@ void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD) {
   }
 }
 
-void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD) {
+void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const int imax = l.IMAX, jmax = l.JMAX;
   l.DSOL.fill(p.ZERO);
   l.DRHS.fill(p.ZERO);
-  Grid lap;
-  lap.allocate(1, imax, 1, jmax);
+  // Written and read only at the interior cells of the dispersion area; the
+  // edge rows and columns stay zero from its creation, so a kept grid needs
+  // no clearing.
+  Grid local;
+  Grid& lap = work ? work->bcg.lap : local;
+  if (!lap.allocated() || lap.ubound(1) != imax || lap.ubound(2) != jmax) lap.allocate(1, imax, 1, jmax);
 
   // DX^2 times the Laplacian of the level, with no gradient out of the
   // dispersion area.
@@ -91,7 +95,7 @@ void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD) {
   float bnorm = 0.0f, rnorm = 0.0f;
   int status = 0;
   M1BCGS(l.DCA, l.DCB, l.DCC, l.DCD, l.DCE, l.DRHS, l.DSOL, 0.95f, 1e-6f, 1e-6f, 1e30f, bnorm,
-         rnorm, MASKD, imax, jmax, 1, 200, status);
+         rnorm, MASKD, imax, jmax, 1, 200, status, work ? &work->bcg : nullptr);
 }
 
 void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD) {
@@ -185,7 +189,7 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   }
 }
 
-void DISPER(LayerArray& LAYERS, int L) {
+void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
   LAYER& l = LAYERS(L);
   if (l.DISPERSIVE <= 0) return;
   const float gx2 = RUN_PARAMS.GX2;
@@ -203,7 +207,7 @@ void DISPER(LayerArray& LAYERS, int L) {
     if (l.SEAWALL.DIR(k) == 2 && y < l.JMAX) maskd(x, y + 1) = 0;
   }
   COEFDISP(LAYERS, L, maskd);
-  POISSON_EQ(LAYERS, L, maskd);
+  POISSON_EQ(LAYERS, L, maskd, work);
   ADD_DISPER(LAYERS, L, maskd);
   BREAK(LAYERS, L, maskd);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -211,6 +212,33 @@ TEST(BicgstabTest, MatchesADirectSolve) {
   // Cells outside the active set are never written.
   EXPECT_EQ(s.x(4, 4), 0.0f);
   EXPECT_EQ(s.x(1, 1), 0.0f);
+}
+
+// Kept work grids: a solve after one with another mask (cells active then
+// and inactive now hold old values) gives the bits of a solve with fresh
+// grids.
+TEST(BicgstabTest, KeptWorkGridsGiveTheFreshResult) {
+  BcgWork work;
+  {
+    System first = RandomSystem(10, 8, 11u);
+    first.mask.fill(1);
+    float bnorm = 0, rnorm = 0;
+    int status = 0;
+    M1BCGS(first.C, first.W, first.S, first.E, first.N, first.b, first.x, 0.95f, 1e-6f, 1e-6f,
+           1e30f, bnorm, rnorm, first.mask, first.ni, first.nj, 1, 200, status, &work);
+    ASSERT_GE(status, 1);
+  }
+  System fresh = RandomSystem(10, 8, 7u), kept = RandomSystem(10, 8, 7u);
+  float bnorm[2] = {}, rnorm[2] = {};
+  int status[2] = {};
+  M1BCGS(fresh.C, fresh.W, fresh.S, fresh.E, fresh.N, fresh.b, fresh.x, 0.95f, 1e-6f, 1e-6f,
+         1e30f, bnorm[0], rnorm[0], fresh.mask, fresh.ni, fresh.nj, 1, 200, status[0]);
+  M1BCGS(kept.C, kept.W, kept.S, kept.E, kept.N, kept.b, kept.x, 0.95f, 1e-6f, 1e-6f, 1e30f,
+         bnorm[1], rnorm[1], kept.mask, kept.ni, kept.nj, 1, 200, status[1], &work);
+  ASSERT_GE(status[0], 1);
+  EXPECT_EQ(status[0], status[1]);
+  EXPECT_EQ(rnorm[0], rnorm[1]);
+  EXPECT_EQ(0, std::memcmp(fresh.x.data(), kept.x.data(), fresh.x.size() * sizeof(float)));
 }
 
 TEST(BicgstabTest, StatusOfFailuresAndLimits) {

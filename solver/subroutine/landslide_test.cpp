@@ -124,6 +124,7 @@ TEST_F(LandslideTest, ContinuityNeverOverdrains) {
   l.NDS.fill(0.0f);
   l.MDS(6, 5, 1) = 300.0f;
   l.MDS(5, 5, 1) = -300.0f;
+  l.DSMASK1.allocate(1, l.IMAX, 1, l.JMAX);  // the slide layer is no debris layer
   l.DSMASK1.fill(1);
   MASS_DS(c.LAYERS, 1, zds, l.Z, l.DSMASK1, 1);
   for (int j = 1; j <= l.JMAX; ++j)

@@ -2,10 +2,15 @@
 // cells, conservation, seawall overflow.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "solver/subroutine/core_test_support.h"
+#include "solver/subroutine/core_util.h"
 
 namespace tidemill {
 namespace {
@@ -98,6 +103,63 @@ TEST_F(NonlinearTest, LakeAtRestKeepsStill) {
       }
     EXPECT_EQ(maxFlux, 0.0f);
     EXPECT_EQ(maxDz, 0.0f);
+  }
+}
+
+// The flux loops gather the faces of a thread's rows once and walk them
+// upwards; the fluxes of a flooding hump over a bowl with dry rims must be
+// the same bits on one thread and on several (blocks of rows starting
+// anywhere, so a thread's first rows are gathered cold), for every scheme.
+TEST_F(NonlinearTest, FluxesDoNotDependOnTheThreadCount) {
+  const long keep = core_detail::ParallelMinCells();
+  for (int scheme = 0; scheme <= 3; ++scheme) {
+    SCOPED_TRACE(scheme);
+    std::vector<std::vector<float>> results;
+    for (const int threads : {1, 3, 4}) {
+      testing::ResetCoreParams();
+      RUN_PARAMS.EPS = 0.01f;
+      RUN_PARAMS.INUND_LIMIT = -20.0f;
+      SyntheticCase c;
+      LayerSetup s;
+      s.imax = 41;
+      s.jmax = 37;
+      s.dx = 10.0f;
+      s.dt = 0.2f;
+      s.nonlinear = 1;
+      s.advection = scheme;
+      s.manning = 0.025f;
+      s.eddy = scheme == 3 ? 0.5f : 0.0f;
+      c.Create({s});
+      LAYER& l = c.LAYERS(1);
+      c.Fill(1, l.H, [&](double x, double y) {
+        const double dx = x - 200.0, dy = y - 180.0;
+        return static_cast<float>(6.0 - 0.0003 * (dx * dx + 1.5 * dy * dy));
+      });
+      c.Fill(1, l.Z, [&](double x, double y) {
+        const double dx = x - 150.0, dy = y - 170.0;
+        return static_cast<float>(1.5 * std::exp(-(dx * dx + dy * dy) / 2000.0));
+      });
+      for (int j = 1; j <= l.JMAX; ++j)
+        for (int i = 1; i <= l.IMAX; ++i)
+          if (l.H(i, j) < RUN_PARAMS.EPS) l.Z(i, j) = std::max(l.Z(i, j), -l.H(i, j));
+      c.Finish();
+      core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+      omp_set_num_threads(threads);
+      c.Run(60);
+      omp_set_num_threads(1);
+      core_detail::ParallelMinCells() = keep;
+      std::vector<float> r(l.M.begin(), l.M.end());
+      r.insert(r.end(), l.N.begin(), l.N.end());
+      r.insert(r.end(), l.Z.begin(), l.Z.end());
+      results.push_back(std::move(r));
+    }
+    float peak = 0.0f;
+    for (float v : results[0]) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);  // the hump moves and floods
+    for (std::size_t k = 1; k < results.size(); ++k)
+      EXPECT_EQ(0, std::memcmp(results[0].data(), results[k].data(),
+                               results[0].size() * sizeof(float)))
+          << "threads run " << k;
   }
 }
 

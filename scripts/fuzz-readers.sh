@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets of the readers of outside files that have no
+# script of their own: the grid file (.dmd), the exchange file (.mvr), the
+# control-point and mesh text files, the XML settings store, and tidemill's
+# option, control, case (input-file list and initial-condition file), text
+# grid, netCDF grid and series readers.
+#
+#   scripts/fuzz-readers.sh [seconds]
+#
+# Every target runs for half the given time (default 60 seconds, so 30
+# each), as many at once as there are processors. The targets are built
+# with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/fuzz (the build of scripts/fuzz-document.sh; MORVANE_FUZZ_BUILD
+# names another). Exits non-zero when a target finds a fault; its
+# reproducer is left in <build>/artifacts/<target>/ and its log beside it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MORVANE_FUZZ_BUILD:-$root/build/fuzz}
+seconds=${1:-60}
+each=$(( seconds / 2 > 5 ? seconds / 2 : 5 ))
+lanes=$(nproc)
+
+document_targets="grid_file exchange_file text3d settings"
+solver_targets="option control case grid netcdf series"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_FUZZ=ON -DMORVANE_GUI=OFF -DMORVANE_TESTS=OFF \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+targets=()
+for t in $document_targets; do targets+=("${t}_fuzz"); done
+for t in $solver_targets; do targets+=("tidemill_${t}_fuzz"); done
+ninja -C "$build" "${targets[@]}"
+
+# Seed corpora: the committed fixtures and samples of each format.
+seeds=$root/document/fuzz/seeds
+samples=$root/samples/tsunami
+case=$root/solver/fuzz/case
+corpus() {  # target -> seed files
+  case $1 in
+    grid_file_fuzz) echo "$seeds"/*.dmd ;;
+    exchange_file_fuzz) echo "$root"/document/testdata/*.mvr ;;
+    text3d_fuzz) echo "$seeds"/points.txt "$seeds"/mesh.csv ;;
+    settings_fuzz) echo "$seeds"/settings.sxm ;;
+    tidemill_option_fuzz) echo "$case"/Cntrl/options.opt "$samples"/*/Cntrl/options.opt ;;
+    tidemill_control_fuzz) echo "$case"/Cntrl/case.cnt "$samples"/*/Cntrl/case.cnt ;;
+    tidemill_case_fuzz) echo "$case"/Cntrl/faults.int "$samples"/*/Cntrl/faults.int ;;
+    tidemill_grid_fuzz) echo "$root"/solver/fuzz/seeds/grid_*.dat ;;
+    tidemill_netcdf_fuzz) echo "$samples"/gauss-hump/Input/Geometry.nc ;;
+    tidemill_series_fuzz) echo "$root"/solver/fuzz/seeds/series.txt ;;
+  esac
+}
+binary() {
+  case $1 in
+    tidemill_*) echo "$build/solver/fuzz/$1" ;;
+    *) echo "$build/document/$1" ;;
+  esac
+}
+
+export XDG_DATA_HOME="$build/home/data" XDG_CACHE_HOME="$build/home/cache" \
+  XDG_CONFIG_HOME="$build/home/config"
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export OMP_WAIT_POLICY=passive
+
+run() {  # target: runs it, its log in <build>/artifacts/<target>/log.txt
+  local t=$1 dir=$build/artifacts/$1
+  rm -rf "$dir" "$build/corpus/$t" "$build/tmp/$t"
+  mkdir -p "$dir" "$build/corpus/$t" "$build/tmp/$t"
+  local k=0 f
+  for f in $(corpus "$t"); do
+    k=$((k + 1))
+    cp "$f" "$build/corpus/$t/$k-$(basename "$f")"
+  done
+  # The netCDF library sizes its tables from the header's counts before it
+  # reads them; tidemill refuses a classic header that counts more than the
+  # file holds. Whatever else asks the library for that much memory fails
+  # as on a smaller machine.
+  local asan=$ASAN_OPTIONS
+  [ "$t" != tidemill_netcdf_fuzz ] || asan=$asan:max_allocation_size_mb=512
+  ASAN_OPTIONS=$asan TMPDIR="$build/tmp/$t" "$(binary "$t")" "$build/corpus/$t" \
+    -max_total_time="$each" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
+    -artifact_prefix="$dir/" -print_final_stats=1 >"$dir/log.txt" 2>&1
+}
+
+failed=()
+pids=()
+names=()
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$lanes" ]; do wait -n || true; done
+  run "$t" &
+  pids+=($!)
+  names+=("$t")
+done
+for k in "${!pids[@]}"; do
+  t=${names[$k]}
+  if wait "${pids[$k]}"; then
+    echo "$t: $(grep -m1 -E 'stat::number_of_executed_units' "$build/artifacts/$t/log.txt" | awk '{print $2}') runs, no finding"
+  else
+    failed+=("$t")
+    echo "$t: FINDING (log and reproducer in $build/artifacts/$t/)"
+    tail -n 40 "$build/artifacts/$t/log.txt"
+  fi
+done
+[ ${#failed[@]} -eq 0 ] || { echo "fuzz-readers: findings in ${failed[*]}"; exit 1; }
