@@ -186,13 +186,13 @@ TEST(CalcConditionBlock, GraphPeriodFollowsTheActiveCase) {
 class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("morvane-config-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    m_dir = std::filesystem::temp_directory_path() /
+            ("morvane-config-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::filesystem::path m_dir;
 };
 
 TEST_F(ConfigFile, WritesVersionAndBlockAndReadsItBack) {
@@ -201,14 +201,14 @@ TEST_F(ConfigFile, WritesVersionAndBlockAndReadsItBack) {
   c.kxMax = 0.3;
   c.graphPeriodRain = 600;
   c.strengthReduction = 5;
-  SaveConfigFile(dir_ / "Config.dat", c);
-  const auto bytes = platform::ReadWholeFile(dir_ / "Config.dat");
+  SaveConfigFile(m_dir / "Config.dat", c);
+  const auto bytes = platform::ReadWholeFile(m_dir / "Config.dat");
   ASSERT_EQ(bytes.size(), 368u);
   std::int32_t version;
   std::memcpy(&version, bytes.data(), 4);
   EXPECT_EQ(version, 20020161);
   CDataCalcCondition loaded;
-  LoadConfigFile(dir_ / "Config.dat", loaded);
+  LoadConfigFile(m_dir / "Config.dat", loaded);
   EXPECT_EQ(loaded, c);
 }
 
@@ -234,14 +234,14 @@ TEST_F(ConfigFile, BadFilesLeaveTheRecordAlone) {
   CDataCalcCondition c;
   c.kx = 0.42;
   // Unknown version.
-  platform::WriteFileAtomically(dir_ / "future.dat", std::string("\x01\x02\x03\x04", 4));
-  EXPECT_THROW(LoadConfigFile(dir_ / "future.dat", c), platform::BadFormat);
+  platform::WriteFileAtomically(m_dir / "future.dat", std::string("\x01\x02\x03\x04", 4));
+  EXPECT_THROW(LoadConfigFile(m_dir / "future.dat", c), platform::BadFormat);
   // Truncated block.
   auto bytes = platform::ReadWholeFile(Fixture("config_20020161.bin"));
   bytes.resize(100);
-  platform::WriteFileAtomically(dir_ / "short.dat", bytes);
-  EXPECT_THROW(LoadConfigFile(dir_ / "short.dat", c), platform::EndOfArchive);
-  EXPECT_THROW(LoadConfigFile(dir_ / "missing.dat", c), platform::FileError);
+  platform::WriteFileAtomically(m_dir / "short.dat", bytes);
+  EXPECT_THROW(LoadConfigFile(m_dir / "short.dat", c), platform::EndOfArchive);
+  EXPECT_THROW(LoadConfigFile(m_dir / "missing.dat", c), platform::FileError);
   EXPECT_EQ(c.kx, 0.42);
 }
 
@@ -379,7 +379,7 @@ TEST(SeismicAcceleration, WaveformAndOtherTypes) {
 class SeriesFiles : public ConfigFile {
  protected:
   std::string Read(const char* name) {
-    const auto bytes = platform::ReadWholeFile(dir_ / name);
+    const auto bytes = platform::ReadWholeFile(m_dir / name);
     return std::string(bytes.begin(), bytes.end());
   }
   static std::string Ru(const char* t, const char* ru) { return std::string(t) + ru + "\r\n"; }
@@ -387,9 +387,9 @@ class SeriesFiles : public ConfigFile {
 
 TEST_F(SeriesFiles, ZeroLinesWithoutAnInitiationRun) {
   const CDataCalcCondition c;
-  ASSERT_TRUE(c.WriteRuFile(dir_ / "Ru.dat", RuHistory(), kNoValue));
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
-  ASSERT_TRUE(c.WriteRainFile(dir_ / "Rain.dat", RainHistory(), kNoValue));
+  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_TRUE(c.WriteRainFile(m_dir / "Rain.dat", RainHistory(), kNoValue));
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.0000\r\n");
   EXPECT_EQ(Read("K.dat"), "       0.000      0.0000      0.0000      0.0000");
   EXPECT_EQ(Read("Rain.dat"), "         0.0    0.0\r\n");
@@ -405,14 +405,14 @@ TEST_F(SeriesFiles, RuFunctionBreakPoints) {
   c.ruValue = 0.2;
   c.ruMax = 0.8;
   c.ruRampTime = 20;
-  ASSERT_TRUE(c.WriteRuFile(dir_ / "Ru.dat", RuHistory(), kNoValue));
+  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.0000\r\n"
                             "      10.000 0.2000\r\n"
                             "      30.000 0.8000\r\n"
                             "      70.000 0.8000\r\n");
   c.ruRampTime = 60;
   c.ruStartTime = 0;
-  ASSERT_TRUE(c.WriteRuFile(dir_ / "Ru.dat", RuHistory(), kNoValue));
+  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.2000\r\n"
                             "      60.000 0.8000\r\n");
 }
@@ -423,12 +423,12 @@ TEST_F(SeriesFiles, RuTableRows) {
   c.porePressureOn = 1;
   c.ruFromTable = 1;
   RuHistory table;
-  ASSERT_TRUE(c.WriteRuFile(dir_ / "Ru.dat", table, kNoValue));
+  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", table, kNoValue));
   EXPECT_EQ(Read("Ru.dat"), "");
   c.ruStartTime = 300;
   table.samples.Add(0, 0.1);
   table.samples.Add(600, 0.5);
-  ASSERT_TRUE(c.WriteRuFile(dir_ / "Ru.dat", table, kNoValue));
+  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", table, kNoValue));
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.0000\r\n"
                             "     300.000 0.1000\r\n"
                             "     900.000 0.5000\r\n");
@@ -448,33 +448,33 @@ TEST_F(SeriesFiles, KDatSamplesTheLoadingAtItsStep) {
   c.kx = 0.2;
   c.kv = 0.1;
   c.quakeDuration = 0.1;
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
   std::string k = Read("K.dat");
   EXPECT_EQ(CountLines(k), 6);
   EXPECT_EQ(k.substr(k.size() - 50), "       0.100      0.2000      0.0000      0.1000\r\n");
 
   // 60 s at 0.02 s: 3001 lines; a run stopped at 30 s ends there.
   c.quakeDuration = 60;
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
   EXPECT_EQ(CountLines(Read("K.dat")), 3001);
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", QuakeWaveSet(), 0.02, 30.0));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, 30.0));
   k = Read("K.dat");
   EXPECT_EQ(CountLines(k), 1501);
   EXPECT_EQ(k.substr(k.size() - 50, 12), "      30.000");
 
   // Vertical only masks x and y.
   c.quakeComponents = 2;
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", QuakeWaveSet(), 0.02, 0.0));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, 0.0));
   EXPECT_EQ(Read("K.dat"), "       0.000      0.0000      0.0000      0.1000\r\n");
 
   // A step that does not advance is refused.
-  EXPECT_FALSE(c.WriteSeismicFile(dir_ / "K0.dat", QuakeWaveSet(), 0.0, kNoValue));
-  EXPECT_FALSE(c.WriteSeismicFile(dir_ / "K0.dat", QuakeWaveSet(), -0.02, kNoValue));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "K0.dat"));
+  EXPECT_FALSE(c.WriteSeismicFile(m_dir / "K0.dat", QuakeWaveSet(), 0.0, kNoValue));
+  EXPECT_FALSE(c.WriteSeismicFile(m_dir / "K0.dat", QuakeWaveSet(), -0.02, kNoValue));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "K0.dat"));
 
   // A rain case writes the zero line.
   c.rainCase = 1;
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
   EXPECT_EQ(CountLines(Read("K.dat")), 0);
 }
 
@@ -490,14 +490,14 @@ TEST_F(SeriesFiles, KDatOfAWaveformIsUnmaskedAndStartsAtItsStartTime) {
   c.udMultiplier = 1.0;
   QuakeWaveSet waves;
   for (int k = 0; k < 5; ++k) waves.cases[0].samples.AddSample(0.01 * k, 98.0, 49.0, -9.8);
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", waves, 0.02, 5.025));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", waves, 0.02, 5.025));
   EXPECT_EQ(Read("K.dat"), "       0.000      0.0000      0.0000      0.0000\r\n"
                            "       5.000      0.0000      0.0000      0.0000\r\n"
                            "       5.000      0.2000      0.0500     -0.0100\r\n"
                            "       5.010      0.2000      0.0500     -0.0100\r\n"
                            "       5.020      0.2000      0.0500     -0.0100\r\n");
   // The no-value as time reached writes every sample.
-  ASSERT_TRUE(c.WriteSeismicFile(dir_ / "K.dat", waves, 0.02, kNoValue));
+  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", waves, 0.02, kNoValue));
   EXPECT_EQ(CountLines(Read("K.dat")), 7);
 }
 
@@ -509,19 +509,19 @@ TEST_F(SeriesFiles, RainRowsAndWideValues) {
   RainHistory table;
   table.samples.Add(0, 2.5);
   table.samples.Add(600, 12345.6);
-  ASSERT_TRUE(c.WriteRainFile(dir_ / "Rain.dat", table, kNoValue));
+  ASSERT_TRUE(c.WriteRainFile(m_dir / "Rain.dat", table, kNoValue));
   EXPECT_EQ(Read("Rain.dat"), "         0.0    0.0\r\n"
                               "        60.0    2.5\r\n"
                               "       660.012345.6\r\n");
   // An earthquake case writes the zero line into Rain.dat.
   c.quakeCase = 1;
-  ASSERT_TRUE(c.WriteRainFile(dir_ / "Rain.dat", table, kNoValue));
+  ASSERT_TRUE(c.WriteRainFile(m_dir / "Rain.dat", table, kNoValue));
   EXPECT_EQ(Read("Rain.dat"), "         0.0    0.0\r\n");
 }
 
 TEST_F(SeriesFiles, UnwritableFileIsReported) {
   const CDataCalcCondition c;
-  const auto missing = dir_ / "no-such-folder" / "Ru.dat";
+  const auto missing = m_dir / "no-such-folder" / "Ru.dat";
   EXPECT_FALSE(c.WriteRuFile(missing, RuHistory(), kNoValue));
   EXPECT_FALSE(c.WriteSeismicFile(missing, QuakeWaveSet(), 0.02, kNoValue));
   EXPECT_FALSE(c.WriteRainFile(missing, RainHistory(), kNoValue));

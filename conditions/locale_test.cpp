@@ -23,42 +23,42 @@ class CommaLocale : public ::testing::Test {
   void SetUp() override {
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     try {
-      previous_ = std::locale::global(std::locale("de_DE.UTF-8"));
-      switched_ = true;
+      m_previous = std::locale::global(std::locale("de_DE.UTF-8"));
+      m_switched = true;
     } catch (const std::runtime_error&) {
       std::setlocale(LC_ALL, "C");
       GTEST_SKIP() << "de_DE.UTF-8 is not available to std::locale";
     }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("morvane-locale-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    m_dir = std::filesystem::temp_directory_path() /
+            ("morvane-locale-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
   }
   void TearDown() override {
-    if (switched_) std::locale::global(previous_);
+    if (m_switched) std::locale::global(m_previous);
     std::setlocale(LC_ALL, "C");
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
   }
   std::string Read(const std::filesystem::path& p) {
     const auto bytes = platform::ReadWholeFile(p);
     return std::string(bytes.begin(), bytes.end());
   }
 
-  std::filesystem::path dir_;
+  std::filesystem::path m_dir;
 
  private:
-  std::locale previous_;
-  bool switched_ = false;
+  std::locale m_previous;
+  bool m_switched = false;
 };
 
 TEST_F(CommaLocale, SettingsStoreRoundTrips) {
-  CSystemData a(dir_ / "s.sxm");
+  CSystemData a(m_dir / "s.sxm");
   a.lastDataPath = "/data/斜面 1.5.svt";
   a.skipTitleScreen = 1;
   a.noMouseWhileCalculating = -1;
   a.showZeroValues = 1;
   a.Save();
-  CSystemData b(dir_ / "s.sxm");
+  CSystemData b(m_dir / "s.sxm");
   ASSERT_TRUE(b.Load());
   EXPECT_EQ(b.lastDataPath, a.lastDataPath);
   EXPECT_EQ(b.skipTitleScreen, 1);
@@ -76,11 +76,11 @@ TEST_F(CommaLocale, SeriesFilesKeepTheDecimalPoint) {
   c.ruValue = 0.2;
   c.ruMax = 0.8;
   c.ruRampTime = 20;
-  ASSERT_TRUE(c.WriteRuFile(dir_ / "Ru.dat", RuHistory(), kNoValue));
-  EXPECT_EQ(Read(dir_ / "Ru.dat"), "       0.000 0.0000\r\n"
-                                   "      10.000 0.2000\r\n"
-                                   "      30.000 0.8000\r\n"
-                                   "      70.000 0.8000\r\n");
+  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
+  EXPECT_EQ(Read(m_dir / "Ru.dat"), "       0.000 0.0000\r\n"
+                                    "      10.000 0.2000\r\n"
+                                    "      30.000 0.8000\r\n"
+                                    "      70.000 0.8000\r\n");
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ namespace {
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("morvane-settings-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    m_dir = std::filesystem::temp_directory_path() /
+            ("morvane-settings-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
 
   std::string ReadBytes(const std::filesystem::path& p) {
     const auto b = platform::ReadWholeFile(p);
@@ -37,7 +37,7 @@ class TempDir : public ::testing::Test {
     WriteBytes(p, platform::cp932::FromUtf8(utf8));
   }
 
-  std::filesystem::path dir_;
+  std::filesystem::path m_dir;
 };
 
 // ------------------------------------------------------------- the tree
@@ -49,8 +49,8 @@ TEST_F(XmlNode, WritesTheSettingsShapeAndReadsItBack) {
   root.Initialize("MORVANE_SYSTEM", CXmlNode::kContainer);
   root.AddChild("LASTDATA", CXmlNode::kText, "");
   root.AddChild("SKIP_SHOWTITLE", CXmlNode::kText, "1");
-  root.Save(dir_ / "a.sxm");
-  EXPECT_EQ(ReadBytes(dir_ / "a.sxm"),
+  root.Save(m_dir / "a.sxm");
+  EXPECT_EQ(ReadBytes(m_dir / "a.sxm"),
             "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n"
             "<MORVANE_SYSTEM>\r\n"
             " <LASTDATA></LASTDATA>\r\n"
@@ -58,7 +58,7 @@ TEST_F(XmlNode, WritesTheSettingsShapeAndReadsItBack) {
             "</MORVANE_SYSTEM>\r\n");
 
   CXmlNode back;
-  ASSERT_TRUE(back.Load(dir_ / "a.sxm"));
+  ASSERT_TRUE(back.Load(m_dir / "a.sxm"));
   EXPECT_EQ(back.name(), "MORVANE_SYSTEM");
   ASSERT_EQ(back.children().size(), 2u);
   EXPECT_EQ(back.children()[0]->kind(), CXmlNode::kContainer);  // empty text reads as a container
@@ -140,21 +140,21 @@ TEST_F(XmlNode, EscapesSpecialCharactersAndKeepsJapanese) {
   CXmlNode root;
   root.Initialize("R", CXmlNode::kContainer);
   root.AddChild("T", CXmlNode::kText, tricky);
-  root.Save(dir_ / "e.sxm");
-  const std::string bytes = ReadBytes(dir_ / "e.sxm");
+  root.Save(m_dir / "e.sxm");
+  const std::string bytes = ReadBytes(m_dir / "e.sxm");
   EXPECT_NE(bytes.find("a&lt;b&gt;&amp;c&quot;d&apos;e 100% "), std::string::npos);
   EXPECT_NE(bytes.find(platform::cp932::FromUtf8("地すべり")), std::string::npos);
   CXmlNode back;
-  ASSERT_TRUE(back.Load(dir_ / "e.sxm"));
+  ASSERT_TRUE(back.Load(m_dir / "e.sxm"));
   EXPECT_EQ(back.children()[0]->text(), tricky);
 }
 
 TEST_F(XmlNode, FileErrors) {
   CXmlNode n;
-  EXPECT_THROW(n.Load(dir_ / "missing.sxm"), platform::FileError);
+  EXPECT_THROW(n.Load(m_dir / "missing.sxm"), platform::FileError);
   n.Initialize("R", CXmlNode::kContainer);
-  EXPECT_THROW(n.Save(dir_ / "no-folder" / "x.sxm"), platform::FileError);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "no-folder"));
+  EXPECT_THROW(n.Save(m_dir / "no-folder" / "x.sxm"), platform::FileError);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "no-folder"));
 }
 
 // ---------------------------------------------------------- the store
@@ -163,15 +163,15 @@ using SystemData = TempDir;
 
 TEST_F(SystemData, DefaultsAndTheDefaultFile) {
   // The default settings path lies in the per-user config folder.
-  ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
   CSystemData store;
-  EXPECT_EQ(store.settingsPath, dir_ / "config" / "morvane" / "SystemData.sxm");
+  EXPECT_EQ(store.settingsPath, m_dir / "config" / "morvane" / "SystemData.sxm");
   EXPECT_EQ(store.skipTitleScreen, 0);
   EXPECT_EQ(store.lastDataPath, "");
 
-  CSystemData local(dir_ / "SystemData.sxm");
+  CSystemData local(m_dir / "SystemData.sxm");
   local.Save();
-  const std::string bytes = ReadBytes(dir_ / "SystemData.sxm");
+  const std::string bytes = ReadBytes(m_dir / "SystemData.sxm");
   EXPECT_EQ(bytes.size(), 225u);
   EXPECT_EQ(bytes,
             "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n"
@@ -184,31 +184,31 @@ TEST_F(SystemData, DefaultsAndTheDefaultFile) {
 }
 
 TEST_F(SystemData, RoundTripInCodePage932) {
-  CSystemData a(dir_ / "s.sxm");
+  CSystemData a(m_dir / "s.sxm");
   a.lastDataPath = "/home/user/解析 データ/斜面&<1>.svt";
   a.skipTitleScreen = 1;
   a.noMouseWhileCalculating = -1;
   a.showZeroValues = 1;
   a.Save();
-  const std::string bytes = ReadBytes(dir_ / "s.sxm");
+  const std::string bytes = ReadBytes(m_dir / "s.sxm");
   EXPECT_NE(bytes.find(platform::cp932::FromUtf8("解析 データ")), std::string::npos);
   EXPECT_NE(bytes.find("<STOP_MOUSEMOVE>-1</STOP_MOUSEMOVE>"), std::string::npos);
 
-  CSystemData b(dir_ / "other.sxm");
-  ASSERT_TRUE(b.Load(dir_ / "s.sxm"));
+  CSystemData b(m_dir / "other.sxm");
+  ASSERT_TRUE(b.Load(m_dir / "s.sxm"));
   EXPECT_EQ(b.lastDataPath, a.lastDataPath);
   EXPECT_EQ(b.skipTitleScreen, 1);
   EXPECT_EQ(b.noMouseWhileCalculating, -1);
   EXPECT_EQ(b.showZeroValues, 1);
-  EXPECT_EQ(b.settingsPath, dir_ / "other.sxm");
+  EXPECT_EQ(b.settingsPath, m_dir / "other.sxm");
 }
 
 TEST_F(SystemData, TextOfTheElements) {
-  WriteText(dir_ / "t.sxm",
+  WriteText(m_dir / "t.sxm",
             "<?xml?>\r\n<MORVANE_SYSTEM>\r\n <LASTDATA>  /data/a b.svt \t</LASTDATA>\r\n"
             " <STOP_MOUSEMOVE>2.7</STOP_MOUSEMOVE>\r\n <SHOWRESULT_DEFZERO>abc</SHOWRESULT_DEFZERO>\r\n"
             "</MORVANE_SYSTEM>\r\n");
-  CSystemData s(dir_ / "t.sxm");
+  CSystemData s(m_dir / "t.sxm");
   s.skipTitleScreen = 1;
   s.showZeroValues = 1;
   ASSERT_TRUE(s.Load());
@@ -219,11 +219,11 @@ TEST_F(SystemData, TextOfTheElements) {
 }
 
 TEST_F(SystemData, FailedLoadsKeepTheValues) {
-  CSystemData s(dir_ / "s.sxm");
+  CSystemData s(m_dir / "s.sxm");
   s.lastDataPath = "/keep/me.svt";
   s.skipTitleScreen = 1;
   s.Save();
-  const std::string good = ReadBytes(dir_ / "s.sxm");
+  const std::string good = ReadBytes(m_dir / "s.sxm");
 
   const std::string broken[] = {
       good.substr(0, good.size() / 2),                                     // truncated
@@ -233,27 +233,27 @@ TEST_F(SystemData, FailedLoadsKeepTheValues) {
       "",
   };
   for (const std::string& bytes : broken) {
-    CSystemData t(dir_ / "b.sxm");
+    CSystemData t(m_dir / "b.sxm");
     t.lastDataPath = "/keep/me.svt";
     t.skipTitleScreen = 1;
-    WriteBytes(dir_ / "b.sxm", bytes);
+    WriteBytes(m_dir / "b.sxm", bytes);
     EXPECT_FALSE(t.Load()) << bytes;
     EXPECT_EQ(t.lastDataPath, "/keep/me.svt");
     EXPECT_EQ(t.skipTitleScreen, 1);
   }
-  CSystemData missing(dir_ / "none.sxm");
+  CSystemData missing(m_dir / "none.sxm");
   EXPECT_THROW(missing.Load(), platform::FileError);
 }
 
 TEST_F(SystemData, SaveFailuresLeaveTheOldFile) {
-  CSystemData s(dir_ / "s.sxm");
+  CSystemData s(m_dir / "s.sxm");
   s.Save();
-  const std::string before = ReadBytes(dir_ / "s.sxm");
+  const std::string before = ReadBytes(m_dir / "s.sxm");
   s.lastDataPath = "emoji 😀 cannot be stored";
   EXPECT_THROW(s.Save(), platform::cp932::EncodingError);
-  EXPECT_EQ(ReadBytes(dir_ / "s.sxm"), before);
+  EXPECT_EQ(ReadBytes(m_dir / "s.sxm"), before);
   s.lastDataPath = "/data/a.svt";
-  EXPECT_THROW(s.Save(dir_ / "missing" / "s.sxm"), platform::FileError);
+  EXPECT_THROW(s.Save(m_dir / "missing" / "s.sxm"), platform::FileError);
 }
 
 }  // namespace

@@ -51,26 +51,26 @@ std::string Unescape(std::string_view text) {
 // text as failure instead of reading on.
 class CXmlNode::Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text) : m_text(text) {}
 
   // Skips to the next "<" (consumed) and reads the tag text up to ">".
   bool ReadTag(std::string& tag) {
-    const std::size_t open = text_.find('<', pos_);
+    const std::size_t open = m_text.find('<', m_pos);
     if (open == std::string_view::npos) return false;
-    const std::size_t close = text_.find('>', open + 1);
+    const std::size_t close = m_text.find('>', open + 1);
     if (close == std::string_view::npos) return false;
-    tag.assign(text_.substr(open + 1, close - open - 1));
-    pos_ = close + 1;
+    tag.assign(m_text.substr(open + 1, close - open - 1));
+    m_pos = close + 1;
     return true;
   }
 
   // 1 when the next tag closes `name`, 0 when it is another tag, -1 at the
   // end of the text. The position does not move.
   int IsClosingTagNext(const std::string& name) {
-    const std::size_t saved = pos_;
+    const std::size_t saved = m_pos;
     std::string tag;
     const bool ok = ReadTag(tag);
-    pos_ = saved;
+    m_pos = saved;
     if (!ok) return -1;
     return tag.size() == name.size() + 1 && tag[0] == '/' && tag.compare(1, std::string::npos, name) == 0
                ? 1
@@ -81,33 +81,33 @@ class CXmlNode::Reader {
     if (depth > kMaxDepth) return false;
     std::string tag;
     if (!ReadTag(tag)) return false;
-    node.name_ = tag;
+    node.m_name = tag;
     // Only an element without children keeps text; text around children
     // is dropped.
     for (bool first = true;; first = false) {
-      const int closing = IsClosingTagNext(node.name_);
+      const int closing = IsClosingTagNext(node.m_name);
       if (closing < 0) return false;
       if (closing == 1) {
         if (first) {
-          const std::size_t open = text_.find('<', pos_);
-          node.text_ = Unescape(text_.substr(pos_, open - pos_));
+          const std::size_t open = m_text.find('<', m_pos);
+          node.m_text = Unescape(m_text.substr(m_pos, open - m_pos));
         }
         break;
       }
       auto child = std::make_unique<CXmlNode>(&node);
       CXmlNode& added = *child;
-      node.children_.push_back(std::move(child));
-      node.text_.clear();
+      node.m_children.push_back(std::move(child));
+      node.m_text.clear();
       if (!ParseElement(added, depth + 1)) return false;
     }
     if (!ReadTag(tag)) return false;  // the closing tag
-    if (node.text_.empty()) node.kind_ = kContainer;
+    if (node.m_text.empty()) node.m_kind = kContainer;
     return true;
   }
 
  private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  std::string_view m_text;
+  std::size_t m_pos = 0;
 
  public:
   bool SkipDeclaration() {
@@ -136,7 +136,7 @@ bool CXmlNode::Load(const std::filesystem::path& path) {
 
 int CXmlNode::Depth() const {
   int depth = 0;
-  for (const CXmlNode* p = parent_; p != nullptr; p = p->parent_) ++depth;
+  for (const CXmlNode* p = m_parent; p != nullptr; p = p->m_parent) ++depth;
   return depth;
 }
 
@@ -144,17 +144,17 @@ void CXmlNode::WriteNode(std::string& out) const {
   const std::string indent(static_cast<std::size_t>(Depth()), ' ');
   out += indent;
   out += '<';
-  out += name_;
+  out += m_name;
   out += '>';
-  if (kind_ == kContainer) {
+  if (m_kind == kContainer) {
     out += "\r\n";
-    for (const auto& child : children_) child->WriteNode(out);
+    for (const auto& child : m_children) child->WriteNode(out);
     out += indent;
   } else {
-    AppendEscaped(out, text_);
+    AppendEscaped(out, m_text);
   }
   out += "</";
-  out += name_;
+  out += m_name;
   out += ">\r\n";
 }
 
@@ -173,11 +173,11 @@ void CXmlNode::Save(const std::filesystem::path& path) const {
 }
 
 CXmlNode* CXmlNode::FindNode(std::string_view name, std::string& text) {
-  if (name_ == name) {
-    text = text_;
+  if (m_name == name) {
+    text = m_text;
     return this;
   }
-  for (const auto& child : children_) {
+  for (const auto& child : m_children) {
     if (CXmlNode* found = child->FindNode(name, text)) return found;
   }
   text.clear();
@@ -186,15 +186,15 @@ CXmlNode* CXmlNode::FindNode(std::string_view name, std::string& text) {
 
 CXmlNode* CXmlNode::AddChild(std::string_view name, std::int32_t kind, std::string_view text) {
   auto child = std::make_unique<CXmlNode>(this);
-  child->name_ = name;
-  child->kind_ = kind;
-  if (kind == kText) child->text_ = text;
-  children_.push_back(std::move(child));
-  return children_.back().get();
+  child->m_name = name;
+  child->m_kind = kind;
+  if (kind == kText) child->m_text = text;
+  m_children.push_back(std::move(child));
+  return m_children.back().get();
 }
 
 void CXmlNode::Initialize(std::string_view name, std::int32_t kind) {
-  if (kind == kText) children_.clear();
-  kind_ = kind;
-  name_ = name;
+  if (kind == kText) m_children.clear();
+  m_kind = kind;
+  m_name = name;
 }

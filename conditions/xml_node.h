@@ -18,7 +18,7 @@ class CXmlNode {
  public:
   enum Kind : std::int32_t { kText = 0, kContainer = 1 };
 
-  explicit CXmlNode(CXmlNode* parent = nullptr) : parent_(parent) {}
+  explicit CXmlNode(CXmlNode* parent = nullptr) : m_parent(parent) {}
   virtual ~CXmlNode() = default;
   CXmlNode(const CXmlNode&) = delete;
   CXmlNode& operator=(const CXmlNode&) = delete;
@@ -45,20 +45,20 @@ class CXmlNode {
   // Kind 0 first deletes every child; then sets the kind and the name.
   void Initialize(std::string_view name, std::int32_t kind);
 
-  std::int32_t kind() const { return kind_; }
-  const std::string& name() const { return name_; }
-  const std::string& text() const { return text_; }
-  CXmlNode* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<CXmlNode>>& children() const { return children_; }
+  std::int32_t kind() const { return m_kind; }
+  const std::string& name() const { return m_name; }
+  const std::string& text() const { return m_text; }
+  CXmlNode* parent() const { return m_parent; }
+  const std::vector<std::unique_ptr<CXmlNode>>& children() const { return m_children; }
 
  private:
   class Reader;
   void WriteNode(std::string& out) const;
   int Depth() const;
 
-  std::int32_t kind_ = kText;
-  std::string name_;
-  std::string text_;
-  std::vector<std::unique_ptr<CXmlNode>> children_;
-  CXmlNode* parent_ = nullptr;
+  std::int32_t m_kind = kText;
+  std::string m_name;
+  std::string m_text;
+  std::vector<std::unique_ptr<CXmlNode>> m_children;
+  CXmlNode* m_parent = nullptr;
 };

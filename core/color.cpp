@@ -45,9 +45,9 @@ CSmoothPal::CSmoothPal(const CSmoothPal& other) { *this = other; }
 CSmoothPal& CSmoothPal::operator=(const CSmoothPal& other) {
   if (this == &other) return *this;
   std::vector<std::unique_ptr<CValColor>> copy;
-  copy.reserve(other.entries_.size());
-  for (const auto& e : other.entries_) copy.push_back(std::make_unique<CValColor>(*e));
-  entries_ = std::move(copy);
+  copy.reserve(other.m_entries.size());
+  for (const auto& e : other.m_entries) copy.push_back(std::make_unique<CValColor>(*e));
+  m_entries = std::move(copy);
   return *this;
 }
 
@@ -58,23 +58,23 @@ void CSmoothPal::AddColor(double value, float red, float green, float blue, floa
   entry->green = green;
   entry->blue = blue;
   entry->alpha = 1.0f;
-  entries_.push_back(std::move(entry));
+  m_entries.push_back(std::move(entry));
 }
 
 void CSmoothPal::GetColorAt(double value, float& red, float& green, float& blue,
                             float& alpha) const {
-  if (entries_.empty()) {
+  if (m_entries.empty()) {
     red = green = blue = 0.0f;
     alpha = 1.0f;
     return;
   }
-  const CValColor* pick = entries_.front().get();
+  const CValColor* pick = m_entries.front().get();
   if (pick->value < value) {
-    pick = entries_.back().get();
-    for (std::size_t i = 1; i < entries_.size(); ++i) {
-      const CValColor& e = *entries_[i];
+    pick = m_entries.back().get();
+    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+      const CValColor& e = *m_entries[i];
       if (e.value >= value) {
-        const CValColor& p = *entries_[i - 1];
+        const CValColor& p = *m_entries[i - 1];
         // e.value >= value > p.value, so the divisor is never zero.
         const float t = static_cast<float>((value - p.value) / (e.value - p.value));
         const float u = static_cast<float>(1.0 - static_cast<double>(t));
@@ -97,14 +97,14 @@ void CSmoothPal::GetColorAt(double value, float& red, float& green, float& blue,
 }
 
 CValColor* CSmoothPal::GetAt(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return nullptr;
-  return entries_[static_cast<std::size_t>(index)].get();
+  if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return nullptr;
+  return m_entries[static_cast<std::size_t>(index)].get();
 }
 
 void CSmoothPal::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
-    ar << static_cast<std::int32_t>(entries_.size());
-    for (const auto& e : entries_) e->Serialize(ar);
+    ar << static_cast<std::int32_t>(m_entries.size());
+    for (const auto& e : m_entries) e->Serialize(ar);
     return;
   }
   // Load into a fresh list and take it over only when every stop was read.
@@ -116,7 +116,7 @@ void CSmoothPal::Serialize(platform::Archive& ar) {
     entry->Serialize(ar);
     loaded.push_back(std::move(entry));
   }
-  entries_ = std::move(loaded);
+  m_entries = std::move(loaded);
 }
 
 // ---- Conversions -----------------------------------------------------------

@@ -76,15 +76,15 @@ class CSmoothPal {
   void GetColorAt(double value, float& red, float& green, float& blue, float& alpha) const;
   // The stop at the index (owned by the ramp), or null outside 0..count-1.
   CValColor* GetAt(std::int32_t index) const;
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(entries_.size()); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_entries.size()); }
   // Removes every stop.
-  void RemoveAll() { entries_.clear(); }
+  void RemoveAll() { m_entries.clear(); }
 
   // Loading replaces every stop; on a failed load the ramp stays as it was.
   virtual void Serialize(platform::Archive& ar);
 
  private:
-  std::vector<std::unique_ptr<CValColor>> entries_;
+  std::vector<std::unique_ptr<CValColor>> m_entries;
 };
 
 // The colour as components in 0 to 1 (x red, y green, z blue).

@@ -56,33 +56,33 @@ class TempDir : public testing::Test {
   void SetUp() override {
     std::string templ = (fs::temp_directory_path() / "core_files_XXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(templ.data()));
-    root_ = templ;
+    m_root = templ;
   }
   void TearDown() override {
     std::error_code ec;
     // Restore permissions changed by a test so that the tree can go.
-    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(m_root, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       if (it->is_directory() && !it->is_symlink())
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    fs::remove_all(root_, ec);
+    fs::remove_all(m_root, ec);
   }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
-  fs::path root_;
+  fs::path m_root;
 };
 
 using FileExistsTest = TempDir;
 
 TEST_F(FileExistsTest, ReadableRegularFilesOnly) {
-  const fs::path file = root_ / "a.dat";
+  const fs::path file = m_root / "a.dat";
   Touch(file);
   EXPECT_TRUE(FileExists(file.string()));
   EXPECT_TRUE(FileExists(" \t" + file.string() + "  "));
-  EXPECT_FALSE(FileExists(root_.string()));
+  EXPECT_FALSE(FileExists(m_root.string()));
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(FileExists("   "));
-  EXPECT_FALSE(FileExists((root_ / "missing.dat").string()));
+  EXPECT_FALSE(FileExists((m_root / "missing.dat").string()));
   if (::geteuid() != 0) {  // root reads everything
     fs::permissions(file, fs::perms::none);
     EXPECT_FALSE(FileExists(file.string()));
@@ -130,17 +130,17 @@ using DeleteFolderTreeTest = TempDir;
 
 TEST_F(DeleteFolderTreeTest, EmptyOrMissingFolder) {
   EXPECT_FALSE(DeleteFolderTree("", {"*"}, false));
-  EXPECT_FALSE(DeleteFolderTree(root_ / "missing", {"*"}, false));
-  EXPECT_FALSE(DeleteFolderTree(root_ / "missing", {"*"}, true));
+  EXPECT_FALSE(DeleteFolderTree(m_root / "missing", {"*"}, false));
+  EXPECT_FALSE(DeleteFolderTree(m_root / "missing", {"*"}, true));
 }
 
 TEST_F(DeleteFolderTreeTest, DeletesOnlyMatchingFilesAndNeverFollowsLinks) {
   // A folder outside the tree that a link inside points to.
-  const fs::path outside = root_ / "outside";
+  const fs::path outside = m_root / "outside";
   fs::create_directories(outside);
   Touch(outside / "G0000001.dat");
 
-  const fs::path work = root_ / "work";
+  const fs::path work = m_root / "work";
   fs::create_directories(work / "sub");
   Touch(work / "G0000001.dat");
   Touch(work / "UV0000001.dat");
@@ -176,7 +176,7 @@ TEST_F(DeleteFolderTreeTest, DeletesOnlyMatchingFilesAndNeverFollowsLinks) {
 }
 
 TEST_F(DeleteFolderTreeTest, RemovesAWholeTreeOfMatchingFiles) {
-  const fs::path work = root_ / "results";
+  const fs::path work = m_root / "results";
   fs::create_directories(work / "a" / "b");
   Touch(work / "M0000001.dat");
   Touch(work / "a" / "M0000002.dat");
@@ -186,14 +186,14 @@ TEST_F(DeleteFolderTreeTest, RemovesAWholeTreeOfMatchingFiles) {
 }
 
 TEST_F(DeleteFolderTreeTest, ALinkGivenAsTheFolderIsRefused) {
-  const fs::path target = root_ / "target";
+  const fs::path target = m_root / "target";
   fs::create_directories(target);
   Touch(target / "G1.dat");
-  fs::create_directory_symlink(target, root_ / "link");
-  EXPECT_FALSE(DeleteFolderTree(root_ / "link", {"*"}, false));
-  EXPECT_FALSE(DeleteFolderTree(root_ / "link", {"*"}, true));
+  fs::create_directory_symlink(target, m_root / "link");
+  EXPECT_FALSE(DeleteFolderTree(m_root / "link", {"*"}, false));
+  EXPECT_FALSE(DeleteFolderTree(m_root / "link", {"*"}, true));
   EXPECT_TRUE(fs::exists(target / "G1.dat"));
-  EXPECT_TRUE(fs::is_symlink(root_ / "link"));
+  EXPECT_TRUE(fs::is_symlink(m_root / "link"));
 }
 
 TEST_F(DeleteFolderTreeTest, RefusesRootHomeAndTheProgramFolder) {
@@ -210,7 +210,7 @@ TEST_F(DeleteFolderTreeTest, RefusesRootHomeAndTheProgramFolder) {
 
 TEST_F(DeleteFolderTreeTest, AFolderThatCannotBeEmptiedStays) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  const fs::path work = root_ / "locked";
+  const fs::path work = m_root / "locked";
   fs::create_directories(work / "inner");
   Touch(work / "inner" / "G1.dat");
   fs::permissions(work / "inner", fs::perms::owner_read | fs::perms::owner_exec);

@@ -113,16 +113,16 @@ class ImageFiles : public testing::Test {
   void SetUp() override {
     std::string templ = (fs::temp_directory_path() / "core_image_XXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(templ.data()));
-    dir_ = templ;
+    m_dir = templ;
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { fs::remove_all(m_dir); }
   fs::path Write(const std::string& name, const Bytes& bytes) {
-    const fs::path p = dir_ / name;
+    const fs::path p = m_dir / name;
     platform::WriteFileAtomically(p, std::span<const std::uint8_t>(bytes));
     return p;
   }
   static Bytes Read(const fs::path& p) { return platform::ReadWholeFile(p); }
-  fs::path dir_;
+  fs::path m_dir;
 };
 
 TEST(DecodeBmp, EveryLayoutGivesTheSamePixels) {
@@ -232,7 +232,7 @@ TEST(EncodeBmp24, HeaderAndSizes) {
 
 TEST_F(ImageFiles, ConvertsABmpStretchedWithTheLowerLeftPixelFirst) {
   const fs::path source = Write("src.bmp", MakeBmp(Gradient(100, 50), 24, false));
-  const fs::path target = dir_ / "out.bmp";
+  const fs::path target = m_dir / "out.bmp";
   ASSERT_TRUE(ConvertImageToBitmap(source, target, 200, 200));
   const Bytes b = Read(target);
   ASSERT_EQ(54u + 600u * 200u, b.size());
@@ -259,7 +259,7 @@ TEST_F(ImageFiles, ConvertsAJpeg) {
     solid.pixels[i + 2] = 50;
   }
   const fs::path source = Write("photo.jpg", MakeJpeg(solid));
-  const fs::path target = dir_ / "tex.bmp";
+  const fs::path target = m_dir / "tex.bmp";
   ASSERT_TRUE(ConvertImageToBitmap(source, target, 5, 2));
   const Bytes b = Read(target);
   ASSERT_EQ(86u, b.size());
@@ -275,14 +275,14 @@ TEST_F(ImageFiles, FailuresLeaveTheTargetAlone) {
   const fs::path text = Write("notes.txt", Bytes{'h', 'i'});
   const fs::path good = Write("good.bmp", MakeBmp(Gradient(3, 3), 24, true));
 
-  EXPECT_FALSE(ConvertImageToBitmap(dir_ / "missing.bmp", target, 4, 4));
+  EXPECT_FALSE(ConvertImageToBitmap(m_dir / "missing.bmp", target, 4, 4));
   EXPECT_FALSE(ConvertImageToBitmap(garbage, target, 4, 4));
   EXPECT_FALSE(ConvertImageToBitmap(text, target, 4, 4));
   EXPECT_FALSE(ConvertImageToBitmap(good, target, 0, 4));
   EXPECT_FALSE(ConvertImageToBitmap(good, target, 4, -1));
   EXPECT_EQ(old, Read(target));
-  EXPECT_FALSE(ConvertImageToBitmap(good, dir_ / "no-such-folder" / "x.bmp", 4, 4));
-  EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
+  EXPECT_FALSE(ConvertImageToBitmap(good, m_dir / "no-such-folder" / "x.bmp", 4, 4));
+  EXPECT_FALSE(fs::exists(m_dir / "no-such-folder"));
 }
 
 TEST_F(ImageFiles, SameFileIsLeftUnchanged) {
@@ -297,8 +297,8 @@ TEST_F(ImageFiles, LoadPictureFileBySignature) {
   const auto img = LoadPictureFile(bmp);
   ASSERT_TRUE(img);
   EXPECT_EQ(4, img->width);
-  EXPECT_FALSE(LoadPictureFile(dir_ / "missing"));
-  EXPECT_FALSE(LoadPictureFile(dir_));
+  EXPECT_FALSE(LoadPictureFile(m_dir / "missing"));
+  EXPECT_FALSE(LoadPictureFile(m_dir));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ std::int32_t COrbeckDoc::SaveDocumentFile(const std::string& requestedPath) {
         !m_strDataName.empty() ? std::filesystem::path(GetFolderOfPath(m_strDataPath))
                                : std::filesystem::path();
     std::optional<std::filesystem::path> chosen;
-    if (host_ != nullptr) chosen = host_->ChooseSaveFile(request);
+    if (m_host != nullptr) chosen = m_host->ChooseSaveFile(request);
     if (!chosen) return 0;
     path = chosen->string();
     fromDialog = true;
@@ -193,7 +193,7 @@ std::int32_t COrbeckDoc::SaveDocumentFile(const std::string& requestedPath) {
   if (fromDialog) {
     m_strDataPath = path;
     m_strDataName = GetFileNamePart(path);
-    if (host_ != nullptr) host_->AddPathToRecentList(path);
+    if (m_host != nullptr) m_host->AddPathToRecentList(path);
   }
   m_bModified = false;
   return 1;
@@ -211,12 +211,12 @@ std::int32_t COrbeckDoc::OpenTsunamiFile() {
 std::optional<std::filesystem::path> COrbeckDoc::ChooseFileToOpen(FileDialogRequest request) {
   if (!m_strDataName.empty()) {
     request.initialFolder = GetFolderOfPath(m_strDataPath);
-  } else if (host_ != nullptr && host_->GetSystemData() != nullptr &&
-             !host_->GetSystemData()->lastDataPath.empty()) {
-    request.initialFolder = GetFolderOfPath(host_->GetSystemData()->lastDataPath);
+  } else if (m_host != nullptr && m_host->GetSystemData() != nullptr &&
+             !m_host->GetSystemData()->lastDataPath.empty()) {
+    request.initialFolder = GetFolderOfPath(m_host->GetSystemData()->lastDataPath);
   }
-  if (host_ == nullptr) return std::nullopt;
-  return host_->ChooseOpenFile(request);
+  if (m_host == nullptr) return std::nullopt;
+  return m_host->ChooseOpenFile(request);
 }
 
 std::optional<std::vector<std::uint8_t>> COrbeckDoc::ReadFileOrWarn(const std::string& path) {
@@ -254,9 +254,9 @@ std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
 
   m_strDataName = GetFileNamePart(path);
   m_strDataPath = path;
-  if (host_ != nullptr) {
-    host_->AddPathToRecentList(path);
-    if (CSystemData* settings = host_->GetSystemData()) {
+  if (m_host != nullptr) {
+    m_host->AddPathToRecentList(path);
+    if (CSystemData* settings = m_host->GetSystemData()) {
       settings->lastDataPath = path;
       try {
         settings->Save();
@@ -264,14 +264,14 @@ std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
         // The settings store is a convenience; the case is loaded.
       }
     }
-    host_->SetDisplayMode(0);
+    m_host->SetDisplayMode(0);
   }
   m_nDisplayMode = 0;
   m_bPolygonEdit = 0;
   UpdateContours();
   RefreshTextures();
-  if (host_ != nullptr)
-    host_->LoadLandslideCaseForTsunami(m_Tsunami.settings.landslideCaseFile, true);
+  if (m_host != nullptr)
+    m_host->LoadLandslideCaseForTsunami(m_Tsunami.settings.landslideCaseFile, true);
   CleanTsunamiWorkFolders();
   m_bModified = false;
   return 1;

@@ -61,7 +61,7 @@ void COrbeckDoc::EditFieldDrawSetting() {
   data.analysisMode = m_Property.calcCondition.analysisMode;
   data.simulationType = m_Property.calcCondition.initiationRun;
   const double keptInterval = m_Property.fieldDraw.contour.interval;
-  if (host_ == nullptr || !host_->RunFieldDrawDialog(data)) return;
+  if (m_host == nullptr || !m_host->RunFieldDrawDialog(data)) return;
 
   m_Property.fieldDraw = data.fieldDraw;
   m_Property.outputSetting = data.outputSetting;
@@ -89,8 +89,8 @@ void COrbeckDoc::EditFieldDrawSetting() {
       f.contourDisplay = 0;
     }
   }
-  host_->RefreshDrawPane();
-  host_->NotifyDataModified();
+  m_host->RefreshDrawPane();
+  m_host->NotifyDataModified();
 }
 
 void COrbeckDoc::PrepareSimulation() {
@@ -98,10 +98,10 @@ void COrbeckDoc::PrepareSimulation() {
   m_Movement->ResetMovement(false);
   m_Movement->AttachDocument(&m_Property, this, m_view);
   m_bCalculating = 1;
-  if (host_ != nullptr) {
-    host_->RefreshPanes();
-    host_->SetRunToolbarState(1, 0);
-    host_->SetDisplayMode(2);
+  if (m_host != nullptr) {
+    m_host->RefreshPanes();
+    m_host->SetRunToolbarState(1, 0);
+    m_host->SetDisplayMode(2);
   }
   m_nDisplayMode = 2;
   m_bHasResults = 1;
@@ -109,10 +109,10 @@ void COrbeckDoc::PrepareSimulation() {
   if (!m_Movement->SimulationReadyGo()) {
     m_bHasResults = 0;
     m_nDisplayMode = 0;
-    if (host_ != nullptr) host_->SetDisplayMode(0);
+    if (m_host != nullptr) m_host->SetDisplayMode(0);
   }
   m_bCalculating = 0;
-  if (host_ != nullptr) host_->SetRunToolbarState(0, 0);
+  if (m_host != nullptr) m_host->SetRunToolbarState(0, 0);
 }
 
 void COrbeckDoc::StoreSlipAndThickness(const std::vector<double>& slip) {

@@ -37,7 +37,7 @@ std::int32_t COrbeckDoc::ExportExchangeFile() {
   request.initialName = GetFileTitle(GetFileNamePart(m_strDataPath), false);
   if (!m_strDataName.empty()) request.initialFolder = GetFolderOfPath(m_strDataPath);
   std::optional<std::filesystem::path> chosen;
-  if (host_ != nullptr) chosen = host_->ChooseSaveFile(request);
+  if (m_host != nullptr) chosen = m_host->ChooseSaveFile(request);
   if (!chosen) return 0;
   return ExportExchangeFileTo(chosen->string());
 }
@@ -106,7 +106,7 @@ std::int32_t COrbeckDoc::ImportExchangeFileFrom(const std::string& rawPath) {
 
   ShowContentOfAnalysisMode();
   m_nDisplayMode = 0;
-  if (host_ != nullptr) host_->SetDisplayMode(0);
+  if (m_host != nullptr) m_host->SetDisplayMode(0);
   m_bPolygonEdit = 0;
   ApplyFieldDrawSetting(2);
 

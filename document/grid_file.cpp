@@ -164,7 +164,7 @@ void COrbeckDoc::NewCaseFromGrid(const ff::geo::Grid<float>& grid, std::int32_t 
   }
   for (int k = 3; k <= 5; ++k) m_Fields[k]->GetHeightPalette() = m_Fields[0]->GetHeightPalette();
   m_nDisplayMode = 0;
-  if (host_ != nullptr) host_->SetDisplayMode(0);
+  if (m_host != nullptr) m_host->SetDisplayMode(0);
   m_bPolygonEdit = 0;
   UpdateContours();
   RefreshTextures();

@@ -17,8 +17,8 @@ std::optional<std::filesystem::path> COrbeckDoc::ChooseTextFile() {
   FileDialogRequest request;
   request.filter = kTextFilter;
   if (!m_strDataName.empty()) request.initialFolder = GetFolderOfPathText(m_strDataPath);
-  if (host_ == nullptr) return std::nullopt;
-  return host_->ChooseOpenFile(request);
+  if (m_host == nullptr) return std::nullopt;
+  return m_host->ChooseOpenFile(request);
 }
 
 std::int32_t COrbeckDoc::ImportControlPoints(CField& field) {
@@ -38,7 +38,7 @@ std::int32_t COrbeckDoc::ImportControlPointsFrom(CField& field, const std::files
     m_TextReader.GetControlPoint(k, xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]);
   field.SetControlPoints(xyz.data(), n);
   m_TextReader.Release();
-  if (host_ != nullptr) host_->NotifyDataModified();
+  if (m_host != nullptr) m_host->NotifyDataModified();
   m_bModified = true;
   return 0;
 }

@@ -79,8 +79,8 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   COrbeckDoc& operator=(const COrbeckDoc&) = delete;
 
   // The program around the document (frame); null for none.
-  void SetHost(CDocumentHost* host) { host_ = host; }
-  CDocumentHost* GetHost() const { return host_; }
+  void SetHost(CDocumentHost* host) { m_host = host; }
+  CDocumentHost* GetHost() const { return m_host; }
   // The main 3D view that the interactive run redraws, records and reports
   // its progress to; null for none. Not owned.
   void SetView(ISlideHost* view) { m_view = view; }
@@ -297,7 +297,7 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   void EnsureWorkingPaths();
   std::filesystem::path TsunamiSystemFolder();
 
-  CDocumentHost* host_ = nullptr;
+  CDocumentHost* m_host = nullptr;
   ISlideHost* m_view = nullptr;
   CText3DReader m_TextReader;
   bool m_bModified = false;

@@ -45,7 +45,7 @@ bool CText3DReader::ParseLine(std::string_view line, std::vector<double>& out) {
 }
 
 std::int32_t CText3DReader::ReadControlPoints(const std::filesystem::path& path) {
-  points_.clear();
+  m_points.clear();
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) return 0;
   std::vector<double> fields;
@@ -56,30 +56,30 @@ std::int32_t CText3DReader::ReadControlPoints(const std::filesystem::path& path)
     if (points.size() / 3 >= INT32_MAX) return 0;
     points.insert(points.end(), fields.begin(), fields.end());
   }
-  points_ = std::move(points);
-  return static_cast<std::int32_t>(points_.size() / 3);
+  m_points = std::move(points);
+  return static_cast<std::int32_t>(m_points.size() / 3);
 }
 
 void CText3DReader::GetControlPoint(std::int32_t index, double& x, double& y, double& z) const {
   x = y = z = 0.0;
-  if (index < 0 || static_cast<std::size_t>(index) >= points_.size() / 3) return;
-  x = points_[3 * index];
-  y = points_[3 * index + 1];
-  z = points_[3 * index + 2];
+  if (index < 0 || static_cast<std::size_t>(index) >= m_points.size() / 3) return;
+  x = m_points[3 * index];
+  y = m_points[3 * index + 1];
+  z = m_points[3 * index + 2];
 }
 
 void CText3DReader::ReadMeshData(const std::filesystem::path& path, std::int32_t& columns,
                                  std::int32_t& rows) {
-  meshPath_ = path;
+  m_meshPath = path;
   ReadSameMeshData(columns, rows);
 }
 
 void CText3DReader::ReadSameMeshData(std::int32_t& columns, std::int32_t& rows) {
-  mesh_.clear();
-  columns_ = rows_ = 0;
+  m_mesh.clear();
+  m_columns = m_rows = 0;
   columns = rows = 0;
   std::vector<std::string> lines;
-  if (meshPath_.empty() || !ReadLines(meshPath_, lines)) return;
+  if (m_meshPath.empty() || !ReadLines(m_meshPath, lines)) return;
   std::vector<double> fields;
   std::vector<double> values;
   std::size_t width = 0, count = 0;
@@ -91,18 +91,18 @@ void CText3DReader::ReadSameMeshData(std::int32_t& columns, std::int32_t& rows) 
     values.insert(values.end(), fields.begin(), fields.end());
     ++count;
   }
-  mesh_ = std::move(values);
-  columns_ = columns = static_cast<std::int32_t>(width);
-  rows_ = rows = static_cast<std::int32_t>(count);
+  m_mesh = std::move(values);
+  m_columns = columns = static_cast<std::int32_t>(width);
+  m_rows = rows = static_cast<std::int32_t>(count);
 }
 
 double CText3DReader::GetMeshData(std::int32_t column, std::int32_t row) const {
-  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return 0.0;
-  return mesh_[static_cast<std::size_t>(row) * columns_ + column];
+  if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) return 0.0;
+  return m_mesh[static_cast<std::size_t>(row) * m_columns + column];
 }
 
 void CText3DReader::Release() {
-  points_.clear();
-  mesh_.clear();
-  columns_ = rows_ = 0;
+  m_points.clear();
+  m_mesh.clear();
+  m_columns = m_rows = 0;
 }

@@ -41,9 +41,9 @@ class CText3DReader {
   static bool ParseLine(std::string_view line, std::vector<double>& out);
 
  private:
-  std::vector<double> points_;
-  std::vector<double> mesh_;
-  std::int32_t columns_ = 0;
-  std::int32_t rows_ = 0;
-  std::filesystem::path meshPath_;
+  std::vector<double> m_points;
+  std::vector<double> m_mesh;
+  std::int32_t m_columns = 0;
+  std::int32_t m_rows = 0;
+  std::filesystem::path m_meshPath;
 };

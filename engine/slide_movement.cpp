@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "core/numeric.h"
 #include "model/field.h"
@@ -17,6 +20,21 @@ double ResultFileNumber(double time) { return time * 10.0; }
 std::string ResultFileName(const char* prefix, double number) {
   return std::string(prefix) + platform::Format("%07.0f", number) + ".dat";
 }
+
+void* AllocateLargeBuffer(std::size_t bytes) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  if (rounded < bytes) throw std::bad_alloc();
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // Only a hint: without huge pages the buffer works the same.
+  madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
+void FreeLargeBuffer(void* p) noexcept { std::free(p); }
 
 CSlideMovement::CSlideMovement() { ResetMovement(true); }
 
@@ -39,26 +57,34 @@ std::array<double* const*, CSlideMovement::kArrayCount> CSlideMovement::ArrayMem
   return out;
 }
 
+namespace {
+// Empties a buffer and gives its memory back (assigning {} would keep it).
+template <typename Buffer>
+void Release(Buffer& buffer) {
+  Buffer().swap(buffer);
+}
+}  // namespace
+
 void CSlideMovement::FreeArrays() {
   for (double** a : ArrayMembers()) *a = nullptr;
-  m_ArrayStore = {};
-  m_RowX = {};
-  m_RowY = {};
-  m_RowMax = {};
-  m_RowFlag = {};
-  m_RowCount = {};
-  m_VolumeCount = {};
-  m_Moving = {};
-  m_Active = {};
-  m_SumTerms = {};
-  m_VolumeTerms = {};
-  m_EdgeSave = {};
+  Release(m_ArrayStore);
+  Release(m_RowX);
+  Release(m_RowY);
+  Release(m_RowMax);
+  Release(m_RowFlag);
+  Release(m_RowCount);
+  Release(m_VolumeCount);
+  Release(m_Moving);
+  Release(m_Active);
+  Release(m_SumTerms);
+  Release(m_VolumeTerms);
+  Release(m_EdgeSave);
   m_bNewBehind = false;
-  m_AnimGrid = {};
-  m_TopU = {};
-  m_TopV = {};
-  m_CosSquared = {};
-  m_OutflowFactor = {};
+  Release(m_AnimGrid);
+  Release(m_TopU);
+  Release(m_TopV);
+  Release(m_CosSquared);
+  Release(m_OutflowFactor);
 }
 
 bool CSlideMovement::CheckCalcArrays() const {
@@ -163,7 +189,10 @@ bool CSlideMovement::AllocateArrays() {
     auto padded = [](std::size_t count) { return (count + kLine - 1) / kLine * kLine; };
     const std::size_t limit = m_ArrayStore.max_size() / (kArrayCount + 1) - kLine;
     if (n > limit || steps > limit) throw std::bad_alloc();
-    m_ArrayStore.assign(padded(steps) + (kArrayCount - 1) * padded(n) + kLine, 0.0);
+    const std::size_t total = padded(steps) + (kArrayCount - 1) * padded(n) + kLine;
+    m_ArrayStore.clear();
+    m_ArrayStore.resize(total);
+    FillByBlocks(m_ArrayStore.data(), total, 0.0);
     double* next = m_ArrayStore.data();
     const std::size_t misalign = reinterpret_cast<std::uintptr_t>(next) % (kLine * sizeof(double));
     if (misalign != 0) next += (kLine * sizeof(double) - misalign) / sizeof(double);
@@ -171,12 +200,21 @@ bool CSlideMovement::AllocateArrays() {
       *a = next;
       next += padded(a == &m_pStepTime ? steps : n);
     }
-    m_AnimGrid.assign(n, 0.0);
+    // Only a run with display draws the grid.
+    m_AnimGrid.clear();
+    if (m_bDisplayRun != 0) {
+      m_AnimGrid.resize(n);
+      FillByBlocks(m_AnimGrid.data(), n, 0.0);
+    }
     const std::size_t samples = static_cast<std::size_t>(std::max(0, m_OutputSetting.umaxSamples));
     m_TopU.assign(samples, 0.0);
     m_TopV.assign(samples, 0.0);
-    m_CosSquared.assign(n, 1.0);
-    m_OutflowFactor.assign(n, 1.0);
+    m_CosSquared.clear();
+    m_CosSquared.resize(n);
+    FillByBlocks(m_CosSquared.data(), n, 1.0);
+    m_OutflowFactor.clear();
+    m_OutflowFactor.resize(n);
+    FillByBlocks(m_OutflowFactor.data(), n, 1.0);
     PrepareStepWork();
   } catch (const std::bad_alloc&) {
     ResetMovement(false);
@@ -212,10 +250,25 @@ void CSlideMovement::FillInitialState(Sample sample) {
     return;
   }
 
-  m_MaxInitialThickness = 0;
-  for (std::int32_t j = m_ny - 1; j >= 0; --j) {
-    const std::int32_t r = m_ny - 1 - j;
-    for (std::int32_t i = 0; i < m_nx; ++i) {
+  // Every mesh depends only on the inputs, so the rows are filled on the
+  // threads of the passes; what is gathered over the mesh is kept per row
+  // and combined in row order.
+  const std::int32_t nx = m_nx, ny = m_ny;
+  const double dx = m_dx, dy = m_dy;
+  const bool fixedFriction = m_nTpaMode == 0;
+  const bool debrisFlow = m_CalcCondition.debrisFlowOn != 0;
+  const bool initiation = m_CalcCondition.initiationRun == 1;
+  const std::int32_t flags = m_CalcCondition.strengthReduction;
+  m_RowMax.assign(static_cast<std::size_t>(ny), 0.0);
+  auto byRows = [this](std::int32_t first, std::int32_t last, auto body) {
+    m_Rows.Run(GetRegionThreads(), first, last, MinimumBlockRows(), [&body](std::int32_t from, std::int32_t to) {
+      for (std::int32_t r = from; r <= to; ++r) body(r);
+    });
+  };
+  byRows(0, ny - 1, [&](std::int32_t r) {
+    const std::int32_t j = ny - 1 - r;
+    double rowMax = 0.0;
+    for (std::int32_t i = 0; i < nx; ++i) {
       const std::size_t e = Ix(i, r);
       // ground, sliding surface, then the parameter grids by their index in
       // the mesh-parameter record.
@@ -224,9 +277,9 @@ void CSlideMovement::FillInitialState(Sample sample) {
       m_pZs[e] = RoundToDecimals(s.slip, 3);
       const double d = RoundToDecimals(s.ground - s.slip, 3);
       m_pH[e] = std::max(0.0, d);
-      m_MaxInitialThickness = std::max(m_MaxInitialThickness, d);
+      rowMax = std::max(rowMax, d);
       const double tpm = s.param(3);
-      if (m_nTpaMode == 0)
+      if (fixedFriction)
         m_pTPA[e] = RoundToDecimals(s.param(1), 3);
       else if (m_pH[e] <= 0.01)
         m_pTPA[e] = tpm;
@@ -239,41 +292,40 @@ void CSlideMovement::FillInitialState(Sample sample) {
       m_pCP[e] = s.param(7);
       const double k = s.param(2);
       m_pK[e] = k;
-      if (m_CalcCondition.debrisFlowOn != 0)
+      if (debrisFlow)
         m_pTPI[e] = (k == 0.0) ? 100.0 : std::tan(std::asin(1.0 - k));
       else
         m_pTPI[e] = s.param(8);
       m_pGamma[e] = s.param(9);
       m_pSource[e] = s.param(0);
+      m_pTPA0[e] = m_pTPA[e];
+      m_pH0[e] = m_pH[e];
     }
-  }
-  const std::size_t n = MeshCount();
-  std::copy(m_pTPA, m_pTPA + n, m_pTPA0);
-  std::copy(m_pH, m_pH + n, m_pH0);
+    m_RowMax[r] = rowMax;
+  });
+  m_MaxInitialThickness = 0;
+  for (std::int32_t r = 0; r < ny; ++r) m_MaxInitialThickness = std::max(m_MaxInitialThickness, m_RowMax[r]);
 
-  for (std::int32_t r = 1; r < m_ny; ++r)
-    for (std::int32_t i = 1; i < m_nx; ++i) {
+  byRows(0, ny - 1, [&](std::int32_t r) {
+    for (std::int32_t i = 0; i < nx; ++i) {
       const std::size_t e = Ix(i, r);
-      m_pTanX[e] = (m_pZs[Ix(i - 1, r)] - m_pZs[e]) / m_dx;
-      m_pTanY[e] = (m_pZs[Ix(i, r - 1)] - m_pZs[e]) / m_dy;
-      m_pSlopeAngle[e] = std::atan(std::sqrt(m_pTanX[e] * m_pTanX[e] + m_pTanY[e] * m_pTanY[e]));
+      if (r >= 1 && i >= 1) {
+        m_pTanX[e] = (m_pZs[Ix(i - 1, r)] - m_pZs[e]) / dx;
+        m_pTanY[e] = (m_pZs[Ix(i, r - 1)] - m_pZs[e]) / dy;
+        m_pSlopeAngle[e] = std::atan(std::sqrt(m_pTanX[e] * m_pTanX[e] + m_pTanY[e] * m_pTanY[e]));
+      }
+      const double cosine = std::cos(m_pSlopeAngle[e]);
+      m_CosSquared[e] = cosine * cosine;
+      if (initiation) {
+        const bool source = std::trunc(m_pSource[e]) == 1.0;
+        if ((source && (flags & 1) != 0) || (!source && (flags & 4) != 0)) m_pTPA[e] = m_pTPP[e];
+      }
     }
-  for (std::size_t e = 0; e < MeshCount(); ++e) {
-    const double cosine = std::cos(m_pSlopeAngle[e]);
-    m_CosSquared[e] = cosine * cosine;
-  }
+  });
 
   m_InitialVolume = 0.0;
-  for (std::int32_t r = 1; r <= m_ny - 2; ++r)
-    for (std::int32_t i = 1; i <= m_nx - 2; ++i) m_InitialVolume += m_pH[Ix(i, r)] * m_dx * m_dy;
-
-  if (m_CalcCondition.initiationRun == 1) {
-    const std::int32_t flags = m_CalcCondition.strengthReduction;
-    for (std::size_t e = 0; e < n; ++e) {
-      const bool source = std::trunc(m_pSource[e]) == 1.0;
-      if ((source && (flags & 1) != 0) || (!source && (flags & 4) != 0)) m_pTPA[e] = m_pTPP[e];
-    }
-  }
+  for (std::int32_t r = 1; r <= ny - 2; ++r)
+    for (std::int32_t i = 1; i <= nx - 2; ++i) m_InitialVolume += m_pH[Ix(i, r)] * dx * dy;
 }
 
 namespace {

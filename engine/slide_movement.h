@@ -18,12 +18,15 @@
 // arrays and in mm in the strength-reduction thresholds; angles in radians.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conditions/orbeck_property.h"
@@ -43,6 +46,52 @@ std::string ResultFileName(const char* prefix, double number);
 
 // The caption of the engine's own message boxes (the main window title).
 extern const char* const kSlideCaption;
+
+// Buffers of this many bytes or more start on a 2 MB boundary and ask for
+// huge pages. AllocateLargeBuffer throws std::bad_alloc when memory runs
+// out.
+inline constexpr std::size_t kLargeBuffer = std::size_t{4} << 20;
+void* AllocateLargeBuffer(std::size_t bytes);
+void FreeLargeBuffer(void* p) noexcept;
+
+// An allocator whose resize leaves new elements of plain types
+// uninitialised: the engine fills its large buffers by blocks on the
+// threads of the passes (so the first touch of the memory, which costs more
+// than the fill, is shared among them), instead of clearing them first on
+// one thread.
+template <typename T>
+struct UninitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <typename U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  // Huge pages cut the page faults of a large buffer's first touch by a
+  // factor of 512.
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLargeBuffer) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(AllocateLargeBuffer(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < kLargeBuffer)
+      std::allocator<T>::deallocate(p, n);
+    else
+      FreeLargeBuffer(p);
+  }
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using RunBuffer = std::vector<T, UninitAllocator<T>>;
 
 class CSlideMovement {
  public:
@@ -382,10 +431,10 @@ class CSlideMovement {
   std::vector<double> m_RowMax;
   std::vector<std::uint8_t> m_RowFlag;
   std::vector<std::int32_t> m_RowCount, m_VolumeCount;
-  std::vector<std::uint8_t> m_Moving, m_Active;
+  RunBuffer<std::uint8_t> m_Moving, m_Active;
   // Terms of the ordered sums, kept per row at the row's own offset.
-  std::vector<SumTerms> m_SumTerms;
-  std::vector<double> m_VolumeTerms;
+  RunBuffer<SumTerms> m_SumTerms;
+  RunBuffer<double> m_VolumeTerms;
   // The thickness of the meshes that the border outflow may change.
   std::vector<double> m_EdgeSave;
   // True while the new arrays hold the values before the last step.
@@ -395,18 +444,36 @@ class CSlideMovement {
   // was set).
   CRowRunner m_Rows;
   std::int32_t MinimumBlockRows() const;
-  std::vector<double> m_AnimGrid;
+  // The display grid (runs with display only).
+  RunBuffer<double> m_AnimGrid;
   std::vector<double> m_TopU, m_TopV;
   // cos^2 of the slope angle of each mesh (the sliding surface does not
   // change during a run).
-  std::vector<double> m_CosSquared;
+  RunBuffer<double> m_CosSquared;
   // Outflow factor of each mesh in the current step (LimitOutflowToContent).
-  std::vector<double> m_OutflowFactor;
+  RunBuffer<double> m_OutflowFactor;
   // The storage of the 41 per-mesh arrays, one after the other.
-  std::vector<double> m_ArrayStore;
+  RunBuffer<double> m_ArrayStore;
+  // Sets count elements from `first` to value, by blocks on the threads of
+  // the passes (the first touch of new memory then happens on them too).
+  template <typename T>
+  void FillByBlocks(T* first, std::size_t count, const T& value);
 
   // Run control (see RequestStop).
   std::atomic<bool> m_bPause{false};
   std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bRunning{false};
 };
+
+template <typename T>
+void CSlideMovement::FillByBlocks(T* first, std::size_t count, const T& value) {
+  constexpr std::size_t kBlock = std::size_t{1} << 15;
+  if (count == 0) return;
+  const std::size_t blocks = (count + kBlock - 1) / kBlock;
+  m_Rows.Run(GetRegionThreads(), 0, static_cast<std::int32_t>(blocks - 1), 1,
+             [=](std::int32_t from, std::int32_t to) {
+               const std::size_t begin = static_cast<std::size_t>(from) * kBlock;
+               const std::size_t end = std::min(count, (static_cast<std::size_t>(to) + 1) * kBlock);
+               std::fill(first + begin, first + end, value);
+             });
+}

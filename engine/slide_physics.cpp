@@ -28,12 +28,18 @@ double ApplyResistance(double s, double q, double minFlux) {
 }
 
 // Own-direction advection at a face between cell i (depth hi, flux qi) and
-// the cell before it (hl): the difference of the squared mean fluxes over
-// the two cells on either side of the face, halved where one side is 0.
+// the cell before it (hl): the difference of the momentum fluxes at the
+// centres of the two cells, halved where one side is 0. The flux at a
+// centre is its mean velocity (the mean of the two face fluxes over the
+// mean depth) times the face flux upstream of the centre: a centred
+// product there, the square of the mean flux, makes the explicit step
+// unstable, and the mass then breaks into a saw-tooth of full and nearly
+// empty meshes that holds back every front.
 double OwnAdvection(double qi, double qNext, double qPrev, double hll, double hl, double hi,
                     double hr, bool wi, bool wl, double spacing) {
-  const double l = wi ? (qi + qNext) * (qi + qNext) / (hl + 2 * hi + hr) : 0.0;
-  const double m = wl ? (qi + qPrev) * (qi + qPrev) / (hll + 2 * hl + hi) : 0.0;
+  const double ahead = qi + qNext, behind = qPrev + qi;
+  const double l = wi ? ahead * (ahead > 0 ? 2 * qi : 2 * qNext) / (hl + 2 * hi + hr) : 0.0;
+  const double m = wl ? behind * (behind > 0 ? 2 * qPrev : 2 * qi) / (hll + 2 * hl + hi) : 0.0;
   double f = (l - m) / spacing;
   if (std::fabs(l) < kZero || std::fabs(m) < kZero) f *= 0.5;
   return f;
@@ -133,12 +139,20 @@ void CSlideMovement::PrepareStepWork() {
   if (m_RowFlag.size() < rows) m_RowFlag.resize(rows);
   if (m_RowCount.size() < rows) m_RowCount.resize(rows);
   if (m_VolumeCount.size() < rows) m_VolumeCount.resize(rows);
-  if (m_Moving.size() < n) m_Moving.resize(n);
-  if (m_Active.size() < n) m_Active.resize(n);
-  if (m_SumTerms.size() < n) m_SumTerms.resize(n);
-  if (m_VolumeTerms.size() < n) m_VolumeTerms.resize(n);
-  if (m_OutflowFactor.size() < n) m_OutflowFactor.resize(n, 1.0);
-  if (m_CosSquared.size() < n) m_CosSquared.resize(n, 1.0);
+  // The per-mesh buffers are written by each step before they are read;
+  // new ones start cleared all the same.
+  auto grow = [this, n](auto& buffer, const auto& value) {
+    const std::size_t old = buffer.size();
+    if (old >= n) return;
+    buffer.resize(n);
+    FillByBlocks(buffer.data() + old, n - old, value);
+  };
+  grow(m_Moving, std::uint8_t{0});
+  grow(m_Active, std::uint8_t{0});
+  grow(m_SumTerms, SumTerms{0, 0, 0, 0, 0});
+  grow(m_VolumeTerms, 0.0);
+  grow(m_OutflowFactor, 1.0);
+  grow(m_CosSquared, 1.0);
   if (m_EdgeSave.size() < 2 * (rows + cols)) m_EdgeSave.resize(2 * (rows + cols));
 }
 
@@ -249,9 +263,13 @@ void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
     const bool wi = Wet(hi), wl = Wet(hl);
 
     double f = 0.0, e = 0.0;
-    if (!(std::fabs(Mi) < kZero)) {
+    // Momentum is carried into a face at rest from a moving neighbour (the
+    // face ahead of a front); a face at rest between faces at rest has none.
+    if (!(std::fabs(Mi) < kZero) || !(std::fabs(M[cl]) < kZero) || !(std::fabs(M[c + 1]) < kZero)) {
       const double hll = (i == 1) ? hl : H[c - 2];
       f = OwnAdvection(Mi, M[c + 1], M[cl], hll, hl, hi, H[c + 1], wi, wl, dx);
+    }
+    if (!(std::fabs(Mi) < kZero)) {
       double b = 0.0;
       e = CrossAdvectionX(c, b);
       out.hasCross = true;
@@ -434,9 +452,11 @@ void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
     const bool wi = Wet(hi), wl = Wet(hl);
 
     double f = 0.0, e = 0.0;
-    if (!(std::fabs(Ni) < kZero)) {
+    if (!(std::fabs(Ni) < kZero) || !(std::fabs(N[cl]) < kZero) || !(std::fabs(N[c + nx]) < kZero)) {
       const double hll = (r == 1) ? hl : H[c - 2 * nx];
       f = OwnAdvection(Ni, N[c + nx], N[cl], hll, hl, hi, H[c + nx], wi, wl, dy);
+    }
+    if (!(std::fabs(Ni) < kZero)) {
       double b = 0.0;
       e = CrossAdvectionY(c, b);
       out.hasCross = true;

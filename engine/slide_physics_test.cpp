@@ -215,9 +215,12 @@ double Ritter(double x, double t) {
 }
 
 TEST(DamBreak, RitterProfileAtTwoSecondsOnSeveralGrids) {
-  // The profile is compared over the whole channel (L1 norm), the volume
-  // that has passed the dam with the exact one; the front is the furthest
-  // mesh above the dry threshold.
+  // The profile is compared over the wave (from the head of the
+  // rarefaction to the exact front, L1 norm), the volume that has passed
+  // the dam with the exact one; the front is the furthest mesh above the
+  // dry threshold. A centred momentum advection broke the wave into a
+  // saw-tooth of full and nearly empty meshes whose front ran at about half
+  // the exact speed.
   const struct {
     const char* what;
     double along, across;
@@ -232,36 +235,49 @@ TEST(DamBreak, RitterProfileAtTwoSecondsOnSeveralGrids) {
     SCOPED_TRACE(g.what);
     DamBreakCase dam(300.0, g.along, g.across, g.towardsY);
     dam.property.outputSetting.stepLimit = static_cast<int>(std::lround(2.0 / dam.property.timeStep.constantTimeStep));
+    dam.property.outputSetting.outputInterval = 5;
     CSlideMovement e;
     dam.Attach(e);
+    const int n = g.towardsY ? dam.ny() : dam.nx();
+    bool finite = true;
+    dam.host.onProgress = [&](const std::string&) {
+      for (int k = 0; k < n; ++k) finite = finite && std::isfinite(dam.H(e, k));
+    };
     ASSERT_TRUE(e.SimulationReadyGo());
-    const int n = g.towardsY ? e.m_ny : e.m_nx;
-    double error = 0, exact = 0, volume = 0, front = 0, passed = 0, passedExact = 0;
+    EXPECT_TRUE(finite);
+    const double t = e.m_Time;
+    double error = 0, exact = 0, volume = 0, front = 0, passed = 0, passedExact = 0, rise = 0;
     for (int k = 1; k <= n - 2; ++k) {
       const double h = dam.H(e, k), x = k * g.along - DamBreakCase::kDam;
       ASSERT_TRUE(std::isfinite(h)) << k;
       volume += h * g.along * g.across;
       if (h > 0.01) front = k * g.along;
-      error += std::fabs(h - Ritter(x, e.m_Time));
-      exact += Ritter(x, e.m_Time);
+      if (x >= -c * t && x <= 2 * c * t) {
+        error += std::fabs(h - Ritter(x, t));
+        exact += Ritter(x, t);
+      }
       if (x > 0) {
         passed += h;
-        passedExact += Ritter(x, e.m_Time);
+        passedExact += Ritter(x, t);
       }
+      if (k > 1) rise = std::max(rise, h - dam.H(e, k - 1));
     }
-    EXPECT_NEAR(e.m_Time, 2.0, 1e-9);
+    EXPECT_NEAR(t, 2.0, 1e-9);
     EXPECT_LT(error / exact, 0.2);
     EXPECT_NEAR(passed, passedExact, 0.15 * passedExact);
     EXPECT_NEAR(volume, e.m_InitialVolume, 1e-9 * volume);
-    // The thickness never rises above the reservoir.
+    // The exact profile falls all the way from the reservoir to the front.
+    EXPECT_LT(rise, 0.02 * DamBreakCase::kH0);
     EXPECT_LE(e.m_MaxHeight, DamBreakCase::kH0 * 1.05);
-    // The front has left the dam behind, but not run ahead of the exact front.
-    EXPECT_GT(front, DamBreakCase::kDam + 0.8 * c * e.m_Time);
-    EXPECT_LT(front, DamBreakCase::kDam + 2 * c * e.m_Time);
+    // The front runs at three quarters of the exact speed or more, and not
+    // more than a mesh ahead of the exact front.
+    EXPECT_GT(front, DamBreakCase::kDam + 0.75 * 2 * c * t);
+    EXPECT_LT(front, DamBreakCase::kDam + 2 * c * t + g.along);
     fronts.push_back(front);
   }
-  // The same physical front on every grid, to within the coarser mesh.
-  for (double f : fronts) EXPECT_NEAR(f, fronts[0], 2.0);
+  // Every grid is held to the exact front above; the grid turned by 90
+  // degrees gives the same front, to within a mesh.
+  EXPECT_NEAR(fronts[3], fronts[2], 2.0);
 }
 
 TEST(DamBreak, VolumeIsKeptUntilTheFrontLeavesTheGrid) {
@@ -412,8 +428,14 @@ TEST(Threads, EveryThreadCountGivesTheSameState) {
                           &CSlideMovement::m_pHNew, &CSlideMovement::m_pMNew, &CSlideMovement::m_pNNew,
                           &CSlideMovement::m_pU, &CSlideMovement::m_pV, &CSlideMovement::m_pTPA,
                           &CSlideMovement::m_pDispX, &CSlideMovement::m_pSumDH, &CSlideMovement::m_pHPrev,
-                          &CSlideMovement::m_pMaxSpeed, &CSlideMovement::m_pMaxH})
+                          &CSlideMovement::m_pMaxSpeed, &CSlideMovement::m_pMaxH,
+                          // the initial state, filled by rows as well
+                          &CSlideMovement::m_pH0, &CSlideMovement::m_pTPA0, &CSlideMovement::m_pZs,
+                          &CSlideMovement::m_pTanX, &CSlideMovement::m_pTanY, &CSlideMovement::m_pSlopeAngle,
+                          &CSlideMovement::m_pTPI, &CSlideMovement::m_pSource})
         EXPECT_EQ(std::memcmp(a.*member, b.*member, bytes), 0);
+      EXPECT_EQ(a.m_InitialVolume, b.m_InitialVolume);
+      EXPECT_EQ(a.m_MaxInitialThickness, b.m_MaxInitialThickness);
       EXPECT_EQ(a.m_Time, b.m_Time);
       EXPECT_EQ(a.m_CurrentVolume, b.m_CurrentVolume);
       EXPECT_EQ(a.m_CorrectedVolume, b.m_CorrectedVolume);

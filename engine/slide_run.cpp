@@ -392,7 +392,8 @@ void CSlideMovement::ShowStepStatus() {
 
 void CSlideMovement::SetFirstDataToAnimationField() {
   const double f = m_OutputSetting.massDisplayMode != 0 ? m_OutputSetting.massMagnification : 0.0;
-  std::vector<double>& grid = m_AnimGrid;
+  RunBuffer<double>& grid = m_AnimGrid;
+  if (grid.size() != MeshCount()) return;
   for (std::int32_t r = 0; r < m_ny; ++r)
     for (std::int32_t i = 0; i < m_nx; ++i)
       grid[static_cast<std::size_t>(m_ny - 1 - r) * m_nx + i] = f * m_pH[Ix(i, r)] + m_pZs[Ix(i, r)];
@@ -411,7 +412,7 @@ void CSlideMovement::SetFirstDataToAnimationField() {
 
 void CSlideMovement::SetCalcDataToAnimationField(bool final) {
   const double f = m_OutputSetting.massDisplayMode != 0 ? m_OutputSetting.massMagnification : 0.0;
-  std::vector<double>& grid = m_AnimGrid;
+  RunBuffer<double>& grid = m_AnimGrid;
   if (grid.size() != MeshCount()) return;
   auto at = [&](std::int32_t i, std::int32_t r) -> std::size_t {
     return static_cast<std::size_t>(m_ny - 1 - r) * m_nx + i;

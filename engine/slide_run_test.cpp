@@ -1,6 +1,9 @@
 // Run control: refused inputs, pause and stop, the step status and the
 // engine's accessors.
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
 
 #include "engine/test_support.h"
 #include "platform/message_box.h"
@@ -162,6 +165,26 @@ TEST(Accessors, ResetProgressAndMonitorValues) {
   engine.ResetMovement(false);
   EXPECT_FALSE(engine.CheckCalcArrays());
   EXPECT_EQ(engine.m_pDispX, nullptr);
+}
+
+TEST(Accessors, ResetGivesTheMemoryOfTheArraysBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator does not report through mallinfo2";
+#endif
+  // 41 arrays of 330 x 330 meshes are some 36 MB: the allocator maps a
+  // block of that size on its own, so the mapped total shows its release.
+  Case c(330, 330);
+  c.SetSurfaces([](int, int) { return 1.0; }, [](int, int) { return 0.0; });
+  c.SetSoil(Soil{});
+  c.property.outputSetting.stepLimit = 0;
+  CSlideMovement engine;
+  c.Attach(engine);
+  ASSERT_TRUE(engine.SimulationReadyGo());
+  ASSERT_TRUE(engine.CheckCalcArrays());
+  const std::size_t before = mallinfo2().hblkhd;
+  engine.ResetMovement(false);
+  const std::size_t after = mallinfo2().hblkhd;
+  EXPECT_GE(before - std::min(before, after), std::size_t{41} * 330 * 330 * sizeof(double));
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ class Array2 {
 
   // Frees the values; both sizes become 0.
   virtual void clear() {
-    values_.clear();
-    values_.shrink_to_fit();
-    size1_ = size2_ = 0;
+    m_values.clear();
+    m_values.shrink_to_fit();
+    m_size1 = m_size2 = 0;
   }
 
   // Replaces the contents by columns x rows copies of `fill`. Negative
@@ -36,28 +36,28 @@ class Array2 {
   void resize(std::int32_t columns, std::int32_t rows, T fill = T()) {
     if (columns < 0 || rows < 0) throw std::invalid_argument("Array2: negative size");
     clear();
-    values_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), fill);
-    size1_ = columns;
-    size2_ = rows;
+    m_values.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), fill);
+    m_size1 = columns;
+    m_size2 = rows;
   }
 
-  std::int32_t size1() const { return size1_; }  // columns
-  std::int32_t size2() const { return size2_; }  // rows
-  std::int32_t columns() const { return size1_; }
-  std::int32_t rows() const { return size2_; }
-  std::size_t size() const { return values_.size(); }
-  bool empty() const { return values_.empty(); }
+  std::int32_t size1() const { return m_size1; }  // columns
+  std::int32_t size2() const { return m_size2; }  // rows
+  std::int32_t columns() const { return m_size1; }
+  std::int32_t rows() const { return m_size2; }
+  std::size_t size() const { return m_values.size(); }
+  bool empty() const { return m_values.empty(); }
 
   // Row after row; null when empty.
-  T* data() { return values_.empty() ? nullptr : values_.data(); }
-  const T* data() const { return values_.empty() ? nullptr : values_.data(); }
+  T* data() { return m_values.empty() ? nullptr : m_values.data(); }
+  const T* data() const { return m_values.empty() ? nullptr : m_values.data(); }
 
   // Unchecked access to column c, row r.
   T& operator()(std::int32_t c, std::int32_t r) {
-    return values_[static_cast<std::size_t>(r) * size1_ + c];
+    return m_values[static_cast<std::size_t>(r) * m_size1 + c];
   }
   const T& operator()(std::int32_t c, std::int32_t r) const {
-    return values_[static_cast<std::size_t>(r) * size1_ + c];
+    return m_values[static_cast<std::size_t>(r) * m_size1 + c];
   }
   // Checked access (std::out_of_range).
   T& at(std::int32_t c, std::int32_t r) {
@@ -82,21 +82,21 @@ class Array2 {
     const long long left = file.remaining();
     if (left < 0 || count > static_cast<std::uint64_t>(left) / sizeof(T)) throw Err("File.readBin");
     clear();
-    size1_ = n1;
-    size2_ = n2;
-    values_.resize(static_cast<std::size_t>(count));
-    for (T& v : values_) file.readBin(v);
+    m_size1 = n1;
+    m_size2 = n2;
+    m_values.resize(static_cast<std::size_t>(count));
+    for (T& v : m_values) file.readBin(v);
   }
 
  private:
   void check(std::int32_t c, std::int32_t r) const {
-    if (c < 0 || r < 0 || c >= size1_ || r >= size2_)
+    if (c < 0 || r < 0 || c >= m_size1 || r >= m_size2)
       throw std::out_of_range("Array2: index outside the array");
   }
 
-  std::vector<T> values_;
-  std::int32_t size1_ = 0;
-  std::int32_t size2_ = 0;
+  std::vector<T> m_values;
+  std::int32_t m_size1 = 0;
+  std::int32_t m_size2 = 0;
 };
 
 }  // namespace ff::data

@@ -14,26 +14,26 @@ namespace {
 class Array2ReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("ff_array2_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_path = std::filesystem::temp_directory_path() /
+             ("ff_array2_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
-  void TearDown() override { std::filesystem::remove(path_); }
+  void TearDown() override { std::filesystem::remove(m_path); }
 
   void Write(std::int32_t columns, std::int32_t rows, const std::vector<float>& values) {
-    std::ofstream out(path_, std::ios::binary);
+    std::ofstream out(m_path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&columns), 4);
     out.write(reinterpret_cast<const char*>(&rows), 4);
     out.write(reinterpret_cast<const char*>(values.data()),
               static_cast<std::streamsize>(values.size() * 4));
   }
 
-  std::filesystem::path path_;
+  std::filesystem::path m_path;
 };
 
 TEST_F(Array2ReadTest, ValuesRowAfterRowColumnsFastest) {
   Write(3, 2, {1, 2, 3, 4, 5, 6, 99});  // a trailing value is ignored
-  ff::FileRB file(path_);
+  ff::FileRB file(m_path);
   ASSERT_TRUE(file.isOpen());
   ff::geo::Grid<float> grid;
   grid.readBin(file);
@@ -50,7 +50,7 @@ TEST_F(Array2ReadTest, ValuesRowAfterRowColumnsFastest) {
 
 TEST_F(Array2ReadTest, EmptyGridReads) {
   Write(0, 5, {});
-  ff::FileRB file(path_);
+  ff::FileRB file(m_path);
   ff::data::Array2<float> a(2, 2, 1.0f);
   a.readBin(file);
   EXPECT_EQ(a.columns(), 0);
@@ -66,7 +66,7 @@ TEST_F(Array2ReadTest, BadSizesAndShortFilesThrowBeforeAllocating) {
   const Case cases[] = {{-1, 2, 0}, {2, -3, 0}, {3, 2, 5}, {65536, 65536, 4}, {2147483647, 2, 2}};
   for (const Case& c : cases) {
     Write(c.columns, c.rows, std::vector<float>(c.values, 1.0f));
-    ff::FileRB file(path_);
+    ff::FileRB file(m_path);
     ff::data::Array2<float> a;
     try {
       a.readBin(file);
@@ -77,25 +77,25 @@ TEST_F(Array2ReadTest, BadSizesAndShortFilesThrowBeforeAllocating) {
   }
   // A header cut short.
   {
-    std::ofstream out(path_, std::ios::binary);
+    std::ofstream out(m_path, std::ios::binary);
     out.write("\x02\x00", 2);
   }
-  ff::FileRB file(path_);
+  ff::FileRB file(m_path);
   ff::data::Array2<float> a;
   EXPECT_THROW(a.readBin(file), ff::Err);
 }
 
-TEST(FileRBTest, OpenOnlyOnceAndMissingFiles) {
+TEST_F(Array2ReadTest, FileOpensOnlyOnceAndMissingFilesThrow) {
   ff::FileRB missing("/nonexistent/grid.dmd");
   EXPECT_FALSE(missing.isOpen());
   ff::data::Array2<float> a;
   EXPECT_THROW(a.readBin(missing), ff::Err);
 
-  const auto self = std::filesystem::path(__FILE__);
-  ff::FileRB file(self);
+  Write(1, 1, {7});
+  ff::FileRB file(m_path);
   ASSERT_TRUE(file.isOpen());
-  EXPECT_FALSE(file.open(self));  // already open
-  EXPECT_GT(file.remaining(), 0);
+  EXPECT_FALSE(file.open(m_path));  // already open
+  EXPECT_EQ(file.remaining(), 12);
 }
 
 TEST(Array2Test, ResizeAndNegativeSizes) {

@@ -28,8 +28,8 @@ class File {
   virtual bool open(const std::filesystem::path& path) = 0;
   void close();
 
-  bool isOpen() const { return fp_ != nullptr; }
-  std::FILE* handle() const { return fp_; }
+  bool isOpen() const { return m_fp != nullptr; }
+  std::FILE* handle() const { return m_fp; }
 
   // Reads exactly `size` bytes; throws Err("File.readBin") on a short read
   // or when no stream is open.
@@ -43,7 +43,7 @@ class File {
   long long remaining() const;
 
  protected:
-  std::FILE* fp_ = nullptr;
+  std::FILE* m_fp = nullptr;
 };
 
 // A file opened for binary reading ("rb").

@@ -34,7 +34,7 @@ class CControlPointInformation {
                 std::int32_t set);
   void CopyFrom(const CControlPointInformation& source);
 
-  std::int32_t GetLineCount() const { return static_cast<std::int32_t>(plan_[0].size()); }
+  std::int32_t GetLineCount() const { return static_cast<std::int32_t>(m_plan[0].size()); }
   // Entries of a line's set (0 first, else second).
   std::int32_t GetEntryCount(std::int32_t line, std::int32_t set) const;
   const XYPoints& GetPlanPoint(std::int32_t line, std::int32_t set, std::int32_t k) const;
@@ -44,8 +44,8 @@ class CControlPointInformation {
   using PlanLine = std::vector<std::unique_ptr<XYPoints>>;
   using SpaceLine = std::vector<std::unique_ptr<XYZelement>>;
   // [0] first set, [1] second set; one element per line.
-  std::array<std::vector<PlanLine>, 2> plan_;
-  std::array<std::vector<SpaceLine>, 2> space_;
+  std::array<std::vector<PlanLine>, 2> m_plan;
+  std::array<std::vector<SpaceLine>, 2> m_space;
 };
 
 }  // namespace loader

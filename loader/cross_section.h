@@ -27,13 +27,13 @@ class CDoubleArray {
   CDoubleArray(const CDoubleArray&) = delete;
   CDoubleArray& operator=(const CDoubleArray&) = delete;
 
-  void Add(double v) { values_.push_back(std::make_unique<double>(v)); }
-  void RemoveAll() { values_.clear(); }
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(values_.size()); }
-  double GetAt(std::int32_t i) const { return *values_.at(static_cast<std::size_t>(i)); }
+  void Add(double v) { m_values.push_back(std::make_unique<double>(v)); }
+  void RemoveAll() { m_values.clear(); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_values.size()); }
+  double GetAt(std::int32_t i) const { return *m_values.at(static_cast<std::size_t>(i)); }
 
  private:
-  std::vector<std::unique_ptr<double>> values_;
+  std::vector<std::unique_ptr<double>> m_values;
 };
 
 class CStructureBoring {

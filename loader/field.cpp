@@ -75,22 +75,22 @@ void AddPaletteStop(CSmoothPal& palette, double value, float red, float green, f
 }
 
 CField::CField()
-    : heightPalette_(DefaultHeightPalette()),
-      slopePalette_(DefaultSlopePalette()),
-      contours_(std::make_unique<CContourList>()),
-      controlPoints_(std::make_unique<CRndPoints>()),
-      mesh_(std::make_unique<CGridPoints>()) {
+    : m_heightPalette(DefaultHeightPalette()),
+      m_slopePalette(DefaultSlopePalette()),
+      m_contours(std::make_unique<CContourList>()),
+      m_controlPoints(std::make_unique<CRndPoints>()),
+      m_mesh(std::make_unique<CGridPoints>()) {
   color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
-  contours_->SetInterval(10.0);
-  underground_.color = CColor(0.6f, 0.6f, 0.0f, 1.0f);
+  m_contours->SetInterval(10.0);
+  m_underground.color = CColor(0.6f, 0.6f, 0.0f, 1.0f);
 }
 
 void CField::Serialize(platform::Archive& ar, std::int32_t version) {
-  if (property_ == nullptr) throw std::logic_error("loader::CField: no property bound");
+  if (m_property == nullptr) throw std::logic_error("loader::CField: no property bound");
   CDrawObj::Serialize(ar);
-  controlPoints_->Serialize(ar);
-  mesh_->Serialize(ar);
-  contours_->Serialize(ar);
+  m_controlPoints->Serialize(ar);
+  m_mesh->Serialize(ar);
+  m_contours->Serialize(ar);
   ar.Io(scaleX);
   ar.Io(scaleY);
   ar.Io(scaleZ);
@@ -118,22 +118,22 @@ void CField::Serialize(platform::Archive& ar, std::int32_t version) {
 }
 
 void CField::SerializeNodeValues(platform::Archive& ar) {
-  const AreaRecord& area = property_->area;
+  const AreaRecord& area = m_property->area;
   const std::int64_t count = static_cast<std::int64_t>(area.nx) * area.ny;
   if (ar.IsStoring()) {
     for (std::int64_t k = 0; k < count; ++k)
-      ar << (static_cast<std::size_t>(k) < nodeValues_.size() ? nodeValues_[k] : kNoValue);
+      ar << (static_cast<std::size_t>(k) < m_nodeValues.size() ? m_nodeValues[k] : kNoValue);
     return;
   }
-  nodeValues_.clear();
+  m_nodeValues.clear();
   if (count == 0) return;
   // The values are addressed with 32-bit byte sizes; a negative product or
   // one beyond that, or more values than the data holds, is refused.
   ar.Check(count > 0 && count <= std::numeric_limits<std::uint32_t>::max() / 8,
            "the node count of the calculation area is out of range");
   ar.Require(static_cast<std::size_t>(count) * 8);
-  nodeValues_.assign(static_cast<std::size_t>(count), kNoValue);
-  for (double& v : nodeValues_) ar >> v;
+  m_nodeValues.assign(static_cast<std::size_t>(count), kNoValue);
+  for (double& v : m_nodeValues) ar >> v;
 }
 
 void CField::SerializePalette(platform::Archive& ar) {
@@ -141,7 +141,7 @@ void CField::SerializePalette(platform::Archive& ar) {
     for (int i = 0; i < kPaletteStops; ++i) {
       XYZPlaneEquation stop;
       stop.a = stop.b = stop.c = stop.d = 0.0;
-      if (const CValColor* e = heightPalette_->GetAt(i)) {
+      if (const CValColor* e = m_heightPalette->GetAt(i)) {
         stop.a = e->red;
         stop.b = e->green;
         stop.c = e->blue;
@@ -157,43 +157,43 @@ void CField::SerializePalette(platform::Archive& ar) {
   for (const auto& s : stops)
     AddPaletteStop(*pal, s.d, static_cast<float>(s.a), static_cast<float>(s.b),
                    static_cast<float>(s.c), 1.0f);
-  heightPalette_ = std::move(pal);
+  m_heightPalette = std::move(pal);
 }
 
 void CField::UpdateNodeColors() {
   // A mesh stored with columns but no rows (or the reverse) has no node to
   // colour; its passes would still walk every empty column.
-  if (mesh_->GetNx() <= 0 || mesh_->GetNy() <= 0) return;
+  if (m_mesh->GetNx() <= 0 || m_mesh->GetNy() <= 0) return;
   // The shared mesh computes its normals and colours for a model field; a
   // stand-in carries this field's colour mode and palettes.
   ::CField colours;
   colours.colorMode = colorMode;
-  colours.GetHeightPalette() = *heightPalette_;
-  colours.GetSlopePalette() = *slopePalette_;
-  mesh_->UpdateNodeNormals(colours);
-  mesh_->UpdateNodeColors(colours);
+  colours.GetHeightPalette() = *m_heightPalette;
+  colours.GetSlopePalette() = *m_slopePalette;
+  m_mesh->UpdateNodeNormals(colours);
+  m_mesh->UpdateNodeColors(colours);
 }
 
 void CField::UpdateExtents() {
-  minX_ = minY_ = minZ_ = 9e32;
-  maxX_ = maxY_ = maxZ_ = -9e32;
+  m_minX = m_minY = m_minZ = 9e32;
+  m_maxX = m_maxY = m_maxZ = -9e32;
   const auto take = [this](const CDrawObj& o) {
-    minX_ = std::min(minX_, o.GetMinX());
-    minY_ = std::min(minY_, o.GetMinY());
-    minZ_ = std::min(minZ_, o.GetMinZ());
-    maxX_ = std::max(maxX_, o.GetMaxX());
-    maxY_ = std::max(maxY_, o.GetMaxY());
-    maxZ_ = std::max(maxZ_, o.GetMaxZ());
+    m_minX = std::min(m_minX, o.GetMinX());
+    m_minY = std::min(m_minY, o.GetMinY());
+    m_minZ = std::min(m_minZ, o.GetMinZ());
+    m_maxX = std::max(m_maxX, o.GetMaxX());
+    m_maxY = std::max(m_maxY, o.GetMaxY());
+    m_maxZ = std::max(m_maxZ, o.GetMaxZ());
   };
-  const bool points = controlPoints_->GetCount() > 0;
-  const bool mesh = mesh_->GetNx() > 0;
-  if (points) take(*controlPoints_);
+  const bool points = m_controlPoints->GetCount() > 0;
+  const bool mesh = m_mesh->GetNx() > 0;
+  if (points) take(*m_controlPoints);
   if (mesh) {
-    take(*mesh_);
-    underground_.SetExtent(*mesh_);
-    take(underground_);
+    take(*m_mesh);
+    m_underground.SetExtent(*m_mesh);
+    take(m_underground);
   }
-  if (!points && !mesh) minX_ = minY_ = minZ_ = maxX_ = maxY_ = maxZ_ = 0.0;
+  if (!points && !mesh) m_minX = m_minY = m_minZ = m_maxX = m_maxY = m_maxZ = 0.0;
 }
 
 }  // namespace loader

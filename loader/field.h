@@ -66,32 +66,32 @@ class CField : public CDrawObj {
   using CDrawObj::Draw;
   using CDrawObj::Serialize;
   std::int32_t GetObjectType() const override { return 1; }
-  double GetMinX() const override { return minX_; }
-  double GetMinY() const override { return minY_; }
-  double GetMinZ() const override { return minZ_; }
-  double GetMaxX() const override { return maxX_; }
-  double GetMaxY() const override { return maxY_; }
-  double GetMaxZ() const override { return maxZ_; }
+  double GetMinX() const override { return m_minX; }
+  double GetMinY() const override { return m_minY; }
+  double GetMinZ() const override { return m_minZ; }
+  double GetMaxX() const override { return m_maxX; }
+  double GetMaxY() const override { return m_maxY; }
+  double GetMaxZ() const override { return m_maxZ; }
 
   // The field block; the property reference must be set first (the block's
   // node values are sized by the property's calculation area).
   virtual void Serialize(platform::Archive& ar, std::int32_t version);
-  virtual double GetZRange() const { return maxZ_ - minZ_; }
-  virtual std::int32_t GetControlPointCount() const { return controlPoints_->GetCount(); }
+  virtual double GetZRange() const { return m_maxZ - m_minZ; }
+  virtual std::int32_t GetControlPointCount() const { return m_controlPoints->GetCount(); }
   virtual void UpdateExtents();
   // Draws the field with OpenGL (the current context and matrices as start).
   virtual void Draw() const;
 
-  void SetProperty(const COrbeckProperty* property) { property_ = property; }
-  const COrbeckProperty* GetProperty() const { return property_; }
+  void SetProperty(const COrbeckProperty* property) { m_property = property; }
+  const COrbeckProperty* GetProperty() const { return m_property; }
 
-  const CGridPoints& GetMesh() const { return *mesh_; }
-  const CRndPoints& GetControlPoints() const { return *controlPoints_; }
-  const CContourList& GetContourList() const { return *contours_; }
-  const CSmoothPal& GetHeightPalette() const { return *heightPalette_; }
-  const CSmoothPal& GetSlopePalette() const { return *slopePalette_; }
-  const CUnderground& GetUnderground() const { return underground_; }
-  const std::vector<double>& GetNodeValues() const { return nodeValues_; }
+  const CGridPoints& GetMesh() const { return *m_mesh; }
+  const CRndPoints& GetControlPoints() const { return *m_controlPoints; }
+  const CContourList& GetContourList() const { return *m_contours; }
+  const CSmoothPal& GetHeightPalette() const { return *m_heightPalette; }
+  const CSmoothPal& GetSlopePalette() const { return *m_slopePalette; }
+  const CUnderground& GetUnderground() const { return m_underground; }
+  const std::vector<double>& GetNodeValues() const { return m_nodeValues; }
 
   double scaleX = 1.0, scaleY = 1.0, scaleZ = 1.0;
   // Degrees.
@@ -114,16 +114,16 @@ class CField : public CDrawObj {
   void SerializeNodeValues(platform::Archive& ar);
   void SerializePalette(platform::Archive& ar);
 
-  std::unique_ptr<CSmoothPal> heightPalette_;
-  std::unique_ptr<CSmoothPal> slopePalette_;
-  std::vector<double> nodeValues_;
-  std::unique_ptr<CContourList> contours_;
-  std::unique_ptr<CRndPoints> controlPoints_;
-  std::unique_ptr<CGridPoints> mesh_;
-  CUnderground underground_;
-  double minX_ = 0.0, minY_ = 0.0, minZ_ = 0.0;
-  double maxX_ = 0.0, maxY_ = 0.0, maxZ_ = 0.0;
-  const COrbeckProperty* property_ = nullptr;
+  std::unique_ptr<CSmoothPal> m_heightPalette;
+  std::unique_ptr<CSmoothPal> m_slopePalette;
+  std::vector<double> m_nodeValues;
+  std::unique_ptr<CContourList> m_contours;
+  std::unique_ptr<CRndPoints> m_controlPoints;
+  std::unique_ptr<CGridPoints> m_mesh;
+  CUnderground m_underground;
+  double m_minX = 0.0, m_minY = 0.0, m_minZ = 0.0;
+  double m_maxX = 0.0, m_maxY = 0.0, m_maxZ = 0.0;
+  const COrbeckProperty* m_property = nullptr;
 };
 
 }  // namespace loader

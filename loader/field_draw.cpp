@@ -24,7 +24,7 @@ constexpr double kVerticalOffset = 0.0;
 
 void CField::Draw() const {
   AreaRecord area;
-  if (property_ != nullptr) area = property_->area;
+  if (m_property != nullptr) area = m_property->area;
   const double x1 = area.x0 + (area.nx - 1) * area.dx;
   const double y1 = area.y0 + (area.ny - 1) * area.dy;
   const double w = std::fabs(x1 - area.x0);
@@ -35,7 +35,7 @@ void CField::Draw() const {
     const GLfloat diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const GLfloat position[4] = {static_cast<GLfloat>(w / 2.0), static_cast<GLfloat>(h / 2.0),
-                                 static_cast<GLfloat>(1.5 * maxZ_), 1.0f};
+                                 static_cast<GLfloat>(1.5 * m_maxZ), 1.0f};
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
@@ -84,16 +84,16 @@ void CField::Draw() const {
   standIn.projectionMode = d5;
   standIn.lightingMode = d6;
   standIn.colorMode = colorMode;
-  standIn.GetHeightPalette() = *heightPalette_;
-  standIn.GetSlopePalette() = *slopePalette_;
+  standIn.GetHeightPalette() = *m_heightPalette;
+  standIn.GetSlopePalette() = *m_slopePalette;
 
-  if (mesh_->GetNx() > 0 && mesh_->GetNy() > 0) {
-    standIn.GetMesh() = *mesh_;
-    mesh_->Draw(standIn);
-    contours_->Draw(standIn);
-    if (d2 != 0 || d3 != 0 || d4 != 0) underground_.Draw(standIn);
+  if (m_mesh->GetNx() > 0 && m_mesh->GetNy() > 0) {
+    standIn.GetMesh() = *m_mesh;
+    m_mesh->Draw(standIn);
+    m_contours->Draw(standIn);
+    if (d2 != 0 || d3 != 0 || d4 != 0) m_underground.Draw(standIn);
   }
-  controlPoints_->Draw(standIn);
+  m_controlPoints->Draw(standIn);
   glFlush();
 }
 

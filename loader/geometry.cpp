@@ -52,30 +52,30 @@ void XYZPlaneEquation::Serialize(platform::Archive& ar) {
 }
 
 XYPoints XYLines::GetPoint(std::int32_t i) const {
-  if (i == 0) return start_;
-  if (i == 1) return end_;
+  if (i == 0) return m_start;
+  if (i == 1) return m_end;
   return {};
 }
 
 void XYLines::Update() {
-  if (start_.IsSet() && end_.IsSet()) {
-    a_ = end_.y - start_.y;
-    b_ = start_.x - end_.x;
-    c_ = start_.y * end_.x - start_.x * end_.y;
+  if (m_start.IsSet() && m_end.IsSet()) {
+    m_a = m_end.y - m_start.y;
+    m_b = m_start.x - m_end.x;
+    m_c = m_start.y * m_end.x - m_start.x * m_end.y;
   } else {
-    a_ = b_ = c_ = 0.0;
+    m_a = m_b = m_c = 0.0;
   }
 }
 
 bool XYLines::IsValid() const {
-  if (!start_.IsSet() || !end_.IsSet()) return false;
-  return std::sqrt(a_ * a_ + b_ * b_ + c_ * c_) >= kGeomTolerance;
+  if (!m_start.IsSet() || !m_end.IsSet()) return false;
+  return std::sqrt(m_a * m_a + m_b * m_b + m_c * m_c) >= kGeomTolerance;
 }
 
 double XYLines::GetAngle() const {
   if (!IsValid()) return 0.0;
-  const double dx = end_.x - start_.x;
-  const double dy = end_.y - start_.y;
+  const double dx = m_end.x - m_start.x;
+  const double dy = m_end.y - m_start.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (length < kGeomTolerance) return 0.0;
   const double angle = std::acos(std::clamp(dx / length, -1.0, 1.0));
@@ -83,10 +83,10 @@ double XYLines::GetAngle() const {
 }
 
 void XYLines::SerializeEnds(platform::Archive& ar) {
-  ar.Io(start_.x);
-  ar.Io(start_.y);
-  ar.Io(end_.x);
-  ar.Io(end_.y);
+  ar.Io(m_start.x);
+  ar.Io(m_start.y);
+  ar.Io(m_end.x);
+  ar.Io(m_end.y);
   Update();
 }
 
@@ -127,24 +127,24 @@ bool CircleThroughThreePoints(const XYLines& line, const XYPoints& p3, XYPoints&
 
 void XYPointAry::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
-    WriteItemCount(ar, points_.size());
-    for (auto& p : points_) ar << p->x << p->y;
+    WriteItemCount(ar, m_points.size());
+    for (auto& p : m_points) ar << p->x << p->y;
     return;
   }
-  points_.clear();
+  m_points.clear();
   const std::int32_t n = ReadItemCount(ar, 16, "points of a point list");
-  points_.reserve(static_cast<std::size_t>(n));
+  m_points.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     auto p = std::make_unique<XYPoints>();
     ar >> p->x >> p->y;
-    points_.push_back(std::move(p));
+    m_points.push_back(std::move(p));
   }
 }
 
 void XYPointAry::CopyFrom(const XYPointAry& other) {
   if (&other == this) return;
-  points_.clear();
-  for (const auto& p : other.points_) points_.push_back(std::make_unique<XYPoints>(*p));
+  m_points.clear();
+  for (const auto& p : other.m_points) m_points.push_back(std::make_unique<XYPoints>(*p));
 }
 
 }  // namespace loader

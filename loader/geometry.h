@@ -79,16 +79,16 @@ class XYZPlaneEquation {
 class XYLines {
  public:
   XYLines() = default;
-  XYLines(const XYPoints& start, const XYPoints& end) : start_(start), end_(end) { Update(); }
+  XYLines(const XYPoints& start, const XYPoints& end) : m_start(start), m_end(end) { Update(); }
   virtual ~XYLines() = default;
   XYLines(const XYLines&) = default;
   XYLines& operator=(const XYLines&) = default;
 
-  void SetStart(const XYPoints& p) { start_ = p; Update(); }
-  void SetEnd(const XYPoints& p) { end_ = p; Update(); }
-  void Set(const XYPoints& start, const XYPoints& end) { start_ = start; end_ = end; Update(); }
-  const XYPoints& Start() const { return start_; }
-  const XYPoints& End() const { return end_; }
+  void SetStart(const XYPoints& p) { m_start = p; Update(); }
+  void SetEnd(const XYPoints& p) { m_end = p; Update(); }
+  void Set(const XYPoints& start, const XYPoints& end) { m_start = start; m_end = end; Update(); }
+  const XYPoints& Start() const { return m_start; }
+  const XYPoints& End() const { return m_end; }
   // The start point for 0, the end point for 1, the no-value point otherwise.
   XYPoints GetPoint(std::int32_t i) const;
 
@@ -101,16 +101,16 @@ class XYLines {
   // Both end points as x, y pairs (the coefficients are recomputed).
   void SerializeEnds(platform::Archive& ar);
 
-  double A() const { return a_; }
-  double B() const { return b_; }
-  double C() const { return c_; }
+  double A() const { return m_a; }
+  double B() const { return m_b; }
+  double C() const { return m_c; }
 
  private:
-  XYPoints start_;
-  XYPoints end_;
-  double a_ = 0.0;
-  double b_ = 0.0;
-  double c_ = 0.0;
+  XYPoints m_start;
+  XYPoints m_end;
+  double m_a = 0.0;
+  double m_b = 0.0;
+  double m_c = 0.0;
 };
 
 // The unit-length perpendicular of `line` through (x, y).
@@ -132,13 +132,13 @@ class XYPointAry {
   // Point-list block: int32 count, then x, y per point.
   void Serialize(platform::Archive& ar);
   void CopyFrom(const XYPointAry& other);
-  void RemoveAll() { points_.clear(); }
-  void Add(const XYPoints& p) { points_.push_back(std::make_unique<XYPoints>(p)); }
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(points_.size()); }
-  const XYPoints& GetAt(std::int32_t i) const { return *points_.at(static_cast<std::size_t>(i)); }
+  void RemoveAll() { m_points.clear(); }
+  void Add(const XYPoints& p) { m_points.push_back(std::make_unique<XYPoints>(p)); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_points.size()); }
+  const XYPoints& GetAt(std::int32_t i) const { return *m_points.at(static_cast<std::size_t>(i)); }
 
  private:
-  std::vector<std::unique_ptr<XYPoints>> points_;
+  std::vector<std::unique_ptr<XYPoints>> m_points;
 };
 
 }  // namespace loader

@@ -15,25 +15,25 @@ CUnderground::CUnderground() { color = CColor(0.6f, 0.6f, 0.0f, 1.0f); }
 
 void CUnderground::Serialize(platform::Archive& ar) {
   CDrawObj::Serialize(ar);
-  ar.Io(minX_);
-  ar.Io(minY_);
-  ar.Io(minZ_);
-  ar.Io(maxX_);
-  ar.Io(maxY_);
-  for (double& h : corners_) ar.Io(h);
+  ar.Io(m_minX);
+  ar.Io(m_minY);
+  ar.Io(m_minZ);
+  ar.Io(m_maxX);
+  ar.Io(m_maxY);
+  for (double& h : m_corners) ar.Io(h);
 }
 
 void CUnderground::SetExtent(const CGridPoints& mesh) {
   if (mesh.GetNx() == 0) {
-    minX_ = minY_ = minZ_ = maxX_ = maxY_ = maxZ_ = 0.0;
+    m_minX = m_minY = m_minZ = m_maxX = m_maxY = m_maxZ = 0.0;
     return;
   }
-  minX_ = mesh.GetMinX();
-  minY_ = mesh.GetMinY();
-  maxX_ = mesh.GetMaxX();
-  maxY_ = mesh.GetMaxY();
-  maxZ_ = mesh.GetMaxZ();
-  minZ_ = mesh.GetMinZ() <= 0.0 ? mesh.GetMinZ() : 0.0;
+  m_minX = mesh.GetMinX();
+  m_minY = mesh.GetMinY();
+  m_maxX = mesh.GetMaxX();
+  m_maxY = mesh.GetMaxY();
+  m_maxZ = mesh.GetMaxZ();
+  m_minZ = mesh.GetMinZ() <= 0.0 ? mesh.GetMinZ() : 0.0;
 }
 
 void CUnderground::ApplyColor(std::int32_t /*lightingMode*/, const CColor& c) const {
@@ -64,15 +64,15 @@ void CUnderground::Draw(const CField& owner) const {
 
   const double raw[4] = {owner.GetNodeValue(0, ny - 1), owner.GetNodeValue(0, 0),
                          owner.GetNodeValue(nx - 1, 0), owner.GetNodeValue(nx - 1, ny - 1)};
-  for (int k = 0; k < 4; ++k) corners_[k] = raw[k] >= h ? raw[k] + d : raw[k] - d;
+  for (int k = 0; k < 4; ++k) m_corners[k] = raw[k] >= h ? raw[k] + d : raw[k] - d;
   const double z0 = owner.valueSurface ? 0.0 : h;
-  const double xs[4] = {minX_, minX_, maxX_, maxX_};
-  const double ys[4] = {minY_, maxY_, maxY_, minY_};
+  const double xs[4] = {m_minX, m_minX, m_maxX, m_maxX};
+  const double ys[4] = {m_minY, m_maxY, m_maxY, m_minY};
 
   glBegin(GL_LINES);
   for (int k = 0; k < 4; ++k) {
     glVertex3d(xs[k] - area.xmin, ys[k] - area.ymin, 0.0);
-    glVertex3d(xs[k] - area.xmin, ys[k] - area.ymin, (corners_[k] - z0) * e);
+    glVertex3d(xs[k] - area.xmin, ys[k] - area.ymin, (m_corners[k] - z0) * e);
   }
   glEnd();
   glEnable(GL_LIGHTING);

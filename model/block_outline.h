@@ -28,12 +28,12 @@ class CUnderground : public CDrawObj {
   void Serialize(platform::Archive& ar) override;
 
   std::int32_t GetObjectType() const override { return kDrawObjUnderground; }
-  double GetMinX() const override { return minX_; }
-  double GetMinY() const override { return minY_; }
-  double GetMinZ() const override { return minZ_; }
-  double GetMaxX() const override { return maxX_; }
-  double GetMaxY() const override { return maxY_; }
-  double GetMaxZ() const override { return maxZ_; }
+  double GetMinX() const override { return m_minX; }
+  double GetMinY() const override { return m_minY; }
+  double GetMinZ() const override { return m_minZ; }
+  double GetMaxX() const override { return m_maxX; }
+  double GetMaxY() const override { return m_maxY; }
+  double GetMaxZ() const override { return m_maxZ; }
   // Draws the four edges (not in the plan view) and keeps the corner heights.
   void Draw(const CField& owner) const override;
   // As the base operation with every component scaled by 0.7.
@@ -42,10 +42,10 @@ class CUnderground : public CDrawObj {
   // Extents from the mesh; the block always reaches down to height 0.
   void SetExtent(const CGridPoints& mesh);
   // Corner height of the last Draw, already moved away from the reference.
-  double GetCornerHeight(Corner corner) const { return corners_[corner]; }
+  double GetCornerHeight(Corner corner) const { return m_corners[corner]; }
 
  private:
-  double minX_ = 0.0, minY_ = 0.0, minZ_ = 0.0;
-  double maxX_ = 0.0, maxY_ = 0.0, maxZ_ = 0.0;
-  mutable double corners_[4] = {0.0, 0.0, 0.0, 0.0};
+  double m_minX = 0.0, m_minY = 0.0, m_minZ = 0.0;
+  double m_maxX = 0.0, m_maxY = 0.0, m_maxZ = 0.0;
+  mutable double m_corners[4] = {0.0, 0.0, 0.0, 0.0};
 };

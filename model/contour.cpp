@@ -37,14 +37,14 @@ struct Cell {
 class LevelTracer {
  public:
   LevelTracer(const CGridPoints& mesh, double level, double minX, double minY)
-      : mesh_(mesh),
-        level_(level),
-        nx_(mesh.GetNx()),
-        ny_(mesh.GetNy()),
-        minX_(minX),
-        minY_(minY),
-        dx_(mesh.GetDx()),
-        dy_(mesh.GetDy()) {}
+      : m_mesh(mesh),
+        m_level(level),
+        m_nx(mesh.GetNx()),
+        m_ny(mesh.GetNy()),
+        m_minX(minX),
+        m_minY(minY),
+        m_dx(mesh.GetDx()),
+        m_dy(mesh.GetDy()) {}
 
   void Run(std::vector<std::unique_ptr<CLineObj>>& lines) {
     FindCellCrossings();
@@ -52,15 +52,15 @@ class LevelTracer {
   }
 
  private:
-  double V(std::int32_t c, std::int32_t r) const { return mesh_.GetNode(c, r).value; }
-  std::int32_t Base(std::int32_t r) const { return r * (2 * nx_ - 1); }
+  double V(std::int32_t c, std::int32_t r) const { return m_mesh.GetNode(c, r).value; }
+  std::int32_t Base(std::int32_t r) const { return r * (2 * m_nx - 1); }
   std::int32_t Bottom(const Cell& k) const { return Base(k.r) + k.c; }
-  std::int32_t Left(const Cell& k) const { return Base(k.r) + nx_ - 1 + k.c; }
+  std::int32_t Left(const Cell& k) const { return Base(k.r) + m_nx - 1 + k.c; }
   std::int32_t Top(const Cell& k) const { return Base(k.r + 1) + k.c; }
-  std::int32_t Right(const Cell& k) const { return Base(k.r) + nx_ + k.c; }
+  std::int32_t Right(const Cell& k) const { return Base(k.r) + m_nx + k.c; }
 
   bool Crossed(double va, double vb) const {
-    double sa = va - level_, sb = vb - level_;
+    double sa = va - m_level, sb = vb - m_level;
     // A node within 1e-6 of the level counts as lying above it.
     if (std::fabs(sa) <= 1e-6) sa += 1.0;
     if (std::fabs(sb) <= 1e-6) sb += 1.0;
@@ -69,7 +69,7 @@ class LevelTracer {
 
   // Fraction from a towards b at which the level is reached.
   double Fraction(double va, double vb) const {
-    double fa = va - level_, fb = vb - level_;
+    double fa = va - m_level, fb = vb - m_level;
     if (std::fabs(fa) < 1e-9) fa = 0.001;
     if (std::fabs(fb) < 1e-9) fb = 0.001;
     const double q = -fa / fb;
@@ -77,9 +77,9 @@ class LevelTracer {
   }
 
   void FindCellCrossings() {
-    if (nx_ < 2 || ny_ < 2) return;
-    for (std::int32_t r = 0; r + 1 < ny_; ++r) {
-      for (std::int32_t c = 0; c + 1 < nx_; ++c) {
+    if (m_nx < 2 || m_ny < 2) return;
+    for (std::int32_t r = 0; r + 1 < m_ny; ++r) {
+      for (std::int32_t c = 0; c + 1 < m_nx; ++c) {
         Cell cell{c, r, {}};
         const double v00 = V(c, r), v10 = V(c + 1, r), v01 = V(c, r + 1), v11 = V(c + 1, r + 1);
         auto add = [&](double x, double y, std::int32_t edge) {
@@ -87,19 +87,19 @@ class LevelTracer {
         };
         if (Crossed(v00, v10)) {
           const double t = Fraction(v00, v10);
-          add(minX_ + (c + t) * dx_, minY_ + r * dy_, Bottom(cell));
+          add(m_minX + (c + t) * m_dx, m_minY + r * m_dy, Bottom(cell));
         }
         if (Crossed(v00, v01)) {
           const double t = Fraction(v00, v01);
-          add(minX_ + c * dx_, minY_ + (r + t) * dy_, Left(cell));
+          add(m_minX + c * m_dx, m_minY + (r + t) * m_dy, Left(cell));
         }
         if (Crossed(v01, v11)) {
           const double t = Fraction(v01, v11);
-          add(minX_ + (c + t) * dx_, minY_ + (r + 1) * dy_, Top(cell));
+          add(m_minX + (c + t) * m_dx, m_minY + (r + 1) * m_dy, Top(cell));
         }
         if (Crossed(v10, v11)) {
           const double t = Fraction(v10, v11);
-          add(minX_ + (c + 1) * dx_, minY_ + (r + t) * dy_, Right(cell));
+          add(m_minX + (c + 1) * m_dx, m_minY + (r + t) * m_dy, Right(cell));
         }
         const std::size_t n = cell.crossings.size();
         if (n == 0) continue;
@@ -111,16 +111,16 @@ class LevelTracer {
                                    platform::MsgIcon::None);
           continue;
         }
-        cells_.push_front(std::move(cell));
+        m_cells.push_front(std::move(cell));
       }
     }
   }
 
   // Moves the cell (c, r) to the head of the list; false when it is not in it.
   bool BringToFront(std::int32_t c, std::int32_t r) {
-    for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
       if (it->c == c && it->r == r) {
-        if (it != cells_.begin()) cells_.splice(cells_.begin(), cells_, it);
+        if (it != m_cells.begin()) m_cells.splice(m_cells.begin(), m_cells, it);
         return true;
       }
     }
@@ -130,14 +130,14 @@ class LevelTracer {
   // The cell across edge e from the cell (cc, cr), brought to the head of
   // the list; false at a boundary edge or when that cell is not listed.
   bool StepAcross(std::int32_t e, std::int32_t cc, std::int32_t cr) {
-    const std::int32_t q = e / (2 * nx_ - 1);
-    const std::int32_t m = e % (2 * nx_ - 1);
-    if (m < nx_ - 1) {
-      if (q == 0 || q == ny_ - 1) return false;
+    const std::int32_t q = e / (2 * m_nx - 1);
+    const std::int32_t m = e % (2 * m_nx - 1);
+    if (m < m_nx - 1) {
+      if (q == 0 || q == m_ny - 1) return false;
       return BringToFront(m, cr == q ? q - 1 : q);
     }
-    const std::int32_t k = m - (nx_ - 1);
-    if (k == 0 || k == nx_ - 1) return false;
+    const std::int32_t k = m - (m_nx - 1);
+    if (k == 0 || k == m_nx - 1) return false;
     return BringToFront(cc == k ? k - 1 : k, q);
   }
 
@@ -156,12 +156,12 @@ class LevelTracer {
   // the front of the chain and returns the exit edge (0, a boundary edge,
   // when there is none).
   std::int32_t StepThroughCell(std::int32_t n, std::deque<Crossing>& chain) {
-    Cell& cell = cells_.front();
+    Cell& cell = m_cells.front();
     if (cell.crossings.size() == 4) {
       const std::int32_t c = cell.c, r = cell.r;
       const double center = (V(c, r) + V(c + 1, r) + V(c, r + 1) + V(c + 1, r + 1)) / 4.0;
       auto cut = [&](std::int32_t kc, std::int32_t kr) {
-        return (V(kc, kr) - level_) / (center - level_) <= 0.0;
+        return (V(kc, kr) - m_level) / (center - m_level) <= 0.0;
       };
       TakeCrossing(cell, n, nullptr);
       std::int32_t exit = -1;
@@ -181,24 +181,24 @@ class LevelTracer {
       Crossing out;
       if (exit < 0 || !TakeCrossing(cell, exit, &out)) {
         // No way out: the cell keeps what is left and the line ends here.
-        if (cell.crossings.empty()) cells_.pop_front();
+        if (cell.crossings.empty()) m_cells.pop_front();
         return 0;
       }
       chain.push_front(out);
-      if (cell.crossings.empty()) cells_.pop_front();
+      if (cell.crossings.empty()) m_cells.pop_front();
       return exit;
     }
     // Two crossings: leave by the one that is not the entry.
     Crossing out = cell.crossings.front();
     if (out.edge == n && cell.crossings.size() > 1) out = cell.crossings[1];
     chain.push_front(out);
-    cells_.pop_front();
+    m_cells.pop_front();
     return out.edge;
   }
 
   void TraceLines(std::vector<std::unique_ptr<CLineObj>>& lines) {
-    while (!cells_.empty()) {
-      const Cell& first = cells_.front();
+    while (!m_cells.empty()) {
+      const Cell& first = m_cells.front();
       if (first.crossings.empty()) break;
       std::deque<Crossing> chain;
       chain.push_front(first.crossings.front());
@@ -209,8 +209,8 @@ class LevelTracer {
       std::int32_t e = StepThroughCell(s, chain);
       std::int32_t cc = startC, cr = startR;
       while (StepAcross(e, cc, cr)) {
-        cc = cells_.front().c;
-        cr = cells_.front().r;
+        cc = m_cells.front().c;
+        cr = m_cells.front().r;
         const std::int32_t next = StepThroughCell(e, chain);
         if (next == s) {
           closed = true;
@@ -224,23 +224,23 @@ class LevelTracer {
         cr = startR;
         e = s;
         while (StepAcross(e, cc, cr)) {
-          cc = cells_.front().c;
-          cr = cells_.front().r;
+          cc = m_cells.front().c;
+          cr = m_cells.front().r;
           e = StepThroughCell(e, chain);
         }
       }
       auto line = std::make_unique<CLineObj>();
-      for (const Crossing& p : chain) line->AddPoint(p.x, p.y, level_);
+      for (const Crossing& p : chain) line->AddPoint(p.x, p.y, m_level);
       lines.push_back(std::move(line));
     }
-    cells_.clear();
+    m_cells.clear();
   }
 
-  const CGridPoints& mesh_;
-  const double level_;
-  const std::int32_t nx_, ny_;
-  const double minX_, minY_, dx_, dy_;
-  std::list<Cell> cells_;
+  const CGridPoints& m_mesh;
+  const double m_level;
+  const std::int32_t m_nx, m_ny;
+  const double m_minX, m_minY, m_dx, m_dy;
+  std::list<Cell> m_cells;
 };
 
 }  // namespace
@@ -254,18 +254,18 @@ void CContourList::Serialize(platform::Archive& ar) {
   }
   const std::int32_t n =
       ar.ReadCount(48, std::numeric_limits<std::int32_t>::max(), "contour line count");
-  lines_.reserve(static_cast<std::size_t>(n));
+  m_lines.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     auto line = std::make_unique<CLineObj>();
     line->Serialize(ar);
-    lines_.push_back(std::move(line));
+    m_lines.push_back(std::move(line));
   }
 }
 
 CLineObj* CContourList::GetAt(std::int32_t i) {
-  if (lines_.empty()) return nullptr;
+  if (m_lines.empty()) return nullptr;
   if (i < 0 || i >= GetCount()) throw std::out_of_range("CContourList: line index outside the list");
-  return lines_[i].get();
+  return m_lines[i].get();
 }
 
 const CLineObj* CContourList::GetAt(std::int32_t i) const {
@@ -273,16 +273,16 @@ const CLineObj* CContourList::GetAt(std::int32_t i) const {
 }
 
 void CContourList::TakeExtents(const CGridPoints& mesh) {
-  maxX_ = mesh.GetMaxX();
-  minX_ = mesh.GetMinX();
-  maxY_ = mesh.GetMaxY();
-  minY_ = mesh.GetMinY();
-  mesh.GetValueRange(maxZ_, minZ_);
+  m_maxX = mesh.GetMaxX();
+  m_minX = mesh.GetMinX();
+  m_maxY = mesh.GetMaxY();
+  m_minY = mesh.GetMinY();
+  mesh.GetValueRange(m_maxZ, m_minZ);
 }
 
 void CContourList::TraceLevel(const CGridPoints& mesh, double level) {
   TakeExtents(mesh);
-  LevelTracer(mesh, level, minX_, minY_).Run(lines_);
+  LevelTracer(mesh, level, m_minX, m_minY).Run(m_lines);
 }
 
 void CContourList::Build(const CGridPoints& mesh, double extraLevel) {
@@ -291,10 +291,10 @@ void CContourList::Build(const CGridPoints& mesh, double extraLevel) {
 
   bool extraTraced = false;
   // A non-positive interval would never reach the top level.
-  if (interval_ > 0.0) {
-    const double lo = RoundToMultiple(minZ_, interval_) - interval_;
-    const double hi = RoundToMultiple(maxZ_, interval_) + interval_;
-    for (double level = lo; level <= hi; level += interval_) {
+  if (m_interval > 0.0) {
+    const double lo = RoundToMultiple(m_minZ, m_interval) - m_interval;
+    const double hi = RoundToMultiple(m_maxZ, m_interval) + m_interval;
+    for (double level = lo; level <= hi; level += m_interval) {
       TraceLevel(mesh, level);
       if (level == extraLevel) extraTraced = true;
     }
@@ -303,23 +303,23 @@ void CContourList::Build(const CGridPoints& mesh, double extraLevel) {
 }
 
 void CContourList::MirrorY(double a, double b) {
-  for (auto& line : lines_)
+  for (auto& line : m_lines)
     for (CCoordinate& p : line->Vertices()) p.y = a + b - p.y;
 }
 
 void CContourList::Draw(const CField& owner) const {
-  if (owner.contourDisplay != 1 || lines_.empty()) return;
+  if (owner.contourDisplay != 1 || m_lines.empty()) return;
   glPushMatrix();
   glTranslated(origin.x, origin.y, origin.z);
-  for (const auto& line : lines_) line->DrawLine(owner);
+  for (const auto& line : m_lines) line->DrawLine(owner);
   glPopMatrix();
 }
 
 void CContourList::DrawLevel(const CField& owner, double level) const {
-  if (lines_.empty()) return;
+  if (m_lines.empty()) return;
   glPushMatrix();
   glTranslated(origin.x, origin.y, origin.z);
-  for (const auto& line : lines_)
+  for (const auto& line : m_lines)
     if (line->GetMaxZ() == level) line->DrawLine(owner);
   glPopMatrix();
 }

@@ -35,24 +35,24 @@ class CContourList : public CDrawObj {
   void Serialize(platform::Archive& ar) override;
 
   std::int32_t GetObjectType() const override { return kDrawObjContourList; }
-  double GetMinX() const override { return minX_; }
-  double GetMinY() const override { return minY_; }
-  double GetMinZ() const override { return minZ_; }
-  double GetMaxX() const override { return maxX_; }
-  double GetMaxY() const override { return maxY_; }
-  double GetMaxZ() const override { return maxZ_; }
+  double GetMinX() const override { return m_minX; }
+  double GetMinY() const override { return m_minY; }
+  double GetMinZ() const override { return m_minZ; }
+  double GetMaxX() const override { return m_maxX; }
+  double GetMaxY() const override { return m_maxY; }
+  double GetMaxZ() const override { return m_maxZ; }
   // Draws every line when the owner shows contours.
   void Draw(const CField& owner) const override;
 
-  virtual void SetInterval(double interval) { interval_ = interval; }
-  virtual double GetInterval() const { return interval_; }
+  virtual void SetInterval(double interval) { m_interval = interval; }
+  virtual double GetInterval() const { return m_interval; }
 
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(lines_.size()); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_lines.size()); }
   // The line at i; null when the list has no lines; std::out_of_range for
   // any other index outside 0..count-1.
   CLineObj* GetAt(std::int32_t i);
   const CLineObj* GetAt(std::int32_t i) const;
-  void RemoveAll() { lines_.clear(); }
+  void RemoveAll() { m_lines.clear(); }
 
   // Replaces all lines by the contour lines of the mesh (levels that are
   // multiples of the interval from one interval below the rounded minimum
@@ -70,8 +70,8 @@ class CContourList : public CDrawObj {
  private:
   void TakeExtents(const CGridPoints& mesh);
 
-  double minX_ = 1e20, minY_ = 1e20, minZ_ = 1e20;
-  double maxX_ = -1e20, maxY_ = -1e20, maxZ_ = -1e20;
-  std::vector<std::unique_ptr<CLineObj>> lines_;
-  double interval_ = 10.0;
+  double m_minX = 1e20, m_minY = 1e20, m_minZ = 1e20;
+  double m_maxX = -1e20, m_maxY = -1e20, m_maxZ = -1e20;
+  std::vector<std::unique_ptr<CLineObj>> m_lines;
+  double m_interval = 10.0;
 };

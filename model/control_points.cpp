@@ -27,14 +27,14 @@ double RoundThreeDecimals(double v) {
 CRndPoints::CRndPoints() { color = CColor(1.0f, 0.0f, 0.0f, 1.0f); }
 
 void CRndPoints::ResetContents() {
-  points_.clear();
+  m_points.clear();
   reservedValue = 0.0;
-  minX_ = minY_ = minZ_ = maxX_ = maxY_ = maxZ_ = 0.0;
+  m_minX = m_minY = m_minZ = m_maxX = m_maxY = m_maxZ = 0.0;
 }
 
 CCoordinate& CRndPoints::GetAt(std::int32_t i) {
   if (i < 0 || i >= GetCount()) throw std::out_of_range("CRndPoints: point index outside the set");
-  return points_[i];
+  return m_points[i];
 }
 
 const CCoordinate& CRndPoints::GetAt(std::int32_t i) const {
@@ -42,29 +42,29 @@ const CCoordinate& CRndPoints::GetAt(std::int32_t i) const {
 }
 
 void CRndPoints::UpdateExtents() {
-  minX_ = minY_ = 1e20;
-  maxX_ = maxY_ = -1e20;
-  minZ_ = maxZ_ = 0.0;
-  for (const CCoordinate& p : points_) {
-    if (p.x < minX_) minX_ = p.x;
-    if (p.y < minY_) minY_ = p.y;
-    if (p.z < minZ_) minZ_ = p.z;
-    if (p.x > maxX_) maxX_ = p.x;
-    if (p.y > maxY_) maxY_ = p.y;
-    if (p.z > maxZ_) maxZ_ = p.z;
+  m_minX = m_minY = 1e20;
+  m_maxX = m_maxY = -1e20;
+  m_minZ = m_maxZ = 0.0;
+  for (const CCoordinate& p : m_points) {
+    if (p.x < m_minX) m_minX = p.x;
+    if (p.y < m_minY) m_minY = p.y;
+    if (p.z < m_minZ) m_minZ = p.z;
+    if (p.x > m_maxX) m_maxX = p.x;
+    if (p.y > m_maxY) m_maxY = p.y;
+    if (p.z > m_maxZ) m_maxZ = p.z;
   }
 }
 
 std::int32_t CRndPoints::SetFromXyz(const double* xyz, std::int32_t n, CField& owner) {
   ResetContents();
-  if (n > 0) points_.reserve(static_cast<std::size_t>(n));
+  if (n > 0) m_points.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     const double x = xyz[3 * static_cast<std::size_t>(i)];
     const double y = xyz[3 * static_cast<std::size_t>(i) + 1];
     const double z = xyz[3 * static_cast<std::size_t>(i) + 2];
     if (std::fabs(x) > kPlanLimit || std::fabs(y) > kPlanLimit || std::fabs(z) > kHeightLimit)
       return 0;
-    points_.emplace_back(RoundThreeDecimals(x), RoundThreeDecimals(y), RoundThreeDecimals(z));
+    m_points.emplace_back(RoundThreeDecimals(x), RoundThreeDecimals(y), RoundThreeDecimals(z));
   }
   UpdateExtents();
   Refresh(owner);
@@ -75,7 +75,7 @@ void CRndPoints::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
     CDrawObj::Serialize(ar);
     ar << reservedValue << GetCount();
-    for (CCoordinate& p : points_) p.Serialize(ar);
+    for (CCoordinate& p : m_points) p.Serialize(ar);
     return;
   }
   ResetContents();
@@ -83,11 +83,11 @@ void CRndPoints::Serialize(platform::Archive& ar) {
   ar >> reservedValue;
   const std::int32_t n =
       ar.ReadCount(24, std::numeric_limits<std::int32_t>::max(), "control point count");
-  points_.reserve(static_cast<std::size_t>(n));
+  m_points.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     CCoordinate p;
     p.Serialize(ar);
-    points_.push_back(p);
+    m_points.push_back(p);
   }
   UpdateExtents();
 }
@@ -105,7 +105,7 @@ void CRndPoints::Draw(const CField& owner) const {
   glPushMatrix();
   glTranslated(origin.x, origin.y, origin.z);
   glBegin(GL_POINTS);
-  for (const CCoordinate& p : points_)
+  for (const CCoordinate& p : m_points)
     glVertex3d(p.x - area.xmin, p.y - area.ymin, (p.z - z0) * e);
   glEnd();
   glPopMatrix();

@@ -7,7 +7,7 @@
 void CDrawObj::Serialize(platform::Archive& ar) {
   origin.Serialize(ar);
   color.Serialize(ar);
-  ar.Io(lineWidth_);
+  ar.Io(m_lineWidth);
 }
 
 void CDrawObj::ApplyColor(std::int32_t /*lightingMode*/, const CColor& c) const {
@@ -18,9 +18,9 @@ void CDrawObj::ApplyColor(std::int32_t /*lightingMode*/, const CColor& c) const 
 
 void CDrawObj::SetLineWidth(float width) {
   if (width < 0.0f)
-    lineWidth_ = 0.0f;
+    m_lineWidth = 0.0f;
   else if (width > 9.0f)
-    lineWidth_ = 9.0f;
+    m_lineWidth = 9.0f;
   else
-    lineWidth_ = width;
+    m_lineWidth = width;
 }

@@ -56,7 +56,7 @@ class CDrawObj {
   // lighting mode is not used here.
   virtual void ApplyColor(std::int32_t lightingMode, const CColor& c) const;
 
-  float GetLineWidth() const { return lineWidth_; }
+  float GetLineWidth() const { return m_lineWidth; }
   // Keeps the width within 0 to 9.
   void SetLineWidth(float width);
 
@@ -64,5 +64,5 @@ class CDrawObj {
   CColor color{0.0f, 0.0f, 1.0f, 1.0f};
 
  protected:
-  float lineWidth_ = 1.0f;
+  float m_lineWidth = 1.0f;
 };

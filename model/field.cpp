@@ -70,10 +70,10 @@ StopRecord StopOf(const CSmoothPal& pal, int i) {
 }  // namespace
 
 CField::CField()
-    : slopePalette_(MakeSlopePalette()),
-      contours_(std::make_unique<CContourList>()),
-      controlPoints_(std::make_unique<CRndPoints>()),
-      mesh_(std::make_unique<CGridPoints>()) {
+    : m_slopePalette(MakeSlopePalette()),
+      m_contours(std::make_unique<CContourList>()),
+      m_controlPoints(std::make_unique<CRndPoints>()),
+      m_mesh(std::make_unique<CGridPoints>()) {
   color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
   SetDefaultHeightPalette(0);
 }
@@ -81,22 +81,22 @@ CField::CField()
 CField::~CField() = default;
 
 const CDataCalcArea& CField::GetCalcArea() const {
-  if (property_ == nullptr) throw std::logic_error("CField: no simulation input bound");
-  return property_->calcArea;
+  if (m_property == nullptr) throw std::logic_error("CField: no simulation input bound");
+  return m_property->calcArea;
 }
 
 const CDataFieldDraw& CField::GetFieldDraw() const {
-  if (property_ == nullptr) throw std::logic_error("CField: no simulation input bound");
-  return property_->fieldDraw;
+  if (m_property == nullptr) throw std::logic_error("CField: no simulation input bound");
+  return m_property->fieldDraw;
 }
 
 // --- Stored block ------------------------------------------------------------
 
 void CField::Serialize(platform::Archive& ar, std::int32_t version) {
   CDrawObj::Serialize(ar);
-  controlPoints_->Serialize(ar);
-  mesh_->Serialize(ar);
-  contours_->Serialize(ar);
+  m_controlPoints->Serialize(ar);
+  m_mesh->Serialize(ar);
+  m_contours->Serialize(ar);
   ar.Io(scaleX);
   ar.Io(scaleY);
   ar.Io(scaleZ);
@@ -113,13 +113,13 @@ void CField::Serialize(platform::Archive& ar, std::int32_t version) {
   if (ar.IsStoring()) {
     if (version >= kVersionNineStops) {
       for (int i = 0; i < kHeightStops; ++i) {
-        const StopRecord s = StopOf(*heightPalette_, i);
+        const StopRecord s = StopOf(*m_heightPalette, i);
         ar << s.r << s.g << s.b << s.value;
       }
-      if (version >= kVersionTexture) texture_.Serialize(ar, version);
+      if (version >= kVersionTexture) m_texture.Serialize(ar, version);
     } else if (version >= kVersionFiveStops) {
       for (int i = 0; i < kHeightStops; i += 2) {
-        const StopRecord s = StopOf(*heightPalette_, i);
+        const StopRecord s = StopOf(*m_heightPalette, i);
         ar << s.r << s.g << s.b;
         if (version >= kVersionFiveStopValues) ar << s.value;
       }
@@ -132,7 +132,7 @@ void CField::Serialize(platform::Archive& ar, std::int32_t version) {
   if (version >= kVersionNineStops) {
     for (StopRecord& s : stops) ar >> s.r >> s.g >> s.b >> s.value;
     stopsRead = true;
-    if (version >= kVersionTexture) texture_.Serialize(ar, version);
+    if (version >= kVersionTexture) m_texture.Serialize(ar, version);
   } else if (version >= kVersionFiveStops) {
     for (int k = 0; k < 5; ++k) {
       StopRecord& s = stops[2 * k];
@@ -151,37 +151,37 @@ void CField::Serialize(platform::Archive& ar, std::int32_t version) {
     }
     stopsRead = true;
   }
-  if (stopsRead) heightPalette_ = MakeNarrowedPalette(stops);
-  if (version < kVersionTexture) texture_.Reset(1);
+  if (stopsRead) m_heightPalette = MakeNarrowedPalette(stops);
+  if (version < kVersionTexture) m_texture.Reset(1);
 
-  mesh_->UpdateNodeNormals(*this);
-  mesh_->UpdateNodeColors(*this);
+  m_mesh->UpdateNodeNormals(*this);
+  m_mesh->UpdateNodeColors(*this);
   UpdateExtents();
 }
 
 // --- Extents -----------------------------------------------------------------
 
 std::int32_t CField::UpdateExtents() {
-  minX_ = minY_ = minZ_ = 1e20;
-  maxX_ = maxY_ = maxZ_ = -1e20;
+  m_minX = m_minY = m_minZ = 1e20;
+  m_maxX = m_maxY = m_maxZ = -1e20;
   bool any = false;
   auto take = [&](const CDrawObj& o) {
-    minX_ = std::min(minX_, o.GetMinX());
-    minY_ = std::min(minY_, o.GetMinY());
-    minZ_ = std::min(minZ_, o.GetMinZ());
-    maxX_ = std::max(maxX_, o.GetMaxX());
-    maxY_ = std::max(maxY_, o.GetMaxY());
-    maxZ_ = std::max(maxZ_, o.GetMaxZ());
+    m_minX = std::min(m_minX, o.GetMinX());
+    m_minY = std::min(m_minY, o.GetMinY());
+    m_minZ = std::min(m_minZ, o.GetMinZ());
+    m_maxX = std::max(m_maxX, o.GetMaxX());
+    m_maxY = std::max(m_maxY, o.GetMaxY());
+    m_maxZ = std::max(m_maxZ, o.GetMaxZ());
     any = true;
   };
-  if (controlPoints_->GetCount() > 0) take(*controlPoints_);
-  if (mesh_->GetNx() >= 1) {
-    take(*mesh_);
-    underground_.SetExtent(*mesh_);
-    take(underground_);
+  if (m_controlPoints->GetCount() > 0) take(*m_controlPoints);
+  if (m_mesh->GetNx() >= 1) {
+    take(*m_mesh);
+    m_underground.SetExtent(*m_mesh);
+    take(m_underground);
   }
   if (!any) {
-    minX_ = minY_ = minZ_ = maxX_ = maxY_ = maxZ_ = 0.0;
+    m_minX = m_minY = m_minZ = m_maxX = m_maxY = m_maxZ = 0.0;
     return 0;
   }
   return 1;
@@ -192,12 +192,12 @@ std::int32_t CField::UpdateExtents() {
 std::int32_t CField::SetMeshValues(const double* values) {
   auto mesh = std::make_unique<CGridPoints>();
   if (mesh->SetValues(values, *this) == 0) {
-    mesh_ = std::make_unique<CGridPoints>();
+    m_mesh = std::make_unique<CGridPoints>();
     return 0;
   }
-  mesh_ = std::move(mesh);
+  m_mesh = std::move(mesh);
   UpdateExtents();
-  contours_->RemoveAll();
+  m_contours->RemoveAll();
   return 1;
 }
 
@@ -210,34 +210,34 @@ std::int32_t CField::FillMesh(double value) {
 }
 
 std::vector<double> CField::GetMeshValues() const {
-  const std::int32_t nx = mesh_->GetNx(), ny = mesh_->GetNy();
+  const std::int32_t nx = m_mesh->GetNx(), ny = m_mesh->GetNy();
   std::vector<double> values;
   if (nx <= 0 || ny <= 0) return values;
   values.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
   for (std::int32_t j = 0; j < ny; ++j)
     for (std::int32_t i = 0; i < nx; ++i)
-      values[static_cast<std::size_t>(j) * nx + i] = mesh_->GetNode(i, j).value;
+      values[static_cast<std::size_t>(j) * nx + i] = m_mesh->GetNode(i, j).value;
   return values;
 }
 
 double CField::GetNodeValue(std::int32_t column, std::int32_t row) const {
-  return mesh_->GetNode(column, row).value;
+  return m_mesh->GetNode(column, row).value;
 }
 
 void CField::SetNodeValue(std::int32_t column, std::int32_t row, double value) {
-  mesh_->GetNode(column, row).value = value;
-  mesh_->UpdateNodeNormals(*this);
-  mesh_->UpdateNodeColors(*this);
+  m_mesh->GetNode(column, row).value = value;
+  m_mesh->UpdateNodeNormals(*this);
+  m_mesh->UpdateNodeColors(*this);
 }
 
 Point2D CField::GetNodePosition(std::int32_t column, std::int32_t row) const {
-  if (mesh_->GetNx() == 0) return Point2D();
-  return Point2D(minX_ + column * mesh_->GetDx(), maxY_ - row * mesh_->GetDy());
+  if (m_mesh->GetNx() == 0) return Point2D();
+  return Point2D(m_minX + column * m_mesh->GetDx(), m_maxY - row * m_mesh->GetDy());
 }
 
-double CField::GetMeshMinX() const { return mesh_->GetNx() == 0 ? kNoValue : mesh_->GetMinX(); }
+double CField::GetMeshMinX() const { return m_mesh->GetNx() == 0 ? kNoValue : m_mesh->GetMinX(); }
 
-double CField::GetHeightRange() const { return mesh_->GetNx() == 0 ? 0.0 : mesh_->GetSizeZ(); }
+double CField::GetHeightRange() const { return m_mesh->GetNx() == 0 ? 0.0 : m_mesh->GetSizeZ(); }
 
 bool CField::ResampleFromGrid(const ff::data::Array2<float>& grid, std::int32_t method,
                               Point2D origin, const CDataCalcArea& area,
@@ -245,28 +245,28 @@ bool CField::ResampleFromGrid(const ff::data::Array2<float>& grid, std::int32_t 
   auto target = std::make_unique<CGridPoints>();
   switch (method) {
     case 0:
-      mesh_->FillFromImport(*target, grid, area, origin.x, origin.y);
+      m_mesh->FillFromImport(*target, grid, area, origin.x, origin.y);
       break;
     case 1:
-      mesh_->FillFromImportKeepOverlap(*target, grid, columnOffset, rowOffset, area, origin.x,
-                                       origin.y);
+      m_mesh->FillFromImportKeepOverlap(*target, grid, columnOffset, rowOffset, area, origin.x,
+                                        origin.y);
       break;
     case 2:
-      mesh_->CopyShifted(*target, columnOffset, rowOffset, area, origin.x, origin.y);
+      m_mesh->CopyShifted(*target, columnOffset, rowOffset, area, origin.x, origin.y);
       break;
     default:
       break;
   }
-  mesh_ = std::move(target);
-  if (mesh_->GetNodeCount() == 0) return false;
+  m_mesh = std::move(target);
+  if (m_mesh->GetNodeCount() == 0) return false;
 
   const std::vector<double> values = GetMeshValues();
   const CDataCalcArea& calc = GetCalcArea();
   // The values are laid out for the resampled size; a calculation area of
   // another size cannot take them.
   if (static_cast<std::int64_t>(calc.nx) * calc.ny != static_cast<std::int64_t>(values.size()) ||
-      calc.nx != mesh_->GetNx()) {
-    mesh_ = std::make_unique<CGridPoints>();
+      calc.nx != m_mesh->GetNx()) {
+    m_mesh = std::make_unique<CGridPoints>();
     return false;
   }
   return SetMeshValues(values.data()) == 1;
@@ -277,16 +277,16 @@ bool CField::ResampleFromGrid(const ff::data::Array2<float>& grid, std::int32_t 
 std::int32_t CField::SetControlPoints(const double* xyz, std::int32_t count) {
   auto points = std::make_unique<CRndPoints>();
   if (points->SetFromXyz(xyz, count, *this) == 0) return 0;
-  points->reservedValue = controlPoints_->reservedValue;
-  controlPoints_ = std::move(points);
+  points->reservedValue = m_controlPoints->reservedValue;
+  m_controlPoints = std::move(points);
   UpdateExtents();
   return 1;
 }
 
 std::vector<double> CField::GetControlPointArray() const {
   std::vector<double> xyz;
-  xyz.reserve(static_cast<std::size_t>(controlPoints_->GetCount()) * 3);
-  for (const CCoordinate& p : controlPoints_->Points()) {
+  xyz.reserve(static_cast<std::size_t>(m_controlPoints->GetCount()) * 3);
+  for (const CCoordinate& p : m_controlPoints->Points()) {
     xyz.push_back(p.x);
     xyz.push_back(p.y);
     xyz.push_back(p.z);
@@ -295,48 +295,48 @@ std::vector<double> CField::GetControlPointArray() const {
 }
 
 const CCoordinate& CField::GetControlPoint(std::int32_t index) const {
-  return controlPoints_->GetAt(index);
+  return m_controlPoints->GetAt(index);
 }
 
 void CField::SetControlPoint(std::int32_t index, double x, double y, double z) {
-  controlPoints_->GetAt(index).Set(x, y, z);
-  controlPoints_->UpdateExtents();
+  m_controlPoints->GetAt(index).Set(x, y, z);
+  m_controlPoints->UpdateExtents();
   UpdateExtents();
 }
 
 void CField::AddControlPoint(double x, double y, double z) {
-  controlPoints_->AddPoint(x, y, z);
-  controlPoints_->UpdateExtents();
+  m_controlPoints->AddPoint(x, y, z);
+  m_controlPoints->UpdateExtents();
   UpdateExtents();
 }
 
 std::int32_t CField::MakeMeshFromControlPoints(std::int32_t columns, std::int32_t rows) {
-  if (controlPoints_->GetCount() == 0) return 1;
-  mesh_->BuildFromControlPoints(*this, *controlPoints_, columns, rows);
-  contours_->RemoveAll();
+  if (m_controlPoints->GetCount() == 0) return 1;
+  m_mesh->BuildFromControlPoints(*this, *m_controlPoints, columns, rows);
+  m_contours->RemoveAll();
   UpdateExtents();
   return 0;
 }
 
 void CField::Clear() {
-  controlPoints_ = std::make_unique<CRndPoints>();
-  mesh_ = std::make_unique<CGridPoints>();
+  m_controlPoints = std::make_unique<CRndPoints>();
+  m_mesh = std::make_unique<CGridPoints>();
 }
 
 // --- Contours --------------------------------------------------------------------
 
 void CField::SetContourInterval(double interval) {
-  contours_->SetInterval(interval > 0.0 ? interval : 10.0);
+  m_contours->SetInterval(interval > 0.0 ? interval : 10.0);
 }
 
 void CField::BuildContours() {
-  contours_->RemoveAll();
-  if (mesh_->GetNx() >= 1 && mesh_->GetNy() >= 1)
-    contours_->Build(*mesh_, GetFieldDraw().referenceHeight);
+  m_contours->RemoveAll();
+  if (m_mesh->GetNx() >= 1 && m_mesh->GetNy() >= 1)
+    m_contours->Build(*m_mesh, GetFieldDraw().referenceHeight);
 }
 
 std::int32_t CField::EnsureContours() {
-  if (contours_->GetCount() > 0 || mesh_->GetNx() == 0 || mesh_->GetNy() == 0) return 1;
+  if (m_contours->GetCount() > 0 || m_mesh->GetNx() == 0 || m_mesh->GetNy() == 0) return 1;
   BuildContours();
   return 0;
 }
@@ -349,23 +349,23 @@ void CField::SetDefaultHeightPalette(std::int32_t pattern) {
   for (int i = 0; i < kHeightStops; ++i)
     pal->AddColor(kStopValues[i], static_cast<float>(tones[i][0]), static_cast<float>(tones[i][1]),
                   static_cast<float>(tones[i][2]), 1.0f);
-  heightPalette_ = std::move(pal);
+  m_heightPalette = std::move(pal);
 }
 
 void CField::SetHeightPalette(const Point4D stops[9]) {
   StopRecord records[kHeightStops];
   for (int i = 0; i < kHeightStops; ++i)
     records[i] = {stops[i].x, stops[i].y, stops[i].z, stops[i].t};
-  heightPalette_ = MakeNarrowedPalette(records);
+  m_heightPalette = MakeNarrowedPalette(records);
 }
 
 // --- Queries -------------------------------------------------------------------------
 
 double CField::GetHeightAt(const Point2D& p) const {
-  const std::int32_t nx = mesh_->GetNx(), ny = mesh_->GetNy();
+  const std::int32_t nx = m_mesh->GetNx(), ny = m_mesh->GetNy();
   if (nx == 0 || ny == 0 || p.x == kNoValue || p.y == kNoValue) return kNoValue;
-  const double dx = mesh_->GetDx(), dy = mesh_->GetDy();
-  const double xmin = mesh_->GetMinX(), ymin = mesh_->GetMinY();
+  const double dx = m_mesh->GetDx(), dy = m_mesh->GetDy();
+  const double xmin = m_mesh->GetMinX(), ymin = m_mesh->GetMinY();
   const double xmax = xmin + (nx - 1) * dx, ymax = ymin + (ny - 1) * dy;
   if (p.x < xmin - kTolerance || p.x > xmax + kTolerance || p.y < ymin - kTolerance ||
       p.y > ymax + kTolerance)
@@ -399,10 +399,10 @@ double CField::GetHeightAt(const Point2D& p) const {
 
 void CField::GetSectionProfile(const Line2D& section, Point2DArray& out) const {
   out.RemoveAll();
-  const std::int32_t nx = mesh_->GetNx(), ny = mesh_->GetNy();
+  const std::int32_t nx = m_mesh->GetNx(), ny = m_mesh->GetNy();
   if (!section.IsValid() || nx == 0 || ny == 0) return;
-  const double dx = mesh_->GetDx(), dy = mesh_->GetDy();
-  const double xmin = mesh_->GetMinX(), ymin = mesh_->GetMinY();
+  const double dx = m_mesh->GetDx(), dy = m_mesh->GetDy();
+  const double xmin = m_mesh->GetMinX(), ymin = m_mesh->GetMinY();
   const double xmax = xmin + (nx - 1) * dx, ymax = ymin + (ny - 1) * dy;
   const Point2D s = section.GetStart(), e = section.GetEnd();
 
@@ -470,10 +470,10 @@ double CField::GetMaxToMinDirection(const CField* reference) const {
   bool any = false;
   double low = 0.0, high = 0.0;
   Point2D lowPos, highPos;
-  const std::int32_t nx = mesh_->GetNx(), ny = mesh_->GetNy();
+  const std::int32_t nx = m_mesh->GetNx(), ny = m_mesh->GetNy();
   for (std::int32_t c = 0; c < nx; ++c) {
     for (std::int32_t r = 0; r < ny; ++r) {
-      const double v = mesh_->GetNode(c, r).value;
+      const double v = m_mesh->GetNode(c, r).value;
       if (v == kNoValue) continue;
       if (reference != nullptr) {
         const CGridPoints& ref = reference->GetMesh();
@@ -505,10 +505,10 @@ double CField::GetMaxToMinDirection(const CField* reference) const {
 // --- Display modes ---------------------------------------------------------------------
 
 void CField::SaveDrawMode() {
-  savedModes_[0] = controlPointDisplay;
-  savedModes_[1] = meshLineMode;
-  savedModes_[2] = surfaceMode;
-  savedModes_[3] = contourDisplay;
+  m_savedModes[0] = controlPointDisplay;
+  m_savedModes[1] = meshLineMode;
+  m_savedModes[2] = surfaceMode;
+  m_savedModes[3] = contourDisplay;
   controlPointDisplay = 0;
   meshLineMode = 3;
   surfaceMode = 0;
@@ -516,8 +516,8 @@ void CField::SaveDrawMode() {
 }
 
 void CField::RestoreDrawMode() {
-  controlPointDisplay = savedModes_[0];
-  meshLineMode = savedModes_[1];
-  surfaceMode = savedModes_[2];
-  contourDisplay = savedModes_[3];
+  controlPointDisplay = m_savedModes[0];
+  meshLineMode = m_savedModes[1];
+  surfaceMode = m_savedModes[2];
+  contourDisplay = m_savedModes[3];
 }

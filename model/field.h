@@ -67,18 +67,18 @@ class CField : public CDrawObj {
   // The base Serialize (archive) writes only the CDrawObj block.
   using CDrawObj::Serialize;
   std::int32_t GetObjectType() const override { return kDrawObjField; }
-  double GetMinX() const override { return minX_; }
-  double GetMinY() const override { return minY_; }
-  double GetMinZ() const override { return minZ_; }
-  double GetMaxX() const override { return maxX_; }
-  double GetMaxY() const override { return maxY_; }
-  double GetMaxZ() const override { return maxZ_; }
+  double GetMinX() const override { return m_minX; }
+  double GetMinY() const override { return m_minY; }
+  double GetMinZ() const override { return m_minZ; }
+  double GetMaxX() const override { return m_maxX; }
+  double GetMaxY() const override { return m_maxY; }
+  double GetMaxZ() const override { return m_maxZ; }
 
   // --- Added operations ----------------------------------------------------
   // The versioned block; `version` is the data file's version integer.
   virtual void Serialize(platform::Archive& ar, std::int32_t version);
-  virtual double GetZRange() const { return maxZ_ - minZ_; }
-  virtual std::int32_t GetControlPointCount() const { return controlPoints_->GetCount(); }
+  virtual double GetZRange() const { return m_maxZ - m_minZ; }
+  virtual std::int32_t GetControlPointCount() const { return m_controlPoints->GetCount(); }
   // Union of the extents of control points, mesh and block outline; all 0
   // (and the result 0) when neither points nor mesh contribute.
   virtual std::int32_t UpdateExtents();
@@ -86,8 +86,8 @@ class CField : public CDrawObj {
   virtual void DrawField() const;
 
   // --- Binding ---------------------------------------------------------------
-  void SetProperty(COrbeckProperty* property) { property_ = property; }
-  COrbeckProperty* GetProperty() const { return property_; }
+  void SetProperty(COrbeckProperty* property) { m_property = property; }
+  COrbeckProperty* GetProperty() const { return m_property; }
   // The bound object's calculation area and terrain drawing settings.
   const CDataCalcArea& GetCalcArea() const;
   const CDataFieldDraw& GetFieldDraw() const;
@@ -178,20 +178,20 @@ class CField : public CDrawObj {
   void SetupLighting() const;
 
   // --- Parts -----------------------------------------------------------------------
-  CGridPoints& GetMesh() { return *mesh_; }
-  const CGridPoints& GetMesh() const { return *mesh_; }
-  CRndPoints& GetControlPoints() { return *controlPoints_; }
-  const CRndPoints& GetControlPoints() const { return *controlPoints_; }
-  CContourList& GetContourList() { return *contours_; }
-  const CContourList& GetContourList() const { return *contours_; }
-  CSmoothPal& GetHeightPalette() { return *heightPalette_; }
-  const CSmoothPal& GetHeightPalette() const { return *heightPalette_; }
-  CSmoothPal& GetSlopePalette() { return *slopePalette_; }
-  const CSmoothPal& GetSlopePalette() const { return *slopePalette_; }
-  CTextureInformation& GetTexture() { return texture_; }
-  const CTextureInformation& GetTexture() const { return texture_; }
-  CUnderground& GetUnderground() { return underground_; }
-  const CUnderground& GetUnderground() const { return underground_; }
+  CGridPoints& GetMesh() { return *m_mesh; }
+  const CGridPoints& GetMesh() const { return *m_mesh; }
+  CRndPoints& GetControlPoints() { return *m_controlPoints; }
+  const CRndPoints& GetControlPoints() const { return *m_controlPoints; }
+  CContourList& GetContourList() { return *m_contours; }
+  const CContourList& GetContourList() const { return *m_contours; }
+  CSmoothPal& GetHeightPalette() { return *m_heightPalette; }
+  const CSmoothPal& GetHeightPalette() const { return *m_heightPalette; }
+  CSmoothPal& GetSlopePalette() { return *m_slopePalette; }
+  const CSmoothPal& GetSlopePalette() const { return *m_slopePalette; }
+  CTextureInformation& GetTexture() { return m_texture; }
+  const CTextureInformation& GetTexture() const { return m_texture; }
+  CUnderground& GetUnderground() { return m_underground; }
+  const CUnderground& GetUnderground() const { return m_underground; }
 
   // --- Display members, set directly by their users -------------------------------
   double scaleX = 1.0, scaleY = 1.0, scaleZ = 1.0;
@@ -216,15 +216,15 @@ class CField : public CDrawObj {
   void RebuildFromValues(const std::vector<double>& values);
   void TraceContours();
 
-  std::unique_ptr<CSmoothPal> heightPalette_;
-  std::unique_ptr<CSmoothPal> slopePalette_;
-  CTextureInformation texture_;
-  std::unique_ptr<CContourList> contours_;
-  std::unique_ptr<CRndPoints> controlPoints_;
-  std::unique_ptr<CGridPoints> mesh_;
-  CUnderground underground_;
-  double minX_ = 0.0, minY_ = 0.0, minZ_ = 0.0;
-  double maxX_ = 0.0, maxY_ = 0.0, maxZ_ = 0.0;
-  std::int32_t savedModes_[4] = {0, 3, 0, 0};
-  COrbeckProperty* property_ = nullptr;
+  std::unique_ptr<CSmoothPal> m_heightPalette;
+  std::unique_ptr<CSmoothPal> m_slopePalette;
+  CTextureInformation m_texture;
+  std::unique_ptr<CContourList> m_contours;
+  std::unique_ptr<CRndPoints> m_controlPoints;
+  std::unique_ptr<CGridPoints> m_mesh;
+  CUnderground m_underground;
+  double m_minX = 0.0, m_minY = 0.0, m_minZ = 0.0;
+  double m_maxX = 0.0, m_maxY = 0.0, m_maxZ = 0.0;
+  std::int32_t m_savedModes[4] = {0, 3, 0, 0};
+  COrbeckProperty* m_property = nullptr;
 };

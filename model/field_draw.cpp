@@ -14,8 +14,8 @@
 void CField::SetProjection(std::int32_t width, std::int32_t height) const {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  if (property_ == nullptr) return;
-  const CDataModelRange& range = property_->modelRange;
+  if (m_property == nullptr) return;
+  const CDataModelRange& range = m_property->modelRange;
   const double sx = range.sizeX, sy = range.sizeY, sz = range.sizeZ;
   const double s = std::max(sx, sy);
   const double d = std::max(s, sz);
@@ -106,11 +106,11 @@ void CField::DrawField() const {
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  if (mesh_->GetNx() >= 1) {
-    if (!valueSurface) underground_.Draw(*this);
-    mesh_->Draw(*this);
-    contours_->Draw(*this);
+  if (m_mesh->GetNx() >= 1) {
+    if (!valueSurface) m_underground.Draw(*this);
+    m_mesh->Draw(*this);
+    m_contours->Draw(*this);
   }
-  controlPoints_->Draw(*this);
+  m_controlPoints->Draw(*this);
   glFlush();
 }

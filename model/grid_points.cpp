@@ -66,29 +66,29 @@ CGridPoints::CGridPoints() {
 }
 
 void CGridPoints::Clear() {
-  nodes_.clear();
-  nodes_.shrink_to_fit();
-  nx_ = ny_ = 0;
-  xmin_ = ymin_ = dx_ = dy_ = zmin_ = zmax_ = 0.0;
+  m_nodes.clear();
+  m_nodes.shrink_to_fit();
+  m_nx = m_ny = 0;
+  m_xmin = m_ymin = m_dx = m_dy = m_zmin = m_zmax = 0.0;
 }
 
 void CGridPoints::Create(std::int32_t nx, std::int32_t ny) {
-  nodes_.clear();
+  m_nodes.clear();
   if (nx <= 0 || ny <= 0) {
-    nx_ = ny_ = 0;
+    m_nx = m_ny = 0;
     return;
   }
-  nx_ = nx;
-  ny_ = ny;
-  nodes_.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+  m_nx = nx;
+  m_ny = ny;
+  m_nodes.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
 }
 
 void CGridPoints::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
     CDrawObj::Serialize(ar);
     meshLine.Serialize(ar);
-    ar << nx_ << ny_ << xmin_ << ymin_ << dx_ << dy_ << zmin_ << zmax_;
-    for (CGridPt& node : nodes_) node.Serialize(ar);
+    ar << m_nx << m_ny << m_xmin << m_ymin << m_dx << m_dy << m_zmin << m_zmax;
+    for (CGridPt& node : m_nodes) node.Serialize(ar);
     return;
   }
   Clear();
@@ -100,38 +100,38 @@ void CGridPoints::Serialize(platform::Archive& ar) {
   const std::uint64_t count = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny);
   ar.Check(count <= (ar.Remaining() < 48 ? 0 : (ar.Remaining() - 48) / 8),
            "mesh size exceeds the data");
-  ar >> xmin_ >> ymin_ >> dx_ >> dy_ >> zmin_ >> zmax_;
+  ar >> m_xmin >> m_ymin >> m_dx >> m_dy >> m_zmin >> m_zmax;
   // A mesh with columns but no rows (or the reverse) holds no node.
   Create(nx, ny);
   if (count == 0) {
-    nx_ = nx;
-    ny_ = ny;
+    m_nx = nx;
+    m_ny = ny;
   }
-  for (CGridPt& node : nodes_) node.Serialize(ar);
+  for (CGridPt& node : m_nodes) node.Serialize(ar);
   meshLine.color = kMeshLineColor;
 }
 
 void CGridPoints::CreateOver(const CDataCalcArea& area) {
   Clear();
-  xmin_ = area.xmin;
-  ymin_ = area.ymin;
-  dx_ = area.dx;
-  dy_ = area.dy;
+  m_xmin = area.xmin;
+  m_ymin = area.ymin;
+  m_dx = area.dx;
+  m_dy = area.dy;
   Create(area.nx, area.ny);
-  zmax_ = -1e20;
-  zmin_ = 1e20;
+  m_zmax = -1e20;
+  m_zmin = 1e20;
 }
 
 std::int32_t CGridPoints::SetValues(const double* values, const CField& owner) {
   const CDataCalcArea& area = owner.GetCalcArea();
   CreateOver(area);
-  for (std::int32_t j = 0; j < ny_; ++j) {
-    for (std::int32_t i = 0; i < nx_; ++i) {
-      const double v = values[static_cast<std::size_t>(j) * nx_ + i];
+  for (std::int32_t j = 0; j < m_ny; ++j) {
+    for (std::int32_t i = 0; i < m_nx; ++i) {
+      const double v = values[static_cast<std::size_t>(j) * m_nx + i];
       if (std::fabs(v) > kValueLimit) return 0;
       Node(i, j).value = v;
-      if (v > zmax_) zmax_ = v;
-      if (v < zmin_) zmin_ = v;
+      if (v > m_zmax) m_zmax = v;
+      if (v < m_zmin) m_zmin = v;
     }
   }
   UpdateNodeNormals(owner);
@@ -144,9 +144,9 @@ void CGridPoints::GetValueRange(double& max, double& min) const {
   min = 1e20;
   // A mesh stored with columns but no rows (or the reverse) has no node;
   // walking its empty columns could take very long.
-  if (nx_ <= 0 || ny_ <= 0) return;
-  for (std::int32_t i = 0; i < nx_; ++i) {
-    for (std::int32_t j = ny_ - 1; j >= 0; --j) {
+  if (m_nx <= 0 || m_ny <= 0) return;
+  for (std::int32_t i = 0; i < m_nx; ++i) {
+    for (std::int32_t j = m_ny - 1; j >= 0; --j) {
       const double v = Node(i, j).value;
       if (v > max) max = v;
       if (v < min) min = v;
@@ -155,7 +155,7 @@ void CGridPoints::GetValueRange(double& max, double& min) const {
 }
 
 CGridPt& CGridPoints::GetNode(std::int32_t column, std::int32_t row) {
-  if (column < 0 || row < 0 || column >= nx_ || row >= ny_)
+  if (column < 0 || row < 0 || column >= m_nx || row >= m_ny)
     throw std::out_of_range("CGridPoints: node outside the mesh");
   return Node(column, row);
 }
@@ -165,13 +165,13 @@ const CGridPt& CGridPoints::GetNode(std::int32_t column, std::int32_t row) const
 }
 
 CCoordinate CGridPoints::Position(std::int32_t i, std::int32_t j) const {
-  return CCoordinate(xmin_ + i * dx_, ymin_ + (ny_ - 1 - j) * dy_, Node(i, j).value);
+  return CCoordinate(m_xmin + i * m_dx, m_ymin + (m_ny - 1 - j) * m_dy, Node(i, j).value);
 }
 
 void CGridPoints::UpdateNodeNormals(const CField& /*owner*/) {
-  if (nx_ <= 0 || ny_ <= 0) return;
-  for (std::int32_t i = 1; i < nx_; ++i) {
-    for (std::int32_t j = 1; j < ny_; ++j) {
+  if (m_nx <= 0 || m_ny <= 0) return;
+  for (std::int32_t i = 1; i < m_nx; ++i) {
+    for (std::int32_t j = 1; j < m_ny; ++j) {
       const CCoordinate nw = Position(i - 1, j - 1);
       const CCoordinate ne = Position(i, j - 1);
       const CCoordinate sw = Position(i - 1, j);
@@ -192,8 +192,8 @@ std::unique_ptr<CColor> CGridPoints::TriangleColor(const CField& owner, const CC
       return std::make_unique<CColor>(color.red, color.green, color.blue, 1.0f);
     case CField::kColorByHeight: {
       // A flat mesh has no height range: it takes the ramp's lowest colour.
-      const double range = zmax_ - zmin_;
-      const double pos = range != 0.0 ? ((p0.z + p1.z + p2.z) / 3.0 - zmin_) / range : 0.0;
+      const double range = m_zmax - m_zmin;
+      const double pos = range != 0.0 ? ((p0.z + p1.z + p2.z) / 3.0 - m_zmin) / range : 0.0;
       owner.GetHeightPalette().GetColorAt(pos, r, g, b, a);
       return std::make_unique<CColor>(r, g, b, 1.0f);
     }
@@ -212,9 +212,9 @@ std::unique_ptr<CColor> CGridPoints::TriangleColor(const CField& owner, const CC
 }
 
 void CGridPoints::UpdateNodeColors(const CField& owner) {
-  if (nx_ <= 0 || ny_ <= 0) return;
-  for (std::int32_t i = 1; i < nx_; ++i) {
-    for (std::int32_t j = 1; j < ny_; ++j) {
+  if (m_nx <= 0 || m_ny <= 0) return;
+  for (std::int32_t i = 1; i < m_nx; ++i) {
+    for (std::int32_t j = 1; j < m_ny; ++j) {
       const CCoordinate nw = Position(i - 1, j - 1);
       const CCoordinate ne = Position(i, j - 1);
       const CCoordinate sw = Position(i - 1, j);
@@ -233,12 +233,12 @@ void CGridPoints::BuildFromControlPoints(const CField& owner, const CRndPoints& 
   const CCalcGrid grid(owner, points);
   const CDataCalcArea& area = grid.GetArea();
   CreateOver(area);
-  for (std::int32_t i = 0; i < nx_; ++i) {
-    for (std::int32_t k = 0; k < ny_; ++k) {
+  for (std::int32_t i = 0; i < m_nx; ++i) {
+    for (std::int32_t k = 0; k < m_ny; ++k) {
       const double v = grid.GetValue(i, k);
-      Node(i, ny_ - 1 - k).value = v;
-      if (v > zmax_) zmax_ = v;
-      if (v < zmin_) zmin_ = v;
+      Node(i, m_ny - 1 - k).value = v;
+      if (v > m_zmax) m_zmax = v;
+      if (v < m_zmin) m_zmin = v;
     }
   }
   UpdateNodeNormals(owner);
@@ -251,10 +251,10 @@ bool CGridPoints::FillFromImport(CGridPoints& target, const ff::data::Array2<flo
   if (area.nx <= 0 || area.ny <= 0 || grid.columns() < area.nx || grid.rows() < area.ny)
     return false;
   target.Create(area.nx, area.ny);
-  target.xmin_ = x0;
-  target.ymin_ = y0;
-  target.dx_ = area.dx;
-  target.dy_ = area.dy;
+  target.m_xmin = x0;
+  target.m_ymin = y0;
+  target.m_dx = area.dx;
+  target.m_dy = area.dy;
   for (std::int32_t c = 0; c < area.nx; ++c)
     for (std::int32_t r = 0; r < area.ny; ++r) target.Node(c, r).value = ImportedValue(grid, c, r);
   return true;
@@ -288,8 +288,8 @@ Span OverlapSpan(std::int32_t offset, std::int32_t targetSize, std::int32_t sour
 
 bool CGridPoints::CopyOverlap(CGridPoints& target, std::int32_t c0, std::int32_t r0,
                               const CDataCalcArea& area) const {
-  const Span cols = OverlapSpan(c0, area.nx, nx_);
-  const Span rows = OverlapSpan(r0, area.ny, ny_);
+  const Span cols = OverlapSpan(c0, area.nx, m_nx);
+  const Span rows = OverlapSpan(r0, area.ny, m_ny);
   for (std::int32_t c = 0; c < cols.length; ++c)
     for (std::int32_t r = 0; r < rows.length; ++r)
       target.Node(cols.target + c, rows.target + r) = Node(cols.source + c, rows.source + r);
@@ -299,13 +299,13 @@ bool CGridPoints::CopyOverlap(CGridPoints& target, std::int32_t c0, std::int32_t
 bool CGridPoints::CopyShifted(CGridPoints& target, std::int32_t c0, std::int32_t r0,
                               const CDataCalcArea& area, double x0, double y0) const {
   target.Clear();
-  if (c0 > nx_ || c0 + area.nx < 0 || r0 > ny_ || r0 + area.ny < 0) return false;
+  if (c0 > m_nx || c0 + area.nx < 0 || r0 > m_ny || r0 + area.ny < 0) return false;
   if (area.nx <= 0 || area.ny <= 0) return false;
   target.Create(area.nx, area.ny);
-  target.xmin_ = x0;
-  target.ymin_ = y0;
-  target.dx_ = area.dx;
-  target.dy_ = area.dy;
+  target.m_xmin = x0;
+  target.m_ymin = y0;
+  target.m_dx = area.dx;
+  target.m_dy = area.dy;
   return CopyOverlap(target, c0, r0, area);
 }
 
@@ -315,7 +315,7 @@ bool CGridPoints::FillFromImportKeepOverlap(CGridPoints& target,
                                             const CDataCalcArea& area, double x0,
                                             double y0) const {
   target.Clear();
-  if (c0 > nx_ || c0 + area.nx < 0 || r0 > ny_ || r0 + area.ny < 0) return false;
+  if (c0 > m_nx || c0 + area.nx < 0 || r0 > m_ny || r0 + area.ny < 0) return false;
   if (!FillFromImport(target, grid, area, x0, y0)) return false;
   return CopyOverlap(target, c0, r0, area);
 }
@@ -370,8 +370,8 @@ void CGridPoints::Draw(const CField& owner) const {
   const std::int32_t step = settings.gridLineStep >= 2 ? settings.gridLineStep : 1;
   // The lines follow the calculation area's geometry; nodes that the mesh
   // does not have (an area changed since the mesh was built) are skipped.
-  const std::int32_t nx = std::min(area.nx, nx_);
-  const std::int32_t ny = std::min(area.ny, ny_);
+  const std::int32_t nx = std::min(area.nx, m_nx);
+  const std::int32_t ny = std::min(area.ny, m_ny);
   auto vertex = [&](std::int32_t c, std::int32_t r) {
     glVertex3d(c * area.dx, (area.ny - 1 - r) * area.dy, (Node(c, r).value - h0) * e);
   };
@@ -411,7 +411,7 @@ void CGridPoints::DrawColoredSurface(const CField& owner) const { DrawSurface(ow
 void CGridPoints::DrawPlainSurface(const CField& owner) const { DrawSurface(owner, false); }
 
 void CGridPoints::DrawSurface(const CField& owner, bool colored) const {
-  if (nx_ < 2 || ny_ < 1) return;
+  if (m_nx < 2 || m_ny < 1) return;
   const CDataCalcArea& area = owner.GetCalcArea();
   const CDataFieldDraw& settings = owner.GetFieldDraw();
   const double e = settings.verticalExaggeration;
@@ -435,8 +435,8 @@ void CGridPoints::DrawSurface(const CField& owner, bool colored) const {
   };
   auto vertex = [&](std::int32_t c, std::int32_t r) {
     const CGridPt& node = Node(c, r);
-    const double x = xmin_ + c * dx_ - area.xmin;
-    const double y = ymin_ + (ny_ - 1 - r) * dy_ - area.ymin;
+    const double x = m_xmin + c * m_dx - area.xmin;
+    const double y = m_ymin + (m_ny - 1 - r) * m_dy - area.ymin;
     if (textured) {
       const Point2D st = texture.GetTexCoord(x, y);
       glTexCoord2d(st.x, st.y);
@@ -446,14 +446,14 @@ void CGridPoints::DrawSurface(const CField& owner, bool colored) const {
     }
     glVertex3d(x, y, (node.value - h0) * e);
   };
-  for (std::int32_t c = 1; c < nx_; ++c) {
+  for (std::int32_t c = 1; c < m_nx; ++c) {
     glBegin(GL_TRIANGLE_STRIP);
-    const CGridPt* rowZeroNormal = ny_ > 1 ? &Node(c - 1, 1) : nullptr;
+    const CGridPt* rowZeroNormal = m_ny > 1 ? &Node(c - 1, 1) : nullptr;
     if (rowZeroNormal) normal(*rowZeroNormal); else glNormal3d(0.0, 0.0, 1.0);
     vertex(c - 1, 0);
     if (rowZeroNormal) normal(*rowZeroNormal); else glNormal3d(0.0, 0.0, 1.0);
     vertex(c, 0);
-    for (std::int32_t r = 1; r < ny_; ++r) {
+    for (std::int32_t r = 1; r < m_ny; ++r) {
       normal(Node(c - 1, r));
       vertex(c - 1, r);
       normal(Node(c, r));

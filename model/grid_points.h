@@ -61,15 +61,15 @@ class CGridPoints : public CDrawObj {
   void Serialize(platform::Archive& ar) override;
 
   std::int32_t GetObjectType() const override { return kDrawObjGridPoints; }
-  double GetMinX() const override { return xmin_; }
-  double GetMinY() const override { return ymin_; }
-  double GetMinZ() const override { return zmin_; }
-  double GetMaxX() const override { return (nx_ - 1) * dx_ + xmin_; }
-  double GetMaxY() const override { return (ny_ - 1) * dy_ + ymin_; }
-  double GetMaxZ() const override { return zmax_; }
-  double GetSizeX() const override { return (nx_ - 1) * dx_; }
-  double GetSizeY() const override { return (ny_ - 1) * dy_; }
-  double GetSizeZ() const override { return zmax_ - zmin_; }
+  double GetMinX() const override { return m_xmin; }
+  double GetMinY() const override { return m_ymin; }
+  double GetMinZ() const override { return m_zmin; }
+  double GetMaxX() const override { return (m_nx - 1) * m_dx + m_xmin; }
+  double GetMaxY() const override { return (m_ny - 1) * m_dy + m_ymin; }
+  double GetMaxZ() const override { return m_zmax; }
+  double GetSizeX() const override { return (m_nx - 1) * m_dx; }
+  double GetSizeY() const override { return (m_ny - 1) * m_dy; }
+  double GetSizeZ() const override { return m_zmax - m_zmin; }
   void Draw(const CField& owner) const override;
 
   // Deletes every node; the mesh becomes empty (all sizes and values 0).
@@ -122,13 +122,13 @@ class CGridPoints : public CDrawObj {
   void DrawColoredSurface(const CField& owner) const;
   void DrawPlainSurface(const CField& owner) const;
 
-  std::int32_t GetNx() const { return nx_; }
-  std::int32_t GetNy() const { return ny_; }
-  double GetDx() const { return dx_; }
-  double GetDy() const { return dy_; }
-  double GetZMin() const { return zmin_; }
-  double GetZMax() const { return zmax_; }
-  std::int32_t GetNodeCount() const { return nx_ * ny_; }
+  std::int32_t GetNx() const { return m_nx; }
+  std::int32_t GetNy() const { return m_ny; }
+  double GetDx() const { return m_dx; }
+  double GetDy() const { return m_dy; }
+  double GetZMin() const { return m_zmin; }
+  double GetZMax() const { return m_zmax; }
+  std::int32_t GetNodeCount() const { return m_nx * m_ny; }
 
   // Colour, line width and offset of the mesh lines.
   CDrawObj meshLine;
@@ -137,9 +137,9 @@ class CGridPoints : public CDrawObj {
   void Create(std::int32_t nx, std::int32_t ny);
   // An empty mesh of the nodes of a calculation area, its value range reset.
   void CreateOver(const CDataCalcArea& area);
-  CGridPt& Node(std::int32_t i, std::int32_t j) { return nodes_[static_cast<std::size_t>(i) * ny_ + j]; }
+  CGridPt& Node(std::int32_t i, std::int32_t j) { return m_nodes[static_cast<std::size_t>(i) * m_ny + j]; }
   const CGridPt& Node(std::int32_t i, std::int32_t j) const {
-    return nodes_[static_cast<std::size_t>(i) * ny_ + j];
+    return m_nodes[static_cast<std::size_t>(i) * m_ny + j];
   }
   CCoordinate Position(std::int32_t i, std::int32_t j) const;
   std::unique_ptr<CColor> TriangleColor(const CField& owner, const CCoordinate& p0,
@@ -149,14 +149,14 @@ class CGridPoints : public CDrawObj {
                    const CDataCalcArea& area) const;
   void DrawSurface(const CField& owner, bool colored) const;
 
-  std::int32_t nx_ = 0;
-  std::int32_t ny_ = 0;
-  double xmin_ = 0.0;
-  double ymin_ = 0.0;
-  double dx_ = 0.0;
-  double dy_ = 0.0;
-  double zmin_ = 0.0;
-  double zmax_ = 0.0;
+  std::int32_t m_nx = 0;
+  std::int32_t m_ny = 0;
+  double m_xmin = 0.0;
+  double m_ymin = 0.0;
+  double m_dx = 0.0;
+  double m_dy = 0.0;
+  double m_zmin = 0.0;
+  double m_zmax = 0.0;
   // Column by column from the west; within a column from the north.
-  std::vector<CGridPt> nodes_;
+  std::vector<CGridPt> m_nodes;
 };

@@ -32,9 +32,9 @@ class CCalcGrid {
   // std::out_of_range outside the area.
   double GetValue(std::int32_t column, std::int32_t row) const;
 
-  const CDataCalcArea& GetArea() const { return area_; }
-  std::int32_t GetNx() const { return nx_; }
-  std::int32_t GetNy() const { return ny_; }
+  const CDataCalcArea& GetArea() const { return m_area; }
+  std::int32_t GetNx() const { return m_nx; }
+  std::int32_t GetNy() const { return m_ny; }
 
  private:
   struct Link {
@@ -49,15 +49,15 @@ class CCalcGrid {
   void Build(const CRndPoints& points);
   void Compute();
 
-  std::int32_t pointCount_ = 0;
-  std::vector<Link> links_;
-  CDataCalcArea area_;
-  std::int32_t nx_ = 0;
-  std::int32_t ny_ = 0;
-  double xmin_ = 0.0;
-  double ymin_ = 0.0;
-  double dx_ = 0.0;
-  double dy_ = 0.0;
-  std::vector<Bucket> buckets_;
-  std::vector<double> values_;
+  std::int32_t m_pointCount = 0;
+  std::vector<Link> m_links;
+  CDataCalcArea m_area;
+  std::int32_t m_nx = 0;
+  std::int32_t m_ny = 0;
+  double m_xmin = 0.0;
+  double m_ymin = 0.0;
+  double m_dx = 0.0;
+  double m_dy = 0.0;
+  std::vector<Bucket> m_buckets;
+  std::vector<double> m_values;
 };

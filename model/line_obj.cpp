@@ -19,53 +19,53 @@ void CLineObj::Serialize(platform::Archive& ar) {
   CDrawObj::Serialize(ar);
   if (ar.IsStoring()) {
     ar << GetCount();
-    for (CCoordinate& p : vertices_) p.Serialize(ar);
+    for (CCoordinate& p : m_vertices) p.Serialize(ar);
     return;
   }
   RemoveAll();
   const std::int32_t n =
       ar.ReadCount(24, std::numeric_limits<std::int32_t>::max(), "vertex count");
-  vertices_.reserve(static_cast<std::size_t>(n));
+  m_vertices.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     CCoordinate p;
     p.Serialize(ar);
-    vertices_.push_back(p);
+    m_vertices.push_back(p);
   }
 }
 
 double CLineObj::GetMinX() const {
   double v = kBig;
-  for (const CCoordinate& p : vertices_)
+  for (const CCoordinate& p : m_vertices)
     if (p.x < v) v = p.x;
   return v;
 }
 double CLineObj::GetMinY() const {
   double v = kBig;
-  for (const CCoordinate& p : vertices_)
+  for (const CCoordinate& p : m_vertices)
     if (p.y < v) v = p.y;
   return v;
 }
 double CLineObj::GetMinZ() const {
   double v = kBig;
-  for (const CCoordinate& p : vertices_)
+  for (const CCoordinate& p : m_vertices)
     if (p.z < v) v = p.z;
   return v;
 }
 double CLineObj::GetMaxX() const {
   double v = -kBig;
-  for (const CCoordinate& p : vertices_)
+  for (const CCoordinate& p : m_vertices)
     if (p.x > v) v = p.x;
   return v;
 }
 double CLineObj::GetMaxY() const {
   double v = -kBig;
-  for (const CCoordinate& p : vertices_)
+  for (const CCoordinate& p : m_vertices)
     if (p.y > v) v = p.y;
   return v;
 }
 double CLineObj::GetMaxZ() const {
   double v = -kBig;
-  for (const CCoordinate& p : vertices_)
+  for (const CCoordinate& p : m_vertices)
     if (p.z > v) v = p.z;
   return v;
 }
@@ -74,14 +74,14 @@ double CLineObj::GetSizeY() const { return GetMaxY() - GetMinY(); }
 double CLineObj::GetSizeZ() const { return GetMaxZ() - GetMinZ(); }
 
 void CLineObj::RemoveAll() {
-  vertices_.clear();
-  vertices_.shrink_to_fit();
+  m_vertices.clear();
+  m_vertices.shrink_to_fit();
 }
 
 CCoordinate* CLineObj::GetAt(std::int32_t i) {
-  if (vertices_.empty()) return nullptr;
+  if (m_vertices.empty()) return nullptr;
   if (i < 0 || i >= GetCount()) throw std::out_of_range("CLineObj: vertex index outside the line");
-  return &vertices_[i];
+  return &m_vertices[i];
 }
 
 const CCoordinate* CLineObj::GetAt(std::int32_t i) const {
@@ -94,7 +94,7 @@ void CLineObj::DrawLine(const CField& field) const {
   const double e = draw.verticalExaggeration;
   const double h = draw.referenceHeight;
   const double z0 = field.valueSurface ? 0.0 : h - 0.05;
-  if (vertices_.empty()) return;
+  if (m_vertices.empty()) return;
 
   glLineWidth(static_cast<float>(draw.contour.width));
   glPushMatrix();
@@ -103,7 +103,7 @@ void CLineObj::DrawLine(const CField& field) const {
   glBegin(GL_LINE_STRIP);
   const double major = draw.majorContour.interval;
   const Point3D reference = ColorRefToRgb(draw.referenceContourColor);
-  for (const CCoordinate& p : vertices_) {
+  for (const CCoordinate& p : m_vertices) {
     Point3D rgb = draw.contour.rgb;
     if (p.z == h)
       rgb = reference;

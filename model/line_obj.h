@@ -41,15 +41,15 @@ class CLineObj : public CDrawObj {
   // its level (ordinary, emphasised or reference-height contour colour).
   virtual void DrawLine(const CField& field) const;
 
-  void AddPoint(double x, double y, double z) { vertices_.emplace_back(x, y, z); }
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(vertices_.size()); }
+  void AddPoint(double x, double y, double z) { m_vertices.emplace_back(x, y, z); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_vertices.size()); }
   // The vertex at i; null when the line has no vertices; an index outside
   // 0..count-1 otherwise throws std::out_of_range.
   CCoordinate* GetAt(std::int32_t i);
   const CCoordinate* GetAt(std::int32_t i) const;
-  const std::vector<CCoordinate>& Vertices() const { return vertices_; }
-  std::vector<CCoordinate>& Vertices() { return vertices_; }
+  const std::vector<CCoordinate>& Vertices() const { return m_vertices; }
+  std::vector<CCoordinate>& Vertices() { return m_vertices; }
 
  private:
-  std::vector<CCoordinate> vertices_;
+  std::vector<CCoordinate> m_vertices;
 };

@@ -15,31 +15,31 @@ bool IsDefined(const Point2D& p) { return p.DiffersFrom(kNoValue); }
 }  // namespace
 
 void Point2DArray::RemoveLast() {
-  if (!items_.empty()) items_.pop_back();
+  if (!m_items.empty()) m_items.pop_back();
 }
 
 void Point2DArray::Copy(const Point2DArray& source) {
   if (&source == this) return;
-  items_ = source.items_;
+  m_items = source.m_items;
 }
 
 Point2D Point2DArray::GetPoint(std::int32_t i) const {
   if (i < 0 || i >= GetCount()) return Point2D();
-  return items_[i];
+  return m_items[i];
 }
 
 Line2D Point2DArray::GetEdge(std::int32_t i) const {
   const std::int32_t n = GetCount();
   if (i < 0 || i >= n) return Line2D();
-  const Point2D& a = items_[i];
-  const Point2D& b = items_[(i + 1) % n];
+  const Point2D& a = m_items[i];
+  const Point2D& b = m_items[(i + 1) % n];
   return Line2D(a.x, a.y, b.x, b.y);
 }
 
 void Point2DArray::GetRangeX(double& min, double& max) const {
   min = max = kNoValue;
   bool any = false;
-  for (const Point2D& p : items_) {
+  for (const Point2D& p : m_items) {
     if (!IsDefined(p)) continue;
     if (!any || p.x < min) min = p.x;
     if (!any || p.x > max) max = p.x;
@@ -50,7 +50,7 @@ void Point2DArray::GetRangeX(double& min, double& max) const {
 void Point2DArray::GetRangeY(double& min, double& max) const {
   min = max = kNoValue;
   bool any = false;
-  for (const Point2D& p : items_) {
+  for (const Point2D& p : m_items) {
     if (!IsDefined(p)) continue;
     if (!any || p.y < min) min = p.y;
     if (!any || p.y > max) max = p.y;
@@ -63,9 +63,9 @@ double Point2DArray::GetYAtX(double x) const {
   GetRangeX(xmin, xmax);
   if (GetCount() < 2 || xmin == kNoValue) return kNoValue;
   if (x < xmin - kTolerance || x > xmax + kTolerance) return kNoValue;
-  for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
-    const Point2D& a = items_[i];
-    const Point2D& b = items_[i + 1];
+  for (std::size_t i = 0; i + 1 < m_items.size(); ++i) {
+    const Point2D& a = m_items[i];
+    const Point2D& b = m_items[i + 1];
     if (x < a.x - kTolerance || x > b.x + kTolerance) continue;
     if (!IsDefined(a) || !IsDefined(b) || std::fabs(b.x - a.x) <= kTolerance) continue;
     return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
@@ -80,8 +80,8 @@ void Point2DArray::IntersectLine(Point2DArray& out, double x1, double y1, double
   const Line2D seg(x1, y1, x2, y2);
   const std::int32_t n = GetCount();
   for (std::int32_t i = 0; i < n; ++i) {
-    const Point2D& a = items_[i];
-    const Point2D& b = items_[(i + 1) % n];
+    const Point2D& a = m_items[i];
+    const Point2D& b = m_items[(i + 1) % n];
     const Line2D edge(a.x, a.y, b.x, b.y);
     if (!edge.IsValid()) continue;
     const double d = edge.dx * seg.dy - edge.dy * seg.dx;
@@ -95,17 +95,17 @@ void Point2DArray::IntersectLine(Point2DArray& out, double x1, double y1, double
 
 void Point2DArray::RemoveNearPoints(double tol) {
   if (tol == 0.0) tol = kTolerance;
-  for (std::size_t i = items_.size(); i-- > 1;) {
-    const Point2D& p = items_[i];
-    const Point2D& q = items_[i - 1];
+  for (std::size_t i = m_items.size(); i-- > 1;) {
+    const Point2D& p = m_items[i];
+    const Point2D& q = m_items[i - 1];
     if (!IsDefined(p) || !IsDefined(q)) continue;
-    if (p.DistanceTo(q.x, q.y) < tol) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (p.DistanceTo(q.x, q.y) < tol) m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
 bool Point2DArray::Contains(double x, double y, double tol) const {
   if (GetCount() < 3) return false;
-  for (const Point2D& v : items_) {
+  for (const Point2D& v : m_items) {
     if (std::fabs(x - v.x) + std::fabs(y - v.y) < kTolerance) return true;
   }
   const double u = tol == 0.0 ? 1e-7 : tol;
@@ -126,17 +126,17 @@ bool Point2DArray::Contains(double x, double y, double tol) const {
 void Point2DArray::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
     ar << GetCount();
-    for (Point2D& p : items_) p.Serialize(ar);
+    for (Point2D& p : m_items) p.Serialize(ar);
     return;
   }
-  items_.clear();
+  m_items.clear();
   const std::int32_t n =
       ar.ReadCount(16, std::numeric_limits<std::int32_t>::max(), "point count");
-  items_.reserve(static_cast<std::size_t>(n));
+  m_items.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     Point2D p;
     p.Serialize(ar);
-    items_.push_back(p);
+    m_items.push_back(p);
   }
 }
 
@@ -144,25 +144,25 @@ void Point2DArray::Serialize(platform::Archive& ar, std::int32_t /*version*/) { 
 
 Point3D Point3DArray::GetPoint(std::int32_t i) const {
   if (i < 0 || i >= GetCount()) return Point3D();
-  return items_[i];
+  return m_items[i];
 }
 
 void Point4DArray::Add(double x, double y, double z, double t) {
   Point4D p;
   p.Set(x, y, z, t);
-  items_.push_back(p);
+  m_items.push_back(p);
 }
 
 Point4D Point4DArray::GetPoint(std::int32_t i) const {
   if (i < 0 || i >= GetCount()) return Point4D();
-  return items_[i];
+  return m_items[i];
 }
 
 Point3D Point4DArray::InterpolateAt(double t) const {
   Point3D result(0.0, 0.0, 0.0);
-  for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
-    const Point4D& a = items_[i];
-    const Point4D& b = items_[i + 1];
+  for (std::size_t i = 0; i + 1 < m_items.size(); ++i) {
+    const Point4D& a = m_items[i];
+    const Point4D& b = m_items[i + 1];
     if (a.t == b.t || !IsBetween(a.t, b.t, t)) continue;
     const double f = (t - a.t) / (b.t - a.t);
     result.Set(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z));
@@ -174,17 +174,17 @@ Point3D Point4DArray::InterpolateAt(double t) const {
 void Point4DArray::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
     ar << GetCount();
-    for (Point4D& p : items_) p.Serialize(ar);
+    for (Point4D& p : m_items) p.Serialize(ar);
     return;
   }
-  items_.clear();
+  m_items.clear();
   const std::int32_t n =
       ar.ReadCount(32, std::numeric_limits<std::int32_t>::max(), "sample count");
-  items_.reserve(static_cast<std::size_t>(n));
+  m_items.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     Point4D p;
     p.Serialize(ar);
-    items_.push_back(p);
+    m_items.push_back(p);
   }
 }
 

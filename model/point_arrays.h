@@ -28,37 +28,37 @@ class PointArrayBase {
  public:
   using value_type = T;
 
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(items_.size()); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_items.size()); }
   std::int32_t GetSize() const { return GetCount(); }
-  bool IsEmpty() const { return items_.empty(); }
+  bool IsEmpty() const { return m_items.empty(); }
 
-  T& At(std::int32_t i) { return items_.at(Index(i)); }
-  const T& At(std::int32_t i) const { return items_.at(Index(i)); }
+  T& At(std::int32_t i) { return m_items.at(Index(i)); }
+  const T& At(std::int32_t i) const { return m_items.at(Index(i)); }
   T& operator[](std::int32_t i) { return At(i); }
   const T& operator[](std::int32_t i) const { return At(i); }
 
   // Deletes every element.
-  void RemoveAll() { items_.clear(); }
+  void RemoveAll() { m_items.clear(); }
   // Removes the element at i (std::out_of_range outside the array).
   void RemoveAt(std::int32_t i) {
     At(i);
-    items_.erase(items_.begin() + i);
+    m_items.erase(m_items.begin() + i);
   }
   // Appends a copy of the record.
-  void Append(const T& item) { items_.push_back(item); }
+  void Append(const T& item) { m_items.push_back(item); }
 
-  const std::vector<T>& Items() const { return items_; }
-  typename std::vector<T>::iterator begin() { return items_.begin(); }
-  typename std::vector<T>::iterator end() { return items_.end(); }
-  typename std::vector<T>::const_iterator begin() const { return items_.begin(); }
-  typename std::vector<T>::const_iterator end() const { return items_.end(); }
+  const std::vector<T>& Items() const { return m_items; }
+  typename std::vector<T>::iterator begin() { return m_items.begin(); }
+  typename std::vector<T>::iterator end() { return m_items.end(); }
+  typename std::vector<T>::const_iterator begin() const { return m_items.begin(); }
+  typename std::vector<T>::const_iterator end() const { return m_items.end(); }
 
  protected:
   static std::size_t Index(std::int32_t i) {
     // A negative index becomes huge and is refused by vector::at.
     return i < 0 ? SIZE_MAX : static_cast<std::size_t>(i);
   }
-  std::vector<T> items_;
+  std::vector<T> m_items;
 };
 
 class Point2DArray : public PointArrayBase<Point2D> {
@@ -69,7 +69,7 @@ class Point2DArray : public PointArrayBase<Point2D> {
   Point2DArray& operator=(const Point2DArray&) = default;
 
   // Appends a new point (x, y).
-  void Add(double x, double y) { items_.emplace_back(x, y); }
+  void Add(double x, double y) { m_items.emplace_back(x, y); }
   // Deletes the last point; nothing when empty.
   void RemoveLast();
   // Deletes the own points and appends copies of the source's points.
@@ -110,9 +110,9 @@ class Point3DArray : public PointArrayBase<Point3D> {
   Point3DArray(const Point3DArray&) = default;
   Point3DArray& operator=(const Point3DArray&) = default;
 
-  void Add(double x, double y, double z) { items_.emplace_back(x, y, z); }
+  void Add(double x, double y, double z) { m_items.emplace_back(x, y, z); }
   // Deletes the own points and appends copies of the source's points.
-  void Copy(const Point3DArray& source) { items_ = source.items_; }
+  void Copy(const Point3DArray& source) { m_items = source.m_items; }
   // Copy of point i; the no-value point when i is outside the array.
   Point3D GetPoint(std::int32_t i) const;
 };
@@ -129,7 +129,7 @@ class Point4DArray : public PointArrayBase<Point4D> {
   // The same record, time first.
   void AddSample(double t, double x, double y, double z) { Add(x, y, z, t); }
   // Deletes the own samples and appends copies of the source's samples.
-  void Copy(const Point4DArray& source) { items_ = source.items_; }
+  void Copy(const Point4DArray& source) { m_items = source.m_items; }
   // Copy of sample i; the no-value record when i is outside the array.
   Point4D GetPoint(std::int32_t i) const;
   // (x, y, z) at time t, linear between the first pair of neighbouring

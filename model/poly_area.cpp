@@ -51,34 +51,34 @@ CPolyAreaArray::CPolyAreaArray() { Reset(); }
 
 CPolyArea& CPolyAreaArray::GetAt(std::int32_t i) {
   if (i < 0 || i >= GetCount()) throw std::out_of_range("CPolyAreaArray: index outside the list");
-  return *areas_[static_cast<std::size_t>(i)];
+  return *m_areas[static_cast<std::size_t>(i)];
 }
 
 const CPolyArea& CPolyAreaArray::GetAt(std::int32_t i) const {
   if (i < 0 || i >= GetCount()) throw std::out_of_range("CPolyAreaArray: index outside the list");
-  return *areas_[static_cast<std::size_t>(i)];
+  return *m_areas[static_cast<std::size_t>(i)];
 }
 
 CPolyArea& CPolyAreaArray::Add(std::unique_ptr<CPolyArea> area) {
   if (!area) area = std::make_unique<CPolyArea>();
-  areas_.push_back(std::move(area));
-  return *areas_.back();
+  m_areas.push_back(std::move(area));
+  return *m_areas.back();
 }
 
 CPolyArea& CPolyAreaArray::AddNew() { return Add(std::make_unique<CPolyArea>()); }
 
 void CPolyAreaArray::Store(platform::Archive& ar, std::int32_t version) const {
   ar << GetCount();
-  if (version >= 20020157) ar << current_;
-  for (const auto& area : areas_) area->Store(ar, version);
+  if (version >= 20020157) ar << m_current;
+  for (const auto& area : m_areas) area->Store(ar, version);
 }
 
 void CPolyAreaArray::Load(platform::Archive& ar, std::int32_t version) {
   std::int32_t count = 0;
   ar >> count;
-  areas_.clear();
-  current_ = kNoCurrent;
-  if (version >= 20020157) ar >> current_;
+  m_areas.clear();
+  m_current = kNoCurrent;
+  if (version >= 20020157) ar >> m_current;
   if (count <= 0) return;
   // Each area holds at least a name length byte and an outline count.
   ar.Check(count <= kMaxAreas && static_cast<std::uint64_t>(count) <= ar.Remaining() / 5,
@@ -86,74 +86,74 @@ void CPolyAreaArray::Load(platform::Archive& ar, std::int32_t version) {
   for (std::int32_t k = 0; k < count; ++k) {
     auto area = std::make_unique<CPolyArea>();
     area->Load(ar, version);
-    areas_.push_back(std::move(area));
+    m_areas.push_back(std::move(area));
   }
 }
 
 void CPolyAreaArray::Copy(const CPolyAreaArray& other) {
   if (this == &other) return;
-  areas_.clear();
-  current_ = other.current_;
+  m_areas.clear();
+  m_current = other.m_current;
   Append(other);
 }
 
 void CPolyAreaArray::Append(const CPolyAreaArray& other) {
-  const std::size_t n = other.areas_.size();  // stable when appending to itself
+  const std::size_t n = other.m_areas.size();  // stable when appending to itself
   for (std::size_t k = 0; k < n; ++k) {
     auto area = std::make_unique<CPolyArea>();
-    area->Copy(*other.areas_[k]);
-    areas_.push_back(std::move(area));
+    area->Copy(*other.m_areas[k]);
+    m_areas.push_back(std::move(area));
   }
 }
 
 CPolyArea* CPolyAreaArray::GetCurrent() {
-  if (current_ < 0) current_ = 0;
-  if (current_ < GetCount()) return areas_[static_cast<std::size_t>(current_)].get();
+  if (m_current < 0) m_current = 0;
+  if (m_current < GetCount()) return m_areas[static_cast<std::size_t>(m_current)].get();
   return nullptr;
 }
 
 void CPolyAreaArray::RemoveCurrent() {
-  if (current_ < 0 || current_ >= GetCount()) return;
-  areas_.erase(areas_.begin() + current_);
-  if (current_ != 0) {
-    --current_;
-  } else if (areas_.empty()) {
-    current_ = kNoCurrent;
+  if (m_current < 0 || m_current >= GetCount()) return;
+  m_areas.erase(m_areas.begin() + m_current);
+  if (m_current != 0) {
+    --m_current;
+  } else if (m_areas.empty()) {
+    m_current = kNoCurrent;
   }
 }
 
 void CPolyAreaArray::RemoveAll() {
-  areas_.clear();
-  current_ = kNoCurrent;
+  m_areas.clear();
+  m_current = kNoCurrent;
 }
 
 void CPolyAreaArray::RemoveEmpty() {
   for (std::int32_t i = GetCount() - 1; i >= 0; --i) {
-    if (areas_[static_cast<std::size_t>(i)]->outline.GetCount() != 0) continue;
-    areas_.erase(areas_.begin() + i);
-    if (current_ >= i) {
-      --current_;
-      if (current_ < 0) current_ = kNoCurrent;
+    if (m_areas[static_cast<std::size_t>(i)]->outline.GetCount() != 0) continue;
+    m_areas.erase(m_areas.begin() + i);
+    if (m_current >= i) {
+      --m_current;
+      if (m_current < 0) m_current = kNoCurrent;
     }
   }
-  if (areas_.empty()) {
-    current_ = kNoCurrent;
+  if (m_areas.empty()) {
+    m_current = kNoCurrent;
     AddNew();
-    current_ = 0;
+    m_current = 0;
   }
 }
 
 void CPolyAreaArray::Reset() {
-  areas_.clear();
+  m_areas.clear();
   AddNew();
-  current_ = 0;
+  m_current = 0;
 }
 
 Point2D CPolyAreaArray::FindNearestVertex(const Point2D& p) const {
   Point2D best;
   bool found = false;
   double bestDistance = 0.0;
-  for (const auto& area : areas_) {
+  for (const auto& area : m_areas) {
     for (const Point2D& v : area->outline) {
       if (v.x == kNoValue || v.y == kNoValue) continue;
       const double d = v.DistanceTo(p.x, p.y);

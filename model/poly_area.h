@@ -49,7 +49,7 @@ class CPolyAreaArray {
 
   // One cleared area, current index 0.
   CPolyAreaArray();
-  CPolyAreaArray(const CPolyAreaArray& other) : current_(kNoCurrent) { Copy(other); }
+  CPolyAreaArray(const CPolyAreaArray& other) : m_current(kNoCurrent) { Copy(other); }
   CPolyAreaArray& operator=(const CPolyAreaArray& other) {
     if (this != &other) Copy(other);
     return *this;
@@ -58,7 +58,7 @@ class CPolyAreaArray {
   CPolyAreaArray& operator=(CPolyAreaArray&&) noexcept = default;
   ~CPolyAreaArray() = default;
 
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(areas_.size()); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_areas.size()); }
   std::int32_t GetSize() const { return GetCount(); }
   // Area i; std::out_of_range outside the list.
   CPolyArea& GetAt(std::int32_t i);
@@ -67,8 +67,8 @@ class CPolyAreaArray {
   CPolyArea& Add(std::unique_ptr<CPolyArea> area);
   CPolyArea& AddNew();
 
-  std::int32_t GetCurrentIndex() const { return current_; }
-  void SetCurrentIndex(std::int32_t index) { current_ = index; }
+  std::int32_t GetCurrentIndex() const { return m_current; }
+  void SetCurrentIndex(std::int32_t index) { m_current = index; }
 
   // count, current index (from 20020157), then each area.
   void Store(platform::Archive& ar, std::int32_t version) const;
@@ -93,6 +93,6 @@ class CPolyAreaArray {
   Point2D FindNearestVertex(const Point2D& p) const;
 
  private:
-  std::vector<std::unique_ptr<CPolyArea>> areas_;
-  std::int32_t current_ = 0;
+  std::vector<std::unique_ptr<CPolyArea>> m_areas;
+  std::int32_t m_current = 0;
 };

@@ -23,11 +23,11 @@ void CTextureInformation::ResetCorners() {
 }
 
 void CTextureInformation::ReleaseImage() {
-  image_.reset();
-  if (textureName_ != kNoTexture) {
-    const GLuint name = static_cast<GLuint>(textureName_);
+  m_image.reset();
+  if (m_textureName != kNoTexture) {
+    const GLuint name = static_cast<GLuint>(m_textureName);
     glDeleteTextures(1, &name);
-    textureName_ = kNoTexture;
+    m_textureName = kNoTexture;
   }
 }
 
@@ -60,19 +60,19 @@ const TextureImage* CTextureInformation::LoadTextureImage() {
                 image->pixels.begin() +
                     static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rgb->height - 1 - y) * rowBytes));
     }
-    image_ = std::move(image);
+    m_image = std::move(image);
   }
-  if (textureName_ == kNoTexture) {
+  if (m_textureName == kNoTexture) {
     GLuint name = 0;
     glGenTextures(1, &name);
-    if (name != 0) textureName_ = static_cast<std::int32_t>(name);
+    if (name != 0) m_textureName = static_cast<std::int32_t>(name);
   }
-  return image_.get();
+  return m_image.get();
 }
 
 void CTextureInformation::BindTexture() const {
-  if (!image_) return;
-  glBindTexture(GL_TEXTURE_2D, textureName_ == kNoTexture ? 0 : static_cast<GLuint>(textureName_));
+  if (!m_image) return;
+  glBindTexture(GL_TEXTURE_2D, m_textureName == kNoTexture ? 0 : static_cast<GLuint>(m_textureName));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -81,8 +81,8 @@ void CTextureInformation::BindTexture() const {
   // The rows carry no padding.
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, 3, image_->width, image_->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-               image_->pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, m_image->width, m_image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               m_image->pixels.data());
   glPopClientAttrib();
 }
 

@@ -61,9 +61,9 @@ class CTextureInformation {
   void Serialize(platform::Archive& ar, std::int32_t version);
 
   // True when an image is loaded and can be bound.
-  bool HasImage() const { return image_ != nullptr; }
-  const TextureImage* GetImage() const { return image_.get(); }
-  std::int32_t GetTextureName() const { return textureName_; }
+  bool HasImage() const { return m_image != nullptr; }
+  const TextureImage* GetImage() const { return m_image.get(); }
+  std::int32_t GetTextureName() const { return m_textureName; }
   // Sets the plan rectangle that texture coordinates are normalised against.
   // The mesh drawing sets it before every draw, hence const.
   void SetPlacement(double xmin, double ymin, double xmax, double ymax) const;
@@ -83,6 +83,6 @@ class CTextureInformation {
   void ReleaseImage();
   void ResetCorners();
 
-  std::int32_t textureName_ = kNoTexture;
-  std::unique_ptr<TextureImage> image_;
+  std::int32_t m_textureName = kNoTexture;
+  std::unique_ptr<TextureImage> m_image;
 };

@@ -68,10 +68,10 @@ struct CHistoryFsrate {
 // Owning list of fs-rate records; never serialised.
 class CFsrateArray {
  public:
-  std::int32_t GetCount() const { return static_cast<std::int32_t>(items_.size()); }
-  void Add(std::unique_ptr<CHistoryFsrate> item) { items_.push_back(std::move(item)); }
-  void RemoveAll() { items_.clear(); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_items.size()); }
+  void Add(std::unique_ptr<CHistoryFsrate> item) { m_items.push_back(std::move(item)); }
+  void RemoveAll() { m_items.clear(); }
 
  private:
-  std::vector<std::unique_ptr<CHistoryFsrate>> items_;
+  std::vector<std::unique_ptr<CHistoryFsrate>> m_items;
 };

@@ -10,41 +10,41 @@
 
 namespace platform {
 
-Archive::Archive() : mode_(Mode::Store) {}
+Archive::Archive() : m_mode(Mode::Store) {}
 
-Archive::Archive(std::vector<std::uint8_t> bytes) : mode_(Mode::Load), bytes_(std::move(bytes)) {}
+Archive::Archive(std::vector<std::uint8_t> bytes) : m_mode(Mode::Load), m_bytes(std::move(bytes)) {}
 
 Archive::Archive(std::span<const std::uint8_t> bytes)
-    : mode_(Mode::Load), bytes_(bytes.begin(), bytes.end()) {}
+    : m_mode(Mode::Load), m_bytes(bytes.begin(), bytes.end()) {}
 
 Archive Archive::LoadFromFile(const std::filesystem::path& path) {
   return Archive(ReadWholeFile(path));
 }
 
 void Archive::SaveToFile(const std::filesystem::path& path) const {
-  WriteFileAtomically(path, std::span<const std::uint8_t>(bytes_));
+  WriteFileAtomically(path, std::span<const std::uint8_t>(m_bytes));
 }
 
 void Archive::WriteBytes(const void* data, std::size_t size) {
-  if (mode_ != Mode::Store) throw std::logic_error("Archive: writing to a loading archive");
+  if (m_mode != Mode::Store) throw std::logic_error("Archive: writing to a loading archive");
   if (size == 0) return;
   const auto* p = static_cast<const std::uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + size);
+  m_bytes.insert(m_bytes.end(), p, p + size);
 }
 
 void Archive::Require(std::size_t size) const {
   if (size > Remaining())
     throw EndOfArchive("unexpected end of data: " + std::to_string(size) +
-                       " bytes needed at offset " + std::to_string(pos_) + ", " +
+                       " bytes needed at offset " + std::to_string(m_pos) + ", " +
                        std::to_string(Remaining()) + " left");
 }
 
 void Archive::ReadBytes(void* data, std::size_t size) {
-  if (mode_ != Mode::Load) throw std::logic_error("Archive: reading from a storing archive");
+  if (m_mode != Mode::Load) throw std::logic_error("Archive: reading from a storing archive");
   Require(size);
   if (size == 0) return;
-  std::memcpy(data, bytes_.data() + pos_, size);
-  pos_ += size;
+  std::memcpy(data, m_bytes.data() + m_pos, size);
+  m_pos += size;
 }
 
 void Archive::WriteString(std::string_view utf8) {
@@ -64,7 +64,7 @@ void Archive::WriteString(std::string_view utf8) {
 }
 
 std::string Archive::ReadString() {
-  const std::size_t start = pos_;
+  const std::size_t start = m_pos;
   bool wide = false;
   std::uint64_t length = 0;
   std::uint8_t b = 0;
@@ -113,8 +113,8 @@ std::string Archive::ReadString() {
       }
       return cp932::Utf16ToUtf8(units);
     }
-    std::string raw(reinterpret_cast<const char*>(bytes_.data() + pos_), nbytes);
-    pos_ += nbytes;
+    std::string raw(reinterpret_cast<const char*>(m_bytes.data() + m_pos), nbytes);
+    m_pos += nbytes;
     return cp932::ToUtf8(raw);
   } catch (const cp932::EncodingError& e) {
     throw BadFormat("string at offset " + std::to_string(start) + ": " + e.what());
@@ -123,7 +123,7 @@ std::string Archive::ReadString() {
 
 std::int32_t Archive::ReadCount(std::size_t minBytesPerItem, std::int64_t maxCount,
                                 std::string_view what) {
-  const std::size_t at = pos_;
+  const std::size_t at = m_pos;
   std::int32_t count = 0;
   *this >> count;
   const std::string where = " at offset " + std::to_string(at);

@@ -74,14 +74,14 @@ class Archive {
   // renames it over the target (FileError on failure; the old file stays).
   void SaveToFile(const std::filesystem::path& path) const;
 
-  bool IsLoading() const { return mode_ == Mode::Load; }
-  bool IsStoring() const { return mode_ == Mode::Store; }
+  bool IsLoading() const { return m_mode == Mode::Load; }
+  bool IsStoring() const { return m_mode == Mode::Store; }
 
   // Stored bytes (storing) or the whole input (loading).
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
   // Loading: read position and bytes left.
-  std::size_t Position() const { return pos_; }
-  std::size_t Remaining() const { return bytes_.size() - pos_; }
+  std::size_t Position() const { return m_pos; }
+  std::size_t Remaining() const { return m_bytes.size() - m_pos; }
 
   // Raw bytes.
   void WriteBytes(const void* data, std::size_t size);
@@ -143,9 +143,9 @@ class Archive {
   void Check(bool condition, std::string_view message) const;
 
  private:
-  Mode mode_;
-  std::vector<std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  Mode m_mode;
+  std::vector<std::uint8_t> m_bytes;
+  std::size_t m_pos = 0;
 };
 
 }  // namespace platform

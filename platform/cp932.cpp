@@ -16,21 +16,21 @@ namespace {
 
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
+  Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+    if (m_cd == reinterpret_cast<iconv_t>(-1))
       throw EncodingError(std::string("iconv cannot convert from ") + from + " to " + to);
   }
-  ~Converter() { iconv_close(cd_); }
+  ~Converter() { iconv_close(m_cd); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
   iconv_t get() {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    return cd_;
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    return m_cd;
   }
 
  private:
-  iconv_t cd_;
+  iconv_t m_cd;
 };
 
 Converter& ToCp932() {

@@ -44,11 +44,11 @@ mode_t CurrentUmask() {
 class TempFile {
  public:
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_path.empty()) ::unlink(m_path.c_str());
   }
-  int fd_ = -1;
-  std::string path_;
+  int m_fd = -1;
+  std::string m_path;
 };
 
 }  // namespace
@@ -81,14 +81,14 @@ void WriteFileAtomically(const std::filesystem::path& targetIn,
 
   TempFile temp;
   std::string templ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  temp.fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (temp.fd_ < 0) fail("cannot create a temporary file in " + Quoted(dir), errno);
-  temp.path_ = templ;
+  temp.m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  if (temp.m_fd < 0) fail("cannot create a temporary file in " + Quoted(dir), errno);
+  temp.m_path = templ;
 
   const std::uint8_t* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = ::write(temp.fd_, p, left);
+    const ssize_t n = ::write(temp.m_fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("write failed", errno);
@@ -98,17 +98,17 @@ void WriteFileAtomically(const std::filesystem::path& targetIn,
   }
   if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
     // Keep the old owner where we may (root, or a group we belong to).
-    if (::fchown(temp.fd_, old.st_uid, old.st_gid) != 0 && ::fchown(temp.fd_, -1, old.st_gid) != 0) {
+    if (::fchown(temp.m_fd, old.st_uid, old.st_gid) != 0 && ::fchown(temp.m_fd, -1, old.st_gid) != 0) {
       // Not allowed: the new file belongs to us.
     }
   }
-  if (::fchmod(temp.fd_, mode) != 0) fail("cannot set the file mode", errno);
-  if (::fsync(temp.fd_) != 0) fail("cannot flush the file", errno);
-  const int fd = temp.fd_;
-  temp.fd_ = -1;
+  if (::fchmod(temp.m_fd, mode) != 0) fail("cannot set the file mode", errno);
+  if (::fsync(temp.m_fd) != 0) fail("cannot flush the file", errno);
+  const int fd = temp.m_fd;
+  temp.m_fd = -1;
   if (::close(fd) != 0) fail("cannot close the file", errno);
-  if (::rename(temp.path_.c_str(), target.c_str()) != 0) fail("cannot replace the file", errno);
-  temp.path_.clear();  // renamed: nothing left to remove
+  if (::rename(temp.m_path.c_str(), target.c_str()) != 0) fail("cannot replace the file", errno);
+  temp.m_path.clear();  // renamed: nothing left to remove
   // Make the rename durable; a failure here does not undo the save.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -156,21 +156,21 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
 }
 
 TextFileWriter::TextFileWriter(TextEncoding encoding, std::string_view lineEnd)
-    : encoding_(encoding), lineEnd_(lineEnd) {}
+    : m_encoding(encoding), m_lineEnd(lineEnd) {}
 
 TextFileWriter& TextFileWriter::Write(std::string_view text) {
-  text_.append(text);
+  m_text.append(text);
   return *this;
 }
 
 TextFileWriter& TextFileWriter::WriteLine(std::string_view text) {
-  text_.append(text);
-  text_.append(lineEnd_);
+  m_text.append(text);
+  m_text.append(m_lineEnd);
   return *this;
 }
 
 std::string TextFileWriter::EncodedBytes() const {
-  return encoding_ == TextEncoding::Cp932 ? cp932::FromUtf8(text_) : text_;
+  return m_encoding == TextEncoding::Cp932 ? cp932::FromUtf8(m_text) : m_text;
 }
 
 void TextFileWriter::Save(const std::filesystem::path& path) const {

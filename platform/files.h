@@ -48,12 +48,12 @@ class TextFileWriter {
   std::string EncodedBytes() const;
   // Writes atomically (WriteFileAtomically).
   void Save(const std::filesystem::path& path) const;
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return m_text; }
 
  private:
-  TextEncoding encoding_;
-  std::string lineEnd_;
-  std::string text_;
+  TextEncoding m_encoding;
+  std::string m_lineEnd;
+  std::string m_text;
 };
 
 // Reads a text file into lines (UTF-8), accepting CR LF and LF line ends;

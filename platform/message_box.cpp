@@ -63,20 +63,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 ScopedMessageBoxHook::ScopedMessageBoxHook(std::vector<MsgResult> answers)
-    : answers_(std::move(answers)) {
+    : m_answers(std::move(answers)) {
   MessageBoxHandler hook = [this](const MessageBoxRequest& request) {
-    shown_.push_back(request);
-    if (next_ < answers_.size()) return answers_[next_++];
+    m_shown.push_back(request);
+    if (m_next < m_answers.size()) return m_answers[m_next++];
     return request.defaultResult;
   };
   std::lock_guard lock(g_mutex);
-  previous_ = std::move(g_hook);
+  m_previous = std::move(g_hook);
   g_hook = std::move(hook);
 }
 
 ScopedMessageBoxHook::~ScopedMessageBoxHook() {
   std::lock_guard lock(g_mutex);
-  g_hook = std::move(previous_);
+  g_hook = std::move(m_previous);
 }
 
 }  // namespace platform

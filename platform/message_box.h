@@ -53,14 +53,14 @@ class ScopedMessageBoxHook {
   ScopedMessageBoxHook(const ScopedMessageBoxHook&) = delete;
   ScopedMessageBoxHook& operator=(const ScopedMessageBoxHook&) = delete;
 
-  const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
-  void QueueAnswer(MsgResult answer) { answers_.push_back(answer); }
+  const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
+  void QueueAnswer(MsgResult answer) { m_answers.push_back(answer); }
 
  private:
-  std::vector<MessageBoxRequest> shown_;
-  std::vector<MsgResult> answers_;
-  std::size_t next_ = 0;
-  MessageBoxHandler previous_;
+  std::vector<MessageBoxRequest> m_shown;
+  std::vector<MsgResult> m_answers;
+  std::size_t m_next = 0;
+  MessageBoxHandler m_previous;
 };
 
 }  // namespace platform

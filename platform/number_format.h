@@ -47,24 +47,24 @@ class FormatArg {
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
   FormatArg(T v) {
     if constexpr (std::is_signed_v<T>)
-      value_ = static_cast<std::int64_t>(v);
+      m_value = static_cast<std::int64_t>(v);
     else
-      value_ = static_cast<std::uint64_t>(v);
+      m_value = static_cast<std::uint64_t>(v);
   }
-  FormatArg(bool v) : value_(static_cast<std::int64_t>(v)) {}
-  FormatArg(char v) : value_(v) {}
-  FormatArg(double v) : value_(v) {}
-  FormatArg(float v) : value_(static_cast<double>(v)) {}
+  FormatArg(bool v) : m_value(static_cast<std::int64_t>(v)) {}
+  FormatArg(char v) : m_value(v) {}
+  FormatArg(double v) : m_value(v) {}
+  FormatArg(float v) : m_value(static_cast<double>(v)) {}
   // A null pointer prints "(null)", as glibc does.
-  FormatArg(const char* v) : value_(v ? std::string_view(v) : std::string_view("(null)")) {}
-  FormatArg(std::string_view v) : value_(v) {}
-  FormatArg(const std::string& v) : value_(std::string_view(v)) {}
+  FormatArg(const char* v) : m_value(v ? std::string_view(v) : std::string_view("(null)")) {}
+  FormatArg(std::string_view v) : m_value(v) {}
+  FormatArg(const std::string& v) : m_value(std::string_view(v)) {}
 
   using Value = std::variant<std::int64_t, std::uint64_t, double, char, std::string_view>;
-  const Value& value() const { return value_; }
+  const Value& value() const { return m_value; }
 
  private:
-  Value value_;
+  Value m_value;
 };
 
 // Formats with a minimum of `exponentDigits` exponent digits (3 for Format,

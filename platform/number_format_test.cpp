@@ -265,21 +265,21 @@ class GermanLocale : public ::testing::Test {
   void SetUp() override {
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     try {
-      previous_ = std::locale::global(std::locale("de_DE.UTF-8"));
+      m_previous = std::locale::global(std::locale("de_DE.UTF-8"));
     } catch (const std::runtime_error&) {
       std::setlocale(LC_ALL, "C");
       GTEST_SKIP() << "de_DE.UTF-8 is not available to std::locale";
     }
-    switched_ = true;
+    m_switched = true;
   }
   void TearDown() override {
-    if (switched_) {
-      std::locale::global(previous_);
+    if (m_switched) {
+      std::locale::global(m_previous);
       std::setlocale(LC_ALL, "C");
     }
   }
-  std::locale previous_;
-  bool switched_ = false;
+  std::locale m_previous;
+  bool m_switched = false;
 };
 
 TEST_F(GermanLocale, FormattingAndParsingKeepTheFullStop) {

@@ -25,14 +25,14 @@ void IdleWait(int timeoutMs) {
 
 class RunningGuard {
  public:
-  RunningGuard() : entered_(!g_running) { g_running = true; }
+  RunningGuard() : m_entered(!g_running) { g_running = true; }
   ~RunningGuard() {
-    if (entered_) g_running = false;
+    if (m_entered) g_running = false;
   }
-  bool entered() const { return entered_; }
+  bool entered() const { return m_entered; }
 
  private:
-  bool entered_;
+  bool m_entered;
 };
 
 }  // namespace

@@ -20,22 +20,22 @@ namespace {
 
 class FileActions {
  public:
-  FileActions() { posix_spawn_file_actions_init(&fa_); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&fa_); }
-  posix_spawn_file_actions_t* get() { return &fa_; }
+  FileActions() { posix_spawn_file_actions_init(&m_fa); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&m_fa); }
+  posix_spawn_file_actions_t* get() { return &m_fa; }
 
  private:
-  posix_spawn_file_actions_t fa_;
+  posix_spawn_file_actions_t m_fa;
 };
 
 class Attributes {
  public:
-  Attributes() { posix_spawnattr_init(&at_); }
-  ~Attributes() { posix_spawnattr_destroy(&at_); }
-  posix_spawnattr_t* get() { return &at_; }
+  Attributes() { posix_spawnattr_init(&m_at); }
+  ~Attributes() { posix_spawnattr_destroy(&m_at); }
+  posix_spawnattr_t* get() { return &m_at; }
 
  private:
-  posix_spawnattr_t at_;
+  posix_spawnattr_t m_at;
 };
 
 std::string ErrorText(const std::string& what, int err) {

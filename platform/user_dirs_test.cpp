@@ -18,19 +18,19 @@ using testing_support::TempDir;
 // Sets or clears an environment variable for the test's lifetime.
 class EnvVar {
  public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
+  EnvVar(const char* name, const char* value) : m_name(name) {
+    if (const char* v = std::getenv(name)) m_old = v;
     if (value) ::setenv(name, value, 1);
     else ::unsetenv(name);
   }
   ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+    else ::unsetenv(m_name);
   }
 
  private:
-  const char* name_;
-  std::optional<std::string> old_;
+  const char* m_name;
+  std::optional<std::string> m_old;
 };
 
 mode_t ModeOf(const std::filesystem::path& p) {

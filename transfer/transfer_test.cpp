@@ -37,7 +37,10 @@ class FakeWindow : public IMainFrameWindow {
   void SetTitle(const std::string& t) override { title = t; }
   void UpdateCommandStates() override {}
   void ResetViewPoint() override {}
-  void CloseAllDialogs() override { ++dialogCloses; }
+  void CloseAllDialogs() override {
+    ++dialogCloses;
+    if (onCloseDialogs) onCloseDialogs();
+  }
   void HideModelessDialogs() override {}
   void OpenMessageWindow() override {}
   void CloseMessageWindow() override {}
@@ -53,6 +56,9 @@ class FakeWindow : public IMainFrameWindow {
   ISlideHost view;
   std::string title;
   int dialogCloses = 0;
+  // Runs when the frame closes the view's dialogs (between the size check
+  // and the read of a mesh import).
+  std::function<void()> onCloseDialogs;
   FileDialogRequest lastSave;
   std::optional<fs::path> openAnswer, saveAnswer;
 };
@@ -384,6 +390,18 @@ TEST(TerrainImports, MeshAndControlPointsLandOnTheChosenSurface) {
   EXPECT_DOUBLE_EQ(s.doc.GetField(0).GetNodeValue(0, 0), 12.34);
   EXPECT_FALSE(s.doc.IsModified());
 
+  // The file grows after its size was checked: message 1001, the surface
+  // and its mesh-value array keep their size and values.
+  std::ofstream(mesh) << "7 8\n9 10\n";
+  s.window.onCloseDialogs = [&] { std::ofstream(mesh) << "1 2 3\n4 5 6\n"; };
+  EXPECT_FALSE(ImportTerrainMesh(s.controller, 1));
+  s.window.onCloseDialogs = nullptr;
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(hook.Shown()[1].text, LoadMessageText(1001, 0));
+  EXPECT_EQ(s.doc.GetField(1).GetMeshValues(), (std::vector<double>{1.0, 2.1, 3.0, 0.0}));
+  EXPECT_EQ(s.doc.m_Property.meshValues[1], (std::vector<double>{1.0, 2.1, 3.0, 0.0}));
+  EXPECT_FALSE(s.doc.IsModified());
+
   const fs::path points = dir.path() / "points.txt";
   std::ofstream(points) << "1 2 3\n4, 5, 6\n";
   s.window.openAnswer = points;
@@ -411,4 +429,96 @@ TEST(JpegExport, CapturesTheViewAreaAndRestoresTheSetting) {
   EXPECT_EQ(s.window.lastSave.defaultExtension, ".jpg");
   s.window.saveAnswer.reset();
   EXPECT_FALSE(ExportViewAsJpeg(s.controller, [](const std::string&) { return true; }));
+}
+
+// --- Start-up file -------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+void PutBytes(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A grid hand-over file of c x r heights 100 + i - j, pitch 1; the
+// texture flag (version 2) says whether a companion bitmap belongs to it.
+std::string HandOverGrid(std::int32_t version, int c, int r, std::uint8_t textureFlag = 1) {
+  std::string out;
+  PutBytes(out, version);
+  if (version == 2) PutBytes(out, textureFlag);
+  PutBytes(out, 0.0);
+  PutBytes(out, 1.0);
+  PutBytes(out, std::int32_t{0});
+  PutBytes(out, std::int32_t{0});
+  PutBytes(out, std::int32_t{c});
+  PutBytes(out, std::int32_t{r});
+  for (int j = 0; j < r; ++j)
+    for (int i = 0; i < c; ++i) PutBytes(out, static_cast<float>(100 + i - j));
+  return out;
+}
+
+// A 2 x 2 24-bit bitmap.
+std::string SmallBitmap() {
+  std::string out = "BM";
+  const std::int32_t rowBytes = 8, pixels = 2 * rowBytes;
+  PutBytes(out, std::int32_t{54 + pixels});
+  PutBytes(out, std::int32_t{0});
+  PutBytes(out, std::int32_t{54});
+  PutBytes(out, std::int32_t{40});
+  PutBytes(out, std::int32_t{2});
+  PutBytes(out, std::int32_t{2});
+  PutBytes(out, std::int16_t{1});
+  PutBytes(out, std::int16_t{24});
+  for (int k = 0; k < 6; ++k) PutBytes(out, std::int32_t{0});
+  out.append(static_cast<std::size_t>(pixels), '\x80');
+  return out;
+}
+
+}  // namespace
+
+TEST(StartupFile, GridHandOverTakesTheGridAndItsBitmapAndDeletesTheGridOnlyOnSuccess) {
+  platform::testing_support::TempDir dir;
+  platform::ScopedMessageBoxHook hook;
+  {
+    Shell s;
+    s.doc.m_strWorkFolder = (dir.path() / "work").string();
+    const fs::path grid = dir.path() / "hand.dmd";
+    std::ofstream(grid, std::ios::binary) << HandOverGrid(2, 3, 3);
+    std::ofstream(dir.path() / "hand.bmp", std::ios::binary) << SmallBitmap();
+    ASSERT_TRUE(s.controller.OpenStartupFile(grid.string()));
+    EXPECT_FALSE(fs::exists(grid));
+    EXPECT_TRUE(hook.Shown().empty());
+    const CField& ground = s.doc.GetField(0);
+    EXPECT_EQ(s.doc.m_Property.calcArea.nx, 3);
+    EXPECT_EQ(s.doc.m_Property.calcArea.ny, 3);
+    EXPECT_DOUBLE_EQ(ground.GetNodeValue(0, 0), 100.0);
+    EXPECT_DOUBLE_EQ(ground.GetNodeValue(2, 1), 101.0);
+    // The companion bitmap becomes the ground's image.
+    EXPECT_EQ(fs::path(s.doc.GetField(0).GetTexture().imageFile), dir.path() / "hand.bmp");
+    EXPECT_FALSE(s.doc.IsModified());
+    EXPECT_EQ(s.window.title.find(" *"), std::string::npos);
+  }
+  {
+    // Without the texture flag the bitmap beside the grid is not taken.
+    Shell s;
+    s.doc.m_strWorkFolder = (dir.path() / "work").string();
+    const fs::path grid = dir.path() / "plain.dmd";
+    std::ofstream(grid, std::ios::binary) << HandOverGrid(2, 3, 3, 0);
+    std::ofstream(dir.path() / "plain.bmp", std::ios::binary) << SmallBitmap();
+    ASSERT_TRUE(s.controller.OpenStartupFile(grid.string()));
+    EXPECT_FALSE(fs::exists(grid));
+    EXPECT_TRUE(s.doc.GetField(0).GetTexture().imageFile.empty());
+  }
+  {
+    // A grid that cannot be read stays where it is, with message 1001.
+    Shell s;
+    s.doc.m_strWorkFolder = (dir.path() / "work").string();
+    const fs::path bad = dir.path() / "bad.DMD";
+    std::ofstream(bad, std::ios::binary) << HandOverGrid(3, 3, 3);
+    EXPECT_FALSE(s.controller.OpenStartupFile(bad.string()));
+    EXPECT_TRUE(fs::exists(bad));
+    ASSERT_FALSE(hook.Shown().empty());
+    EXPECT_EQ(hook.Shown().back().text, LoadMessageText(1001, 0));
+    EXPECT_FALSE(s.doc.IsModified());
+  }
 }

@@ -16,6 +16,7 @@
 #include "platform/number_format.h"
 #include "platform/paths.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/result_file_names.h"
 #include "tsunami/tsunami_setting.h"
 
 namespace {
@@ -68,21 +69,19 @@ std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSe
                                GetFileTitle(dataFileName, false) + "_Tsunami");
 }
 
-std::string LandslideStepFileName(double seconds) {
-  return platform::FormatC("M%07.0f.dat", seconds * 10.0);
-}
+std::string LandslideStepFileName(double seconds) { return GroundChangeName(seconds); }
 
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval) {
   std::vector<std::string> names;
-  double t = 0.0;
   for (std::int32_t k = 0; k < kMaxSteps; ++k) {
+    // k * interval, as the solver input lists the series (no running sum).
+    const double t = k == 0 ? 0.0 : static_cast<double>(k) * interval;
     const std::string name = LandslideStepFileName(t);
     if (!FileExists(platform::PathToText(folder / name))) break;
     if (!names.empty() && names.back() == name) break;  // the time no longer moves
     names.push_back(name);
     if (!(interval > 0.0) || !std::isfinite(interval)) break;
-    t += interval;
   }
   return names;
 }
@@ -223,20 +222,9 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     return result;
   }
 
-  // 2. Input folder: created, then cleared of the grids of an earlier
-  // conversion (only those; a link in place of the folder is refused).
-  const std::filesystem::path input = *folder / "Input";
-  result.inputFolder = input;
-  std::error_code ec;
-  std::filesystem::create_directories(input, ec);
-  if (!IsDirectoryNoLink(*folder) || !IsDirectoryNoLink(input)) {
-    Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"");
-    result.outcome = TsunamiInputOutcome::BadFolder;
-    return result;
-  }
-  DeleteFolderTree(input, GroundChangeFilePatterns(), false);
-
-  // The case and its placement.
+  // The case and its placement come first: without a case (after Del), with
+  // one that cannot be read, unplaced or placed outside the domain, nothing
+  // runs and the grids of an earlier conversion stay where they are.
   if (TrimWhiteSpace(s.landslideCaseFile).empty()) {
     Warn(kNoLandslideCaseText);
     result.outcome = TsunamiInputOutcome::NoCase;
@@ -261,6 +249,19 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     result.outcome = TsunamiInputOutcome::OutsideDomain;
     return result;
   }
+
+  // 2. Input folder: created, then cleared of the grids of an earlier
+  // conversion (only those; a link in place of the folder is refused).
+  const std::filesystem::path input = *folder / "Input";
+  result.inputFolder = input;
+  std::error_code ec;
+  std::filesystem::create_directories(input, ec);
+  if (!IsDirectoryNoLink(*folder) || !IsDirectoryNoLink(input)) {
+    Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"");
+    result.outcome = TsunamiInputOutcome::BadFolder;
+    return result;
+  }
+  DeleteFolderTree(input, GroundChangeFilePatterns(), false);
 
   // 3, 4. Step list.
   const std::filesystem::path landslideFolder(NativeCasePath(s.landslideResultFolder));

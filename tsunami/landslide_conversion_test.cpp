@@ -484,25 +484,30 @@ TEST_F(SampleConversion, RefusalsAreToldAndWriteNothing) {
     std::function<void(CDataTsunamiSetting&)> change;
     TsunamiInputOutcome outcome;
     std::string text;
+    bool keepsEarlierGrids;  // refused before the Input folder is touched
   } cases[] = {
       {"no case (Del)", [](auto& s) { s.landslideCaseFile.clear(); }, TsunamiInputOutcome::NoCase,
-       kNoLandslideCaseText},
+       kNoLandslideCaseText, true},
       {"case gone", [](auto& s) { s.landslideCaseFile = "/nonexistent/a.mvx21"; },
-       TsunamiInputOutcome::CaseUnreadable, LoadMessageText(1001, 0)},
+       TsunamiInputOutcome::CaseUnreadable, LoadMessageText(1001, 0), true},
       {"unplaced", [](auto& s) { s.placementX = kNoValue; }, TsunamiInputOutcome::NotPlaced,
-       kNotPlacedText},
+       kNotPlacedText, true},
       {"outside", [](auto& s) { s.placementX = 1e6; }, TsunamiInputOutcome::OutsideDomain,
-       kOutsideDomainText},
+       kOutsideDomainText, true},
       {"no results", [](auto& s) { s.landslideResultFolder = "/nonexistent"; },
-       TsunamiInputOutcome::NoResults, LoadMessageText(1043, 0)},
+       TsunamiInputOutcome::NoResults, LoadMessageText(1043, 0), false},
   };
   for (const auto& c : cases) {
     CDataTsunamiSetting kept = settings;
     c.change(settings);
+    // A grid of an earlier conversion.
+    fs::create_directories(dir / "Input");
+    std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
     platform::ScopedMessageBoxHook hook;
     const TsunamiInputResult r = Run();
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_EQ(r.filesMade, 0) << c.what;
+    EXPECT_EQ(fs::exists(dir / "Input" / "M0000000.dat"), c.keepsEarlierGrids) << c.what;
     ASSERT_EQ(hook.Shown().size(), 1u) << c.what;
     EXPECT_EQ(hook.Shown()[0].text, c.text) << c.what;
     EXPECT_EQ(hook.Shown()[0].caption, kConversionCaption) << c.what;

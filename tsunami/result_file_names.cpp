@@ -1,8 +1,8 @@
 #include "tsunami/result_file_names.h"
 
-#include <cmath>
 #include <cstdio>
 
+#include "engine/slide_movement.h"
 
 std::string TsunamiSnapshotName(std::int32_t step) {
   char text[32];
@@ -12,17 +12,14 @@ std::string TsunamiSnapshotName(std::int32_t step) {
 
 std::string TsunamiMaximumName() { return "ZMAX1.dat"; }
 
+// The landslide engine names its step files by the simulated time in
+// tenths of a second, rounded; the names here are made by the same
+// function, so a time that lands a hair below a whole tenth (9 steps of
+// 0.3 s) still finds the file the engine wrote for it.
 std::string LandslideSurfaceName(std::int32_t step, double dt) {
-  const double tenths = (static_cast<double>(step) * dt) * 10.0;
-  char text[32];
-  std::snprintf(text, sizeof text, "G%07d.dat", static_cast<int>(std::trunc(tenths)));
-  return text;
+  return ResultFileName("G", ResultFileNumber(static_cast<double>(step) * dt));
 }
 
 std::string GroundChangeName(double seconds) {
-  // printf's %.0f rounds half to even; the same here without the locale.
-  const double tenths = std::nearbyint(seconds * 10.0);
-  char text[32];
-  std::snprintf(text, sizeof text, "M%07lld.dat", static_cast<long long>(tenths));
-  return text;
+  return ResultFileName("M", ResultFileNumber(seconds));
 }

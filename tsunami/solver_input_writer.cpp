@@ -73,7 +73,7 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in)
         "津波シミュレーションは正方形のメッシュ (X 方向と Y 方向の間隔が等しいメッシュ) "
         "でのみ計算できます。");
   if (!IsWritableTimeStep(in.settings.timeStep))
-    return std::string("時間間隔が小さすぎるか大きすぎます。0.001 秒以上の値を指定してください。");
+    return std::string(kTimeStepRangeText);
   if (!FitsColumn(in.settings.calcTime, 1) || !(in.settings.calcTime > 0.0))
     return std::string("計算時間が正しくありません。");
   if (in.settings.outputInterval < 1) return std::string("出力間隔が正しくありません。");

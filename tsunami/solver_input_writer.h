@@ -62,6 +62,9 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& inp
 // The time step as the case file carries it (3 decimals) is above 0 and fits
 // its column; for the conditions dialog as well as the run.
 bool IsWritableTimeStep(double dt);
+// What the user is told about a time step that is not.
+inline constexpr const char* kTimeStepRangeText =
+    "時間間隔が小さすぎるか大きすぎます。0.001 秒以上の値を指定してください。";
 
 // The six files' names and texts (UTF-8, CR LF), in writing order; paths
 // relative to the result folder.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,31 @@ TEST(SolverRun, StopEndsTheChild) {
   EXPECT_EQ(b.tsunami.stop, 0);
 }
 
+// A solver that fails: its console lines still reach the message window,
+// and its exit status is told rather than reported as a finished run.
+TEST(SolverRun, AFailingSolverIsReportedWithItsExitStatus) {
+  SmallBasin b;
+  TempDir dir;
+  TempDir bin;
+  const fs::path solver = bin / "failing-solver";
+  std::ofstream(solver) << "#!/bin/sh\necho 'cannot read Cntrl/case.cnt'\nexit 3\n";
+  fs::permissions(solver, fs::perms::owner_all);
+  TsunamiRunRequest rq = Request(b, dir / "case.svt");
+  rq.solverProgram = solver;
+  Host host;
+  platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok, platform::MsgResult::Ok});
+  const TsunamiRunResult r = RunTsunamiSolver(rq, host);
+  EXPECT_EQ(r.outcome, TsunamiRunOutcome::Failed);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(std::find(host.lines.begin(), host.lines.end(), "cannot read Cntrl/case.cnt"),
+            host.lines.end())
+      << ::testing::PrintToString(host.lines);
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(hook.Shown()[1].icon, platform::MsgIcon::Warning);
+  EXPECT_NE(hook.Shown()[1].text.find('3'), std::string::npos) << hook.Shown()[1].text;
+  EXPECT_EQ(b.tsunami.stop, 0);
+}
+
 TEST(SolverRun, RefusalsAndCancel) {
   struct Case {
     const char* what;
@@ -298,6 +324,62 @@ TEST(ResultFolder, ClearsOnlyWhatTheSystemWrites) {
     EXPECT_TRUE(ClearTsunamiResultFiles(p, {dir / "prog"}).refused) << p;
   fs::create_directory_symlink(R, dir / "link");
   EXPECT_TRUE(ClearTsunamiResultFiles(dir / "link", {}).refused);
+}
+
+// The Clear results command: the confirmation names the folder; Cancel
+// removes nothing; a protected folder is refused with a warning after it.
+TEST(ResultFolder, ClearingAsksNamingTheFolderAndCancelKeepsEverything) {
+  TempDir dir;
+  const fs::path R = dir / "case_Tsunami";
+  fs::create_directories(R / "Cntrl");
+  std::ofstream(R / "Z1000000.dat") << "x";
+  std::ofstream(R / "Cntrl/case.cnt") << "x";
+  CTsunamiMovement tsunami;
+  tsunami.settings.resultFolder = R.string();
+
+  {
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
+    EXPECT_FALSE(ClearTsunamiResults(tsunami, "", {}, "caption"));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_NE(hook.Shown()[0].text.find(R.string()), std::string::npos) << hook.Shown()[0].text;
+    EXPECT_EQ(hook.Shown()[0].buttons, platform::MsgButtons::OkCancel);
+    EXPECT_TRUE(fs::exists(R / "Z1000000.dat"));
+    EXPECT_TRUE(fs::exists(R / "Cntrl/case.cnt"));
+  }
+  {
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+    EXPECT_TRUE(ClearTsunamiResults(tsunami, "", {}, "caption"));
+    EXPECT_EQ(hook.Shown().size(), 1u);
+    EXPECT_FALSE(fs::exists(R / "Z1000000.dat"));
+    EXPECT_FALSE(fs::exists(R / "Cntrl/case.cnt"));
+  }
+  {
+    // No folder recorded: the one beside the data file is named and cleared.
+    std::ofstream(R / "ZMAX1.dat") << "x";
+    tsunami.settings.resultFolder.clear();
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+    EXPECT_TRUE(ClearTsunamiResults(tsunami, (dir / "case.svt").string(), {}, "caption"));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_NE(hook.Shown()[0].text.find(R.string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(R / "ZMAX1.dat"));
+  }
+  {
+    // The program's own folder: confirmed, then refused with a warning.
+    std::ofstream(R / "Z1000000.dat") << "x";
+    tsunami.settings.resultFolder = R.string();
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok, platform::MsgResult::Ok});
+    EXPECT_FALSE(ClearTsunamiResults(tsunami, "", {R}, "caption"));
+    ASSERT_EQ(hook.Shown().size(), 2u);
+    EXPECT_EQ(hook.Shown()[1].icon, platform::MsgIcon::Warning);
+    EXPECT_TRUE(fs::exists(R / "Z1000000.dat"));
+  }
+  {
+    // A case never saved and no folder: nothing is asked or removed.
+    tsunami.settings.resultFolder.clear();
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_FALSE(ClearTsunamiResults(tsunami, "", {}, "caption"));
+    EXPECT_TRUE(hook.Shown().empty());
+  }
 }
 
 TEST(ResultFolder, ChosenOrBesideTheDataFile) {

@@ -23,41 +23,41 @@ int HexValue(char16_t c) {
 // ---- FileReader -------------------------------------------------------------
 
 FileReader::~FileReader() {
-  if (file_) std::fclose(file_);
+  if (m_file) std::fclose(m_file);
 }
 
 bool FileReader::Open(const std::filesystem::path& path) {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (m_file) {
+    std::fclose(m_file);
+    m_file = nullptr;
   }
-  ended_ = false;
-  pendingLow_ = 0;
-  pendingByte_ = -1;
+  m_ended = false;
+  m_pendingLow = 0;
+  m_pendingByte = -1;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return false;
+  m_file = std::fopen(path.c_str(), "rb");
+  if (!m_file) return false;
   // Skip a UTF-8 byte-order mark.
-  const int b0 = std::getc(file_);
+  const int b0 = std::getc(m_file);
   if (b0 == 0xEF) {
-    const int b1 = std::getc(file_);
-    const int b2 = b1 == 0xBB ? std::getc(file_) : EOF;
+    const int b1 = std::getc(m_file);
+    const int b2 = b1 == 0xBB ? std::getc(m_file) : EOF;
     if (b1 == 0xBB && b2 == 0xBF) return true;
-    std::rewind(file_);
+    std::rewind(m_file);
   } else if (b0 != EOF) {
-    std::ungetc(b0, file_);
+    std::ungetc(b0, m_file);
   }
   return true;
 }
 
 int FileReader::NextByte() {
-  if (pendingByte_ >= 0) {
-    const int b = pendingByte_;
-    pendingByte_ = -1;
+  if (m_pendingByte >= 0) {
+    const int b = m_pendingByte;
+    m_pendingByte = -1;
     return b;
   }
-  return file_ ? std::getc(file_) : EOF;
+  return m_file ? std::getc(m_file) : EOF;
 }
 
 // The next code point, or U+FFFFFFFF at the end or at an invalid sequence.
@@ -69,7 +69,7 @@ char32_t FileReader::DecodeNext() {
     if (b0 == '\r') {
       const int next = NextByte();
       if (next == '\n') return U'\n';
-      pendingByte_ = next == EOF ? -1 : next;
+      m_pendingByte = next == EOF ? -1 : next;
     }
     return static_cast<char32_t>(b0);
   }
@@ -100,25 +100,25 @@ char32_t FileReader::DecodeNext() {
 }
 
 char16_t FileReader::ReadChar() {
-  if (pendingLow_) {
-    const char16_t low = pendingLow_;
-    pendingLow_ = 0;
+  if (m_pendingLow) {
+    const char16_t low = m_pendingLow;
+    m_pendingLow = 0;
     return low;
   }
-  if (ended_ || !file_) return kEnd;
+  if (m_ended || !m_file) return kEnd;
   const char32_t cp = DecodeNext();
   if (cp == 0xFFFFFFFF) {
-    ended_ = true;
+    m_ended = true;
     return kEnd;
   }
   if (cp >= 0x10000) {
     const char32_t v = cp - 0x10000;
-    pendingLow_ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    m_pendingLow = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
     return static_cast<char16_t>(0xD800 + (v >> 10));
   }
   // U+FFFF itself cannot be told apart from the end of the input.
   if (cp == 0xFFFF) {
-    ended_ = true;
+    m_ended = true;
     return kEnd;
   }
   return static_cast<char16_t>(cp);
@@ -127,20 +127,20 @@ char16_t FileReader::ReadChar() {
 // ---- JsonToken --------------------------------------------------------------
 
 void JsonToken::Set(JsonTokenKind kind, double number, std::string text) {
-  kind_ = kind;
-  number_ = number;
-  text_ = std::move(text);
+  m_kind = kind;
+  m_number = number;
+  m_text = std::move(text);
 }
 
 // ---- JsonReader -------------------------------------------------------------
 
-char16_t JsonReader::ReadRaw() { return source_.ReadChar(); }
+char16_t JsonReader::ReadRaw() { return m_source.ReadChar(); }
 
 char16_t JsonReader::NextSignificantChar() {
   char16_t c;
-  if (hasPushedBack_) {
-    hasPushedBack_ = false;
-    c = pushedBack_;
+  if (m_hasPushedBack) {
+    m_hasPushedBack = false;
+    c = m_pushedBack;
   } else {
     c = ReadRaw();
   }
@@ -232,8 +232,8 @@ bool JsonReader::ReadNumber(char16_t first, double& value) {
     }
   }
   // `c` ended the number; it starts the next token.
-  hasPushedBack_ = true;
-  pushedBack_ = c;
+  m_hasPushedBack = true;
+  m_pushedBack = c;
   value = std::pow(10.0, exponentSign * exponent) * (mantissa * sign);
   return true;
 }
@@ -246,11 +246,11 @@ bool JsonReader::ReadWord(const char16_t* rest) {
 
 void JsonReader::NextToken(JsonToken& token) {
   char16_t c = NextSignificantChar();
-  while (c == u',' && !stack_.empty()) c = NextSignificantChar();
+  while (c == u',' && !m_stack.empty()) c = NextSignificantChar();
 
   switch (c) {
     case IReader::kEnd:
-      token.Set(stack_.empty() ? JsonTokenKind::EndOfInput : JsonTokenKind::Error);
+      token.Set(m_stack.empty() ? JsonTokenKind::EndOfInput : JsonTokenKind::Error);
       return;
     case u',':
       token.Set(JsonTokenKind::Error);
@@ -265,28 +265,28 @@ void JsonReader::NextToken(JsonToken& token) {
       if (next == u':') {
         token.Set(JsonTokenKind::Key, 0.0, Utf16UnitsToUtf8(body));
       } else {
-        hasPushedBack_ = true;
-        pushedBack_ = next;
+        m_hasPushedBack = true;
+        m_pushedBack = next;
         token.Set(JsonTokenKind::String, 0.0, Utf16UnitsToUtf8(body));
       }
       return;
     }
     case u'{':
-      stack_.push_back(kObject);
+      m_stack.push_back(kObject);
       token.Set(JsonTokenKind::ObjectBegin);
       return;
     case u'[':
-      stack_.push_back(kArray);
+      m_stack.push_back(kArray);
       token.Set(JsonTokenKind::ArrayBegin);
       return;
     case u'}':
     case u']': {
       const std::uint8_t want = c == u'}' ? kObject : kArray;
-      if (stack_.empty() || stack_.back() != want) {
+      if (m_stack.empty() || m_stack.back() != want) {
         token.Set(JsonTokenKind::Error);
         return;
       }
-      stack_.pop_back();
+      m_stack.pop_back();
       token.Set(c == u'}' ? JsonTokenKind::ObjectEnd : JsonTokenKind::ArrayEnd);
       return;
     }

@@ -45,10 +45,10 @@ class FileReader final : public IReader {
   int NextByte();
   char32_t DecodeNext();
 
-  std::FILE* file_ = nullptr;
-  bool ended_ = false;
-  char16_t pendingLow_ = 0;  // second half of a surrogate pair, 0 if none
-  int pendingByte_ = -1;     // a byte read ahead while looking for CR LF
+  std::FILE* m_file = nullptr;
+  bool m_ended = false;
+  char16_t m_pendingLow = 0;  // second half of a surrogate pair, 0 if none
+  int m_pendingByte = -1;     // a byte read ahead while looking for CR LF
 };
 
 enum class JsonTokenKind : std::int32_t {
@@ -68,23 +68,23 @@ enum class JsonTokenKind : std::int32_t {
 
 class JsonToken {
  public:
-  JsonTokenKind Kind() const { return kind_; }
-  double Number() const { return number_; }
+  JsonTokenKind Kind() const { return m_kind; }
+  double Number() const { return m_number; }
   // UTF-8; empty unless the token is a key or a string.
-  std::string Text() const { return text_; }
+  std::string Text() const { return m_text; }
 
   void Set(JsonTokenKind kind, double number = 0.0, std::string text = {});
 
  private:
-  JsonTokenKind kind_ = JsonTokenKind::Error;
-  double number_ = 0.0;
-  std::string text_;
+  JsonTokenKind m_kind = JsonTokenKind::Error;
+  double m_number = 0.0;
+  std::string m_text;
 };
 
 class JsonReader {
  public:
   // `source` must be open and outlive the reader.
-  explicit JsonReader(IReader& source) : source_(source) {}
+  explicit JsonReader(IReader& source) : m_source(source) {}
 
   // Fills `token` with the next token. Malformed input gives one Error
   // token and reading goes on after the characters it consumed. At the end
@@ -105,10 +105,10 @@ class JsonReader {
   bool ReadNumber(char16_t first, double& value);
   bool ReadWord(const char16_t* rest);
 
-  IReader& source_;
-  std::vector<std::uint8_t> stack_;
-  bool hasPushedBack_ = false;
-  char16_t pushedBack_ = 0;
+  IReader& m_source;
+  std::vector<std::uint8_t> m_stack;
+  bool m_hasPushedBack = false;
+  char16_t m_pushedBack = 0;
 };
 
 // Converts UTF-16 code units to UTF-8; unpaired surrogate halves become

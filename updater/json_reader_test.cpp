@@ -19,13 +19,13 @@ using Brask::JsonTokenKind;
 // A character source over text held in memory.
 class TextReader final : public Brask::IReader {
  public:
-  explicit TextReader(const std::string& utf8) : text_(platform::cp932::Utf8ToUtf16(utf8)) {}
+  explicit TextReader(const std::string& utf8) : m_text(platform::cp932::Utf8ToUtf16(utf8)) {}
   bool Open(const std::filesystem::path&) override { return true; }
-  char16_t ReadChar() override { return pos_ < text_.size() ? text_[pos_++] : kEnd; }
+  char16_t ReadChar() override { return m_pos < m_text.size() ? m_text[m_pos++] : kEnd; }
 
  private:
-  std::u16string text_;
-  std::size_t pos_ = 0;
+  std::u16string m_text;
+  std::size_t m_pos = 0;
 };
 
 std::string Describe(const JsonToken& t) {

@@ -72,48 +72,48 @@ TEST(PellwickCommandLine, WaitTime) {
 // A whole run against the stand-in service, with the dialog replaced.
 class PellwickRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = UpdateServer::Start(serverError_); }
-  static void TearDownTestSuite() { server_.reset(); }
+  static void SetUpTestSuite() { m_server = UpdateServer::Start(m_serverError); }
+  static void TearDownTestSuite() { m_server.reset(); }
 
   void SetUp() override {
-    ASSERT_TRUE(server_) << serverError_;
-    for (const char* sub : {"program", "config", "cache"}) fs::create_directory(root_ / sub);
-    services_.folders = {root_ / "program", root_ / "config", root_ / "cache"};
-    services_.sleep = [this](std::uint32_t ms) { slept_.push_back(ms); };
-    services_.showDialog = [this](const DialogData& d) {
-      shown_ = d;
-      return outcome_;
+    ASSERT_TRUE(m_server) << m_serverError;
+    for (const char* sub : {"program", "config", "cache"}) fs::create_directory(m_root / sub);
+    m_services.folders = {m_root / "program", m_root / "config", m_root / "cache"};
+    m_services.sleep = [this](std::uint32_t ms) { m_slept.push_back(ms); };
+    m_services.showDialog = [this](const DialogData& d) {
+      m_shown = d;
+      return m_outcome;
     };
     WriteIni("");
-    server_->TakeRequests();
+    m_server->TakeRequests();
   }
 
-  void WriteLocal(const std::string& testCase) { WriteLocalUrl(server_->HttpsUrl(testCase)); }
+  void WriteLocal(const std::string& testCase) { WriteLocalUrl(m_server->HttpsUrl(testCase)); }
   void WriteLocalUrl(const std::string& url) {
-    WriteFile(root_ / "program" / "current_version.txt",
+    WriteFile(m_root / "program" / "current_version.txt",
               R"({"softdata":{"tag":"A1","softname":"MORVANE","ver":"1.2","url":")" + url +
                   R"(/"}})");
   }
   void WriteIni(const std::string& property, const std::string& timeout = "20") {
-    WriteFile(root_ / "config" / "Pellwick.ini",
-              property + "[connection]\nca_file=" + server_->Certificate().string() +
+    WriteFile(m_root / "config" / "Pellwick.ini",
+              property + "[connection]\nca_file=" + m_server->Certificate().string() +
                   "\ntimeout=" + timeout + "\n");
   }
   RunResult Run(const std::string& commandLine) {
-    return pellwick::RunUpdateCheck(commandLine, services_);
+    return pellwick::RunUpdateCheck(commandLine, m_services);
   }
 
-  static std::unique_ptr<UpdateServer> server_;
-  static std::string serverError_;
-  TempDir root_;
-  pellwick::RunServices services_;
-  std::vector<std::uint32_t> slept_;
-  std::optional<DialogData> shown_;
-  DialogOutcome outcome_ = DialogOutcome::Closed;
+  static std::unique_ptr<UpdateServer> m_server;
+  static std::string m_serverError;
+  TempDir m_root;
+  pellwick::RunServices m_services;
+  std::vector<std::uint32_t> m_slept;
+  std::optional<DialogData> m_shown;
+  DialogOutcome m_outcome = DialogOutcome::Closed;
 };
 
-std::unique_ptr<UpdateServer> PellwickRun::server_;
-std::string PellwickRun::serverError_;
+std::unique_ptr<UpdateServer> PellwickRun::m_server;
+std::string PellwickRun::m_serverError;
 
 struct ExitCase {
   const char* name;
@@ -144,54 +144,54 @@ TEST_F(PellwickRun, EveryWayOutHasItsExitCode) {
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(root_ / "program" / "current_version.txt");
+    fs::remove(m_root / "program" / "current_version.txt");
     if (c.testCase) WriteLocal(c.testCase);
     WriteIni(c.ignoreSetting.empty() ? "" : "[property]\n" + c.ignoreSetting);
-    slept_.clear();
-    shown_.reset();
-    outcome_ = c.outcome;
+    m_slept.clear();
+    m_shown.reset();
+    m_outcome = c.outcome;
     const RunResult r = Run(c.commandLine);
     EXPECT_EQ(r.exit, c.exit);
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(server_->TakeRequests().size(), c.requests);
-    EXPECT_EQ(shown_.has_value(), c.exit >= 7);
+    EXPECT_EQ(m_server->TakeRequests().size(), c.requests);
+    EXPECT_EQ(m_shown.has_value(), c.exit >= 7);
     if (c.exit <= 3) {
-      EXPECT_TRUE(slept_.empty());
+      EXPECT_TRUE(m_slept.empty());
     }
   }
 }
 
 TEST_F(PellwickRun, UnwritableAnswerFileEndsWithoutDialog) {
   WriteLocal("newer");
-  services_.folders.cache = root_ / "cache" / "missing";
+  m_services.folders.cache = m_root / "cache" / "missing";
   const RunResult r = Run("A1 x FROMUSER");
   EXPECT_EQ(r.exit, 4);
   EXPECT_EQ(r.code, 0);
-  EXPECT_FALSE(shown_);
+  EXPECT_FALSE(m_shown);
 }
 
 TEST_F(PellwickRun, OfferHandsBothDescriptionsToTheDialog) {
   WriteLocal("newer");
   const RunResult r = Run("A1 sky-1 -WAIT0x10");
   EXPECT_EQ(r.exit, 8);
-  EXPECT_EQ(slept_, std::vector<std::uint32_t>{16});
-  ASSERT_TRUE(shown_);
-  EXPECT_EQ(shown_->local.ver, "1.2");
-  EXPECT_EQ(shown_->local.softname, "MORVANE");
-  EXPECT_EQ(shown_->local.url, server_->HttpsUrl("newer"));  // trailing "/" removed
-  EXPECT_EQ(shown_->answer.ver, "1.3");
-  EXPECT_EQ(shown_->answer.url, "https://example.invalid/download");
-  EXPECT_TRUE(shown_->newer);
-  EXPECT_FALSE(shown_->answerInvalid);
-  EXPECT_FALSE(shown_->ignored);
-  EXPECT_FALSE(shown_->fromUser);
-  EXPECT_EQ(shown_->iniPath, root_ / "config" / "Pellwick.ini");
-  EXPECT_EQ(shown_->connectionSection.get<std::string>("timeout"), "20");
-  const auto requests = server_->TakeRequests();
+  EXPECT_EQ(m_slept, std::vector<std::uint32_t>{16});
+  ASSERT_TRUE(m_shown);
+  EXPECT_EQ(m_shown->local.ver, "1.2");
+  EXPECT_EQ(m_shown->local.softname, "MORVANE");
+  EXPECT_EQ(m_shown->local.url, m_server->HttpsUrl("newer"));  // trailing "/" removed
+  EXPECT_EQ(m_shown->answer.ver, "1.3");
+  EXPECT_EQ(m_shown->answer.url, "https://example.invalid/download");
+  EXPECT_TRUE(m_shown->newer);
+  EXPECT_FALSE(m_shown->answerInvalid);
+  EXPECT_FALSE(m_shown->ignored);
+  EXPECT_FALSE(m_shown->fromUser);
+  EXPECT_EQ(m_shown->iniPath, m_root / "config" / "Pellwick.ini");
+  EXPECT_EQ(m_shown->connectionSection.get<std::string>("timeout"), "20");
+  const auto requests = m_server->TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/check?case=newer&sky=sky-1");
   EXPECT_EQ(requests[0].authorization, UpdateServer::DefaultAuthorization());
-  EXPECT_FALSE(ReadFile(root_ / "cache" / "tmp.txt").empty());
+  EXPECT_FALSE(ReadFile(m_root / "cache" / "tmp.txt").empty());
 }
 
 TEST_F(PellwickRun, UserStartedChecksShowUpToDateOrFailure) {
@@ -203,12 +203,12 @@ TEST_F(PellwickRun, UserStartedChecksShowUpToDateOrFailure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.testCase);
     WriteLocal(c.testCase);
-    shown_.reset();
+    m_shown.reset();
     EXPECT_EQ(Run("A1 x fromUser").exit, 8);
-    ASSERT_TRUE(shown_);
-    EXPECT_FALSE(shown_->newer);
-    EXPECT_TRUE(shown_->fromUser);
-    EXPECT_EQ(shown_->answerInvalid, c.answerInvalid);
+    ASSERT_TRUE(m_shown);
+    EXPECT_FALSE(m_shown->newer);
+    EXPECT_TRUE(m_shown->fromUser);
+    EXPECT_EQ(m_shown->answerInvalid, c.answerInvalid);
   }
 }
 
@@ -218,29 +218,29 @@ TEST_F(PellwickRun, IgnoredVersion) {
   EXPECT_EQ(Run("A1 x").exit, 6);
 
   EXPECT_EQ(Run("A1 x FROMUSER").exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_TRUE(shown_->ignored);
+  ASSERT_TRUE(m_shown);
+  EXPECT_TRUE(m_shown->ignored);
 
   // A necessary update is offered even when ignored, with the box unticked.
   WriteLocal("necessary");
-  shown_.reset();
+  m_shown.reset();
   EXPECT_EQ(Run("A1 x").exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_FALSE(shown_->ignored);
+  ASSERT_TRUE(m_shown);
+  EXPECT_FALSE(m_shown->ignored);
 
   // Another ignored version does not hide this one.
   WriteLocal("newer");
   WriteIni("[property]\nnotify_ignore_version=1.2\n");
-  shown_.reset();
+  m_shown.reset();
   EXPECT_EQ(Run("A1 x").exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_FALSE(shown_->ignored);
+  ASSERT_TRUE(m_shown);
+  EXPECT_FALSE(m_shown->ignored);
 }
 
 TEST_F(PellwickRun, BadSettingsFileIsReportedOnceAndIgnored) {
   // Plain HTTP: the connection settings of the bad file are lost as well.
-  WriteLocalUrl(server_->HttpUrl("newer"));
-  const fs::path ini = root_ / "config" / "Pellwick.ini";
+  WriteLocalUrl(m_server->HttpUrl("newer"));
+  const fs::path ini = m_root / "config" / "Pellwick.ini";
   WriteFile(ini, "[property]\nnotify_ignore_version=1.3\nthis line is no INI\n");
   platform::ScopedMessageBoxHook hook;
   const RunResult r = Run("A1 x");
@@ -250,23 +250,23 @@ TEST_F(PellwickRun, BadSettingsFileIsReportedOnceAndIgnored) {
   EXPECT_EQ(hook.Shown()[0].buttons, platform::MsgButtons::Ok);
   // The flow goes on as if no version were ignored.
   EXPECT_EQ(r.exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_FALSE(shown_->ignored);
-  EXPECT_TRUE(shown_->newer);
+  ASSERT_TRUE(m_shown);
+  EXPECT_FALSE(m_shown->ignored);
+  EXPECT_TRUE(m_shown->newer);
 }
 
 TEST_F(PellwickRun, MarkerFileReplacesTheSkyValue) {
   WriteLocal("same");
-  fs::create_directory(root_ / "program" / "HALVERN_USER");
+  fs::create_directory(m_root / "program" / "HALVERN_USER");
   Run("A1 x");
-  auto requests = server_->TakeRequests();
+  auto requests = m_server->TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/check?case=same&sky=x");
 
-  fs::remove(root_ / "program" / "HALVERN_USER");
-  WriteFile(root_ / "program" / "HALVERN_USER", "");
+  fs::remove(m_root / "program" / "HALVERN_USER");
+  WriteFile(m_root / "program" / "HALVERN_USER", "");
   Run("A1 x");
-  requests = server_->TakeRequests();
+  requests = m_server->TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/check?case=same&sky=HALVERN_USER");
 }
@@ -275,22 +275,22 @@ TEST_F(PellwickRun, StalledServiceIsAFailedRequest) {
   WriteLocal("stalled");
   WriteIni("", "3");
   EXPECT_EQ(Run("A1 x").exit, 5);
-  EXPECT_FALSE(shown_);
+  EXPECT_FALSE(m_shown);
   const RunResult r = Run("A1 x FROMUSER");
   EXPECT_EQ(r.exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_FALSE(shown_->newer);
-  EXPECT_TRUE(shown_->answerInvalid);
+  ASSERT_TRUE(m_shown);
+  EXPECT_FALSE(m_shown->newer);
+  EXPECT_TRUE(m_shown->answerInvalid);
 }
 
 TEST_F(PellwickRun, LoginInAPlainLocalAddressIsNeverSent) {
-  const std::string http = server_->HttpUrl("newer");
+  const std::string http = m_server->HttpUrl("newer");
   WriteLocalUrl("http://halvern:quorv7@" + http.substr(std::string("http://").size()));
   const RunResult r = Run("A1 x FROMUSER");
-  EXPECT_TRUE(server_->TakeRequests().empty());
+  EXPECT_TRUE(m_server->TakeRequests().empty());
   EXPECT_EQ(r.exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_TRUE(shown_->answerInvalid);
+  ASSERT_TRUE(m_shown);
+  EXPECT_TRUE(m_shown->answerInvalid);
 }
 
 TEST_F(PellwickRun, SlowServiceTimesOutByTheSetting) {
@@ -300,38 +300,38 @@ TEST_F(PellwickRun, SlowServiceTimesOutByTheSetting) {
   const RunResult r = Run("A1 x FROMUSER");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   EXPECT_EQ(r.exit, 8);
-  ASSERT_TRUE(shown_);
-  EXPECT_TRUE(shown_->answerInvalid);
+  ASSERT_TRUE(m_shown);
+  EXPECT_TRUE(m_shown->answerInvalid);
 }
 
 #ifdef PELLWICK_EXECUTABLE
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
     else
-      unsetenv(name_);
+      unsetenv(m_name);
   }
 
  private:
-  const char* name_;
-  std::optional<std::string> old_;
+  const char* m_name;
+  std::optional<std::string> m_old;
 };
 
 TEST_F(PellwickRun, TheProgramRunsAsAProcess) {
   WriteLocal("same");
-  fs::create_directories(root_ / "xdg-config" / "pellwick");
-  fs::copy_file(root_ / "config" / "Pellwick.ini",
-                root_ / "xdg-config" / "pellwick" / "Pellwick.ini");
-  ScopedEnv program(pellwick::kProgramFolderVariable, (root_ / "program").string());
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "xdg-config").string());
-  ScopedEnv cache("XDG_CACHE_HOME", (root_ / "xdg-cache").string());
+  fs::create_directories(m_root / "xdg-config" / "pellwick");
+  fs::copy_file(m_root / "config" / "Pellwick.ini",
+                m_root / "xdg-config" / "pellwick" / "Pellwick.ini");
+  ScopedEnv program(pellwick::kProgramFolderVariable, (m_root / "program").string());
+  ScopedEnv config("XDG_CONFIG_HOME", (m_root / "xdg-config").string());
+  ScopedEnv cache("XDG_CACHE_HOME", (m_root / "xdg-cache").string());
   ScopedEnv noDisplay("DISPLAY", "");
 
   platform::ProcessLaunch process;
@@ -341,23 +341,23 @@ TEST_F(PellwickRun, TheProgramRunsAsAProcess) {
   platform::ProcessResult r = platform::RunProcess(process);
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(server_->TakeRequests().size(), 1u);
-  EXPECT_NE(ReadFile(root_ / "xdg-cache" / "pellwick" / "tmp.txt").find("\"1.2\""),
+  ASSERT_EQ(m_server->TakeRequests().size(), 1u);
+  EXPECT_NE(ReadFile(m_root / "xdg-cache" / "pellwick" / "tmp.txt").find("\"1.2\""),
             std::string::npos);
 
   process.arguments = {"A1"};
   r = platform::RunProcess(process);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(server_->TakeRequests().empty());
+  EXPECT_TRUE(m_server->TakeRequests().empty());
 }
 
 TEST_F(PellwickRun, AnUnexpectedErrorEndsWithTheFailureCode) {
   WriteLocal("same");
   // The per-user cache folder cannot be made under a file.
-  WriteFile(root_ / "not-a-folder", "");
-  ScopedEnv program(pellwick::kProgramFolderVariable, (root_ / "program").string());
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "xdg-config").string());
-  ScopedEnv cache("XDG_CACHE_HOME", (root_ / "not-a-folder" / "cache").string());
+  WriteFile(m_root / "not-a-folder", "");
+  ScopedEnv program(pellwick::kProgramFolderVariable, (m_root / "program").string());
+  ScopedEnv config("XDG_CONFIG_HOME", (m_root / "xdg-config").string());
+  ScopedEnv cache("XDG_CACHE_HOME", (m_root / "not-a-folder" / "cache").string());
   ScopedEnv noDisplay("DISPLAY", "");
 
   platform::ProcessLaunch process;
@@ -368,7 +368,7 @@ TEST_F(PellwickRun, AnUnexpectedErrorEndsWithTheFailureCode) {
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exitCode, pellwick::kFailureExitCode);
   EXPECT_NE(r.exitCode, 0);
-  EXPECT_TRUE(server_->TakeRequests().empty());
+  EXPECT_TRUE(m_server->TakeRequests().empty());
 }
 #endif
 

@@ -33,19 +33,19 @@ class TempDir {
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "pellwick-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    m_path = pattern;
   }
   ~TempDir() {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(m_path, ec);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
+  const fs::path& path() const { return m_path; }
+  fs::path operator/(const std::string& name) const { return m_path / name; }
 
  private:
-  fs::path path_;
+  fs::path m_path;
 };
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -86,13 +86,13 @@ struct RecordedRequest {
 class UpdateServer {
  public:
   UpdateServer() {
-    cert_ = dir_ / "cert.pem";
-    key_ = dir_ / "key.pem";
-    otherCert_ = dir_ / "other.pem";
-    log_ = dir_ / "requests.log";
-    MakeCertificate(cert_, key_);
-    MakeCertificate(otherCert_, dir_ / "other-key.pem");
-    WriteFile(log_, "");
+    m_cert = m_dir / "cert.pem";
+    m_key = m_dir / "key.pem";
+    m_otherCert = m_dir / "other.pem";
+    m_log = m_dir / "requests.log";
+    MakeCertificate(m_cert, m_key);
+    MakeCertificate(m_otherCert, m_dir / "other-key.pem");
+    WriteFile(m_log, "");
 
 #ifdef PELLWICK_TEST_DATA
     const fs::path data = PELLWICK_TEST_DATA;
@@ -107,12 +107,12 @@ class UpdateServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"python3", script.string(), "--cert", cert_.string(),
-                                     "--key", key_.string(), "--log", log_.string()};
+    std::vector<std::string> args = {"python3", script.string(), "--cert", m_cert.string(),
+                                     "--key", m_key.string(), "--log", m_log.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {
@@ -121,7 +121,7 @@ class UpdateServer {
     }
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((httpPort_ == 0 || httpsPort_ == 0) && std::chrono::steady_clock::now() < deadline) {
+    while ((m_httpPort == 0 || m_httpsPort == 0) && std::chrono::steady_clock::now() < deadline) {
       pollfd p{out[0], POLLIN, 0};
       if (poll(&p, 1, 200) <= 0) continue;
       char buf[256];
@@ -132,10 +132,10 @@ class UpdateServer {
       std::istringstream lines(text.substr(0, text.rfind('\n') + 1));
       std::string word;
       int port;
-      while (lines >> word >> port) (word == "HTTP" ? httpPort_ : httpsPort_) = port;
+      while (lines >> word >> port) (word == "HTTP" ? m_httpPort : m_httpsPort) = port;
     }
     close(out[0]);
-    if (httpPort_ == 0 || httpsPort_ == 0) {
+    if (m_httpPort == 0 || m_httpsPort == 0) {
       Stop();
       throw std::runtime_error("the test server did not start: " + text);
     }
@@ -145,19 +145,19 @@ class UpdateServer {
   UpdateServer& operator=(const UpdateServer&) = delete;
 
   std::string HttpsUrl(const std::string& testCase) const {
-    return "https://127.0.0.1:" + std::to_string(httpsPort_) + "/check?case=" + testCase;
+    return "https://127.0.0.1:" + std::to_string(m_httpsPort) + "/check?case=" + testCase;
   }
   std::string HttpUrl(const std::string& testCase) const {
-    return "http://127.0.0.1:" + std::to_string(httpPort_) + "/check?case=" + testCase;
+    return "http://127.0.0.1:" + std::to_string(m_httpPort) + "/check?case=" + testCase;
   }
   // The certificate the server presents (to trust) and another one.
-  const fs::path& Certificate() const { return cert_; }
-  const fs::path& OtherCertificate() const { return otherCert_; }
+  const fs::path& Certificate() const { return m_cert; }
+  const fs::path& OtherCertificate() const { return m_otherCert; }
 
   // Requests recorded since the last call.
   std::vector<RecordedRequest> TakeRequests() {
     std::vector<RecordedRequest> all;
-    std::istringstream in(ReadFile(log_));
+    std::istringstream in(ReadFile(m_log));
     std::string line;
     while (std::getline(in, line)) {
       RecordedRequest r;
@@ -168,9 +168,9 @@ class UpdateServer {
       std::getline(fields, r.authorization, '\t');
       all.push_back(r);
     }
-    std::vector<RecordedRequest> fresh(all.begin() + static_cast<long>(std::min(seen_, all.size())),
+    std::vector<RecordedRequest> fresh(all.begin() + static_cast<long>(std::min(m_seen, all.size())),
                                        all.end());
-    seen_ = all.size();
+    m_seen = all.size();
     return fresh;
   }
 
@@ -188,20 +188,20 @@ class UpdateServer {
 
  private:
   void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
       int status;
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
+      waitpid(m_pid, &status, 0);
+      m_pid = -1;
     }
   }
 
-  TempDir dir_;
-  fs::path cert_, key_, otherCert_, log_;
-  pid_t pid_ = -1;
-  int httpPort_ = 0;
-  int httpsPort_ = 0;
-  std::size_t seen_ = 0;
+  TempDir m_dir;
+  fs::path m_cert, m_key, m_otherCert, m_log;
+  pid_t m_pid = -1;
+  int m_httpPort = 0;
+  int m_httpsPort = 0;
+  std::size_t m_seen = 0;
 };
 
 }  // namespace pellwick::testing

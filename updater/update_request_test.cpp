@@ -18,39 +18,39 @@ using pellwick::testing::WriteFile;
 
 class PellwickRequest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = UpdateServer::Start(serverError_); }
-  static void TearDownTestSuite() { server_.reset(); }
+  static void SetUpTestSuite() { m_server = UpdateServer::Start(m_serverError); }
+  static void TearDownTestSuite() { m_server.reset(); }
 
   void SetUp() override {
-    ASSERT_TRUE(server_) << serverError_;
-    options_.answerFile = dir_ / "tmp.txt";
-    options_.caFile = server_->Certificate().string();
-    server_->TakeRequests();
+    ASSERT_TRUE(m_server) << m_serverError;
+    m_options.answerFile = m_dir / "tmp.txt";
+    m_options.caFile = m_server->Certificate().string();
+    m_server->TakeRequests();
   }
 
   UpdateInfo Fetch(const std::string& url, const std::string& sky = "x",
                    const std::string& user = "halvern", const std::string& password = "quorv7") {
     UpdateInfo answer;
-    EXPECT_TRUE(pellwick::FetchUpdateInfo(answer, url, user, password, sky, options_));
+    EXPECT_TRUE(pellwick::FetchUpdateInfo(answer, url, user, password, sky, m_options));
     return answer;
   }
 
-  static std::unique_ptr<UpdateServer> server_;
-  static std::string serverError_;
-  TempDir dir_;
-  RequestOptions options_;
+  static std::unique_ptr<UpdateServer> m_server;
+  static std::string m_serverError;
+  TempDir m_dir;
+  RequestOptions m_options;
 };
 
-std::unique_ptr<UpdateServer> PellwickRequest::server_;
-std::string PellwickRequest::serverError_;
+std::unique_ptr<UpdateServer> PellwickRequest::m_server;
+std::string PellwickRequest::m_serverError;
 
 TEST_F(PellwickRequest, HttpsSendsOneGetWithLoginAndEncodedSky) {
-  const UpdateInfo a = Fetch(server_->HttpsUrl("newer"), "x y&z%/日");
+  const UpdateInfo a = Fetch(m_server->HttpsUrl("newer"), "x y&z%/日");
   EXPECT_EQ(a.ver, "1.3");
   EXPECT_EQ(a.msg, "一行目\n二行目\nthird line");
   EXPECT_EQ(a.url, "https://example.invalid/download");
   EXPECT_EQ(a.update_type, "optional");
-  const auto requests = server_->TakeRequests();
+  const auto requests = m_server->TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].scheme, "https");
   EXPECT_EQ(requests[0].method, "GET");
@@ -59,9 +59,9 @@ TEST_F(PellwickRequest, HttpsSendsOneGetWithLoginAndEncodedSky) {
 }
 
 TEST_F(PellwickRequest, PlainHttpNeverSendsTheLogin) {
-  const UpdateInfo a = Fetch(server_->HttpUrl("newer"));
+  const UpdateInfo a = Fetch(m_server->HttpUrl("newer"));
   EXPECT_EQ(a.ver, "1.3");
-  const auto requests = server_->TakeRequests();
+  const auto requests = m_server->TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].scheme, "http");
   EXPECT_EQ(requests[0].authorization, "-");
@@ -85,40 +85,40 @@ TEST_F(PellwickRequest, AnswersOfTheService) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.testCase);
-    const UpdateInfo a = Fetch(server_->HttpsUrl(c.testCase));
+    const UpdateInfo a = Fetch(m_server->HttpsUrl(c.testCase));
     EXPECT_EQ(a.ver, c.expected.ver);
     EXPECT_EQ(a.msg, c.expected.msg);
     EXPECT_EQ(a.url, c.expected.url);
     EXPECT_EQ(a.update_type, c.expected.update_type);
-    EXPECT_EQ(server_->TakeRequests().size(), 1u);
+    EXPECT_EQ(m_server->TakeRequests().size(), 1u);
   }
-  EXPECT_EQ(ReadFile(options_.answerFile), "");  // the oversized body was not kept
+  EXPECT_EQ(ReadFile(m_options.answerFile), "");  // the oversized body was not kept
 }
 
 TEST_F(PellwickRequest, WrongLoginGetsNoAnswer) {
-  const UpdateInfo a = Fetch(server_->HttpsUrl("newer"), "x", "halvern", "wrong");
+  const UpdateInfo a = Fetch(m_server->HttpsUrl("newer"), "x", "halvern", "wrong");
   EXPECT_EQ(a.ver, "");
-  const auto requests = server_->TakeRequests();
+  const auto requests = m_server->TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].authorization, UpdateServer::DefaultAuthorization());
 }
 
 TEST_F(PellwickRequest, UntrustedCertificateFails) {
-  for (const std::string& ca : {std::string(), server_->OtherCertificate().string()}) {
+  for (const std::string& ca : {std::string(), m_server->OtherCertificate().string()}) {
     SCOPED_TRACE("CA file: " + ca);
-    options_.caFile = ca;
-    WriteFile(options_.answerFile, R"({"ver":"9.9"})");
-    const UpdateInfo a = Fetch(server_->HttpsUrl("newer"));
+    m_options.caFile = ca;
+    WriteFile(m_options.answerFile, R"({"ver":"9.9"})");
+    const UpdateInfo a = Fetch(m_server->HttpsUrl("newer"));
     EXPECT_EQ(a.ver, "");
-    EXPECT_EQ(ReadFile(options_.answerFile), "");  // the previous answer is gone
-    EXPECT_TRUE(server_->TakeRequests().empty());
+    EXPECT_EQ(ReadFile(m_options.answerFile), "");  // the previous answer is gone
+    EXPECT_TRUE(m_server->TakeRequests().empty());
   }
 }
 
 TEST_F(PellwickRequest, SlowAnswerTimesOut) {
-  options_.timeoutMs = 1000;
+  m_options.timeoutMs = 1000;
   const auto start = std::chrono::steady_clock::now();
-  const UpdateInfo a = Fetch(server_->HttpsUrl("slow"));
+  const UpdateInfo a = Fetch(m_server->HttpsUrl("slow"));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(a.ver, "");
   EXPECT_LT(elapsed, std::chrono::seconds(4));
@@ -131,19 +131,19 @@ TEST_F(PellwickRequest, SlowAnswerTimesOut) {
 TEST_F(PellwickRequest, IncompleteTransferGivesNoAnswer) {
   // Long enough for the request to arrive on a loaded machine; the server
   // stalls for longer.
-  options_.timeoutMs = 3000;
+  m_options.timeoutMs = 3000;
   for (const char* testCase : {"stalled", "cut"}) {
     for (const bool https : {true, false}) {
       SCOPED_TRACE(std::string(testCase) + (https ? " https" : " http"));
-      WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+      WriteFile(m_options.answerFile, R"({"ver":"9.9"})");
       const auto start = std::chrono::steady_clock::now();
       const UpdateInfo a =
-          Fetch(https ? server_->HttpsUrl(testCase) : server_->HttpUrl(testCase));
+          Fetch(https ? m_server->HttpsUrl(testCase) : m_server->HttpUrl(testCase));
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
       EXPECT_EQ(a.ver, "");
       EXPECT_EQ(a.url, "");
-      EXPECT_EQ(ReadFile(options_.answerFile), "");
-      EXPECT_EQ(server_->TakeRequests().size(), 1u);
+      EXPECT_EQ(ReadFile(m_options.answerFile), "");
+      EXPECT_EQ(m_server->TakeRequests().size(), 1u);
     }
   }
 }
@@ -151,51 +151,51 @@ TEST_F(PellwickRequest, IncompleteTransferGivesNoAnswer) {
 // User information in an address that is not HTTPS would send a login in
 // the clear: such an address is not asked at all.
 TEST_F(PellwickRequest, LoginInAPlainAddressIsNotSent) {
-  const std::string http = server_->HttpUrl("newer");  // http://127.0.0.1:port/...
+  const std::string http = m_server->HttpUrl("newer");  // http://127.0.0.1:port/...
   const std::string rest = http.substr(std::string("http://").size());
   for (const std::string& url :
        {"http://user:pass@" + rest, "http://user@" + rest, "http://:pass@" + rest,
         "HTTP://user:pass@" + rest, "user:pass@" + rest}) {
     SCOPED_TRACE(url);
-    WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+    WriteFile(m_options.answerFile, R"({"ver":"9.9"})");
     EXPECT_TRUE(pellwick::HasPlainLogin(url));
     const UpdateInfo a = Fetch(url);
     EXPECT_EQ(a.ver, "");
-    EXPECT_EQ(ReadFile(options_.answerFile), "");
-    EXPECT_TRUE(server_->TakeRequests().empty());
+    EXPECT_EQ(ReadFile(m_options.answerFile), "");
+    EXPECT_TRUE(m_server->TakeRequests().empty());
   }
   // An "@" outside the authority is no login; HTTPS keeps its own.
-  for (const std::string& url : {http + "&mail=a@b", server_->HttpsUrl("newer")}) {
+  for (const std::string& url : {http + "&mail=a@b", m_server->HttpsUrl("newer")}) {
     SCOPED_TRACE(url);
     EXPECT_FALSE(pellwick::HasPlainLogin(url));
     EXPECT_EQ(Fetch(url).ver, "1.3");
-    EXPECT_EQ(server_->TakeRequests().size(), 1u);
+    EXPECT_EQ(m_server->TakeRequests().size(), 1u);
   }
   EXPECT_FALSE(pellwick::HasPlainLogin("https://user:pass@example.invalid/check"));
 }
 
 TEST_F(PellwickRequest, BodyIsStoredWithCrLfAndReadsBackTheSame) {
-  const UpdateInfo a = Fetch(server_->HttpsUrl("nested"));
+  const UpdateInfo a = Fetch(m_server->HttpsUrl("nested"));
   EXPECT_EQ(a.ver, "1.4");
-  const std::string stored = ReadFile(options_.answerFile);
+  const std::string stored = ReadFile(m_options.answerFile);
   EXPECT_NE(stored.find("},\r\n \"list\""), std::string::npos);
   EXPECT_EQ(stored.find("}\n"), std::string::npos);
 }
 
 TEST_F(PellwickRequest, NoServerLeavesAnEmptyAnswerFile) {
-  WriteFile(options_.answerFile, R"({"ver":"9.9"})");
+  WriteFile(m_options.answerFile, R"({"ver":"9.9"})");
   // A port that nothing listens on: the server's HTTP port after a bind
   // would be racy, so use the reserved port 1 on loopback.
   const UpdateInfo a = Fetch("http://127.0.0.1:1/check?case=newer");
   EXPECT_EQ(a.ver, "");
-  EXPECT_EQ(ReadFile(options_.answerFile), "");
+  EXPECT_EQ(ReadFile(m_options.answerFile), "");
 }
 
 TEST_F(PellwickRequest, UnwritableAnswerFileFailsWithoutReadingAnOldOne) {
-  options_.answerFile = dir_ / "no-such-folder" / "tmp.txt";
+  m_options.answerFile = m_dir / "no-such-folder" / "tmp.txt";
   UpdateInfo a;
-  EXPECT_FALSE(pellwick::FetchUpdateInfo(a, server_->HttpsUrl("newer"), "halvern", "quorv7", "x",
-                                         options_));
+  EXPECT_FALSE(pellwick::FetchUpdateInfo(a, m_server->HttpsUrl("newer"), "halvern", "quorv7", "x",
+                                         m_options));
 }
 
 TEST(PellwickRequestUrl, AppendsTheEncodedSky) {

@@ -264,7 +264,8 @@ bool CAviMovieWriter::Close(std::string& error) {
   patch(kAvihSuggestedBuffer, largestChunk_ + 8);
   patch(kStrhLength, frames);
   patch(kStrhSuggestedBuffer, largestChunk_ + 8);
-  patch(static_cast<long>(moviStart_ - 4), static_cast<std::uint32_t>(moviEnd - moviStart_ + 4));
+  // The movi list holds its type and the frames: it ends where idx1 starts.
+  patch(static_cast<long>(moviStart_ - 4), static_cast<std::uint32_t>(moviEnd - moviStart_));
   ok = ok && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
   const int closed = std::fclose(file_);
   file_ = nullptr;

@@ -177,6 +177,10 @@ TEST_F(MovieFiles, DibMovieLayoutAndIndex) {
       break;
     }
   ASSERT_GT(movi, 0u);
+  // The movi list (its size counted from the "movi" type) ends where the
+  // index begins, so that a reader walking the chunks finds idx1.
+  EXPECT_EQ(Cc(b, movi - 8), "LIST");
+  EXPECT_EQ(movi + U32(b, movi - 4), idx);
   for (int f = 0; f < 3; ++f) {
     const std::size_t e = idx + 8 + 16 * f;
     EXPECT_EQ(Cc(b, e), "00db");

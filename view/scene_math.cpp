@@ -78,6 +78,22 @@ bool Project(const Point3D& object, const Matrix4& modelview, const Matrix4& pro
   return true;
 }
 
+bool BoxOutsideView(const Point3D& lo, const Point3D& hi, const Matrix4& clip) {
+  // For each of the six planes (-w <= x, y, z <= w) count the corners on
+  // its outer side; all eight outside one plane means the box is out.
+  std::array<int, 6> outside{};
+  for (int corner = 0; corner < 8; ++corner) {
+    const std::array<double, 4> p{(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
+                                  (corner & 4) ? hi.z : lo.z, 1.0};
+    const auto c = Transform(clip, p);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (c[static_cast<std::size_t>(axis)] < -c[3]) ++outside[static_cast<std::size_t>(2 * axis)];
+      if (c[static_cast<std::size_t>(axis)] > c[3]) ++outside[static_cast<std::size_t>(2 * axis + 1)];
+    }
+  }
+  return std::find(outside.begin(), outside.end(), 8) != outside.end();
+}
+
 bool UnProject(const Point3D& window, const Matrix4& modelview, const Matrix4& projection,
                const Viewport& viewport, Point3D& object) {
   if (viewport.width == 0 || viewport.height == 0) return false;

@@ -46,6 +46,12 @@ bool Project(const Point3D& object, const Matrix4& modelview, const Matrix4& pro
 bool UnProject(const Point3D& window, const Matrix4& modelview, const Matrix4& projection,
                const Viewport& viewport, Point3D& object);
 
+// True when the axis-aligned box lo..hi lies wholly outside one plane of
+// the view volume of `clip` (projection x modelview), so that nothing in it
+// can show. A box reaching behind the eye is judged in clip space, without
+// dividing by w.
+bool BoxOutsideView(const Point3D& lo, const Point3D& hi, const Matrix4& clip);
+
 // The framebuffer row of client row y (rows from the top): height - 1 - y.
 int FramebufferRow(int clientHeight, int clientY);
 // The world point under client pixel (x, y) given the depth read at that

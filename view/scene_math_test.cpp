@@ -89,6 +89,33 @@ TEST(Picking, PickedPixelGivesTheWorldPointAndSingularMatricesGiveNothing) {
   EXPECT_FALSE(scene::PickWorldPoint(x, y, 0.5f, 300, singular, projection, vp, 0, 0).has_value());
 }
 
+TEST(Picking, BoxesOutOfTheViewVolumeAreTold) {
+  // The eye at z = 750 looking down -z, near 250, far 2500, 40 degrees.
+  const Matrix4 clip = scene::Multiply(Perspective(40, 4.0 / 3.0, 250, 2500), Translate(0, 0, -750));
+  struct Case {
+    const char* what;
+    Point3D lo, hi;
+    bool outside;
+  };
+  const Case cases[] = {
+      {"small, in the middle", {-5, -5, -5}, {5, 5, 5}, false},
+      {"far to the right", {900, -5, -5}, {1000, 5, 5}, true},
+      {"far above", {-5, 600, -5}, {5, 700, 5}, true},
+      {"across the right edge", {0, -5, -5}, {900, 5, 5}, false},
+      {"between the eye and the near plane", {-5, -5, 600}, {5, 5, 700}, true},
+      {"behind the eye", {-5, -5, 800}, {5, 5, 900}, true},
+      {"beyond the far plane", {-5, -5, -2000}, {5, 5, -1900}, true},
+      {"from behind the eye into the view", {-5, -5, 0}, {5, 5, 1000}, false},
+      {"around the eye and the whole volume", {-3000, -3000, -3000}, {3000, 3000, 3000}, false},
+      {"beside the eye, reaching behind it", {-3000, -5, 700}, {-2900, 5, 800}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scene::BoxOutsideView(c.lo, c.hi, clip), c.outside) << c.what;
+  // Turned: the same box on either side of the turned view.
+  const Matrix4 turned = scene::Multiply(clip, RotateX(-45));
+  EXPECT_FALSE(scene::BoxOutsideView({-5, -5, -5}, {5, 5, 5}, turned));
+  EXPECT_TRUE(scene::BoxOutsideView({-5, 700, 700}, {5, 710, 710}, turned));
+}
+
 TEST(Navigation, PanStepAndWheel) {
   CDataCalcArea a;
   a.xmin = 0, a.xmax = 200, a.ymin = 0, a.ymax = 100;

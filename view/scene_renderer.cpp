@@ -62,6 +62,11 @@ struct CSceneRenderer::Frame {
 CSceneRenderer::~CSceneRenderer() = default;
 
 void CSceneRenderer::ReleaseGlObjects() {
+  // Called with the context still current: the lists go with it.
+  for (SphereBatch* batch : {&m_massSpheres, &m_unstableSpheres}) {
+    ReleaseSphereLists(*batch);
+    *batch = SphereBatch{};
+  }
   m_sphereList8 = m_sphereList12 = 0;
 }
 
@@ -98,39 +103,99 @@ void CSceneRenderer::DrawSphere(double x, double y, double z, double radius, int
   glPopMatrix();
 }
 
-void CSceneRenderer::DrawSphereItems(std::vector<SphereItem>& items, int slices) {
-  if (items.empty()) return;
-  // All spheres in one batch: a unit sphere of `slices` slices and stacks
-  // (as glutSolidSphere builds it) moved and scaled on the CPU, with the
-  // colour as per-vertex ambient and diffuse material.
+namespace {
+
+// A unit sphere of `slices` slices and `slices` stacks as glutSolidSphere
+// builds it: a vertex at each pole, stacks - 1 rings of `slices` vertices,
+// fans at the poles and quads between the rings, faces wound counter-
+// clockwise seen from outside. The positions are also the normals.
+struct UnitSphere {
+  std::vector<float> points;
+  std::vector<unsigned int> triangles;
+};
+
+UnitSphere MakeUnitSphere(int slices) {
+  UnitSphere s;
   const int stacks = slices;
-  std::vector<float> unit;  // x, y, z of the unit sphere (= its normals)
-  for (int st = 0; st <= stacks; ++st) {
+  s.points = {0.0f, 0.0f, 1.0f};
+  for (int st = 1; st < stacks; ++st) {
     const double phi = M_PI * st / stacks;
-    for (int sl = 0; sl <= slices; ++sl) {
+    for (int sl = 0; sl < slices; ++sl) {
       const double theta = 2.0 * M_PI * sl / slices;
-      unit.push_back(static_cast<float>(std::sin(phi) * std::cos(theta)));
-      unit.push_back(static_cast<float>(std::sin(phi) * std::sin(theta)));
-      unit.push_back(static_cast<float>(std::cos(phi)));
+      s.points.push_back(static_cast<float>(std::sin(phi) * std::cos(theta)));
+      s.points.push_back(static_cast<float>(std::sin(phi) * std::sin(theta)));
+      s.points.push_back(static_cast<float>(std::cos(phi)));
     }
   }
-  std::vector<unsigned int> unitIndex;
-  const unsigned int row = static_cast<unsigned int>(slices + 1);
-  for (unsigned int st = 0; st < static_cast<unsigned int>(stacks); ++st)
-    for (unsigned int sl = 0; sl < static_cast<unsigned int>(slices); ++sl) {
-      const unsigned int a = st * row + sl, b = a + row;
-      unitIndex.insert(unitIndex.end(), {a, b, a + 1, a + 1, b, b + 1});
+  s.points.insert(s.points.end(), {0.0f, 0.0f, -1.0f});
+  const unsigned int n = static_cast<unsigned int>(slices);
+  const unsigned int bottom = 1 + n * static_cast<unsigned int>(stacks - 1);
+  const auto ring = [n](int st, unsigned int sl) {
+    return 1 + n * static_cast<unsigned int>(st - 1) + sl % n;
+  };
+  for (unsigned int sl = 0; sl < n; ++sl) {
+    s.triangles.insert(s.triangles.end(), {0u, ring(1, sl), ring(1, sl + 1)});
+    for (int st = 1; st + 1 < stacks; ++st) {
+      const unsigned int a = ring(st, sl), a1 = ring(st, sl + 1);
+      const unsigned int b = ring(st + 1, sl), b1 = ring(st + 1, sl + 1);
+      s.triangles.insert(s.triangles.end(), {a, b, a1, a1, b, b1});
     }
+    s.triangles.insert(s.triangles.end(), {ring(stacks - 1, sl), bottom, ring(stacks - 1, sl + 1)});
+  }
+  return s;
+}
+
+bool SameSpheres(const std::vector<CSceneRenderer::SphereItem>& a,
+                 const std::vector<CSceneRenderer::SphereItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const CSceneRenderer::SphereItem& p = a[k];
+    const CSceneRenderer::SphereItem& q = b[k];
+    if (p.x != q.x || p.y != q.y || p.z != q.z || p.radius != q.radius ||
+        p.colour.x != q.colour.x || p.colour.y != q.colour.y || p.colour.z != q.colour.z)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CSceneRenderer::ReleaseSphereLists(SphereBatch& batch) {
+  for (const SphereChunk& chunk : batch.chunks)
+    if (chunk.list != 0 && glIsList(chunk.list)) glDeleteLists(chunk.list, 1);
+  for (SphereChunk& chunk : batch.chunks) chunk.list = 0;
+  batch.compiled = false;
+}
+
+void CSceneRenderer::BuildSphereArrays(const std::vector<SphereItem>& items, int slices,
+                                       SphereBatch& batch) {
+  ReleaseSphereLists(batch);
+  batch.chunks.clear();
+  batch.listsFailed = false;
+  batch.items = items;
+  batch.slices = slices;
+  if (m_unitSphereSlices != slices) {
+    const UnitSphere unit = MakeUnitSphere(slices);
+    m_unitSphere = unit.points;
+    m_unitSphereIndex = unit.triangles;
+    m_unitSphereSlices = slices;
+  }
+  // All spheres in one set of arrays: the unit sphere moved and scaled on
+  // the CPU, with the colour as per-vertex ambient and diffuse material.
+  const std::vector<float>& unit = m_unitSphere;
+  const std::vector<unsigned int>& unitIndex = m_unitSphereIndex;
   const std::size_t nv = unit.size() / 3;
-  m_vertices.resize(items.size() * nv * 3);
-  m_normals.resize(items.size() * nv * 3);
-  m_colors.resize(items.size() * nv * 4);
-  m_indices.resize(items.size() * unitIndex.size());
+  batch.verticesPerSphere = nv;
+  batch.indicesPerSphere = unitIndex.size();
+  batch.vertices.resize(items.size() * nv * 3);
+  batch.normals.resize(items.size() * nv * 3);
+  batch.colors.resize(items.size() * nv * 4);
+  batch.indices.resize(items.size() * unitIndex.size());
   for (std::size_t k = 0; k < items.size(); ++k) {
     const SphereItem& s = items[k];
-    float* v = m_vertices.data() + k * nv * 3;
-    float* n = m_normals.data() + k * nv * 3;
-    float* c = m_colors.data() + k * nv * 4;
+    float* v = batch.vertices.data() + k * nv * 3;
+    float* n = batch.normals.data() + k * nv * 3;
+    float* c = batch.colors.data() + k * nv * 4;
     for (std::size_t q = 0; q < nv; ++q) {
       v[3 * q] = static_cast<float>(s.x + s.radius * unit[3 * q]);
       v[3 * q + 1] = static_cast<float>(s.y + s.radius * unit[3 * q + 1]);
@@ -143,10 +208,85 @@ void CSceneRenderer::DrawSphereItems(std::vector<SphereItem>& items, int slices)
       c[4 * q + 2] = static_cast<float>(s.colour.z);
       c[4 * q + 3] = 1.0f;
     }
-    unsigned int* idx = m_indices.data() + k * unitIndex.size();
+    unsigned int* idx = batch.indices.data() + k * unitIndex.size();
     const unsigned int base = static_cast<unsigned int>(k * nv);
     for (std::size_t q = 0; q < unitIndex.size(); ++q) idx[q] = base + unitIndex[q];
   }
+  // Runs of consecutive spheres with the box around them, so that a run
+  // out of the view is skipped; the drawing order stays that of `items`.
+  for (std::size_t first = 0; first < items.size(); first += kSpheresPerChunk) {
+    SphereChunk chunk;
+    chunk.first = first;
+    chunk.count = std::min(kSpheresPerChunk, items.size() - first);
+    chunk.lo = Point3D(1e300, 1e300, 1e300);
+    chunk.hi = Point3D(-1e300, -1e300, -1e300);
+    for (std::size_t k = first; k < first + chunk.count; ++k) {
+      const SphereItem& s = items[k];
+      chunk.lo = Point3D(std::min(chunk.lo.x, s.x - s.radius), std::min(chunk.lo.y, s.y - s.radius),
+                         std::min(chunk.lo.z, s.z - s.radius));
+      chunk.hi = Point3D(std::max(chunk.hi.x, s.x + s.radius), std::max(chunk.hi.y, s.y + s.radius),
+                         std::max(chunk.hi.z, s.z + s.radius));
+    }
+    batch.chunks.push_back(chunk);
+  }
+}
+
+void CSceneRenderer::DrawSphereChunkArrays(const SphereBatch& batch, const SphereChunk& chunk) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, batch.vertices.data());
+  glNormalPointer(GL_FLOAT, 0, batch.normals.data());
+  glColorPointer(4, GL_FLOAT, 0, batch.colors.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(chunk.count * batch.indicesPerSphere),
+                 GL_UNSIGNED_INT, batch.indices.data() + chunk.first * batch.indicesPerSphere);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+bool CSceneRenderer::CompileSphereLists(SphereBatch& batch) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  bool ok = true;
+  for (SphereChunk& chunk : batch.chunks) {
+    const GLuint list = glGenLists(1);
+    if (list == 0) {
+      ok = false;
+      break;
+    }
+    chunk.list = list;
+    glNewList(list, GL_COMPILE);
+    DrawSphereChunkArrays(batch, chunk);
+    glEndList();
+    if (glGetError() != GL_NO_ERROR) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) {
+    // No room for the lists: this set is drawn from the arrays.
+    ReleaseSphereLists(batch);
+    batch.listsFailed = true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return false;
+  }
+  batch.compiled = true;
+  // The lists hold the geometry now; the arrays are made again for the
+  // next set of spheres.
+  for (std::vector<float>* a : {&batch.vertices, &batch.normals, &batch.colors}) {
+    a->clear();
+    a->shrink_to_fit();
+  }
+  batch.indices.clear();
+  batch.indices.shrink_to_fit();
+  return true;
+}
+
+void CSceneRenderer::DrawSphereItems(const std::vector<SphereItem>& items, int slices,
+                                     SphereBatch& batch) {
+  if (items.empty()) return;
   glPolygonMode(GL_FRONT, GL_FILL);
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
   glEnable(GL_LIGHTING);
@@ -156,17 +296,34 @@ void CSceneRenderer::DrawSphereItems(std::vector<SphereItem>& items, int slices)
   glMaterialf(GL_FRONT, GL_SHININESS, 128.0f);
   glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
   glEnable(GL_COLOR_MATERIAL);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, m_vertices.data());
-  glNormalPointer(GL_FLOAT, 0, m_normals.data());
-  glColorPointer(4, GL_FLOAT, 0, m_colors.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,
-                 m_indices.data());
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  // The spheres are closed: their back faces are always behind their front
+  // faces, so they are culled rather than rasterised and then hidden.
+  const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  GLint cullMode = GL_BACK;
+  glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  // A set of spheres seen for the first time (each step of a run) is drawn
+  // straight from its arrays; drawn again unchanged (the view turned,
+  // zoomed or redrawn) it is compiled into display lists, so the geometry
+  // is not handed to the driver at every frame.
+  if (batch.slices != slices || !SameSpheres(batch.items, items))
+    BuildSphereArrays(items, slices, batch);
+  else if (!batch.compiled && !batch.listsFailed)
+    CompileSphereLists(batch);
+  scene::Matrix4 modelview{}, projection{};
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
+  glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+  const scene::Matrix4 clip = scene::Multiply(projection, modelview);
+  for (const SphereChunk& chunk : batch.chunks) {
+    if (scene::BoxOutsideView(chunk.lo, chunk.hi, clip)) continue;
+    if (batch.compiled)
+      glCallList(chunk.list);
+    else
+      DrawSphereChunkArrays(batch, chunk);
+  }
+  if (!culling) glDisable(GL_CULL_FACE);
+  glCullFace(static_cast<GLenum>(cullMode));
   glDisable(GL_COLOR_MATERIAL);
 }
 
@@ -410,7 +567,7 @@ void CSceneRenderer::DrawMovingMassScene(Frame& f) {
         }
       }
     }
-  DrawSphereItems(sphereList, 8);
+  DrawSphereItems(sphereList, 8, m_massSpheres);
   if (!m_vertices.empty()) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -802,7 +959,7 @@ void CSceneRenderer::DrawUnstableMassSpheres(Frame& f, CField& field) {
       items.push_back({colour, i * a.dx, (a.ny - 1 - j) * a.dy,
                        (z + p.lift + 1.1 * p.radius - z0) * e, p.radius});
     }
-  DrawSphereItems(items, 8);
+  DrawSphereItems(items, 8, m_unstableSpheres);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 }
 

@@ -3,9 +3,11 @@
 // current, calls DrawFrame and swaps. The base scene (terrain or moving
 // mass) comes first, then the layers in the order of scene::PlanFrame.
 //
-// Per-node spheres share one display list of a unit sphere, and the moving
-// mass in per-mesh mode and the wave surface are drawn from vertex arrays,
-// so that a 200 x 200 case stays interactive under a software renderer.
+// The per-node spheres of a layer are one batch of vertex arrays, kept in
+// display lists while they do not change and skipped in runs that lie out
+// of the view, and the moving mass in per-mesh mode and the wave surface
+// are drawn from vertex arrays, so that a 200 x 200 case stays interactive
+// under a software renderer.
 #pragma once
 
 #include <cstdint>
@@ -80,13 +82,42 @@ class CSceneRenderer {
   // A lit solid sphere (unit display list, scaled), or GLUT's own when no
   // list can be made.
   void DrawSphere(double x, double y, double z, double radius, int slices);
+
+ public:
   struct SphereItem {
     Point3D colour;
     double x, y, z, radius;
   };
-  // Lit spheres (specular, shininess 128, local viewer, light 0), grouped
-  // by colour so the material changes only between colours.
-  void DrawSphereItems(std::vector<SphereItem>& items, int slices);
+
+ private:
+  // A run of consecutive spheres of a batch, the box around them and its
+  // display list (0 while not compiled).
+  struct SphereChunk {
+    std::size_t first = 0, count = 0;
+    Point3D lo, hi;
+    unsigned int list = 0;
+  };
+  static constexpr std::size_t kSpheresPerChunk = 256;
+  // The last set of spheres of one layer: its vertex arrays, replaced by
+  // display lists once it has been drawn twice unchanged.
+  struct SphereBatch {
+    std::vector<SphereItem> items;
+    int slices = 0;
+    std::size_t verticesPerSphere = 0, indicesPerSphere = 0;
+    std::vector<float> vertices, normals, colors;
+    std::vector<unsigned int> indices;
+    std::vector<SphereChunk> chunks;
+    bool compiled = false;
+    bool listsFailed = false;
+  };
+  // Lit spheres (specular, shininess 128, local viewer, light 0), with the
+  // colour as per-vertex material; runs of spheres outside the view are
+  // skipped.
+  void DrawSphereItems(const std::vector<SphereItem>& items, int slices, SphereBatch& batch);
+  void BuildSphereArrays(const std::vector<SphereItem>& items, int slices, SphereBatch& batch);
+  bool CompileSphereLists(SphereBatch& batch);
+  static void DrawSphereChunkArrays(const SphereBatch& batch, const SphereChunk& chunk);
+  static void ReleaseSphereLists(SphereBatch& batch);
   unsigned int SphereList(int slices);
 
   scene::Matrix4 m_modelview = scene::IdentityMatrix();
@@ -94,6 +125,11 @@ class CSceneRenderer {
   scene::FramePlan m_lastPlan;
   unsigned int m_sphereList8 = 0;
   unsigned int m_sphereList12 = 0;
+  SphereBatch m_massSpheres;
+  SphereBatch m_unstableSpheres;
+  std::vector<float> m_unitSphere;
+  std::vector<unsigned int> m_unitSphereIndex;
+  int m_unitSphereSlices = 0;
   std::vector<float> m_vertices;
   std::vector<float> m_colors;
   std::vector<float> m_normals;

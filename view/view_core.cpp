@@ -154,7 +154,10 @@ void COrbeckViewCore::SaveJpegFrame() {
   NoteRunState();
   platform::PumpPendingMessages();
   m_window.InvalidateWindow(true);
-  if (m_doc.m_Property.outputSetting.itemJpeg != 0) SaveJpegFile("");
+  // The picture of the start, taken before step 1 while the step counter
+  // already reads 1: it is named by step 0, so that the image of step 1
+  // does not replace it when every step is an output step.
+  if (m_doc.m_Property.outputSetting.itemJpeg != 0) SaveFrameImage(0);
 }
 
 // --- Images -----------------------------------------------------------------------------
@@ -189,9 +192,9 @@ std::filesystem::path COrbeckViewCore::GetOutputStem() const {
   return scene::NormaliseOutputStem(m_doc.m_Property.outputSetting.outputFolder, base);
 }
 
-std::filesystem::path COrbeckViewCore::GetFrameImagePath() const {
+std::filesystem::path COrbeckViewCore::GetFrameImagePath(std::int32_t step) const {
   std::filesystem::path stem = GetOutputStem();
-  stem += platform::Format("_%06d.jpg", GetOutputStepNumber());
+  stem += platform::Format("_%06d.jpg", step);
   return stem;
 }
 
@@ -207,9 +210,16 @@ bool COrbeckViewCore::ReadViewImage(RgbImage& image) {
 }
 
 bool COrbeckViewCore::SaveJpegFile(const std::string& path) {
+  if (path.empty()) return SaveFrameImage(GetOutputStepNumber());
+  return WriteViewJpeg(platform::PathFromText(path));
+}
+
+bool COrbeckViewCore::SaveFrameImage(std::int32_t step) {
+  return WriteViewJpeg(GetFrameImagePath(step));
+}
+
+bool COrbeckViewCore::WriteViewJpeg(const std::filesystem::path& target) {
   NoteRunState();
-  const std::filesystem::path target =
-      path.empty() ? GetFrameImagePath() : platform::PathFromText(path);
   RgbImage image;
   if (!ReadViewImage(image)) {
     ReportOutputError(m_jpegErrorShown,

@@ -94,6 +94,8 @@ class COrbeckViewCore : public ISlideHost {
   // name of the current step. False when nothing was written (reported
   // once per run while a run is going on, at every call otherwise).
   bool SaveJpegFile(const std::string& path);
+  // Writes the view as the frame image of the given step.
+  bool SaveFrameImage(std::int32_t step);
   void AddMovieFrame();
   // The view's picture, read back before the swap.
   bool ReadViewImage(RgbImage& image);
@@ -103,7 +105,7 @@ class COrbeckViewCore : public ISlideHost {
   // Output paths of the current case: the stem of the output settings
   // normalised inside the case folder (or the per-user result folder).
   std::filesystem::path GetOutputStem() const;
-  std::filesystem::path GetFrameImagePath() const;
+  std::filesystem::path GetFrameImagePath(std::int32_t step) const;
   std::filesystem::path GetMoviePath() const;
   // The step that names images and decides the output range.
   std::int32_t GetOutputStepNumber() const;
@@ -150,6 +152,7 @@ class COrbeckViewCore : public ISlideHost {
   void NoteRunState();
   void ReportOutputError(bool& shownFlag, const std::string& text);
   void EndMovieAfterFailure(const std::string& text);
+  bool WriteViewJpeg(const std::filesystem::path& target);
 
   COrbeckDoc& m_doc;
   IViewFrame& m_frame;

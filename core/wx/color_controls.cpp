@@ -99,40 +99,40 @@ void CColorButton::DrawItem(wxDC& dc, SwatchRect rect, bool pressed, bool disabl
 
 void CColorButton::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  DrawItem(dc, ClientItemRect(*this), pressed_, !IsEnabled());
+  DrawItem(dc, ClientItemRect(*this), m_pressed, !IsEnabled());
 }
 
 void CColorButton::OnLeftDown(wxMouseEvent&) {
   if (!IsEnabled()) return;
   SetFocus();
   if (!HasCapture()) CaptureMouse();
-  tracking_ = true;
-  pressed_ = true;
+  m_tracking = true;
+  m_pressed = true;
   Refresh(true);
 }
 
 void CColorButton::OnMotion(wxMouseEvent& event) {
-  if (!tracking_) return;
+  if (!m_tracking) return;
   const bool inside = GetClientRect().Contains(event.GetPosition());
-  if (inside != pressed_) {
-    pressed_ = inside;
+  if (inside != m_pressed) {
+    m_pressed = inside;
     Refresh(true);
   }
 }
 
 void CColorButton::OnLeftUp(wxMouseEvent& event) {
-  if (!tracking_) return;
-  tracking_ = false;
+  if (!m_tracking) return;
+  m_tracking = false;
   if (HasCapture()) ReleaseMouse();
   const bool clicked = GetClientRect().Contains(event.GetPosition());
-  pressed_ = false;
+  m_pressed = false;
   Refresh(true);
   if (clicked) OnClicked();
 }
 
 void CColorButton::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  tracking_ = false;
-  pressed_ = false;
+  m_tracking = false;
+  m_pressed = false;
   Refresh(true);
 }
 
@@ -151,8 +151,8 @@ wxBEGIN_EVENT_TABLE(CSmoothColorBox, wxControl)
 wxEND_EVENT_TABLE()
 
 CSmoothColorBox::CSmoothColorBox()
-    : stopColors_(5, MakeColorRef(255, 255, 255)) {
-  stopButtons_.assign(5, nullptr);
+    : m_stopColors(5, MakeColorRef(255, 255, 255)) {
+  m_stopButtons.assign(5, nullptr);
 }
 
 CSmoothColorBox::CSmoothColorBox(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -163,10 +163,10 @@ CSmoothColorBox::CSmoothColorBox(wxWindow* parent, wxWindowID id, const wxPoint&
 
 CSmoothColorBox::~CSmoothColorBox() {
   // The buttons belong to the dialog; only their link back is cut.
-  for (CColorButton* button : stopButtons_)
+  for (CColorButton* button : m_stopButtons)
     if (button != nullptr && button->box == this) button->box = nullptr;
-  stopButtons_.clear();
-  stopColors_.clear();
+  m_stopButtons.clear();
+  m_stopColors.clear();
 }
 
 bool CSmoothColorBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -178,14 +178,14 @@ bool CSmoothColorBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos
 }
 
 void CSmoothColorBox::SetStopCount(int n) {
-  if (n == stopCount_) return;
+  if (n == m_stopCount) return;
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
-  stopCount_ = static_cast<int>(count);
+  m_stopCount = static_cast<int>(count);
   std::vector<CColorButton*> dropped;
-  if (stopButtons_.size() > count)
-    dropped.assign(stopButtons_.begin() + static_cast<std::ptrdiff_t>(count), stopButtons_.end());
-  stopColors_.resize(count, MakeColorRef(255, 255, 255));
-  stopButtons_.resize(count, nullptr);
+  if (m_stopButtons.size() > count)
+    dropped.assign(m_stopButtons.begin() + static_cast<std::ptrdiff_t>(count), m_stopButtons.end());
+  m_stopColors.resize(count, MakeColorRef(255, 255, 255));
+  m_stopButtons.resize(count, nullptr);
   for (CColorButton* button : dropped) UntieIfUnused(button);
 }
 
@@ -193,14 +193,14 @@ void CSmoothColorBox::UntieIfUnused(CColorButton* button) {
   // A button that edits none of the stops any more must not keep a link to
   // this box, which may go away before it.
   if (button == nullptr || button->box != this) return;
-  if (std::find(stopButtons_.begin(), stopButtons_.end(), button) == stopButtons_.end())
+  if (std::find(m_stopButtons.begin(), m_stopButtons.end(), button) == m_stopButtons.end())
     button->box = nullptr;
 }
 
 void CSmoothColorBox::SetColorButton(int index, CColorButton* button) {
-  if (index < 0 || index >= stopCount_) return;
-  CColorButton* previous = stopButtons_[static_cast<std::size_t>(index)];
-  stopButtons_[static_cast<std::size_t>(index)] = button;
+  if (index < 0 || index >= m_stopCount) return;
+  CColorButton* previous = m_stopButtons[static_cast<std::size_t>(index)];
+  m_stopButtons[static_cast<std::size_t>(index)] = button;
   UntieIfUnused(previous);
   if (button != nullptr) {
     // A button edits the stops of one box at a time.
@@ -215,22 +215,22 @@ void CSmoothColorBox::SetButtonColor(int index, COLORREF color) {
 }
 
 void CSmoothColorBox::TakeButtonColors() {
-  for (std::size_t i = 0; i < stopButtons_.size(); ++i)
-    if (stopButtons_[i] != nullptr) stopColors_[i] = stopButtons_[i]->color;
+  for (std::size_t i = 0; i < m_stopButtons.size(); ++i)
+    if (m_stopButtons[i] != nullptr) m_stopColors[i] = m_stopButtons[i]->color;
 }
 
 COLORREF CSmoothColorBox::GetStopColor(int index) const {
-  if (index < 0 || index >= stopCount_) return 0;
-  return stopColors_[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= m_stopCount) return 0;
+  return m_stopColors[static_cast<std::size_t>(index)];
 }
 
 CColorButton* CSmoothColorBox::GetStopButton(int index) const {
-  if (index < 0 || index >= stopCount_) return nullptr;
-  return stopButtons_[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= m_stopCount) return nullptr;
+  return m_stopButtons[static_cast<std::size_t>(index)];
 }
 
 void CSmoothColorBox::ForgetButton(CColorButton* button) {
-  for (CColorButton*& b : stopButtons_)
+  for (CColorButton*& b : m_stopButtons)
     if (b == button) b = nullptr;
 }
 
@@ -239,7 +239,7 @@ void CSmoothColorBox::DrawItem(wxDC& dc, SwatchRect rect) const {
   wxDCBrushChanger brushChanger(dc, *wxWHITE_BRUSH);
   // Each row is one pixel high and spans left up to (not including) right,
   // the pixels that a one-pixel line from (left, y) to (right, y) covers.
-  for (const GradientRow& row : ComputeGradientRows(rect, stopColors_)) {
+  for (const GradientRow& row : ComputeGradientRows(rect, m_stopColors)) {
     dc.SetBrush(wxBrush(ToWx(row.color)));
     dc.DrawRectangle(rect.left, row.y, rect.right - rect.left, 1);
   }

@@ -53,8 +53,8 @@ class CColorButton : public wxControl {
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnKeyUp(wxKeyEvent& event);
 
-  bool tracking_ = false;  // the left button went down on the control
-  bool pressed_ = false;   // drawn pressed: tracking and the mouse is inside
+  bool m_tracking = false;  // the left button went down on the control
+  bool m_pressed = false;   // drawn pressed: tracking and the mouse is inside
 
   wxDECLARE_EVENT_TABLE();
 };
@@ -84,7 +84,7 @@ class CSmoothColorBox : public wxControl {
   // Paints the gradient into the rectangle.
   void DrawItem(wxDC& dc, SwatchRect rect) const;
 
-  int GetStopCount() const { return stopCount_; }
+  int GetStopCount() const { return m_stopCount; }
   COLORREF GetStopColor(int index) const;
   CColorButton* GetStopButton(int index) const;
 
@@ -98,9 +98,9 @@ class CSmoothColorBox : public wxControl {
   void OnPaint(wxPaintEvent& event);
   void UntieIfUnused(CColorButton* button);
 
-  int stopCount_ = 5;
-  std::vector<COLORREF> stopColors_;
-  CColorButtonAry stopButtons_;
+  int m_stopCount = 5;
+  std::vector<COLORREF> m_stopColors;
+  CColorButtonAry m_stopButtons;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -15,18 +15,18 @@ namespace {
 class ColorControls : public testing::Test {
  protected:
   void SetUp() override {
-    frame_ = new wxFrame(nullptr, wxID_ANY, "colour controls", wxDefaultPosition, wxSize(400, 300));
-    box_ = new CSmoothColorBox(frame_, wxID_ANY, wxPoint(10, 10), wxSize(30, 80));
-    box_->SetStopCount(9);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "colour controls", wxDefaultPosition, wxSize(400, 300));
+    m_box = new CSmoothColorBox(m_frame, wxID_ANY, wxPoint(10, 10), wxSize(30, 80));
+    m_box->SetStopCount(9);
     for (int i = 0; i < 9; ++i) {
-      buttons_[i] = new CColorButton(frame_, wxID_ANY, wxPoint(50, 10 + i * 20), wxSize(40, 18));
-      box_->SetColorButton(i, buttons_[i]);
+      m_buttons[i] = new CColorButton(m_frame, wxID_ANY, wxPoint(50, 10 + i * 20), wxSize(40, 18));
+      m_box->SetColorButton(i, m_buttons[i]);
     }
-    frame_->Show();
+    m_frame->Show();
     wxYield();
   }
   void TearDown() override {
-    frame_->Destroy();
+    m_frame->Destroy();
     wxYield();
   }
 
@@ -37,14 +37,14 @@ class ColorControls : public testing::Test {
       wxMemoryDC dc(bitmap);
       dc.SetBackground(wxBrush(background));
       dc.Clear();
-      box_->DrawItem(dc, {0, 0, 30, 80});
+      m_box->DrawItem(dc, {0, 0, 30, 80});
     }
     return bitmap.ConvertToImage();
   }
 
-  wxFrame* frame_ = nullptr;
-  CSmoothColorBox* box_ = nullptr;
-  CColorButton* buttons_[9] = {};
+  wxFrame* m_frame = nullptr;
+  CSmoothColorBox* m_box = nullptr;
+  CColorButton* m_buttons[9] = {};
 };
 
 void ExpectPixel(const wxImage& img, int x, int y, int r, int g, int b) {
@@ -56,10 +56,10 @@ void ExpectPixel(const wxImage& img, int x, int y, int r, int g, int b) {
 
 TEST_F(ColorControls, BoxPaintsTheGradientOfItsButtons) {
   for (int i = 0; i < 9; ++i)
-    box_->SetButtonColor(i, MakeColorRef(std::uint8_t(i * 30), 100, std::uint8_t(240 - i * 30)));
-  EXPECT_EQ(MakeColorRef(255, 255, 255), box_->GetStopColor(3));  // not taken yet
-  box_->TakeButtonColors();
-  EXPECT_EQ(MakeColorRef(90, 100, 150), box_->GetStopColor(3));
+    m_box->SetButtonColor(i, MakeColorRef(std::uint8_t(i * 30), 100, std::uint8_t(240 - i * 30)));
+  EXPECT_EQ(MakeColorRef(255, 255, 255), m_box->GetStopColor(3));  // not taken yet
+  m_box->TakeButtonColors();
+  EXPECT_EQ(MakeColorRef(90, 100, 150), m_box->GetStopColor(3));
 
   const wxImage img = PaintBox();
   ExpectPixel(img, 0, 0, 0, 100, 240);    // stop 0 on the top row
@@ -69,42 +69,42 @@ TEST_F(ColorControls, BoxPaintsTheGradientOfItsButtons) {
 }
 
 TEST_F(ColorControls, ChoosingAColourOnAButtonUpdatesItsBox) {
-  buttons_[0]->TakeChosenColor(MakeColorRef(10, 20, 30));
-  EXPECT_EQ(MakeColorRef(10, 20, 30), buttons_[0]->color);
-  EXPECT_EQ(MakeColorRef(10, 20, 30), box_->GetStopColor(0));
+  m_buttons[0]->TakeChosenColor(MakeColorRef(10, 20, 30));
+  EXPECT_EQ(MakeColorRef(10, 20, 30), m_buttons[0]->color);
+  EXPECT_EQ(MakeColorRef(10, 20, 30), m_box->GetStopColor(0));
   ExpectPixel(PaintBox(), 3, 0, 10, 20, 30);
   wxYield();  // the repaint requests are served without trouble
 }
 
 TEST_F(ColorControls, StopCountsAndIndices) {
-  buttons_[2]->color = MakeColorRef(1, 2, 3);
-  box_->TakeButtonColors();
-  box_->SetStopCount(3);
-  EXPECT_EQ(3, box_->GetStopCount());
-  EXPECT_EQ(buttons_[2], box_->GetStopButton(2));
-  EXPECT_EQ(MakeColorRef(1, 2, 3), box_->GetStopColor(2));
-  EXPECT_EQ(box_, buttons_[2]->box);
-  EXPECT_EQ(nullptr, buttons_[5]->box);  // dropped stops let go of their buttons
-  box_->SetStopCount(5);
-  EXPECT_EQ(nullptr, box_->GetStopButton(4));
-  EXPECT_EQ(MakeColorRef(255, 255, 255), box_->GetStopColor(4));
+  m_buttons[2]->color = MakeColorRef(1, 2, 3);
+  m_box->TakeButtonColors();
+  m_box->SetStopCount(3);
+  EXPECT_EQ(3, m_box->GetStopCount());
+  EXPECT_EQ(m_buttons[2], m_box->GetStopButton(2));
+  EXPECT_EQ(MakeColorRef(1, 2, 3), m_box->GetStopColor(2));
+  EXPECT_EQ(m_box, m_buttons[2]->box);
+  EXPECT_EQ(nullptr, m_buttons[5]->box);  // dropped stops let go of their buttons
+  m_box->SetStopCount(5);
+  EXPECT_EQ(nullptr, m_box->GetStopButton(4));
+  EXPECT_EQ(MakeColorRef(255, 255, 255), m_box->GetStopColor(4));
 
-  box_->SetColorButton(-1, buttons_[5]);
-  box_->SetColorButton(5, buttons_[5]);
-  EXPECT_EQ(nullptr, box_->GetStopButton(-1));
-  box_->SetButtonColor(4, MakeColorRef(9, 9, 9));   // no button: nothing happens
-  box_->SetButtonColor(-1, MakeColorRef(9, 9, 9));
-  box_->TakeButtonColors();
-  EXPECT_EQ(MakeColorRef(255, 255, 255), box_->GetStopColor(4));
+  m_box->SetColorButton(-1, m_buttons[5]);
+  m_box->SetColorButton(5, m_buttons[5]);
+  EXPECT_EQ(nullptr, m_box->GetStopButton(-1));
+  m_box->SetButtonColor(4, MakeColorRef(9, 9, 9));   // no button: nothing happens
+  m_box->SetButtonColor(-1, MakeColorRef(9, 9, 9));
+  m_box->TakeButtonColors();
+  EXPECT_EQ(MakeColorRef(255, 255, 255), m_box->GetStopColor(4));
 
   // A box of one stop paints nothing.
-  box_->SetStopCount(1);
+  m_box->SetStopCount(1);
   const wxImage img = PaintBox(*wxBLACK);
   ExpectPixel(img, 10, 10, 0, 0, 0);
 }
 
 TEST_F(ColorControls, ButtonSwatchesFillAccordingToStyleAndState) {
-  CColorButton* hex = buttons_[4];
+  CColorButton* hex = m_buttons[4];
   hex->style = 1;
   hex->color = MakeColorRef(0, 200, 0);
   auto paint = [&](bool disabled) {
@@ -122,22 +122,22 @@ TEST_F(ColorControls, ButtonSwatchesFillAccordingToStyleAndState) {
 }
 
 TEST_F(ColorControls, DestroyingAButtonUntiesItFromTheBox) {
-  buttons_[1]->Destroy();
+  m_buttons[1]->Destroy();
   wxYield();
-  EXPECT_EQ(nullptr, box_->GetStopButton(1));
-  box_->TakeButtonColors();  // must not touch the destroyed button
+  EXPECT_EQ(nullptr, m_box->GetStopButton(1));
+  m_box->TakeButtonColors();  // must not touch the destroyed button
 }
 
 TEST_F(ColorControls, ButtonsOutliveTheirBoxAndMoveBetweenBoxes) {
-  CSmoothColorBox* other = new CSmoothColorBox(frame_, wxID_ANY, wxPoint(100, 10), wxSize(20, 40));
-  other->SetColorButton(0, buttons_[0]);
-  EXPECT_EQ(other, buttons_[0]->box);
-  EXPECT_EQ(nullptr, box_->GetStopButton(0));
-  box_->Destroy();
+  CSmoothColorBox* other = new CSmoothColorBox(m_frame, wxID_ANY, wxPoint(100, 10), wxSize(20, 40));
+  other->SetColorButton(0, m_buttons[0]);
+  EXPECT_EQ(other, m_buttons[0]->box);
+  EXPECT_EQ(nullptr, m_box->GetStopButton(0));
+  m_box->Destroy();
   wxYield();
-  for (int i = 1; i < 9; ++i) EXPECT_EQ(nullptr, buttons_[i]->box);
-  buttons_[1]->TakeChosenColor(MakeColorRef(5, 5, 5));  // no box to update any more
-  buttons_[0]->TakeChosenColor(MakeColorRef(7, 7, 7));
+  for (int i = 1; i < 9; ++i) EXPECT_EQ(nullptr, m_buttons[i]->box);
+  m_buttons[1]->TakeChosenColor(MakeColorRef(5, 5, 5));  // no box to update any more
+  m_buttons[0]->TakeChosenColor(MakeColorRef(7, 7, 7));
   EXPECT_EQ(MakeColorRef(7, 7, 7), other->GetStopColor(0));
 }
 

@@ -66,7 +66,9 @@ TEST(TimeStep, Refusals) {
     const CDataTimeStep before = m.m_step;
     const auto box = m.Store();
     EXPECT_EQ(box ? box->text : "", c.message ? LoadMessageText(c.message, 0) : "") << c.name;
-    if (box) EXPECT_TRUE(m.m_step == before) << c.name;
+    if (box) {
+      EXPECT_TRUE(m.m_step == before) << c.name;
+    }
   }
   CTimeStepModel m;
   m.Load();

@@ -277,7 +277,9 @@ TEST(OutputSettings, LandslideRefusalsAndClamps) {
     const auto box = m.Store(s, period);
     const std::string got = !box ? "" : box->caption == "Folder Error" ? "folder" : box->text;
     EXPECT_EQ(got, c.message) << c.name;
-    if (box) EXPECT_EQ(period, 77) << c.name;
+    if (box) {
+      EXPECT_EQ(period, 77) << c.name;
+    }
   }
   CLandslideOutputModel m;
   CDataOutputSetting s;

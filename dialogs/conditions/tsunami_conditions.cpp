@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
+#include "tsunami/solver_input_writer.h"
 
 namespace tsunami_cond {
 
@@ -202,9 +203,16 @@ std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(
   if (m_bWithFaults) s.horizontalEffect = st.Checked(kWithHorizontal) ? 1 : 0;
 
   platform::MessageBoxRequest box;
-  box.caption = kFolderErrorCaption;
   box.icon = platform::MsgIcon::Warning;
   box.buttons = platform::MsgButtons::Ok;
+  // A step the case file's fixed column cannot carry (0 at three decimals)
+  // is refused here, not only when a run starts.
+  if (s.timeStep != kNoValue && !IsWritableTimeStep(s.timeStep)) {
+    box.caption = kInputCheckCaption;
+    box.text = kTimeStepRangeText;
+    return box;
+  }
+  box.caption = kFolderErrorCaption;
   if (!m_bWithFaults && !s.chosenResultFolder.empty() &&
       s.chosenResultFolder == s.landslideResultFolder) {
     box.text = LoadMessageText(1014, 0);

@@ -42,6 +42,7 @@ enum : int {
 inline constexpr int kMaxFaults = 40;
 inline constexpr int kFaultRows = 10;
 inline constexpr const char* kFolderErrorCaption = "Folder Error";
+inline constexpr const char* kInputCheckCaption = "入力確認";
 
 // "反射" (0) and "開放" (1).
 const char* SideText(int flag);

@@ -10,6 +10,7 @@
 #include "dialogs/conditions/condition_openers.h"
 #include "dialogs/conditions/tsunami_conditions.h"
 #include "document/orbeck_doc.h"
+#include "tsunami/solver_input_writer.h"
 
 using namespace tsunami_cond;
 
@@ -88,10 +89,37 @@ TEST(TsunamiConditions, FolderChecks) {
     m.Load(s);
     const auto box = m.Store(s, boundary);
     EXPECT_EQ(box ? box->text : "", c.message) << c.folder;
-    if (box) EXPECT_EQ(box->caption, "Folder Error");
+    if (box) {
+      EXPECT_EQ(box->caption, "Folder Error");
+    }
   }
   EXPECT_EQ(ChosenFolderText("/data/"), "/data");
   EXPECT_EQ(ChosenFolderText("/"), "/");
+}
+
+// The case file carries the time step with three decimals: a step that
+// shows there as 0.000 cannot run and is refused when it is entered.
+TEST(TsunamiConditions, TimeStepTheCaseFileCannotCarryIsRefused) {
+  CSheetModel boundary(2, 4);
+  const struct {
+    const char* typed;
+    bool refused;
+  } cases[] = {{"0.250", false}, {"0.001", false}, {"9999.999", false}, {"", false},
+               {"0", true},      {"0.000", true},  {"0.0004", true},    {"-1", true}};
+  for (const auto& c : cases) {
+    for (bool faults : {false, true}) {
+      CTsunamiConditionsModel m(faults);
+      CDataTsunamiSetting s;
+      m.Load(s);
+      m.m_states.SetText(kTimeStep, c.typed);
+      const auto box = m.Store(s, boundary);
+      EXPECT_EQ(box.has_value(), c.refused) << c.typed;
+      if (box) {
+        EXPECT_EQ(box->text, kTimeStepRangeText);
+        EXPECT_EQ(box->caption, kInputCheckCaption);
+      }
+    }
+  }
 }
 
 TEST(TsunamiConditions, FaultSheetAddDeleteAndReadBack) {

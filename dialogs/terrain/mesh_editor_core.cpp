@@ -1,5 +1,6 @@
 #include "dialogs/terrain/mesh_editor_core.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "document/orbeck_doc.h"
@@ -131,6 +132,8 @@ CMeshSetEditorCore::CMeshSetEditorCore(COrbeckDoc& doc, IMeshEditorHost& host) :
 CMeshSetEditorCore::~CMeshSetEditorCore() {
   // The pages refer to the window's sheets: they go first.
   m_panel.reset();
+  m_unstable.reset();
+  m_soil.reset();
   m_manning.reset();
   m_ground.reset();
   m_ui.reset();
@@ -145,10 +148,24 @@ std::int32_t CMeshSetEditorCore::DerivedItem(std::int32_t mode) {
   return -1;
 }
 
+std::vector<std::int32_t> CMeshSetEditorCore::TabItems(const COrbeckDoc& doc, bool withParamPages) {
+  std::vector<std::int32_t> items{0};
+  if (doc.m_Property.fieldDraw.surfaceSelection == 0) return items;
+  if (withParamPages && doc.m_Property.calcCondition.analysisMode != 2) {
+    items.push_back(3);
+    items.push_back(4);
+  }
+  items.push_back(5);
+  return items;
+}
+
 void CMeshSetEditorCore::Attach(std::unique_ptr<IMeshSetUi> ui, ISheet& groundFirst, ISheet& groundSecond,
-                                ISheet& manning, ISheet& faceList) {
+                                ISheet& manning, ISheet& faceList, ISheet* soilItems, ISheet* soilValues,
+                                ISheet* unstable) {
   m_ui = std::move(ui);
   // CreatePages.
+  const bool paramPages = soilItems != nullptr && soilValues != nullptr && unstable != nullptr;
+  m_tabItems = TabItems(m_doc, paramPages);
   m_bManningTab = m_doc.m_Property.fieldDraw.surfaceSelection != 0;
   m_ground = std::make_unique<CMeshGroundPage>(m_doc, m_host, groundFirst, groundSecond, m_nHeaderMode);
   m_doc.m_Property.fieldDraw.surfaceSelection = 2;
@@ -156,6 +173,13 @@ void CMeshSetEditorCore::Attach(std::unique_ptr<IMeshSetUi> ui, ISheet& groundFi
   m_nItem = 0;
   m_workParam.Copy(m_doc.m_Property.meshParam);
   m_manning = std::make_unique<CMeshManningPage>(m_doc, m_host, manning, m_nHeaderMode, m_workParam);
+  if (paramPages) {
+    m_soil = std::make_unique<CMeshSoilParamPage>(m_doc, m_host, *soilItems, *soilValues, m_nHeaderMode,
+                                                  m_workParam);
+    m_soil->SetupSheets();
+    m_unstable = std::make_unique<CMeshUnstablePage>(m_doc, m_host, *unstable, m_nHeaderMode);
+    m_unstable->SetupSheet();
+  }
   m_panel = std::make_unique<CPolyFacePanel>(*this, faceList);
   m_panel->m_nItem = m_nItem;
   const std::int32_t derived = DerivedItem(m_doc.m_Property.fieldDraw.inputCombination);
@@ -171,7 +195,8 @@ void CMeshSetEditorCore::Attach(std::unique_ptr<IMeshSetUi> ui, ISheet& groundFi
 }
 
 bool CMeshSetEditorCore::PageExists(std::int32_t item) const {
-  return (item == 0 && m_ground) || (item == 5 && m_manning);
+  return (item == 0 && m_ground) || (item == 3 && m_unstable) || (item == 4 && m_soil) ||
+         (item == 5 && m_manning);
 }
 
 void CMeshSetEditorCore::ShowEditor(bool show) {
@@ -232,6 +257,12 @@ void CMeshSetEditorCore::ShowPage(std::int32_t item) {
   } else if (item == 5 && PageExists(5)) {
     m_manning->LoadValues();
     m_manning->UpdateHeaders();
+  } else if (item == 4 && PageExists(4)) {
+    m_soil->LoadSheet();
+    m_soil->UpdateHeaders();
+  } else if (item == 3 && PageExists(3)) {
+    m_unstable->LoadSheet();
+    m_unstable->UpdateHeaders();
   }
   ApplyPolygonRule();
   m_panel->m_nItem = item;
@@ -247,21 +278,43 @@ void CMeshSetEditorCore::ShowPage(std::int32_t item) {
 
 void CMeshSetEditorCore::SwitchItem(std::int32_t old) {
   if (m_panel && m_panel->m_nItem >= 0 && m_panel->m_nItem <= 5) m_panel->StoreFaces(m_doc.m_Property.polyAreas);
-  // The Manning values reach the case as soon as their page is left.
+  if (old == 3) StoreUnstablePage();
+  // The soil and Manning values reach the case as soon as their page is
+  // left.
   if (old == 4 || old == 5) m_doc.m_Property.meshParam.Copy(m_workParam);
+}
+
+void CMeshSetEditorCore::StoreUnstablePage() {
+  if (!m_unstable) return;
+  m_unstable->StoreToDocument();
+  m_workParam.areaCode = m_doc.m_Property.meshParam.areaCode;
+}
+
+int CMeshSetEditorCore::TabIndexOf(std::int32_t item) const {
+  const auto it = std::find(m_tabItems.begin(), m_tabItems.end(), item);
+  return it == m_tabItems.end() ? -1 : static_cast<int>(it - m_tabItems.begin());
 }
 
 void CMeshSetEditorCore::SelectItem(std::int32_t item) {
   const std::int32_t old = m_nItem;
   m_nItem = item;
-  if (m_ui) m_ui->SelectTab(item == 5 ? 1 : item);
+  if (TabIndexOf(item) < 0 && item != 0 && PageExists(item)) {
+    // An editor made before a terrain was set up has only the ground tab:
+    // an opener of another page adds that page's tab (in item order).
+    const auto at = std::find_if(m_tabItems.begin(), m_tabItems.end(), [item](std::int32_t t) { return t > item; });
+    const int index = static_cast<int>(at - m_tabItems.begin());
+    m_tabItems.insert(at, item);
+    if (m_ui) m_ui->InsertTab(index, item);
+  }
+  if (m_ui && TabIndexOf(item) >= 0) m_ui->SelectTab(TabIndexOf(item));
   SwitchItem(old);
   ShowPage(m_nItem);
 }
 
 void CMeshSetEditorCore::OnTabSelChange(int tabIndex) {
   const std::int32_t old = m_nItem;
-  m_nItem = tabIndex == 1 ? 5 : tabIndex;
+  if (tabIndex < 0 || tabIndex >= static_cast<int>(m_tabItems.size())) return;
+  m_nItem = m_tabItems[tabIndex];
   SwitchItem(old);
   if (old >= 0 && old <= 2 && PageExists(old)) {
     // The cell being edited is committed before the page goes.
@@ -324,6 +377,10 @@ void CMeshSetEditorCore::AddClickedPoint(const Point3D& p) {
   }
   if (m_nItem >= 0 && m_nItem <= 2)
     m_ground->SelectClickedCell(p);
+  else if (m_nItem == 3)
+    m_unstable->SelectCellAtPoint(p);
+  else if (m_nItem == 4)
+    m_soil->SelectCellAtPoint(p);
   else if (m_nItem == 5)
     m_manning->SelectClickedCell(p);
 }
@@ -333,15 +390,23 @@ void CMeshSetEditorCore::GetActiveCell(std::int32_t& column, std::int32_t& row) 
   if (m_nItem >= 0 && m_nItem <= 2) {
     column = m_ground->m_nActiveCol;
     row = m_ground->m_nActiveRow;
+  } else if (m_nItem == 3) {
+    m_unstable->GetActiveCell(column, row);
+  } else if (m_nItem == 4) {
+    m_soil->GetActiveCell(column, row);
   } else if (m_nItem == 5) {
     m_manning->GetActiveCell(column, row);
   }
 }
 
-void CMeshSetEditorCore::OnHeaderMode() {
-  m_nHeaderMode = 1 - m_nHeaderMode;
+void CMeshSetEditorCore::OnHeaderMode(std::int32_t mode) {
+  // The clicked radio decides (clicking the checked one changes nothing).
+  if (mode != 0 && mode != 1) return;
+  m_nHeaderMode = mode;
   if (m_ground) m_ground->UpdateHeaders();
   if (m_manning) m_manning->UpdateHeaders();
+  if (m_soil) m_soil->UpdateHeaders();
+  if (m_unstable) m_unstable->UpdateHeaders();
 }
 
 void CMeshSetEditorCore::OnTerrainEditMode(std::int32_t k) {
@@ -370,14 +435,16 @@ void CMeshSetEditorCore::AssignValueInFace(double value) {
   m_panel->StoreFaces(m_doc.m_Property.polyAreas);
   if (m_nItem >= 0 && m_nItem <= 2 && PageExists(m_nItem))
     m_ground->AssignValueInFace(value, m_bPolygonMode);
+  else if (m_nItem == 4 && PageExists(4))
+    m_soil->AssignValueInFace(value, m_bPolygonMode);
   else if (m_nItem == 5 && PageExists(5))
     m_manning->AssignValueInFace(value, m_bPolygonMode);
 }
 
-void CMeshSetEditorCore::MarkFaceArea(int, COLORREF, bool) {
+void CMeshSetEditorCore::MarkFaceArea(int kind, COLORREF colour, bool includeZeroThickness) {
   if (m_bPolygonMode != 1 || !m_panel || m_panel->m_nItem < 0 || m_panel->m_nItem > 5) return;
   m_panel->StoreFaces(m_doc.m_Property.polyAreas);
-  // The unstable-mass page that would take the marks is not part of the editor.
+  if (m_nItem == 3 && PageExists(3)) m_unstable->MarkFaceArea(kind, colour, includeZeroThickness, m_bPolygonMode);
 }
 
 void CMeshSetEditorCore::RefreshFaceMarking() {
@@ -386,6 +453,10 @@ void CMeshSetEditorCore::RefreshFaceMarking() {
   if (face == nullptr) return;
   if (m_nItem >= 0 && m_nItem <= 2)
     m_ground->SelectFaceLastPoint(&face->outline);
+  else if (m_nItem == 3)
+    m_unstable->ShowFace(&face->outline);
+  else if (m_nItem == 4)
+    m_soil->ShowFace(&face->outline);
   else if (m_nItem == 5)
     m_manning->SelectFaceLastPoint(&face->outline);
 }

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/terrain/mesh_pages.h"
+#include "dialogs/terrain/mesh_param_pages.h"
 #include "model/poly_area.h"
 #include "view/view_editors.h"
 
@@ -69,9 +71,11 @@ class IMeshSetUi {
   virtual ~IMeshSetUi() = default;
   virtual void ShowWindow(bool show) = 0;
   virtual bool IsWindowVisible() const = 0;
-  // Tab index 0 (ground) or 1 (Manning).
+  // The tab index (CMeshSetEditorCore::TabItems order).
   virtual void SelectTab(int index) = 0;
-  // Shows the page of the item (0 or 5), hides the others.
+  // Inserts the tab of an item's page at the index.
+  virtual void InsertTab(int /*index*/, std::int32_t /*item*/) {}
+  // Shows the page of the item, hides the others.
   virtual void ShowPageOf(std::int32_t item) = 0;
   virtual bool IsPageShown(std::int32_t item) const = 0;
   virtual void ShowPanel(bool show) = 0;
@@ -92,9 +96,18 @@ class CMeshSetEditorCore : public IMeshSetEditor {
   ~CMeshSetEditorCore() override;
 
   // Binds the window and its sheets; then the pages are built
-  // (CreatePages). The core owns the window part from now on.
+  // (CreatePages). The core owns the window part from now on. The soil
+  // parameter and soil-mass component pages exist when their sheets are
+  // given.
   void Attach(std::unique_ptr<IMeshSetUi> ui, ISheet& groundFirst, ISheet& groundSecond, ISheet& manning,
-              ISheet& faceList);
+              ISheet& faceList, ISheet* soilItems = nullptr, ISheet* soilValues = nullptr,
+              ISheet* unstable = nullptr);
+  // The items of the tabs, in tab order, as a new editor inserts them: the
+  // ground always; with a terrain set up (surface selection not 0) the
+  // soil-mass component and soil parameters (landslide modes, when the
+  // editor has those pages) and the Manning roughness.
+  static std::vector<std::int32_t> TabItems(const COrbeckDoc& doc, bool withParamPages);
+  const std::vector<std::int32_t>& Tabs() const { return m_tabItems; }
   // Whether the Manning tab exists (surface selection not 0 at creation).
   bool HasManningTab() const { return m_bManningTab; }
 
@@ -108,7 +121,7 @@ class CMeshSetEditorCore : public IMeshSetEditor {
   std::int32_t GetSelectedFace() const override;
   CPolyArea* GetFace(std::int32_t index) override;
   void StorePolygonFaces() override;
-  void StoreUnstablePage() override {}
+  void StoreUnstablePage() override;
   void AddClickedPoint(const Point3D& p) override;
   void GetActiveCell(std::int32_t& column, std::int32_t& row) const override;
 
@@ -116,7 +129,8 @@ class CMeshSetEditorCore : public IMeshSetEditor {
   void OnTabSelChange(int tabIndex);
   void OnPolygonEditOn();
   void OnPolygonEditOff();
-  void OnHeaderMode();
+  // Radios "インデックス" (0) and "座標" (1): the mode of the clicked one.
+  void OnHeaderMode(std::int32_t mode);
   void OnTerrainEditMode(std::int32_t checkedMode);
   // "閉じる" (apply) and Esc / the close box (no write-back).
   void OnOK(std::int32_t checkedMode);
@@ -135,6 +149,8 @@ class CMeshSetEditorCore : public IMeshSetEditor {
 
   CMeshGroundPage* GroundPage() { return m_ground.get(); }
   CMeshManningPage* ManningPage() { return m_manning.get(); }
+  CMeshSoilParamPage* SoilPage() { return m_soil.get(); }
+  CMeshUnstablePage* UnstablePage() { return m_unstable.get(); }
   CPolyFacePanel* Panel() { return m_panel.get(); }
   COrbeckDoc& Document() { return m_doc; }
   IMeshEditorHost& Host() { return m_host; }
@@ -146,6 +162,8 @@ class CMeshSetEditorCore : public IMeshSetEditor {
  private:
   void ApplyPolygonRule();
   bool PageExists(std::int32_t item) const;
+  // The tab of the item, -1 when it has none.
+  int TabIndexOf(std::int32_t item) const;
   void SwitchItem(std::int32_t old);
 
   COrbeckDoc& m_doc;
@@ -153,6 +171,9 @@ class CMeshSetEditorCore : public IMeshSetEditor {
   std::unique_ptr<IMeshSetUi> m_ui;
   std::unique_ptr<CMeshGroundPage> m_ground;
   std::unique_ptr<CMeshManningPage> m_manning;
+  std::unique_ptr<CMeshSoilParamPage> m_soil;
+  std::unique_ptr<CMeshUnstablePage> m_unstable;
+  std::vector<std::int32_t> m_tabItems;
   std::unique_ptr<CPolyFacePanel> m_panel;
   bool m_bManningTab = false;
   bool m_closing = false;

@@ -515,11 +515,20 @@ void CMeshManningPage::AssignValueInFace(double value, std::int32_t polygonMode)
   }
   CPolyArea* face = m_doc.m_Property.polyAreas.GetCurrent();
   if (face == nullptr) return;
+  AssignInOutline(value, face->outline);
+}
+
+void CMeshManningPage::AssignInOutline(double value, const Point2DArray& outline) {
+  const double rounded = RoundToDecimals(value, 3);
+  const double v = ClampToRange(0.0, kMax, std::isfinite(rounded) ? rounded : 0.0);
+  const int nx = m_work.nx, ny = m_work.ny;
+  const std::size_t n = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
+  if (n == 0 || m_work.manningRoughness.size() < n) return;
   const CDataCalcArea& a = m_doc.m_Property.calcArea;
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const Point2D p = a.GetMeshPoint(i, j);
-      if (!face->outline.Contains(p.x, p.y, 0.0)) continue;
+      if (!outline.Contains(p.x, p.y, 0.0)) continue;
       m_work.manningRoughness[static_cast<std::size_t>(j) * nx + i] = v;
       SetCell(i, j, v);
     }

@@ -134,6 +134,9 @@ class CMeshManningPage {
   void SelectClickedCell(const Point3D& p);
   void SelectFaceLastPoint(const Point2DArray* outline);
   void AssignValueInFace(double value, std::int32_t polygonMode);
+  // The value (rounded and clamped as assigned) into every mesh whose point
+  // lies inside the outline.
+  void AssignInOutline(double value, const Point2DArray& outline);
   void AssignInRectangle(const std::string& valueText);
   void Paste(const std::string& text);
   std::string CopyText() const;

@@ -483,11 +483,13 @@ TEST_F(EditorFixture, PolygonFacesTakeClickedCornersAtLeastOneMetreApart) {
   EXPECT_EQ(editor->GetFace(0), nullptr);
 }
 
-TEST_F(EditorFixture, HeaderModeToggles) {
-  editor->OnHeaderMode();
+TEST_F(EditorFixture, HeaderModeFollowsTheClickedRadio) {
+  editor->OnHeaderMode(1);
   EXPECT_EQ(first.GetText(2, 0), "10");
   EXPECT_EQ(first.GetText(0, 1), "20");
-  editor->OnHeaderMode();
+  editor->OnHeaderMode(1);  // the checked radio again: still coordinates
+  EXPECT_EQ(first.GetText(2, 0), "10");
+  editor->OnHeaderMode(0);
   EXPECT_EQ(first.GetText(2, 0), "2");
 }
 

@@ -32,7 +32,7 @@ void SetText(wxTextCtrl* t, const std::string& s) { t->ChangeValue(wxString::Fro
 CDialogFieldDrawSet::CDialogFieldDrawSet(wxWindow* parent, CFieldDrawDialogData& data)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("地形表示における設定"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION),
-      data_(data) {
+      m_data(data) {
   SetClientSize(ConvertDialogToPixels(wxSize(479, 269)));
   Build();
   Bind(wxEVT_RADIOBUTTON, &CDialogFieldDrawSet::OnStyleOrAuto, this, kIdStyleSpheres,
@@ -40,7 +40,7 @@ CDialogFieldDrawSet::CDialogFieldDrawSet(wxWindow* parent, CFieldDrawDialogData&
   Bind(wxEVT_CHECKBOX, &CDialogFieldDrawSet::OnStyleOrAuto, this, kIdAutoSphere);
   Bind(wxEVT_BUTTON, &CDialogFieldDrawSet::OnColorDefault, this, kIdColorDefault);
   Bind(wxEVT_CHAR_HOOK, &CDialogFieldDrawSet::OnCharHook, this);
-  classes_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &CDialogFieldDrawSet::OnGridDoubleClick, this);
+  m_classes->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &CDialogFieldDrawSet::OnGridDoubleClick, this);
 }
 
 void CDialogFieldDrawSet::Build() {
@@ -65,170 +65,170 @@ void CDialogFieldDrawSet::Build() {
   };
 
   box("地形描画の設定", 6, 6, 224, 146);
-  controlPoints_ = check("Control Point を描画する", 16, 18, 91, 12);
-  gridLines_ = check("グリッド線を描画する", 16, 34, 78, 12);
+  m_controlPoints = check("Control Point を描画する", 16, 18, 91, 12);
+  m_gridLines = check("グリッド線を描画する", 16, 34, 78, 12);
   label("(  ステップ間隔", 98, 34, 48, 12);
-  gridStep_ = edit(150, 34, 24, 12);
+  m_gridStep = edit(150, 34, 24, 12);
   label(")", 176, 34, 9, 12);
-  contours_ = check("等高線を描画する", 16, 50, 69, 12);
-  plane_ = check("水平面を描画する", 16, 66, 72, 10);
-  axes_ = check("座標軸を描画する", 16, 82, 72, 10);
-  draw2D_ = check("この地形を２次元で描画する", 16, 98, 104, 12);
-  noGloss_ = check("地表面表示でつやを出さない\n( 地表面が正常に描画されない場合もチェック )", 16,
-                   112, 206, 18);
+  m_contours = check("等高線を描画する", 16, 50, 69, 12);
+  m_plane = check("水平面を描画する", 16, 66, 72, 10);
+  m_axes = check("座標軸を描画する", 16, 82, 72, 10);
+  m_draw2D = check("この地形を２次元で描画する", 16, 98, 104, 12);
+  m_noGloss = check("地表面表示でつやを出さない\n( 地表面が正常に描画されない場合もチェック )", 16,
+                    112, 206, 18);
   label("標高の強調度", 16, 134, 46, 12);
-  exaggeration_ = edit(66, 134, 28, 12);
+  m_exaggeration = edit(66, 134, 28, 12);
   label("(倍)", 96, 134, 15, 12);
 
   box("計算処理中の地形描画の設定", 6, 158, 224, 90);
-  style_[0] = new wxRadioButton(this, kIdStyleSpheres, wxString::FromUTF8("土塊を球体で描画する"),
-                                at(16, 172), size(96, 12), wxRB_GROUP);
-  style_[1] = new wxRadioButton(this, kIdStyleTerrain,
-                                wxString::FromUTF8("通常の地形表現で描画する"), at(16, 186),
-                                size(101, 12));
-  style_[2] = new wxRadioButton(this, kIdStyleMesh,
-                                wxString::FromUTF8("土塊分布をメッシュごとに描画する"), at(16, 200),
-                                size(128, 12));
-  magLabel_ = label("土塊拡大倍率", 44, 214, 44, 12, wxALIGN_RIGHT);
-  magnification_ = edit(92, 214, 28, 12);
-  magUnit_ = label("(倍)", 122, 214, 15, 12);
+  m_style[0] = new wxRadioButton(this, kIdStyleSpheres, wxString::FromUTF8("土塊を球体で描画する"),
+                                 at(16, 172), size(96, 12), wxRB_GROUP);
+  m_style[1] = new wxRadioButton(this, kIdStyleTerrain,
+                                 wxString::FromUTF8("通常の地形表現で描画する"), at(16, 186),
+                                 size(101, 12));
+  m_style[2] = new wxRadioButton(this, kIdStyleMesh,
+                                 wxString::FromUTF8("土塊分布をメッシュごとに描画する"), at(16, 200),
+                                 size(128, 12));
+  m_magLabel = label("土塊拡大倍率", 44, 214, 44, 12, wxALIGN_RIGHT);
+  m_magnification = edit(92, 214, 28, 12);
+  m_magUnit = label("(倍)", 122, 214, 15, 12);
   label("(津波のみ) 波高拡大倍率", 8, 230, 80, 12, wxALIGN_RIGHT);
-  wave_ = edit(92, 230, 28, 12);
+  m_wave = edit(92, 230, 28, 12);
   label("(倍)", 122, 230, 15, 12);
   box("球体位置 (m)", 146, 170, 76, 56);
-  autoSphere_ = check("自動設定", 154, 180, 40, 12, kIdAutoSphere);
-  radiusLabel_ = label("基準半径", 154, 194, 32, 12);
-  radius_ = edit(188, 194, 28, 12);
-  elevationLabel_ = label("標高加算", 154, 208, 32, 12);
-  elevation_ = edit(188, 208, 28, 12);
+  m_autoSphere = check("自動設定", 154, 180, 40, 12, kIdAutoSphere);
+  m_radiusLabel = label("基準半径", 154, 194, 32, 12);
+  m_radius = edit(188, 194, 28, 12);
+  m_elevationLabel = label("標高加算", 154, 208, 32, 12);
+  m_elevation = edit(188, 208, 28, 12);
 
   box("土塊/区画線の表現色", 240, 6, 230, 182);
   label("(静止土塊→移動土塊)\n土塊表示色変更速度 Vcr =", 251, 24, 81, 18);
-  speed_ = edit(337, 30, 30, 12);
+  m_speed = edit(337, 30, 30, 12);
   label("(m/sec)", 369, 33, 33, 12);
   label("移動土塊 (V>Vcr) の表現色 /\n土塊厚さ別の表現色", 251, 48, 100, 18);
-  classes_ = new wxGrid(this, wxID_ANY, at(251, 66), size(89, 77));
-  classes_->CreateGrid(6, 2);
+  m_classes = new wxGrid(this, wxID_ANY, at(251, 66), size(89, 77));
+  m_classes->CreateGrid(6, 2);
   for (int i = 0; i < 6; ++i) {
-    classes_->SetRowLabelValue(i, wxString::Format("Level %d", i));
-    classes_->SetReadOnly(i, 1);
+    m_classes->SetRowLabelValue(i, wxString::Format("Level %d", i));
+    m_classes->SetReadOnly(i, 1);
   }
-  classes_->SetColLabelValue(0, wxString::FromUTF8("厚さ (m)"));
-  classes_->SetColLabelValue(1, "Color");
+  m_classes->SetColLabelValue(0, wxString::FromUTF8("厚さ (m)"));
+  m_classes->SetColLabelValue(1, "Color");
   box("区画線の描画色", 360, 51, 102, 48);
-  initialMass_ = check("計算前の土塊", 369, 66, 57, 9);
-  initialColor_ = color(438, 63, 18, 12);
-  motionRange_ = check("地すべり運動範囲", 369, 84, 66, 9);
-  rangeColor_ = color(438, 81, 18, 12);
+  m_initialMass = check("計算前の土塊", 369, 66, 57, 9);
+  m_initialColor = color(438, 63, 18, 12);
+  m_motionRange = check("地すべり運動範囲", 369, 84, 66, 9);
+  m_rangeColor = color(438, 81, 18, 12);
   label("土塊厚さ判定のしきい値", 356, 108, 77, 12);
-  threshold_ = edit(434, 108, 24, 12);
+  m_threshold = edit(434, 108, 24, 12);
   label("(m)", 459, 108, 12, 12);
   label("静止土塊 (V≦Vcr)", 251, 153, 63, 12);
-  staticColor_ = color(314, 150, 18, 12);
-  hideStatic_ = check("描画なし", 338, 150, 42, 12);
+  m_staticColor = color(314, 150, 18, 12);
+  m_hideStatic = check("描画なし", 338, 150, 42, 12);
   label("地すべり拡大域", 251, 168, 63, 9);
-  extensionColor_ = color(314, 165, 18, 12);
+  m_extensionColor = color(314, 165, 18, 12);
   new wxButton(this, kIdColorDefault, "Color Default", at(412, 162), size(50, 15));
   new wxButton(this, wxID_OK, "OK", at(374, 248), size(45, 15));
   new wxButton(this, wxID_CANCEL, wxString::FromUTF8("キャンセル"), at(425, 248), size(45, 15));
 }
 
 void CDialogFieldDrawSet::ShowModel(const CFieldDrawDialogModel& m) {
-  model_ = m;
-  controlPoints_->SetValue(m.controlPoints);
-  gridLines_->SetValue(m.gridLines);
-  contours_->SetValue(m.contours);
-  plane_->SetValue(m.plane);
-  plane_->Enable(m.planeEnabled);
-  axes_->SetValue(m.axes);
-  draw2D_->SetValue(m.draw2D);
-  noGloss_->SetValue(m.noGloss);
-  initialMass_->SetLabel(wxString::FromUTF8(m.initialMassLabel));
-  initialMass_->SetValue(m.initialMass);
-  motionRange_->SetValue(m.motionRange);
-  hideStatic_->SetValue(m.hideStaticMass);
-  autoSphere_->SetValue(m.autoSphere);
-  SetText(gridStep_, m.gridStep);
-  SetText(exaggeration_, m.exaggeration);
-  SetText(magnification_, m.massMagnification);
-  SetText(wave_, m.waveMagnification);
-  SetText(radius_, m.sphereRadius);
-  SetText(elevation_, m.sphereElevation);
-  SetText(speed_, m.speedLimit);
-  SetText(threshold_, m.thicknessThreshold);
-  for (int k = 0; k < 3; ++k) style_[k]->SetValue(m.massStyle == k);
-  for (wxWindow* w : {static_cast<wxWindow*>(magnification_), static_cast<wxWindow*>(magLabel_),
-                      static_cast<wxWindow*>(magUnit_)})
+  m_model = m;
+  m_controlPoints->SetValue(m.controlPoints);
+  m_gridLines->SetValue(m.gridLines);
+  m_contours->SetValue(m.contours);
+  m_plane->SetValue(m.plane);
+  m_plane->Enable(m.planeEnabled);
+  m_axes->SetValue(m.axes);
+  m_draw2D->SetValue(m.draw2D);
+  m_noGloss->SetValue(m.noGloss);
+  m_initialMass->SetLabel(wxString::FromUTF8(m.initialMassLabel));
+  m_initialMass->SetValue(m.initialMass);
+  m_motionRange->SetValue(m.motionRange);
+  m_hideStatic->SetValue(m.hideStaticMass);
+  m_autoSphere->SetValue(m.autoSphere);
+  SetText(m_gridStep, m.gridStep);
+  SetText(m_exaggeration, m.exaggeration);
+  SetText(m_magnification, m.massMagnification);
+  SetText(m_wave, m.waveMagnification);
+  SetText(m_radius, m.sphereRadius);
+  SetText(m_elevation, m.sphereElevation);
+  SetText(m_speed, m.speedLimit);
+  SetText(m_threshold, m.thicknessThreshold);
+  for (int k = 0; k < 3; ++k) m_style[k]->SetValue(m.massStyle == k);
+  for (wxWindow* w : {static_cast<wxWindow*>(m_magnification), static_cast<wxWindow*>(m_magLabel),
+                      static_cast<wxWindow*>(m_magUnit)})
     w->Enable(m.magnificationEnabled);
-  for (wxWindow* w : {static_cast<wxWindow*>(radius_), static_cast<wxWindow*>(elevation_),
-                      static_cast<wxWindow*>(radiusLabel_),
-                      static_cast<wxWindow*>(elevationLabel_)})
+  for (wxWindow* w : {static_cast<wxWindow*>(m_radius), static_cast<wxWindow*>(m_elevation),
+                      static_cast<wxWindow*>(m_radiusLabel),
+                      static_cast<wxWindow*>(m_elevationLabel)})
     w->Enable(m.sphereEditsEnabled);
-  initialColor_->color = m.initialMassColor;
-  rangeColor_->color = m.motionRangeColor;
-  staticColor_->color = m.staticMassColor;
-  extensionColor_->color = m.extensionColor;
+  m_initialColor->color = m.initialMassColor;
+  m_rangeColor->color = m.motionRangeColor;
+  m_staticColor->color = m.staticMassColor;
+  m_extensionColor->color = m.extensionColor;
   for (int i = 0; i < 6; ++i) {
-    classes_->SetCellValue(i, 0, wxString::FromUTF8(m.thresholds[i]));
-    classes_->SetCellBackgroundColour(i, 1, ToWx(m.classColors[i]));
+    m_classes->SetCellValue(i, 0, wxString::FromUTF8(m.thresholds[i]));
+    m_classes->SetCellBackgroundColour(i, 1, ToWx(m.classColors[i]));
   }
   // The lowest class starts at its threshold as loaded: that cell is
   // locked and marked.
-  classes_->SetCellBackgroundColour(0, 0, wxColour(255, 255, 192));
-  classes_->SetReadOnly(0, 0);
+  m_classes->SetCellBackgroundColour(0, 0, wxColour(255, 255, 192));
+  m_classes->SetReadOnly(0, 0);
   Refresh();
 }
 
 CFieldDrawDialogModel CDialogFieldDrawSet::ReadModel() const {
-  CFieldDrawDialogModel m = model_;
-  m.controlPoints = controlPoints_->GetValue();
-  m.gridLines = gridLines_->GetValue();
-  m.contours = contours_->GetValue();
-  m.plane = plane_->GetValue();
-  m.axes = axes_->GetValue();
-  m.draw2D = draw2D_->GetValue();
-  m.noGloss = noGloss_->GetValue();
-  m.initialMass = initialMass_->GetValue();
-  m.motionRange = motionRange_->GetValue();
-  m.hideStaticMass = hideStatic_->GetValue();
-  m.autoSphere = autoSphere_->GetValue();
-  m.gridStep = Text(gridStep_);
-  m.exaggeration = Text(exaggeration_);
-  m.massMagnification = Text(magnification_);
-  m.waveMagnification = Text(wave_);
-  m.sphereRadius = Text(radius_);
-  m.sphereElevation = Text(elevation_);
-  m.speedLimit = Text(speed_);
-  m.thicknessThreshold = Text(threshold_);
+  CFieldDrawDialogModel m = m_model;
+  m.controlPoints = m_controlPoints->GetValue();
+  m.gridLines = m_gridLines->GetValue();
+  m.contours = m_contours->GetValue();
+  m.plane = m_plane->GetValue();
+  m.axes = m_axes->GetValue();
+  m.draw2D = m_draw2D->GetValue();
+  m.noGloss = m_noGloss->GetValue();
+  m.initialMass = m_initialMass->GetValue();
+  m.motionRange = m_motionRange->GetValue();
+  m.hideStaticMass = m_hideStatic->GetValue();
+  m.autoSphere = m_autoSphere->GetValue();
+  m.gridStep = Text(m_gridStep);
+  m.exaggeration = Text(m_exaggeration);
+  m.massMagnification = Text(m_magnification);
+  m.waveMagnification = Text(m_wave);
+  m.sphereRadius = Text(m_radius);
+  m.sphereElevation = Text(m_elevation);
+  m.speedLimit = Text(m_speed);
+  m.thicknessThreshold = Text(m_threshold);
   for (int k = 0; k < 3; ++k)
-    if (style_[k]->GetValue()) m.massStyle = k;
-  m.initialMassColor = initialColor_->color;
-  m.motionRangeColor = rangeColor_->color;
-  m.staticMassColor = staticColor_->color;
-  m.extensionColor = extensionColor_->color;
+    if (m_style[k]->GetValue()) m.massStyle = k;
+  m.initialMassColor = m_initialColor->color;
+  m.motionRangeColor = m_rangeColor->color;
+  m.staticMassColor = m_staticColor->color;
+  m.extensionColor = m_extensionColor->color;
   for (int i = 0; i < 6; ++i) {
-    m.thresholds[i] = classes_->GetCellValue(i, 0).utf8_string();
-    m.classColors[i] = FromWx(classes_->GetCellBackgroundColour(i, 1));
+    m.thresholds[i] = m_classes->GetCellValue(i, 0).utf8_string();
+    m.classColors[i] = FromWx(m_classes->GetCellBackgroundColour(i, 1));
   }
   return m;
 }
 
 bool CDialogFieldDrawSet::TransferDataToWindow() {
   CFieldDrawDialogModel m;
-  m.Load(data_);
+  m.Load(m_data);
   ShowModel(m);
   return true;
 }
 
 bool CDialogFieldDrawSet::TransferDataFromWindow() {
-  if (classes_->IsCellEditControlEnabled()) classes_->SaveEditControlValue();
-  ReadModel().Store(data_);
+  if (m_classes->IsCellEditControlEnabled()) m_classes->SaveEditControlValue();
+  ReadModel().Store(m_data);
   return true;
 }
 
 void CDialogFieldDrawSet::OnStyleOrAuto(wxCommandEvent&) {
   CFieldDrawDialogModel m = ReadModel();
-  m.ApplyEnabling(data_);
+  m.ApplyEnabling(m_data);
   ShowModel(m);
 }
 
@@ -244,11 +244,11 @@ void CDialogFieldDrawSet::OnGridDoubleClick(wxGridEvent& event) {
     return;
   }
   wxColourData colours;
-  colours.SetColour(classes_->GetCellBackgroundColour(event.GetRow(), 1));
+  colours.SetColour(m_classes->GetCellBackgroundColour(event.GetRow(), 1));
   wxColourDialog dialog(nullptr, &colours);
   if (dialog.ShowModal() == wxID_OK) {
-    classes_->SetCellBackgroundColour(event.GetRow(), 1, dialog.GetColourData().GetColour());
-    classes_->ForceRefresh();
+    m_classes->SetCellBackgroundColour(event.GetRow(), 1, dialog.GetColourData().GetColour());
+    m_classes->ForceRefresh();
   }
 }
 
@@ -261,7 +261,7 @@ void CDialogFieldDrawSet::OnCharHook(wxKeyEvent& event) {
   // Enter never ends the dialog: the table keeps it for its cell editor,
   // everywhere else it moves to the next control.
   for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
-    if (w == classes_) {
+    if (w == m_classes) {
       event.Skip();
       return;
     }

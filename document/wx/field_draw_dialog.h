@@ -37,22 +37,22 @@ class CDialogFieldDrawSet : public wxDialog {
   void OnGridDoubleClick(wxGridEvent& event);
   void OnCharHook(wxKeyEvent& event);
 
-  CFieldDrawDialogData& data_;
-  CFieldDrawDialogModel model_;
+  CFieldDrawDialogData& m_data;
+  CFieldDrawDialogModel m_model;
 
-  wxCheckBox *controlPoints_ = nullptr, *gridLines_ = nullptr, *contours_ = nullptr,
-             *plane_ = nullptr, *axes_ = nullptr, *draw2D_ = nullptr, *noGloss_ = nullptr,
-             *initialMass_ = nullptr, *motionRange_ = nullptr, *hideStatic_ = nullptr,
-             *autoSphere_ = nullptr;
-  wxTextCtrl *gridStep_ = nullptr, *exaggeration_ = nullptr, *magnification_ = nullptr,
-             *wave_ = nullptr, *radius_ = nullptr, *elevation_ = nullptr, *speed_ = nullptr,
-             *threshold_ = nullptr;
-  std::array<wxRadioButton*, 3> style_{};
-  wxStaticText *magLabel_ = nullptr, *magUnit_ = nullptr, *radiusLabel_ = nullptr,
-               *elevationLabel_ = nullptr;
-  CColorButton *initialColor_ = nullptr, *rangeColor_ = nullptr, *staticColor_ = nullptr,
-               *extensionColor_ = nullptr;
-  wxGrid* classes_ = nullptr;
+  wxCheckBox *m_controlPoints = nullptr, *m_gridLines = nullptr, *m_contours = nullptr,
+             *m_plane = nullptr, *m_axes = nullptr, *m_draw2D = nullptr, *m_noGloss = nullptr,
+             *m_initialMass = nullptr, *m_motionRange = nullptr, *m_hideStatic = nullptr,
+             *m_autoSphere = nullptr;
+  wxTextCtrl *m_gridStep = nullptr, *m_exaggeration = nullptr, *m_magnification = nullptr,
+             *m_wave = nullptr, *m_radius = nullptr, *m_elevation = nullptr, *m_speed = nullptr,
+             *m_threshold = nullptr;
+  std::array<wxRadioButton*, 3> m_style{};
+  wxStaticText *m_magLabel = nullptr, *m_magUnit = nullptr, *m_radiusLabel = nullptr,
+               *m_elevationLabel = nullptr;
+  CColorButton *m_initialColor = nullptr, *m_rangeColor = nullptr, *m_staticColor = nullptr,
+               *m_extensionColor = nullptr;
+  wxGrid* m_classes = nullptr;
 };
 
 // Runs the dialog modally on the data; true on OK (the data then holds the

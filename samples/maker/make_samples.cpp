@@ -43,7 +43,7 @@ namespace {
 //
 // One coastal profile across x (plane coordinates of the bay, metres): land
 // rising westwards at 0.55 (about 29 degrees) up to 190 m, the shore line at
-// x = 950 m, a sea floor falling eastwards at 0.05 down to -35 m, with a
+// x = 950 m, a sea floor falling eastwards at 0.05 down to -30 m, with a
 // smooth bend 20 m wide at the shore. A shallow valley along y = 800 m
 // carries the slide down to the sea and opens the bay.
 constexpr double kShoreX = 950.0;
@@ -54,7 +54,7 @@ double Softplus(double u) { return u > 30.0 ? u : std::log1p(std::exp(u)); }
 double CoastProfile(double x) {
   const double w = 20.0;
   const double z = -5.0 + 0.55 * w * Softplus((kShoreX - x) / w) - 0.05 * w * Softplus((x - kShoreX) / w);
-  return std::clamp(z, -35.0, 190.0);
+  return std::clamp(z, -30.0, 190.0);
 }
 
 double ValleyRise(double y) {
@@ -272,8 +272,8 @@ void MakeLandslideTsunamiCase(const fs::path& samples) {
   t.cpuCores = 2;
   t.calcTime = 120.0;
   // The time step of a landslide-tsunami run is the landslide case's output
-  // interval (1 s); the deepest water (35 m) keeps the Courant number at 0.74
-  // on 25 m cells.
+  // interval (1 s). tidemill refuses a run whose sqrt(2 g h) reaches dx / dt
+  // (25 m/s here); the deepest water (30 m) gives 24.2 m/s.
   t.timeStep = 1.0;
   t.firstStep = 0;
   t.outputInterval = 10;

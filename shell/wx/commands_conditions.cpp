@@ -10,6 +10,8 @@
 #include "dialogs/conditions/wx/table_dialogs_dlg.h"
 #include "dialogs/conditions/wx/tsunami_conditions_dlg.h"
 #include "dialogs/conditions/wx/view_slider_dlg.h"
+#include "dialogs/display/wx/html_guide.h"
+#include "dialogs/display/wx/trigger_graph_window.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "shell/command_ids.h"
@@ -79,14 +81,10 @@ void RunLandslideConditions(CMainFrame& frame, CMainFrameController& controller)
   COrbeckDoc& doc = controller.Document();
   COrbeckProperty& p = doc.m_Property;
   p.quakeWaves.UpdateCoefficientScale(p.calcCondition);
-  // The trigger graph that the dialog's button opens lives as long as the
-  // dialog.
-  auto graph = std::make_shared<std::unique_ptr<ITriggerGraphEditor>>();
-  COrbeckViewCore& view = frame.View();
-  auto showGraph = [&doc, &view, graph](const TriggerGraphData& data) {
-    if (!view.EditorFactory().triggerGraph) return;
-    *graph = view.EditorFactory().triggerGraph(doc, view, data);
-    if (*graph) (*graph)->ShowEditor(true);
+  // The dialog's graph button: a modal trigger graph of the working copies
+  // above the dialog; it is gone when its close button ends it.
+  auto showGraph = [](wxWindow* dialog, const TriggerGraphData& data) {
+    RunTriggerGraphModal(dialog, data);
   };
   {
     CDialogFieldcalcCondSetting dlg(&frame, p.ellipses[0].sectionLines[0], showGraph);
@@ -104,7 +102,6 @@ void RunLandslideConditions(CMainFrame& frame, CMainFrameController& controller)
       AfterConfirmation(frame);
     }
   }
-  graph->reset();
   frame.RefreshPanes();
 }
 
@@ -192,7 +189,8 @@ void RegisterConditionCommands(CMainFrame& frame, CMainFrameController& controll
 
   controller.RegisterCommand(cmd::kTimeStep, [f, c, &doc] {
     if (Refused(*c)) return;
-    CDialogTimeInterval dlg(f, {});
+    // "解説": the time-step guide page above the dialog.
+    CDialogTimeInterval dlg(f, [](wxWindow* dialog) { RunHtmlGuide(dialog, 1204); });
     dlg.m_model.m_step = doc.m_Property.timeStep;
     dlg.m_model.m_nWaterPressure = doc.m_Property.calcCondition.porePressureOn;
     dlg.m_model.m_nRuFromTable = doc.m_Property.calcCondition.ruFromTable;

@@ -1,7 +1,10 @@
 #include "shell/wx/command_modules.h"
 
 #include "controls/wx/form_view.h"
+#include "core/ui_helpers.h"
 #include "dialogs/display/display_common.h"
+#include "dialogs/display/field_color_rules.h"
+#include "dialogs/display/wx/field_color_dialog.h"
 #include "dialogs/display/wx/html_guide.h"
 #include "dialogs/display/wx/mesh_value_monitor.h"
 #include "dialogs/display/wx/output_text_dialog.h"
@@ -48,6 +51,21 @@ void RegisterDisplayCommands(CMainFrame& frame, CMainFrameController& controller
   controller.RegisterCommand(cmd::kFieldDrawSetting, [&frame, &doc] {
     doc.EditFieldDrawSetting();
     frame.InvalidateView(true);
+  });
+
+  // The terrain colours: the dialog works on copies of the drawing
+  // settings and of the ground's height ramp; OK recolours the surfaces.
+  controller.RegisterCommand(cmd::kTopographyColor, [&frame, &doc] {
+    CDialogSetFieldColor dialog(&frame);
+    dialog.m_fieldDraw = doc.m_Property.fieldDraw;
+    dialog.m_ramp = field_color::RampFromField(doc.GetField(0));
+    dialog.m_autoLight =
+        field_color::AutoLightPosition(doc.m_Property.GetCalcArea(), doc.GetField(0).GetMaxZ());
+    if (dialog.ShowModal() != wxID_OK) return;
+    field_color::ApplyToCase(doc, dialog.m_fieldDraw, dialog.m_ramp);
+    frame.InvalidateView(true);
+    PumpWaitingMessages();
+    frame.SendFrameMessage(FrameMessage::DataModified, 1);
   });
 
   // One item as text. The File menu wires the writer; until it has,

@@ -32,18 +32,10 @@
 
 namespace {
 
+using program_test::FindTopLevel;
+void Pump() { program_test::PumpEvents(); }
+
 using platform::MsgResult;
-
-void Pump() {
-  for (int k = 0; k < 8; ++k) wxYield();
-}
-
-template <typename T>
-T* FindTopLevel() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->IsShown()) return found;
-  return nullptr;
-}
 
 void PressOk(wxDialog* dialog) {
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/settings.h>
@@ -40,58 +41,15 @@
 
 namespace {
 
+using program_test::FindTopLevel;
+using program_test::Shot;
+using program_test::WhenShown;
+void Pump() { program_test::PumpEvents(); }
+
 using platform::MsgResult;
 
-void Pump() {
-  for (int k = 0; k < 8; ++k) wxYield();
-}
-
-template <typename T>
-T* FindTopLevel() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->IsShown()) return found;
-  return nullptr;
-}
-
-// Runs `fn` with the dialog once it is shown (inside its modal loop).
-template <typename T, typename F>
-void WhenShown(F fn, int tries = 300) {
-  wxTheApp->CallAfter([fn, tries] {
-    if (auto* d = FindTopLevel<T>()) return fn(d);
-    if (tries <= 0) return;
-    wxMilliSleep(10);
-    WhenShown<T>(fn, tries - 1);
-  });
-}
-
-// With MORVANE_SHOT_DIR set: the window, or the whole screen, as a PNG.
-void Shot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("MORVANE_SHOT_DIR");
-  if (dir == nullptr) return;
-  wxInitAllImageHandlers();
-  Pump();
-  wxMilliSleep(100);
-  Pump();
-  wxBitmap bitmap;
-  if (window != nullptr) {
-    wxClientDC client(window);
-    const wxSize size = window->GetClientSize();
-    bitmap = wxBitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  } else {
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    bitmap = wxBitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-  }
-  bitmap.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / (std::string(name) + ".png")).string()),
-                  wxBITMAP_TYPE_PNG);
-}
-
 std::filesystem::path Sample() {
-  return std::filesystem::path(__FILE__).parent_path() / "../../samples/landslide/slope.mvx21";
+  return std::filesystem::path(MORVANE_SAMPLES_DIR) / "landslide" / "slope.mvx21";
 }
 
 class TerrainCommandsTest : public CProgramTest {
@@ -169,6 +127,65 @@ TEST_F(TerrainCommandsTest, ControlPointEditorOpens) {
   ASSERT_NE(shown, nullptr);
   Shot(shown, "cmd_control_point");
   frame->View().CloseControlPointDialog();
+  Pump();
+}
+
+// Esc in the control-point editor closes it as Close does, so the command
+// opens it again; Esc in the face panel ends polygon mode; Esc in the mesh
+// editor closes it without writing the work copy back.
+TEST_F(TerrainCommandsTest, EscClosesTheEditorsAsTheirButtonsDo) {
+  const auto pressEsc = [](wxWindow* w) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(key);
+    Pump();
+  };
+  const auto shownDialog = [] {
+    wxDialog* shown = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsShown() && !d->IsBeingDeleted()) shown = d;
+    return shown;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(Controller().ExecuteCommand(cmd::kControlPointEdit));
+    Pump();
+    ASSERT_NE(frame->View().GetControlPointDialog(), nullptr) << round;
+    wxDialog* dlg = shownDialog();
+    ASSERT_NE(dlg, nullptr) << round;
+    pressEsc(dlg);
+    EXPECT_EQ(frame->View().GetControlPointDialog(), nullptr) << round;
+    EXPECT_EQ(shownDialog(), nullptr) << round;
+  }
+
+  ASSERT_TRUE(Controller().ExecuteCommand(cmd::kManning));
+  Pump();
+  auto* editor = FindTopLevel<CDialogMeshSetBase>();
+  ASSERT_NE(editor, nullptr);
+  editor->Core()->OnPolygonEditOn();
+  Pump();
+  ASSERT_TRUE(editor->Core()->IsPolygonMode());
+  ASSERT_TRUE(editor->m_panel->IsShown());
+  pressEsc(editor->m_panel);
+  EXPECT_FALSE(editor->Core()->IsPolygonMode());
+  EXPECT_FALSE(editor->m_panel->IsShown());
+  // Polygon mode can be started again after Esc.
+  editor->Core()->OnPolygonEditOn();
+  Pump();
+  EXPECT_TRUE(editor->Core()->IsPolygonMode());
+  EXPECT_TRUE(editor->m_panel->IsShown());
+
+  const double before = Doc().m_Property.meshParam.manningRoughness.empty()
+                            ? 0.0 : Doc().m_Property.meshParam.manningRoughness[0];
+  editor->Core()->m_workParam.manningRoughness.assign(Doc().m_Property.meshParam.manningRoughness.size(), 0.5);
+  pressEsc(editor);
+  EXPECT_EQ(frame->View().GetMeshSetDialog(), nullptr);
+  if (!Doc().m_Property.meshParam.manningRoughness.empty())
+    EXPECT_DOUBLE_EQ(Doc().m_Property.meshParam.manningRoughness[0], before);
+  ASSERT_TRUE(Controller().ExecuteCommand(cmd::kMeshEdit));
+  Pump();
+  EXPECT_NE(frame->View().GetMeshSetDialog(), nullptr);
+  frame->View().CloseMeshSetDialog();
   Pump();
 }
 
@@ -262,6 +279,53 @@ TEST_F(TerrainCommandsTest, DemToolBuildsTheGroundFromAnXyzFile) {
   // Node (i, j) lies at (10 i, 100 - 10 j) of the file.
   EXPECT_DOUBLE_EQ(Doc().GetField(0).GetNodeValue(3, 2), 107.0);
   EXPECT_TRUE(Doc().IsModified());
+  std::filesystem::remove(file);
+}
+
+
+// While the file is read nothing of the dialog can be used: Esc and the
+// close box do not end it half way, and the dialog still ends with the
+// node array.
+TEST_F(TerrainCommandsTest, DemToolIgnoresEscAndCloseWhileReading) {
+  platform::testing_support::TempDir dir;
+  const std::filesystem::path file = dir.path() / "terrain_cmd_dem_busy.xyz";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int j = 0; j <= 20; ++j)
+      for (int i = 0; i <= 30; ++i) out << i * 5 << " " << j * 5 << " " << 50 + i << "\n";
+  }
+  bool triedDuringRead = false, buttonsDisabled = false, stillModalAfterScan = false;
+  const auto interruptOnce = [&triedDuringRead, &buttonsDisabled](CDialogDemTool* dlg) {
+    wxTheApp->CallAfter([dlg, &triedDuringRead, &buttonsDisabled] {
+      triedDuringRead = true;
+      buttonsDisabled = !dlg->m_ok->IsEnabled() && !dlg->m_cancel->IsEnabled();
+      wxKeyEvent key(wxEVT_CHAR_HOOK);
+      key.m_keyCode = WXK_ESCAPE;
+      key.SetEventObject(dlg);
+      dlg->GetEventHandler()->ProcessEvent(key);
+      dlg->Close();
+    });
+  };
+  WhenShown<CDialogDemTool>([&](CDialogDemTool* dlg) {
+    dlg->m_fileName->SetLabel(wxString::FromUTF8(file.string()));
+    interruptOnce(dlg);
+    dlg->OnGetCoordinateRange();
+    stillModalAfterScan = dlg->IsModal();
+    EXPECT_TRUE(dlg->m_ok->IsEnabled());
+    SheetSetDouble(*dlg->m_grid, 3, 1, 10, 3);
+    SheetSetDouble(*dlg->m_grid, 3, 2, 10, 3);
+    CDemToolModel::RecountGrid(*dlg->m_grid);
+    dlg->m_reference->SetValue("1");
+    interruptOnce(dlg);
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_TRUE(dlg->MakeMeshData());
+  });
+  ASSERT_TRUE(Controller().ExecuteCommand(cmd::kConvertControlPointsDirect));
+  EXPECT_TRUE(triedDuringRead);
+  EXPECT_TRUE(buttonsDisabled);
+  EXPECT_TRUE(stillModalAfterScan);
+  ASSERT_EQ(Doc().m_Property.calcArea.nx, 16);
+  EXPECT_DOUBLE_EQ(Doc().GetField(0).GetNodeValue(2, 0), 54.0);
   std::filesystem::remove(file);
 }
 

@@ -2,7 +2,11 @@
 // commands of transfer/ bound to the frame, its view and QldLoader.
 #include "shell/wx/command_modules.h"
 
+#include "core/ui_helpers.h"
 #include "dialogs/display/wx/output_text_dialog.h"
+#include "dialogs/terrain/terrain_case_ops.h"
+#include "dialogs/texture/texture_setting.h"
+#include "dialogs/texture/wx/texture_dialog.h"
 #include "document/orbeck_doc.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame_controller.h"
@@ -11,6 +15,38 @@
 #include "transfer/quilla_import.h"
 #include "transfer/text_export.h"
 #include "view/wx/orbeck_view.h"
+
+namespace {
+
+// The frame's recomputation after an image import: the steps that follow an
+// accepted area setting, with the area unchanged.
+void RecalcAreaAfterImport(CMainFrame& frame, CMainFrameController& controller) {
+  COrbeckDoc& doc = controller.Document();
+  frame.CloseAllDialogs();
+  if (ApplyCalcAreaToCase(doc, doc.m_Property.calcArea)) controller.SetDisplayMode(0);
+  controller.RefreshPanes();
+  frame.InvalidateView(true);
+  controller.SendFrameMessage(FrameMessage::DataModified, 1);
+}
+
+// The background image: the dialog over a record of the ground's texture;
+// after OK the texture goes to the ground, the sliding surface and surface
+// 3, and the case is re-mapped and marked modified. Cancel changes nothing
+// (the dialog keeps the bitmaps it made aside).
+void ReadBackgroundImage(CMainFrame& frame, CMainFrameController& controller) {
+  COrbeckDoc& doc = controller.Document();
+  CDataTextureSetting record = MakeTextureSetting(doc);
+  TextureDialogPaths paths{doc.m_strDataPath, doc.m_strProgramFolder, doc.m_strTexturePath,
+                           doc.m_strPreviewPath};
+  if (!RunTextureSettingDialog(nullptr, record, paths)) return;
+  if (!ApplyTextureSetting(doc, record)) return;
+  RecalcAreaAfterImport(frame, controller);
+  frame.View().Refresh(false);
+  PumpWaitingMessages();
+  controller.SendFrameMessage(FrameMessage::DataModified, 1);
+}
+
+}  // namespace
 
 void RegisterTransferCommands(CMainFrame& frame, CMainFrameController& controller) {
   CMainFrameController* c = &controller;
@@ -61,8 +97,8 @@ void RegisterTransferCommands(CMainFrame& frame, CMainFrameController& controlle
       },
       idle);
 
-  // The background image waits for its texture dialog: without a handler
-  // the entry stays disabled.
+  controller.RegisterCommand(cmd::kReadBackgroundImage, [f, c] { ReadBackgroundImage(*f, *c); }, idle);
+
   controller.RegisterCommand(
       cmd::kExportJpeg,
       [c, f] {

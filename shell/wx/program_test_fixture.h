@@ -5,11 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include "conditions/system_data.h"
 #include "document/orbeck_doc.h"
@@ -53,3 +62,57 @@ class CProgramTest : public ::testing::Test {
   std::unique_ptr<COrbeckSession> session;
   CMainFrame* frame = nullptr;
 };
+
+// Helpers for display tests that drive the program's windows.
+namespace program_test {
+
+inline void PumpEvents() {
+  for (int k = 0; k < 8; ++k) wxYield();
+}
+
+// The shown top-level window of type T, if any.
+template <typename T>
+T* FindTopLevel() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->IsShown()) return found;
+  return nullptr;
+}
+
+// Runs `fn` with the dialog of type T once it is shown (inside its modal
+// loop), trying for about three seconds.
+template <typename T, typename F>
+void WhenShown(F fn, int tries = 300) {
+  wxTheApp->CallAfter([fn, tries] {
+    if (auto* d = FindTopLevel<T>()) return fn(d);
+    if (tries <= 0) return;
+    wxMilliSleep(10);
+    WhenShown<T>(fn, tries - 1);
+  });
+}
+
+// With MORVANE_SHOT_DIR set: the window (or, for nullptr, the whole
+// screen) saved there as <name>.png, to look at.
+inline void Shot(wxWindow* window, const char* name) {
+  const char* dir = std::getenv("MORVANE_SHOT_DIR");
+  if (dir == nullptr) return;
+  wxInitAllImageHandlers();
+  PumpEvents();
+  wxMilliSleep(100);
+  PumpEvents();
+  wxBitmap bitmap;
+  {
+    std::unique_ptr<wxDC> source;
+    if (window != nullptr)
+      source = std::make_unique<wxClientDC>(window);
+    else
+      source = std::make_unique<wxScreenDC>();
+    const wxSize size = window != nullptr ? window->GetClientSize() : source->GetSize();
+    bitmap = wxBitmap(size);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, source.get(), 0, 0);
+  }
+  bitmap.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / (std::string(name) + ".png")).string()),
+                  wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace program_test

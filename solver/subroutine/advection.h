@@ -11,6 +11,7 @@
 // missing neighbour is never used.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "solver/run_params.h"
@@ -333,22 +334,40 @@ inline bool FaceListed(const Mask& K, const Mask& W, int i, int j, int i2, int j
 }
 
 // Face lists: numbering of the faces of rows j1..j2, faces i1..i2, in row
-// order. `listed(i, j)` decides whether a face is listed, `fill(n, i, j)`
-// writes its list entries. Rows are counted in parallel and numbered from
-// a prefix sum, which gives the numbers of the row-by-row loop.
-template <typename Listed, typename Fill>
-void BuildFaces(FaceLists& fl, int i1, int i2, int j1, int j2, Listed listed, Fill fill) {
-  fl.Reset();
-  if (i2 < i1 || j2 < j1) {
-    fl.count = 0;
-    return;
+// order, row by row: `countRow(j)` gives the number of listed faces of row
+// j, `numberRow(j, n, full, map)` writes the map entries of row j (the
+// first listed face takes number n, faces not listed 0) and the list
+// entries of its faces; `full` tells that every face of the row is listed.
+// Rows are counted in parallel and numbered from a prefix sum, which gives
+// the numbers of the row-by-row loop. The map of the new region is written
+// in full, so only the entries of the last build outside it need clearing
+// first.
+template <typename CountRow, typename NumberRow>
+void BuildFaceRows(FaceLists& fl, int i1, int i2, int j1, int j2, CountRow countRow,
+                   NumberRow numberRow) {
+  const bool empty = i2 < i1 || j2 < j1;
+  for (int j = fl.j1; j <= fl.j2 && fl.i1 <= fl.i2; ++j) {
+    std::int32_t* row = &fl.map(fl.i1, j) - fl.i1;
+    if (empty || j < j1 || j > j2) {
+      for (int i = fl.i1; i <= fl.i2; ++i) row[i] = 0;
+      continue;
+    }
+    for (int i = fl.i1; i <= std::min(fl.i2, i1 - 1); ++i) row[i] = 0;
+    for (int i = std::max(fl.i1, i2 + 1); i <= fl.i2; ++i) row[i] = 0;
   }
-#pragma omp parallel for schedule(static) if(ParallelWorth(static_cast<long>(i2 - i1 + 1) * (j2 - j1 + 1)))
-  for (int j = j1; j <= j2; ++j) {
-    int c = 0;
-    for (int i = i1; i <= i2; ++i) c += listed(i, j) ? 1 : 0;
-    fl.rowCount(j) = c;
-  }
+  fl.i1 = 0;
+  fl.i2 = -1;
+  fl.j1 = 0;
+  fl.j2 = -1;
+  fl.list(0, 1) = 0.0f;
+  fl.list(0, 2) = 0.0f;
+  fl.front(0) = -99;
+  fl.adv(0) = 0;
+  fl.count = 0;
+  if (empty) return;
+  const bool parallel = ParallelWorth(static_cast<long>(i2 - i1 + 1) * (j2 - j1 + 1));
+#pragma omp parallel for schedule(static) if(parallel)
+  for (int j = j1; j <= j2; ++j) fl.rowCount(j) = countRow(j);
   int next = 1;
   for (int j = j1; j <= j2; ++j) {
     const int c = fl.rowCount(j);
@@ -356,21 +375,65 @@ void BuildFaces(FaceLists& fl, int i1, int i2, int j1, int j2, Listed listed, Fi
     next += c;
   }
   fl.count = next - 1;
-#pragma omp parallel for schedule(static) if(ParallelWorth(static_cast<long>(i2 - i1 + 1) * (j2 - j1 + 1)))
+#pragma omp parallel for schedule(static) if(parallel)
   for (int j = j1; j <= j2; ++j) {
-    int n = fl.rowCount(j);
-    for (int i = i1; i <= i2; ++i) {
-      if (!listed(i, j)) continue;
-      fl.map(i, j) = n;
-      fill(n, i, j);
-      ++n;
-    }
+    const int n = fl.rowCount(j), end = j < j2 ? fl.rowCount(j + 1) : fl.count + 1;
+    numberRow(j, n, end - n == i2 - i1 + 1, &fl.map(i1, j) - i1);
   }
   fl.i1 = i1;
   fl.i2 = i2;
   fl.j1 = j1;
   fl.j2 = j2;
 }
+
+// The same numbering with a test and a fill per face: `listed(i, j)`
+// decides whether a face is listed, `fill(n, i, j)` writes its list entries.
+template <typename Listed, typename Fill>
+void BuildFaces(FaceLists& fl, int i1, int i2, int j1, int j2, Listed listed, Fill fill) {
+  BuildFaceRows(
+      fl, i1, i2, j1, j2,
+      [&](int j) {
+        int c = 0;
+        for (int i = i1; i <= i2; ++i) c += listed(i, j) ? 1 : 0;
+        return c;
+      },
+      [&](int j, int n, bool, std::int32_t* row) {
+        for (int i = i1; i <= i2; ++i) {
+          if (!listed(i, j)) {
+            row[i] = 0;
+            continue;
+          }
+          row[i] = n;
+          fill(n, i, j);
+          ++n;
+        }
+      });
+}
+
+// The two cells of the faces of a row, as row pointers indexed by the face:
+// cell 1 (k1, w1, ...) and cell 2 (k2, w2, ...). K: in the layer, W: wet,
+// A: higher-order flag (null when the layer has none), D at the old (da)
+// and new (db) level, Z, H.
+struct FaceCells {
+  const std::int8_t *k1, *k2, *w1, *w2, *a1, *a2;
+  const float *da1, *db1, *da2, *db2, *z1, *z2, *h1, *h2;
+};
+struct FaceEntries {
+  float* d1;
+  float* d2;
+  std::int8_t* front;
+  std::int8_t* adv;
+};
+
+// Number of listed faces of faces i1..i2 of a row.
+int CountFaceRow(const FaceCells& c, int i1, int i2);
+// The list entries of the faces i1..i2 of a row, numbered from n on: the
+// mean depth over both levels, the depth of the new level (at a front: the
+// level of the dry cell over the still depth of the wet one), the front
+// state and the higher-order flag; map entries 0 for faces not listed.
+// `full`: every face of the row is listed (a branch-free loop).
+void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int n, bool full,
+                   std::int32_t* map, float eps, float zero);
 
 // Replaces the new flux of each wall face of the seawall table by the
 // discharge over the crest. `zs` is the surface level on both sides; a wall

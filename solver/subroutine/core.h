@@ -37,14 +37,13 @@ struct FaceLists {
   FArray2<std::int32_t> map;   // x: -1:IMAX+1 x -2:JMAX+3, y: -2:IMAX+3 x -1:JMAX+1
   FArray1<std::int32_t> rowCount;  // listed faces per row (parallel numbering)
   int count = 0;
-  // Region of `map` written by the last build, cleared by the next one.
+  // Region of `map` written by the last build (the next one clears what
+  // of it lies outside its own region).
   int i1 = 0, i2 = -1, j1 = 0, j2 = -1;
 
   // Creates (or keeps) the arrays for a layer of imax x jmax cells;
   // `xFaces` selects the padding of x or y faces.
   void Prepare(int imax, int jmax, bool xFaces);
-  // Clears the map entries written last time and entry 0 of the lists.
-  void Reset();
 };
 
 // Face values of rows of a layer for the advection stencils of the water,

@@ -1,12 +1,20 @@
 // Small helpers shared by the routines of the numerical core.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "solver/core_interface.h"
 #include "solver/run_params.h"
 
 namespace tidemill::core_detail {
+
+// `c ? v : +0.0f` as a bit mask, so that a loop that forms a quotient it
+// may not keep still runs as a vector loop (the compiler moves a division
+// under a condition into a branch).
+inline float KeepIf(bool c, float v) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - static_cast<std::uint32_t>(c)));
+}
 
 // Row pointers into the layer grids. `Row1(g, j)[i]` is g(i, j) for a grid
 // whose first index starts at 1 (stored at i - 1); `Row0` for a first index

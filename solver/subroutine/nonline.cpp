@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "solver/run_params.h"
 #include "solver/subroutine/advection.h"
@@ -16,7 +17,7 @@
 namespace tidemill {
 
 using core_detail::AdvSource;
-using core_detail::BuildFaces;
+using core_detail::BuildFaceRows;
 using core_detail::Row0;
 
 void FaceLists::Prepare(int imax, int jmax, bool xFaces) {
@@ -54,21 +55,6 @@ void FaceRowCache::Prepare(int lo, int hi) {
                         g + m_width};
     m_tag[s] = std::numeric_limits<int>::min();
   }
-}
-
-void FaceLists::Reset() {
-  for (int j = j1; j <= j2; ++j) {
-    if (i2 >= i1) std::memset(&map(i1, j), 0, sizeof(std::int32_t) * (i2 - i1 + 1));
-  }
-  i1 = 0;
-  i2 = -1;
-  j1 = 0;
-  j2 = -1;
-  list(0, 1) = 0.0f;
-  list(0, 2) = 0.0f;
-  front(0) = -99;
-  adv(0) = 0;
-  count = 0;
 }
 
 float WEIR_HONMA(float zA, float zB, float crest) {
@@ -125,7 +111,138 @@ inline float FinishFlux(float v, float dn) {
   return std::clamp(v, -kVelocityLimit * dn, kVelocityLimit * dn);
 }
 
+// The quotients of the x faces v1..v2 of a row (see fillXRow in NLMOMENT),
+// 0 where the face is shallower than eps: all are formed, the shallow ones
+// dropped by a mask, so that the loop runs as a vector loop.
+void XQuotients(const float* __restrict d, const float* __restrict m1,
+                const float* __restrict nk, const float* __restrict nb, float s6, float eps,
+                int v1, int v2, float* __restrict qo, float* __restrict q1,
+                float* __restrict q2) {
+  for (int i = v1; i <= v2; ++i) {
+    const float di = d[i];
+    const bool deep = di >= eps;
+    const float m = m1[i];
+    const float mn = m * (0.25f * (nk[i] + nk[i + 1] + nb[i] + nb[i + 1]));
+    qo[i] = core_detail::KeepIf(deep, m * m / di);
+    q1[i] = core_detail::KeepIf(deep, mn / (s6 * di));
+    q2[i] = core_detail::KeepIf(deep, s6 * mn / di);
+  }
+}
+
+// The same for the y faces v1..v2 of a row (the cross quotient is q1 and q2).
+void YQuotients(const float* __restrict d, const float* __restrict n1,
+                const float* __restrict mk, const float* __restrict ma, float s7, float eps,
+                int v1, int v2, float* __restrict qo, float* __restrict q1,
+                float* __restrict q2) {
+  for (int i = v1; i <= v2; ++i) {
+    const float di = d[i];
+    const bool deep = di >= eps;
+    const float n = n1[i];
+    qo[i] = core_detail::KeepIf(deep, s7 * (n * n) / di);
+    const float c = core_detail::KeepIf(
+        deep, n * (0.25f * (mk[i] + ma[i] + mk[i - 1] + ma[i - 1])) / di);
+    q1[i] = c;
+    q2[i] = c;
+  }
+}
+
 }  // namespace
+
+namespace core_detail {
+
+// A face is listed when at least one of its two cells lies in the layer and
+// at least one is wet.
+static bool Listed(int k1, int k2, int w1, int w2) { return (k1 + k2 - 1) * (w1 + w2) > 0; }
+
+int CountFaceRow(const FaceCells& c, int i1, int i2) {
+  const std::int8_t* __restrict k1 = c.k1;
+  const std::int8_t* __restrict k2 = c.k2;
+  const std::int8_t* __restrict w1 = c.w1;
+  const std::int8_t* __restrict w2 = c.w2;
+  int n = 0;
+  for (int i = i1; i <= i2; ++i) n += Listed(k1[i], k2[i], w1[i], w2[i]) ? 1 : 0;
+  return n;
+}
+
+// The list entries of the faces i1..i2 of a row, numbered from n on: the
+// mean depth over both levels, the depth of the new level (at a front: the
+// level of the dry cell over the still depth of the wet one), the front
+// state and the higher-order flag. A row whose faces are all listed (`full`,
+// the common case) is numbered and filled by a branch-free loop that gives
+// the same entries.
+void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int n, bool full,
+                   std::int32_t* __restrict map, float eps, float zero) {
+  const std::int8_t* __restrict w1 = c.w1;
+  const std::int8_t* __restrict w2 = c.w2;
+  const std::int8_t* __restrict a1 = c.a1;
+  const std::int8_t* __restrict a2 = c.a2;
+  const float* __restrict da1 = c.da1;
+  const float* __restrict db1 = c.db1;
+  const float* __restrict da2 = c.da2;
+  const float* __restrict db2 = c.db2;
+  const float* __restrict z1 = c.z1;
+  const float* __restrict z2 = c.z2;
+  const float* __restrict h1 = c.h1;
+  const float* __restrict h2 = c.h2;
+  if (full) {
+    float* __restrict d1o = e.d1 + (n - i1);
+    float* __restrict d2o = e.d2 + (n - i1);
+    std::int8_t* __restrict fo = e.front + (n - i1);
+    std::int8_t* __restrict ao = e.adv + (n - i1);
+    const auto fill = [&](auto withFlags) {
+      for (int i = i1; i <= i2; ++i) {
+        map[i] = n + (i - i1);
+        const bool dry1 = w1[i] == 0, dry2 = w2[i] == 0;
+        const float d1 = 0.25f * (da1[i] + db1[i] + db2[i] + da2[i]);
+        const float mean = 0.5f * (db1[i] + db2[i]);
+        const float front1 = z2[i] + h1[i], front2 = z1[i] + h2[i];
+        const float d2 = dry2 ? front2 : dry1 ? front1 : mean;
+        int adv = 0;
+        if constexpr (decltype(withFlags)::value) adv = a1[i] * a2[i];
+        d1o[i] = d1 < eps ? zero : d1;
+        d2o[i] = d2 < eps ? zero : d2;
+        fo[i] = static_cast<std::int8_t>(dry2 ? 2 : dry1 ? 1 : 0);
+        ao[i] = static_cast<std::int8_t>(dry1 || dry2 ? 0 : adv);
+      }
+    };
+    if (a1) {
+      fill(std::true_type{});
+    } else {
+      fill(std::false_type{});
+    }
+    return;
+  }
+  const std::int8_t* __restrict k1 = c.k1;
+  const std::int8_t* __restrict k2 = c.k2;
+  for (int i = i1; i <= i2; ++i) {
+    if (!Listed(k1[i], k2[i], w1[i], w2[i])) {
+      map[i] = 0;
+      continue;
+    }
+    map[i] = n;
+    const float d1 = 0.25f * (da1[i] + db1[i] + db2[i] + da2[i]);
+    float d2 = 0.5f * (db1[i] + db2[i]);
+    std::int8_t front = 0;
+    std::int8_t adv = a1 ? static_cast<std::int8_t>(a1[i] * a2[i]) : 0;
+    if (w1[i] == 0) {
+      front = 1;
+      adv = 0;
+      d2 = z2[i] + h1[i];
+    }
+    if (w2[i] == 0) {
+      front = 2;
+      adv = 0;
+      d2 = z1[i] + h2[i];
+    }
+    e.d1[n] = d1 < eps ? zero : d1;
+    e.d2[n] = d2 < eps ? zero : d2;
+    e.front[n] = front;
+    e.adv[n] = adv;
+    ++n;
+  }
+}
+
+}  // namespace core_detail
 
 void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, LayerWork* work) {
   LAYER& l = LAYERS(L);
@@ -158,74 +275,56 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       float* n2 = Row0(l.N, j, 2);
       for (int i = is - 1; i <= ie + 1; ++i) n2[i] = zero;
     }
-    float* d1 = Row0(l.D, j, 1);
-    float* d2 = Row0(l.D, j, 2);
-    const float* z = Row0(l.Z, j);
-    const float* h = Row0(l.H, j);
-    const std::int8_t* k = Row0(K, j);
-    std::int8_t* w = Row0(W, j);
+    // Distinct grids: the row loop runs as a branch-free vector loop.
+    float* __restrict d1 = Row0(l.D, j, 1);
+    float* __restrict d2 = Row0(l.D, j, 2);
+    const float* __restrict z = Row0(l.Z, j);
+    const float* __restrict h = Row0(l.H, j);
+    const std::int8_t* __restrict k = Row0(K, j);
+    std::int8_t* __restrict w = Row0(W, j);
     for (int i = is - 1; i <= ie + 1; ++i) {
+      const float total = z[i] + h[i];
+      const bool wet = static_cast<float>(k[i]) * total >= eps;
       d1[i] = d2[i];
-      d2[i] = z[i] + h[i];
-      if (static_cast<float>(k[i]) * d2[i] >= eps) {
-        w[i] = 1;
-      } else {
-        d2[i] = zero;
-        w[i] = 0;
-      }
+      d2[i] = wet ? total : zero;
+      w[i] = wet ? std::int8_t{1} : std::int8_t{0};
     }
   }
 
-  // 3./4. Face lists of the x and y faces.
-  const auto listedX = [&](int i, int j) {
-    return core_detail::FaceListed(K, W, i, j, i + 1, j);
+  // 3./4. Face lists of the x and y faces, row by row on row pointers.
+  const core_detail::FaceEntries ex{&xl.list(0, 1), &xl.list(0, 2), &xl.front(0), &xl.adv(0)};
+  const core_detail::FaceEntries ey{&yl.list(0, 1), &yl.list(0, 2), &yl.front(0), &yl.adv(0)};
+  // The cells on both sides of the x faces (i, j) and y faces (i, j) of row
+  // j: cell 2 is the next one along the row or in the next row.
+  const auto cells = [&](int j, bool xFaces) {
+    const int j2 = xFaces ? j : j + 1, o = xFaces ? 1 : 0;
+    return core_detail::FaceCells{Row0(K, j),
+                     Row0(K, j2) + o,
+                     Row0(W, j),
+                     Row0(W, j2) + o,
+                     advMask ? Row0(A, j) : nullptr,
+                     advMask ? Row0(A, j2) + o : nullptr,
+                     Row0(l.D, j, 1),
+                     Row0(l.D, j, 2),
+                     Row0(l.D, j2, 1) + o,
+                     Row0(l.D, j2, 2) + o,
+                     Row0(l.Z, j),
+                     Row0(l.Z, j2) + o,
+                     Row0(l.H, j),
+                     Row0(l.H, j2) + o};
   };
-  const auto fillX = [&](int n, int i, int j) {
-    float d1 = 0.25f * (l.D(i, j, 1) + l.D(i, j, 2) + l.D(i + 1, j, 2) + l.D(i + 1, j, 1));
-    float d2 = 0.5f * (l.D(i, j, 2) + l.D(i + 1, j, 2));
-    std::int8_t front = 0;
-    std::int8_t adv = advMask ? static_cast<std::int8_t>(A(i, j) * A(i + 1, j)) : 0;
-    if (W(i, j) == 0) {
-      front = 1;
-      adv = 0;
-      d2 = l.Z(i + 1, j) + l.H(i, j);
-    }
-    if (W(i + 1, j) == 0) {
-      front = 2;
-      adv = 0;
-      d2 = l.Z(i, j) + l.H(i + 1, j);
-    }
-    xl.list(n, 1) = d1 < eps ? zero : d1;
-    xl.list(n, 2) = d2 < eps ? zero : d2;
-    xl.front(n) = front;
-    xl.adv(n) = adv;
-  };
-  BuildFaces(xl, is - 1, ie, js - 1, je + 1, listedX, fillX);
-
-  const auto listedY = [&](int i, int j) {
-    return core_detail::FaceListed(K, W, i, j, i, j + 1);
-  };
-  const auto fillY = [&](int n, int i, int j) {
-    float d1 = 0.25f * (l.D(i, j, 1) + l.D(i, j, 2) + l.D(i, j + 1, 2) + l.D(i, j + 1, 1));
-    float d2 = 0.5f * (l.D(i, j, 2) + l.D(i, j + 1, 2));
-    std::int8_t front = 0;
-    std::int8_t adv = advMask ? static_cast<std::int8_t>(A(i, j) * A(i, j + 1)) : 0;
-    if (W(i, j) == 0) {
-      front = 1;
-      adv = 0;
-      d2 = l.Z(i, j + 1) + l.H(i, j);
-    }
-    if (W(i, j + 1) == 0) {
-      front = 2;
-      adv = 0;
-      d2 = l.Z(i, j) + l.H(i, j + 1);
-    }
-    yl.list(n, 1) = d1 < eps ? zero : d1;
-    yl.list(n, 2) = d2 < eps ? zero : d2;
-    yl.front(n) = front;
-    yl.adv(n) = adv;
-  };
-  BuildFaces(yl, is - 1, ie + 1, js - 1, je, listedY, fillY);
+  BuildFaceRows(
+      xl, is - 1, ie, js - 1, je + 1,
+      [&](int j) { return core_detail::CountFaceRow(cells(j, true), is - 1, ie); },
+      [&](int j, int n, bool full, std::int32_t* map) {
+        core_detail::NumberFaceRow(cells(j, true), ex, is - 1, ie, n, full, map, eps, zero);
+      });
+  BuildFaceRows(
+      yl, is - 1, ie + 1, js - 1, je,
+      [&](int j) { return core_detail::CountFaceRow(cells(j, false), is - 1, ie + 1); },
+      [&](int j, int n, bool full, std::int32_t* map) {
+        core_detail::NumberFaceRow(cells(j, false), ey, is - 1, ie + 1, n, full, map, eps, zero);
+      });
 
   // 5. Wall faces never enter a higher-order stencil.
   for (int k = 1; k <= l.NSEAWALL; ++k) {
@@ -272,62 +371,96 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   if (static_cast<int>(work->xRows.size()) < threads) work->xRows.resize(threads);
   if (static_cast<int>(work->yRows.size()) < threads) work->yRows.resize(threads);
 
+  // Gathers the list entries of the faces lo..hi of a row through its map
+  // row into the face row `r`.
+  const auto gather = [](const FaceLists& fl, const std::int32_t* __restrict map, int lo, int hi,
+                         FaceRow& r) {
+    const float* __restrict l1 = &fl.list(0, 1);
+    const float* __restrict l2 = &fl.list(0, 2);
+    const std::int8_t* __restrict av = &fl.adv(0);
+    const std::int8_t* __restrict fr = &fl.front(0);
+    float* __restrict d = r.d;
+    float* __restrict dn = r.dn;
+    std::int8_t* __restrict a = r.a;
+    std::int8_t* __restrict f = r.f;
+    for (int i = lo; i <= hi; ++i) {
+      const std::int32_t t = map[i];
+      d[i] = l1[t];
+      dn[i] = l2[t];
+      a[i] = av[t];
+      f[i] = fr[t];
+    }
+  };
   // Row k of x faces: depths and flags from the lists, and the quotients of
-  // the own (M^2/D) and cross (M N/D over and times SPH6) stencils.
+  // the own (M^2/D) and cross (M N/D over and times SPH6) stencils, 0 where
+  // the face is too shallow (the quotient of such a face is formed but not
+  // taken, so the loop runs without branches).
   const auto fillXRow = [&](int k, FaceRow& r) {
+    gather(xl, &xl.map(0, k), xLo, xHi, r);
+    const float* __restrict d = r.d;
+    float* __restrict qo = r.qo;
+    float* __restrict q1 = r.q1;
+    float* __restrict q2 = r.q2;
     // Rows of the padding beyond the grid list no face (d = 0): their
     // flux rows are never read.
-    const bool inGrid = k >= 1 && k <= jmax;
-    const float* m1 = inGrid ? Row0(l.M, k, 1) : nullptr;
-    const float* nk = inGrid ? Row0(l.N, k, 1) : nullptr;
-    const float* nb = inGrid ? Row0(l.N, k - 1, 1) : nullptr;
-    const float s6 = inGrid ? l.SPH6(k) : 0.0f;
-    const std::int32_t* map = &xl.map(0, k);
-    for (int i = xLo; i <= xHi; ++i) {
-      const std::int32_t t = map[i];
-      const float d = xl.list(t, 1);
-      r.d[i] = d;
-      r.dn[i] = xl.list(t, 2);
-      r.a[i] = xl.adv(t);
-      r.f[i] = xl.front(t);
-      float qo = 0.0f, q1 = 0.0f, q2 = 0.0f;
-      if (d >= eps) {
-        const float m = m1[i];
-        qo = m * m / d;
-        const float mn = m * (0.25f * (nk[i] + nk[i + 1] + nb[i] + nb[i + 1]));
-        q1 = mn / (s6 * d);
-        q2 = s6 * mn / d;
-      }
-      r.qo[i] = qo;
-      r.q1[i] = q1;
-      r.q2[i] = q2;
+    if (k < 1 || k > jmax) {
+      for (int i = xLo; i <= xHi; ++i) qo[i] = q1[i] = q2[i] = 0.0f;
+      return;
     }
+    const float* __restrict m1 = Row0(l.M, k, 1);
+    const float* __restrict nk = Row0(l.N, k, 1);
+    const float* __restrict nb = Row0(l.N, k - 1, 1);
+    const float s6 = l.SPH6(k);
+    // Faces 1..imax-1 read only cells of the grids: there the loop runs
+    // without branches; the faces beyond read a flux only when deep.
+    const int v1 = std::max(xLo, 1), v2 = std::min(xHi, imax - 1);
+    const auto edge = [&](int i) {
+      float o = 0.0f, c1 = 0.0f, c2 = 0.0f;
+      if (d[i] >= eps) {
+        const float m = m1[i];
+        o = m * m / d[i];
+        const float mn = m * (0.25f * (nk[i] + nk[i + 1] + nb[i] + nb[i + 1]));
+        c1 = mn / (s6 * d[i]);
+        c2 = s6 * mn / d[i];
+      }
+      qo[i] = o;
+      q1[i] = c1;
+      q2[i] = c2;
+    };
+    for (int i = xLo; i < v1; ++i) edge(i);
+    XQuotients(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+    for (int i = std::max(v2 + 1, xLo); i <= xHi; ++i) edge(i);
   };
   // Row k of y faces: the own (SPH7 N^2/D) and cross (N M/D) quotients.
   const auto fillYRow = [&](int k, FaceRow& r) {
-    const bool inGrid = k >= 1 && k <= jmax - 1;
-    const float* n1 = inGrid ? Row0(l.N, k, 1) : nullptr;
-    const float* mk = inGrid ? Row0(l.M, k, 1) : nullptr;
-    const float* ma = inGrid ? Row0(l.M, k + 1, 1) : nullptr;
-    const float s7 = inGrid ? l.SPH7(k) : 0.0f;
-    const std::int32_t* map = &yl.map(0, k);
-    for (int i = yLo; i <= yHi; ++i) {
-      const std::int32_t t = map[i];
-      const float d = yl.list(t, 1);
-      r.d[i] = d;
-      r.dn[i] = yl.list(t, 2);
-      r.a[i] = yl.adv(t);
-      r.f[i] = yl.front(t);
-      float qo = 0.0f, q1 = 0.0f;
-      if (d >= eps) {
-        const float n = n1[i];
-        qo = s7 * (n * n) / d;
-        q1 = n * (0.25f * (mk[i] + ma[i] + mk[i - 1] + ma[i - 1])) / d;
-      }
-      r.qo[i] = qo;
-      r.q1[i] = q1;
-      r.q2[i] = q1;
+    gather(yl, &yl.map(0, k), yLo, yHi, r);
+    const float* __restrict d = r.d;
+    float* __restrict qo = r.qo;
+    float* __restrict q1 = r.q1;
+    float* __restrict q2 = r.q2;
+    if (k < 1 || k > jmax - 1) {
+      for (int i = yLo; i <= yHi; ++i) qo[i] = q1[i] = q2[i] = 0.0f;
+      return;
     }
+    const float* __restrict n1 = Row0(l.N, k, 1);
+    const float* __restrict mk = Row0(l.M, k, 1);
+    const float* __restrict ma = Row0(l.M, k + 1, 1);
+    const float s7 = l.SPH7(k);
+    const int v1 = std::max(yLo, 1), v2 = std::min(yHi, imax);
+    const auto edge = [&](int i) {
+      float o = 0.0f, c1 = 0.0f;
+      if (d[i] >= eps) {
+        const float n = n1[i];
+        o = s7 * (n * n) / d[i];
+        c1 = n * (0.25f * (mk[i] + ma[i] + mk[i - 1] + ma[i - 1])) / d[i];
+      }
+      qo[i] = o;
+      q1[i] = c1;
+      q2[i] = c1;
+    };
+    for (int i = yLo; i < v1; ++i) edge(i);
+    YQuotients(d, n1, mk, ma, s7, eps, v1, v2, qo, q1, q2);
+    for (int i = std::max(v2 + 1, yLo); i <= yHi; ++i) edge(i);
   };
 
   // 8. x fluxes. Each thread walks a contiguous block of rows upwards.

@@ -5,10 +5,13 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "solver/subroutine/advection.h"
 #include "solver/subroutine/core_test_support.h"
 #include "solver/subroutine/core_util.h"
 
@@ -249,6 +252,133 @@ TEST_F(NonlinearTest, SeawallOverflow) {
   EXPECT_NEAR(l.M(4, 3, 2), 1.55f, 1e-5f);  // 2 - 1 above the crest, dry behind
   EXPECT_EQ(l.M(0, 3, 2), 0.0f);
   EXPECT_GT(l.M(1, 3, 2), 0.0f);  // driven by the step of the level
+}
+
+// Face numbering after an earlier build over another region (the active
+// window grows, a nested run moves it): the map must equal that of a fresh
+// build, with no face number of the earlier build left outside the new
+// region, and the faces numbered 1..count in row order.
+TEST_F(NonlinearTest, FaceMapOfARebuildEqualsAFreshBuild) {
+  struct Region {
+    int i1, i2, j1, j2;
+  };
+  struct Case {
+    Region first, second;
+  };
+  const int imax = 12, jmax = 9;
+  const auto listed = [](int i, int j) { return (i * 7 + j * 3) % 4 != 0; };
+  const auto build = [&](FaceLists& fl, const Region& r) {
+    core_detail::BuildFaces(fl, r.i1, r.i2, r.j1, r.j2, listed,
+                            [&](int n, int i, int j) { fl.list(n, 1) = 100.0f * i + j; });
+  };
+  for (const Case& k : {Case{{0, 12, 1, 9}, {3, 7, 2, 5}},      // shrinks inside
+                        Case{{0, 6, 1, 4}, {4, 12, 3, 9}},      // moves and overlaps
+                        Case{{2, 5, 2, 5}, {0, 12, 0, 10}},     // grows over it
+                        Case{{0, 12, 1, 9}, {5, 4, 1, 9}},      // empty region
+                        // from the padding in (a corner of it: the list holds
+                        // imax * jmax faces, fewer than the whole padded map)
+                        Case{{-1, 6, -2, 5}, {0, 12, 1, 9}}}) {
+    FaceLists again, fresh;
+    again.Prepare(imax, jmax, true);
+    fresh.Prepare(imax, jmax, true);
+    build(again, k.first);
+    build(again, k.second);
+    build(fresh, k.second);
+    SCOPED_TRACE(::testing::Message() << "first " << k.first.i1 << ".." << k.first.i2 << " x "
+                                    << k.first.j1 << ".." << k.first.j2 << ", then "
+                                    << k.second.i1 << ".." << k.second.i2 << " x "
+                                    << k.second.j1 << ".." << k.second.j2);
+    ASSERT_EQ(again.count, fresh.count);
+    int expected = 0;
+    for (int j = again.map.lbound(2); j <= again.map.ubound(2); ++j) {
+      for (int i = again.map.lbound(1); i <= again.map.ubound(1); ++i) {
+        const bool inside = i >= k.second.i1 && i <= k.second.i2 && j >= k.second.j1 &&
+                            j <= k.second.j2;
+        const int n = again.map(i, j);
+        ASSERT_EQ(n, fresh.map(i, j)) << i << "," << j;
+        if (!(inside && listed(i, j))) {
+          ASSERT_EQ(n, 0) << i << "," << j;
+          continue;
+        }
+        ASSERT_EQ(n, ++expected) << i << "," << j;
+        EXPECT_EQ(again.list(n, 1), 100.0f * i + j);
+      }
+    }
+    EXPECT_EQ(expected, again.count);
+    EXPECT_EQ(again.list(0, 1), 0.0f);
+    EXPECT_EQ(again.front(0), -99);
+  }
+}
+
+// A row whose faces are all listed is numbered by a branch-free loop; its
+// entries must equal, bit for bit, those of the face-by-face loop, with and
+// without higher-order flags, at fronts on either side (each face has a wet
+// cell), for shallow faces and with a first number other than 1.
+TEST(FaceRowNumbering, FullRowEqualsFaceByFace) {
+  const int i1 = -1, i2 = 37, width = i2 - i1 + 2;
+  std::vector<std::int8_t> k(width, 1), w(width), a(width);
+  std::vector<float> da(width), db(width), z(width), h(width);
+  for (int c = 0; c < width; ++c) {
+    w[c] = (c % 5 == 1 || c % 7 == 3) ? 0 : 1;
+    if (c > 0 && w[c] == 0 && w[c - 1] == 0) w[c] = 1;  // no two dry cells side by side
+    a[c] = static_cast<std::int8_t>(c % 3 != 0);
+    h[c] = c % 4 == 0 ? 0.004f : 3.0f + 0.37f * static_cast<float>(c);
+    z[c] = 0.1f * std::sin(0.7f * static_cast<float>(c));
+    da[c] = w[c] ? h[c] + z[c] : 0.0f;
+    db[c] = w[c] ? h[c] + 1.01f * z[c] : 0.0f;
+  }
+  const auto at = [&](const auto& v, int o) { return v.data() - i1 + o; };
+  for (const bool flags : {false, true}) {
+    const core_detail::FaceCells cells{at(k, 0),  at(k, 1),  at(w, 0),  at(w, 1),
+                                       flags ? at(a, 0) : nullptr,
+                                       flags ? at(a, 1) : nullptr,
+                                       at(da, 0), at(db, 0), at(da, 1), at(db, 1),
+                                       at(z, 0),  at(z, 1),  at(h, 0),  at(h, 1)};
+    ASSERT_EQ(core_detail::CountFaceRow(cells, i1, i2), i2 - i1 + 1);
+    const int first = 5, n = first + (i2 - i1 + 1);
+    struct Out {
+      std::vector<float> d1, d2;
+      std::vector<std::int8_t> front, adv;
+      std::vector<std::int32_t> map;
+    };
+    Out fast{std::vector<float>(n, -1.0f), std::vector<float>(n, -1.0f),
+             std::vector<std::int8_t>(n, -5), std::vector<std::int8_t>(n, -5),
+             std::vector<std::int32_t>(width, -7)};
+    Out slow = fast;
+    for (const bool full : {true, false}) {
+      Out& o = full ? fast : slow;
+      core_detail::NumberFaceRow(cells,
+                                 {o.d1.data(), o.d2.data(), o.front.data(), o.adv.data()}, i1, i2,
+                                 first, full, o.map.data() - i1, 0.01f, 0.0f);
+    }
+    SCOPED_TRACE(flags ? "with flags" : "without flags");
+    EXPECT_EQ(fast.map, slow.map);
+    EXPECT_EQ(std::memcmp(fast.d1.data(), slow.d1.data(), sizeof(float) * n), 0);
+    EXPECT_EQ(std::memcmp(fast.d2.data(), slow.d2.data(), sizeof(float) * n), 0);
+    EXPECT_EQ(fast.front, slow.front);
+    EXPECT_EQ(fast.adv, slow.adv);
+    // The row holds fronts on both sides, shallow faces and flagged faces.
+    EXPECT_NE(std::count(slow.front.begin(), slow.front.end(), 1), 0);
+    EXPECT_NE(std::count(slow.front.begin(), slow.front.end(), 2), 0);
+    EXPECT_NE(std::count(slow.d2.begin() + first, slow.d2.end(), 0.0f), 0);
+    if (flags) EXPECT_NE(std::count(slow.adv.begin(), slow.adv.end(), 1), 0);
+  }
+}
+
+// The row quotients are formed for every face and the shallow ones dropped
+// by a mask: a dropped quotient of a dry face (0/0, x/0) must come out as
+// +0 exactly, a kept one unchanged, whatever its sign.
+TEST(FaceQuotientMask, DropsToPositiveZeroAndKeepsValuesBitForBit) {
+  const float zero = 0.0f;
+  const float inf = 1.0f / zero;
+  const float nan = zero / zero;
+  for (const float v : {1.5f, -2.25f, -0.0f, 1e-40f, inf, -inf, nan}) {
+    const float dropped = core_detail::KeepIf(false, v);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(dropped), 0u) << v;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(core_detail::KeepIf(true, v)),
+              std::bit_cast<std::uint32_t>(v))
+        << v;
+  }
 }
 
 }  // namespace

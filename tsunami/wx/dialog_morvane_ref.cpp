@@ -13,6 +13,7 @@
 #include "controls/wx/exp_edit.h"
 #include "core/file_helpers.h"
 #include "core/messages.h"
+#include "dialogs/display/guide_page.h"
 #include "document/orbeck_doc.h"
 #include "platform/paths.h"
 #include "platform/subprocess.h"
@@ -113,12 +114,17 @@ bool WxDrawDevice::textExtent(const std::string& text, int& cx, int& cy) {
 
 // --- Help files --------------------------------------------------------------
 
+std::optional<std::filesystem::path> InstalledHelpFile(const std::filesystem::path& programFolder,
+                                                       const std::string& stored) {
+  return guide_page::FindPage(programFolder, stored);
+}
+
 bool OpenInstalledHelpFile(const std::string& stored) {
-  const std::filesystem::path file = GetModuleFolder() / platform::PathFromStoredText(stored);
-  if (!FileExists(platform::PathToText(file))) return false;
+  const std::optional<std::filesystem::path> file = InstalledHelpFile(GetModuleFolder(), stored);
+  if (!file) return false;
   platform::ProcessLaunch setup;
   setup.program = "xdg-open";
-  setup.arguments = {platform::PathToText(file)};
+  setup.arguments = {platform::PathToText(*file)};
   setup.standardInput = "/dev/null";
   return platform::StartDetached(setup);
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <wx/dc.h>
 #include <wx/dialog.h>
@@ -94,6 +96,13 @@ class CDialogMorvaneRef : public wxDialog {
   wxButton* m_cancelButton = nullptr;
   bool m_bound = false;
 };
+
+// The help file under the program folder that a stored relative name
+// stands for: the file itself or, for a web archive page, the installed
+// HTML page of the same name. Nothing when it is missing or the name leaves
+// the folder.
+std::optional<std::filesystem::path> InstalledHelpFile(const std::filesystem::path& programFolder,
+                                                       const std::string& storedRelativePath);
 
 // Opens a help file beside the program with the desktop's default
 // application (argument vector, no shell); nothing when the file is missing.

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
@@ -87,4 +89,40 @@ TEST(DialogMorvaneRef, OkOnTheSampleStoresThePlacementAndTheGridsAppear) {
   EXPECT_TRUE(fs::exists(r.inputFolder / "M0000000.dat"));
   EXPECT_TRUE(fs::exists(r.inputFolder / "M0000160.dat"));
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}
+
+// The help buttons open only a file that lies beside the program; a missing
+// guide or video starts nothing.
+TEST(DialogMorvaneRef, HelpFilesThatAreNotInstalledStartNothing) {
+  for (const char* stored : {"Systems\\NoSuchGuideJ.htm", "Systems\\NoSuchVideoJ.wmv", ""})
+    EXPECT_FALSE(OpenInstalledHelpFile(stored)) << stored;
+}
+
+// The stored name of the placement guide is a web archive page; the program
+// installs an HTML page of that name, which is what the button opens. A
+// video is opened only when it is there, and no name leaves the folder.
+TEST(DialogMorvaneRef, HelpNamesFindTheInstalledFiles) {
+  const fs::path root = fs::path(::testing::TempDir()) / "placement_help";
+  fs::remove_all(root);
+  fs::create_directories(root / "Systems");
+  std::ofstream(root / "Systems" / "SetMorvaneJ.htm") << "<html></html>";
+  const struct {
+    const char* stored;
+    const char* found;  // relative to root; nullptr: nothing
+  } cases[] = {
+      {"Systems\\SetMorvaneJ.mht", "Systems/SetMorvaneJ.htm"},
+      {"Systems\\SetMorvaneJ.wmv", nullptr},
+      {"..\\Systems\\SetMorvaneJ.htm", nullptr},
+      {"/etc/passwd", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<fs::path> file = InstalledHelpFile(root, c.stored);
+    if (c.found == nullptr)
+      EXPECT_FALSE(file) << c.stored;
+    else
+      EXPECT_EQ(file, root / c.found) << c.stored;
+  }
+  std::ofstream(root / "Systems" / "SetMorvaneJ.wmv") << "video";
+  EXPECT_EQ(InstalledHelpFile(root, "Systems\\SetMorvaneJ.wmv"), root / "Systems" / "SetMorvaneJ.wmv");
+  fs::remove_all(root);
 }

@@ -8,8 +8,6 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -22,49 +20,25 @@
 #include "shell/command_ids.h"
 #include "shell/wx/main_frame.h"
 #include "shell/wx/orbeck_app.h"
+#include "shell/wx/program_test_fixture.h"
 #include "tsunami/result_file_names.h"
+#include "tsunami/wx/view_picture_support.h"
 
 namespace fs = std::filesystem;
 using platform::MsgResult;
 
 namespace {
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
-
-class TsunamiRunTest : public ::testing::Test {
+class TsunamiRunTest : public CProgramTest {
  protected:
   void SetUp() override {
-    platform::InstallWxPlatformServices();
-    activator = std::make_unique<wxEventLoopActivator>(&loop);
-    session = std::make_unique<COrbeckSession>();
-    // A modal window shown while the program starts (a title screen) is
-    // closed as a user would.
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-      for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_OK);
-    });
-    closer.Start(50);
-    frame = session->Start("");
-    closer.Stop();
-    Pump();
+    CProgramTest::SetUp();
     // A copy of the sample, so that its result folder lies in the scratch folder.
     const fs::path source = fs::path(MORVANE_SOURCE) / "samples/fault-tsunami/basin.svt";
     fs::copy_file(source, dir / "basin.svt");
     platform::ScopedMessageBoxHook hook({MsgResult::No});
     ASSERT_TRUE(frame->Controller().OpenDocumentFile((dir / "basin.svt").string()));
     Pump();
-  }
-  void TearDown() override {
-    if (frame != nullptr) {
-      platform::ScopedMessageBoxHook hook({MsgResult::No});
-      frame->Close(true);
-      Pump();
-    }
-    session.reset();
-    activator.reset();
   }
   // A short run: 120 s of the 1200 s, a snapshot every 15 steps of 2 s.
   void ShortRun() {
@@ -79,10 +53,6 @@ class TsunamiRunTest : public ::testing::Test {
   }
 
   platform::testing_support::TempDir dir;
-  wxEventLoop loop;
-  std::unique_ptr<wxEventLoopActivator> activator;
-  std::unique_ptr<COrbeckSession> session;
-  CMainFrame* frame = nullptr;
 };
 
 }  // namespace
@@ -159,17 +129,27 @@ TEST_F(TsunamiRunTest, StartRunsTidemillAndShowResultsPlaysTheWave) {
   Point2D at;
   EXPECT_GT(mesh.FindMaxLevel(at, true), 0.05);
 
-  // A picture of the wave in the 3D view.
+  // The wave in the 3D view: the picture changes where the water moves when
+  // the sea is made calm again.
   frame->Refresh();
   Pump();
-  wxClientDC client(frame);
-  const wxSize size = frame->GetClientSize();
-  wxBitmap shot(size);
-  {
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  }
-  shot.ConvertToImage().SaveFile("tsunami_playback_shot.png", wxBITMAP_TYPE_PNG);
+  RgbImage picture;
+  const int wavePixels = tsunami_test_support::PixelsShowing(
+      *frame,
+      [&] {
+        CTsunamiMesh& m = *doc.m_Tsunami.GetMesh(0);
+        for (int r = 0; r < area.ny; ++r)
+          for (int i = 0; i < area.nx; ++i)
+            if (m.GetLevel(i, r) != m.nullValue) m.SetLevel(i, r, 0.0, false);
+        doc.m_Tsunami.UpdateMeshDisplay(0);
+      },
+      &picture);
+  ASSERT_GE(wavePixels, 0) << "the view could not be read";
+  EXPECT_GT(tsunami_test_support::CoarseColours(picture), 4);
+  EXPECT_GT(wavePixels, picture.width * picture.height / 200)
+      << "the wave hardly shows: " << wavePixels << " pixels";
+  // The view's picture with the wave, for a look.
+  tsunami_test_support::SavePicture(picture, "tsunami_playback_shot.png");
 }
 
 TEST_F(TsunamiRunTest, StopEndsTheSolverAndTheWindowStaysAlive) {

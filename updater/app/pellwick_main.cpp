@@ -26,31 +26,31 @@ class CPellwickApp : public wxApp {
 // Starts wxWidgets on first use and shuts it down at the end.
 class LazyGui {
  public:
-  LazyGui(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  LazyGui(int argc, char** argv) : m_argc(argc), m_argv(argv) {}
   ~LazyGui() {
-    if (started_) wxEntryCleanup();
+    if (m_started) wxEntryCleanup();
   }
   LazyGui(const LazyGui&) = delete;
   LazyGui& operator=(const LazyGui&) = delete;
 
   bool Start() {
-    if (tried_) return started_;
-    tried_ = true;
-    if (!wxEntryStart(argc_, argv_)) return false;
-    started_ = true;
+    if (m_tried) return m_started;
+    m_tried = true;
+    if (!wxEntryStart(m_argc, m_argv)) return false;
+    m_started = true;
     if (!wxTheApp || !wxTheApp->CallOnInit()) return false;
     platform::InstallWxPlatformServices();
-    ready_ = true;
+    m_ready = true;
     return true;
   }
-  bool Ready() const { return ready_; }
+  bool Ready() const { return m_ready; }
 
  private:
-  int argc_;
-  char** argv_;
-  bool tried_ = false;
-  bool started_ = false;
-  bool ready_ = false;
+  int m_argc;
+  char** m_argv;
+  bool m_tried = false;
+  bool m_started = false;
+  bool m_ready = false;
 };
 
 }  // namespace

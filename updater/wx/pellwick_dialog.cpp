@@ -54,23 +54,23 @@ Launcher DesktopLauncher() {
 // ---- CPellwickDlg -------------------------------------------------------------
 
 CPellwickDlg::CPellwickDlg(Launcher launcher, wxWindow* parent)
-    : launcher_(std::move(launcher)), timer_(this) {
+    : m_launcher(std::move(launcher)), m_timer(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, wxID_ANY, U(kWindowText), wxPoint(0, 0), wxDefaultSize,
          wxBORDER_NONE | wxTAB_TRAVERSAL);
   SetFont(wxFont(wxFontInfo(9).FaceName(kFaceName)));
-  textFont_ = MakeFont(kTextPixels);
-  labelFont_ = MakeFont(kLabelPixels);
+  m_textFont = MakeFont(kTextPixels);
+  m_labelFont = MakeFont(kLabelPixels);
 
   // 50 x 22 and 51 x 21 dialog units of a 9-point Japanese UI font at
   // 96 dpi. Converting the units with the CJK face's taller line would
   // push the buttons past the bottom edge, where the layout puts them
   // 45 pixels above it.
-  ok_ = new wxButton(this, wxID_OK, U(kOkLabel), wxDefaultPosition, FromDIP(wxSize(75, 33)));
-  cancel_ = new wxButton(this, wxID_CANCEL, U(kCancelLabel), wxDefaultPosition,
-                         FromDIP(wxSize(77, 32)));
-  checkBox_ = new wxCheckBox(this, kCheckBoxId, wxString());
-  ok_->SetDefault();
+  m_ok = new wxButton(this, wxID_OK, U(kOkLabel), wxDefaultPosition, FromDIP(wxSize(75, 33)));
+  m_cancel = new wxButton(this, wxID_CANCEL, U(kCancelLabel), wxDefaultPosition,
+                          FromDIP(wxSize(77, 32)));
+  m_checkBox = new wxCheckBox(this, kCheckBoxId, wxString());
+  m_ok->SetDefault();
 
   Bind(wxEVT_INIT_DIALOG, &CPellwickDlg::OnInitDialog, this);
   Bind(wxEVT_PAINT, &CPellwickDlg::OnPaint, this);
@@ -87,64 +87,64 @@ CPellwickDlg::CPellwickDlg(Launcher launcher, wxWindow* parent)
   Bind(wxEVT_MENU, &CPellwickDlg::OnAbout, this, kAboutCommand);
 }
 
-CPellwickDlg::~CPellwickDlg() { timer_.Stop(); }
+CPellwickDlg::~CPellwickDlg() { m_timer.Stop(); }
 
 void CPellwickDlg::SetUpdateData(const UpdateInfo& local, const UpdateInfo& answer, bool ignored,
                                  bool fromUser, bool newer, bool answerInvalid) {
-  local_ = local;
-  answer_ = answer;
-  ignored_ = ignored;
-  fromUser_ = fromUser;
-  newer_ = newer;
-  answerInvalid_ = answerInvalid;
+  m_local = local;
+  m_answer = answer;
+  m_ignored = ignored;
+  m_fromUser = fromUser;
+  m_newer = newer;
+  m_answerInvalid = answerInvalid;
 }
 
 void CPellwickDlg::SetSettingsFile(const std::filesystem::path& iniPath,
                                    const boost::property_tree::ptree& connectionSection) {
-  iniPath_ = iniPath;
-  connectionSection_ = connectionSection;
+  m_iniPath = iniPath;
+  m_connectionSection = connectionSection;
 }
 
 void CPellwickDlg::OnInitDialog(wxInitDialogEvent& event) {
   event.Skip();
   DialogData data;
-  data.local = local_;
-  data.answer = answer_;
-  data.ignored = ignored_;
-  data.fromUser = fromUser_;
-  data.newer = newer_;
-  data.answerInvalid = answerInvalid_;
-  content_ = BuildDialogContent(data);
+  data.local = m_local;
+  data.answer = m_answer;
+  data.ignored = m_ignored;
+  data.fromUser = m_fromUser;
+  data.newer = m_newer;
+  data.answerInvalid = m_answerInvalid;
+  m_content = BuildDialogContent(data);
 
   SetTitle(U(kWindowText));
 
   // The size follows the message lines and the headline with its mark
   // (measured with the mark whether the update is necessary or not).
   wxClientDC dc(this);
-  dc.SetFont(textFont_);
+  dc.SetFont(m_textFont);
   TextExtents extents;
-  for (const std::string& line : SplitLines(answer_.msg)) {
+  for (const std::string& line : SplitLines(m_answer.msg)) {
     const wxSize size = LineExtent(dc, U(line));
     extents.widestText = std::max(extents.widestText, size.x);
     extents.messageHeight += size.y;
   }
   const wxSize headline =
-      dc.GetTextExtent(U(platform::FormatC(kHeadlineFormat, local_.softname) + kNecessaryMark));
+      dc.GetTextExtent(U(platform::FormatC(kHeadlineFormat, m_local.softname) + kNecessaryMark));
   extents.widestText = std::max(extents.widestText, headline.x);
   extents.headlineHeight = headline.y;
 
-  const DialogGeometry g = ComputeDialogGeometry(extents, ok_->GetClientSize().x);
+  const DialogGeometry g = ComputeDialogGeometry(extents, m_ok->GetClientSize().x);
   SetSize(g.width, g.height);
-  ok_->Move(g.okX, g.buttonsY);
-  cancel_->Move(g.cancelX, g.buttonsY);
-  ok_->Show(content_.showOk);
-  cancel_->SetLabel(U(content_.cancelLabel));
-  checkBox_->Move(g.checkBoxX, g.checkBoxY);
-  checkBox_->SetValue(content_.checkBoxTicked);
-  checkBox_->Show(content_.showCheckBox);
-  labelRect_ = wxRect();
+  m_ok->Move(g.okX, g.buttonsY);
+  m_cancel->Move(g.cancelX, g.buttonsY);
+  m_ok->Show(m_content.showOk);
+  m_cancel->SetLabel(U(m_content.cancelLabel));
+  m_checkBox->Move(g.checkBoxX, g.checkBoxY);
+  m_checkBox->SetValue(m_content.checkBoxTicked);
+  m_checkBox->Show(m_content.showCheckBox);
+  m_labelRect = wxRect();
 
-  timer_.Start(kRedrawPeriodMs);
+  m_timer.Start(kRedrawPeriodMs);
 }
 
 void CPellwickDlg::OnEraseBackground(wxEraseEvent&) {
@@ -160,52 +160,52 @@ void CPellwickDlg::OnPaint(wxPaintEvent&) {
 
 void CPellwickDlg::DrawTexts(wxDC& dc) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc.SetFont(textFont_);
+  dc.SetFont(m_textFont);
   const wxString mark = U(kNecessaryMark);
 
-  if (!content_.offer) {
+  if (!m_content.offer) {
     dc.SetTextForeground(kWhite);
-    dc.DrawText(U(content_.headline), kTextLeft, kTextTop);
-    labelRect_ = wxRect();
+    dc.DrawText(U(m_content.headline), kTextLeft, kTextTop);
+    m_labelRect = wxRect();
     return;
   }
 
-  const wxString headline = U(content_.headline);
+  const wxString headline = U(m_content.headline);
   const wxSize headlineSize = dc.GetTextExtent(headline);
   dc.SetTextForeground(kWhite);
   dc.DrawText(headline, kTextLeft, kTextTop);
-  if (content_.necessary) {
+  if (m_content.necessary) {
     dc.SetTextForeground(kYellow);
     dc.DrawText(mark, kTextLeft + headlineSize.x, kTextTop);
   }
 
   const int versionY = kTextTop + headlineSize.y;
-  const wxString versionLine = U(content_.versionLine);
+  const wxString versionLine = U(m_content.versionLine);
   const wxSize versionSize = dc.GetTextExtent(versionLine);
   dc.SetTextForeground(kWhite);
   dc.DrawText(versionLine, kTextLeft, versionY);
-  if (content_.necessary) {
+  if (m_content.necessary) {
     dc.SetTextForeground(kYellow);
     dc.DrawText(mark, kTextLeft + versionSize.x, versionY);
   }
 
   dc.SetTextForeground(kWhite);
   int y = versionY + versionSize.y + 21;
-  for (const std::string& line : content_.messageLines) {
+  for (const std::string& line : m_content.messageLines) {
     const wxString text = U(line);
     dc.DrawText(text, kTextLeft, y);
     y += LineExtent(dc, text).y + 3;
   }
 
-  if (checkBox_->IsShown()) {
-    dc.SetFont(labelFont_);
-    const wxRect box = checkBox_->GetRect();
+  if (m_checkBox->IsShown()) {
+    dc.SetFont(m_labelFont);
+    const wxRect box = m_checkBox->GetRect();
     const wxString label = U(kCheckBoxLabel);
     const wxPoint at(box.GetRight() + 1 + 8, box.GetTop() - 1);
     dc.DrawText(label, at);
-    labelRect_ = wxRect(at, dc.GetTextExtent(label));
+    m_labelRect = wxRect(at, dc.GetTextExtent(label));
   } else {
-    labelRect_ = wxRect();
+    m_labelRect = wxRect();
   }
 }
 
@@ -215,12 +215,12 @@ void CPellwickDlg::OnTimer(wxTimerEvent&) {
 }
 
 bool CPellwickDlg::SaveIgnoreSetting() {
-  return pellwick::SaveIgnoreSetting(iniPath_, checkBox_->IsChecked(), answer_.ver,
-                                     connectionSection_);
+  return pellwick::SaveIgnoreSetting(m_iniPath, m_checkBox->IsChecked(), m_answer.ver,
+                                     m_connectionSection);
 }
 
 void CPellwickDlg::EndWith(int code) {
-  timer_.Stop();
+  m_timer.Stop();
   if (IsModal())
     EndModal(code);
   else
@@ -229,7 +229,7 @@ void CPellwickDlg::EndWith(int code) {
 
 void CPellwickDlg::OnOk(wxCommandEvent&) {
   // Only a web address goes to the launcher; anything else is not opened.
-  if (launcher_ && IsOpenableAddress(answer_.url)) launcher_(answer_.url);
+  if (m_launcher && IsOpenableAddress(m_answer.url)) m_launcher(m_answer.url);
   SaveIgnoreSetting();
   EndWith(wxID_OK);
 }
@@ -246,30 +246,30 @@ void CPellwickDlg::OnClose(wxCloseEvent&) {
 
 void CPellwickDlg::OnLeftDown(wxMouseEvent& event) {
   const wxPoint p = event.GetPosition();
-  if (labelRect_.Contains(p)) checkBox_->SetValue(!checkBox_->IsChecked());
+  if (m_labelRect.Contains(p)) m_checkBox->SetValue(!m_checkBox->IsChecked());
   // The top strip moves the window, as a caption would.
   if (p.y < kDragStripHeight && !HasCapture()) {
-    dragging_ = true;
-    dragOffset_ = ClientToScreen(p) - GetPosition();
+    m_dragging = true;
+    m_dragOffset = ClientToScreen(p) - GetPosition();
     CaptureMouse();
   }
   event.Skip();
 }
 
 void CPellwickDlg::OnLeftUp(wxMouseEvent& event) {
-  if (dragging_) {
-    dragging_ = false;
+  if (m_dragging) {
+    m_dragging = false;
     if (HasCapture()) ReleaseMouse();
   }
   event.Skip();
 }
 
 void CPellwickDlg::OnMotion(wxMouseEvent& event) {
-  if (dragging_ && event.LeftIsDown()) Move(ClientToScreen(event.GetPosition()) - dragOffset_);
+  if (m_dragging && event.LeftIsDown()) Move(ClientToScreen(event.GetPosition()) - m_dragOffset);
   event.Skip();
 }
 
-void CPellwickDlg::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging_ = false; }
+void CPellwickDlg::OnCaptureLost(wxMouseCaptureLostEvent&) { m_dragging = false; }
 
 void CPellwickDlg::OnContextMenu(wxContextMenuEvent&) {
   wxMenu menu;

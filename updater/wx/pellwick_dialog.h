@@ -43,12 +43,12 @@ class CPellwickDlg : public wxDialog {
   // Writes the check box's state to the settings file (false on failure).
   bool SaveIgnoreSetting();
 
-  const DialogContent& Content() const { return content_; }
-  wxButton* OkButton() const { return ok_; }
-  wxButton* CancelButton() const { return cancel_; }
-  wxCheckBox* CheckBox() const { return checkBox_; }
+  const DialogContent& Content() const { return m_content; }
+  wxButton* OkButton() const { return m_ok; }
+  wxButton* CancelButton() const { return m_cancel; }
+  wxCheckBox* CheckBox() const { return m_checkBox; }
   // Where the check box's label was last drawn (empty before).
-  wxRect LabelRect() const { return labelRect_; }
+  wxRect LabelRect() const { return m_labelRect; }
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);
@@ -68,26 +68,26 @@ class CPellwickDlg : public wxDialog {
   void EndWith(int code);
   void DrawTexts(wxDC& dc);
 
-  Launcher launcher_;
-  UpdateInfo local_;
-  UpdateInfo answer_;
-  bool ignored_ = false;
-  bool fromUser_ = false;
-  bool newer_ = false;
-  bool answerInvalid_ = false;
-  std::filesystem::path iniPath_;
-  boost::property_tree::ptree connectionSection_;
-  DialogContent content_;
+  Launcher m_launcher;
+  UpdateInfo m_local;
+  UpdateInfo m_answer;
+  bool m_ignored = false;
+  bool m_fromUser = false;
+  bool m_newer = false;
+  bool m_answerInvalid = false;
+  std::filesystem::path m_iniPath;
+  boost::property_tree::ptree m_connectionSection;
+  DialogContent m_content;
 
-  wxFont textFont_;
-  wxFont labelFont_;
-  wxButton* ok_ = nullptr;
-  wxButton* cancel_ = nullptr;
-  wxCheckBox* checkBox_ = nullptr;
-  wxTimer timer_;
-  wxRect labelRect_;
-  bool dragging_ = false;
-  wxPoint dragOffset_;
+  wxFont m_textFont;
+  wxFont m_labelFont;
+  wxButton* m_ok = nullptr;
+  wxButton* m_cancel = nullptr;
+  wxCheckBox* m_checkBox = nullptr;
+  wxTimer m_timer;
+  wxRect m_labelRect;
+  bool m_dragging = false;
+  wxPoint m_dragOffset;
 };
 
 // The About box, reached from the dialog's context menu.

@@ -29,12 +29,12 @@ class PellwickDialog : public ::testing::Test {
                                      const std::string& type = "optional", bool ignored = false,
                                      const std::string& msg = "一行目\n二行目\n三行目") {
     UpdateInfo local{"1.2", "", "https://service.invalid/check?a=1", "", "MORVANE"};
-    UpdateInfo answer{newer ? "1.3" : (answerInvalid ? "" : "1.2"), msg, url_, type, ""};
-    auto dlg = std::make_unique<CPellwickDlg>([this](const std::string& u) { opened_.push_back(u); });
+    UpdateInfo answer{newer ? "1.3" : (answerInvalid ? "" : "1.2"), msg, m_url, type, ""};
+    auto dlg = std::make_unique<CPellwickDlg>([this](const std::string& u) { m_opened.push_back(u); });
     dlg->SetUpdateData(local, answer, ignored, fromUser, newer, answerInvalid);
     boost::property_tree::ptree connection;
     connection.put("ca_file", "/x/ca.pem");
-    dlg->SetSettingsFile(ini_, connection);
+    dlg->SetSettingsFile(m_ini, connection);
     dlg->InitDialog();
     return dlg;
   }
@@ -67,10 +67,10 @@ class PellwickDialog : public ::testing::Test {
     window->GetEventHandler()->ProcessEvent(up);
   }
 
-  TempDir dir_;
-  std::filesystem::path ini_ = dir_ / "Pellwick.ini";
-  std::string url_ = "https://example.invalid/download";
-  std::vector<std::string> opened_;
+  TempDir m_dir;
+  std::filesystem::path m_ini = m_dir / "Pellwick.ini";
+  std::string m_url = "https://example.invalid/download";
+  std::vector<std::string> m_opened;
 };
 
 TEST_F(PellwickDialog, OfferShowsOkCancelAndTheCheckBox) {
@@ -105,20 +105,20 @@ TEST_F(PellwickDialog, OkOpensTheDownloadPageAndSaves) {
     Click(dlg->OkButton());
   });
   EXPECT_EQ(result, wxID_OK);
-  EXPECT_EQ(opened_, std::vector<std::string>{url_});
-  EXPECT_EQ(ReadFile(ini_),
+  EXPECT_EQ(m_opened, std::vector<std::string>{m_url});
+  EXPECT_EQ(ReadFile(m_ini),
             "[property]\nnotify_ignore_version=\n[connection]\nca_file=/x/ca.pem\n");
 }
 
 TEST_F(PellwickDialog, OkNeverHandsOtherAddressesToTheLauncher) {
   for (const char* url : {"file:///etc/passwd", "", "--help", "javascript:alert(1)"}) {
     SCOPED_TRACE(url);
-    url_ = url;
-    opened_.clear();
+    m_url = url;
+    m_opened.clear();
     auto dlg = Make(true, false, false);
     EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->OkButton()); }), wxID_OK);
-    EXPECT_TRUE(opened_.empty());
-    EXPECT_TRUE(std::filesystem::exists(ini_));
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_TRUE(std::filesystem::exists(m_ini));
   }
 }
 
@@ -139,9 +139,9 @@ TEST_F(PellwickDialog, ClickingTheLabelTogglesTheBoxAndCancelSavesIt) {
     Click(dlg->CancelButton());
   });
   EXPECT_EQ(result, wxID_CANCEL);
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(m_opened.empty());
   pellwick::PellwickSettings settings;
-  ASSERT_EQ(pellwick::ReadSettings(ini_, settings), pellwick::IniReadStatus::Read);
+  ASSERT_EQ(pellwick::ReadSettings(m_ini, settings), pellwick::IniReadStatus::Read);
   EXPECT_EQ(settings.ignoreVersion, "1.3");
 }
 
@@ -165,7 +165,7 @@ TEST_F(PellwickDialog, NecessaryUpdateHasNoCheckBoxOrLabel) {
     dlg->Close();
   });
   EXPECT_EQ(result, wxID_CANCEL);
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(PellwickDialog, UpToDateAndServerFailureHaveOneCloseButton) {
@@ -176,7 +176,7 @@ TEST_F(PellwickDialog, UpToDateAndServerFailureHaveOneCloseButton) {
                {true, "サーバーへのアクセスに失敗しました。"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::filesystem::remove(ini_);
+    std::filesystem::remove(m_ini);
     auto dlg = Make(false, c.answerInvalid, true);
     EXPECT_FALSE(dlg->Content().offer);
     EXPECT_EQ(dlg->Content().headline, c.text);
@@ -186,7 +186,7 @@ TEST_F(PellwickDialog, UpToDateAndServerFailureHaveOneCloseButton) {
     EXPECT_FALSE(dlg->CheckBox()->IsShown());
     EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->CancelButton()); }), wxID_CANCEL);
     // Closing the notice writes the setting as well.
-    EXPECT_EQ(ReadFile(ini_),
+    EXPECT_EQ(ReadFile(m_ini),
               "[property]\nnotify_ignore_version=\n[connection]\nca_file=/x/ca.pem\n");
   }
 }
@@ -194,17 +194,17 @@ TEST_F(PellwickDialog, UpToDateAndServerFailureHaveOneCloseButton) {
 TEST_F(PellwickDialog, CloseWindowSavesAndCancels) {
   auto dlg = Make(true, false, false, "optional", true);
   EXPECT_EQ(RunModal(*dlg, [&] { dlg->Close(); }), wxID_CANCEL);
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(m_opened.empty());
   pellwick::PellwickSettings settings;
-  ASSERT_EQ(pellwick::ReadSettings(ini_, settings), pellwick::IniReadStatus::Read);
+  ASSERT_EQ(pellwick::ReadSettings(m_ini, settings), pellwick::IniReadStatus::Read);
   EXPECT_EQ(settings.ignoreVersion, "1.3");
 }
 
 TEST_F(PellwickDialog, UnwritableSettingsStillEndTheDialog) {
-  ini_ = dir_ / "missing" / "Pellwick.ini";
+  m_ini = m_dir / "missing" / "Pellwick.ini";
   auto dlg = Make(true, false, false);
   EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->OkButton()); }), wxID_OK);
-  EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(m_opened.size(), 1u);
 }
 
 TEST_F(PellwickDialog, LongMessageWidensTheWindow) {

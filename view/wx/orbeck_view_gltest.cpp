@@ -6,11 +6,15 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -20,9 +24,14 @@
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
 #include "model/field.h"
+#include "model/poly_area.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "platform/test_temp_dir.h"
 #include "platform/wx/wx_platform.h"
+#include "tsunami/tsunami_movement.h"
+#include "view/scene_math.h"
 #include "view/wx/message_window.h"
 #include "view/wx/orbeck_view.h"
 
@@ -217,6 +226,72 @@ TEST_F(ViewGl, PickingAProjectedPointReturnsIt) {
   EXPECT_NEAR(picked->z, z, 5.0);
 }
 
+// A mesh editor that keeps the points the view hands it.
+class ClickRecorder : public IMeshSetEditor {
+ public:
+  explicit ClickRecorder(std::vector<Point3D>& clicks) : m_clicks(clicks) {}
+  void ShowEditor(bool show) override { m_visible = show; }
+  bool IsEditorVisible() const override { return m_visible; }
+  void SelectItem(std::int32_t) override {}
+  bool IsPolygonMode() const override { return false; }
+  void SetPolygonMode(std::int32_t) override {}
+  std::int32_t GetFaceCount() const override { return 0; }
+  std::int32_t GetSelectedFace() const override { return 0; }
+  CPolyArea* GetFace(std::int32_t) override { return nullptr; }
+  void StorePolygonFaces() override {}
+  void StoreUnstablePage() override {}
+  void AddClickedPoint(const Point3D& p) override { m_clicks.push_back(p); }
+  void GetActiveCell(std::int32_t&, std::int32_t&) const override {}
+
+ private:
+  std::vector<Point3D>& m_clicks;
+  bool m_visible = false;
+};
+
+// A left click with Ctrl+Shift on the view hands the terrain point under the
+// mouse to the open mesh editor; a plain click (the start of a drag) does not.
+TEST_F(ViewGl, CtrlShiftClickHandsThePointToTheMeshEditor) {
+  COrbeckDoc doc;
+  MakeTerrain(doc, 41, 10.0);
+  ViewWindow w(doc);
+  std::vector<Point3D> clicks;
+  w.view->EditorFactory().meshSet = [&clicks](COrbeckDoc&, COrbeckViewCore&) {
+    return std::make_unique<ClickRecorder>(clicks);
+  };
+  w.view->OpenMeshSetDialog(0);
+  w.Image();
+  const CDataCalcArea& a = doc.m_Property.calcArea;
+  const Point2D node = doc.GetField(0).GetNodePosition(20, 20);
+  const double z = doc.GetField(0).GetNodeValue(20, 20);
+  int width = 0, height = 0;
+  w.view->GetClientSize(&width, &height);
+  GLint viewport[4] = {0, 0, width, height};
+  GLdouble wx = 0, wy = 0, wz = 0;
+  ASSERT_TRUE(gluProject(node.x - a.xmin, node.y - a.ymin, z,
+                         w.view->GetRenderer().GetModelview().data(),
+                         w.view->GetRenderer().GetProjection().data(), viewport, &wx, &wy, &wz));
+  const auto click = [&](bool withKeys) {
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(w.view);
+    down.SetPosition(wxPoint(static_cast<int>(wx), height - 1 - static_cast<int>(wy)));
+    down.SetControlDown(withKeys);
+    down.SetShiftDown(withKeys);
+    w.view->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(w.view);
+    up.SetPosition(down.GetPosition());
+    w.view->GetEventHandler()->ProcessEvent(up);
+  };
+  click(false);
+  EXPECT_TRUE(clicks.empty());
+  click(true);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_NEAR(clicks[0].x, node.x, 5.0);
+  EXPECT_NEAR(clicks[0].y, node.y, 5.0);
+  EXPECT_NEAR(clicks[0].z, z, 5.0);
+  w.view->CloseMeshSetDialog();
+}
+
 TEST_F(ViewGl, JpegAndMoviesOfTheView) {
   COrbeckDoc doc;
   MakeTerrain(doc, 41, 10.0);
@@ -241,6 +316,16 @@ TEST_F(ViewGl, JpegAndMoviesOfTheView) {
     EXPECT_GT(bytes[0], 240);
     const std::size_t centre = (static_cast<std::size_t>(height / 2) * width + width / 2) * 3;
     EXPECT_LT(bytes[centre] + bytes[centre + 1] + bytes[centre + 2], 700);
+
+    // Capture area 1 (the application) still copies only the view's own
+    // picture: the same size, and the same pixels as area 0.
+    doc.m_Property.outputSetting.clipApplicationArea = 1;
+    const fs::path area1 = dir.path() / "area1.jpg";
+    ASSERT_TRUE(w.view->SaveJpegFile(area1.string()));
+    EXPECT_EQ(RunTool("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
+                      area1.string() + "'"),
+              std::to_string(width) + "," + std::to_string(height) + "\n");
+    doc.m_Property.outputSetting.clipApplicationArea = 0;
 
     w.view->StartMovie();
     ASSERT_TRUE(w.view->IsRecording());
@@ -370,6 +455,10 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   o.massDisplayMode = 0;
   doc->m_Property.fieldDraw.drawInitialMass = 1;
   const RgbImage spheres = w.Image();
+  EXPECT_GT(Count(spheres, [](Rgb c) { return c.g > 120 && c.r < c.g / 2 && c.b < c.g / 2; }), 100);
+  // The next frames, drawn from the kept lists, are the same picture.
+  EXPECT_EQ(w.Image().pixels, spheres.pixels);
+  EXPECT_EQ(w.Image().pixels, spheres.pixels);
   wxImage(spheres.width, spheres.height, const_cast<unsigned char*>(spheres.pixels.data()), true)
       .SaveFile("view_spheres.png", wxBITMAP_TYPE_PNG);
   if (const char* hold = std::getenv("MORVANE_VIEW_HOLD_SECONDS")) {
@@ -382,28 +471,366 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   }
 }
 
+// The frame counts an AVI file states: the main header's total, the video
+// stream header's length, the video entries of the index.
+struct AviCounts {
+  long totalFrames = -1, streamLength = -1, indexFrames = -1;
+};
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+void WalkRiff(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t end, AviCounts& c) {
+  while (at + 8 <= end) {
+    const std::string id(reinterpret_cast<const char*>(&b[at]), 4);
+    const std::size_t size = Le32(b, at + 4), data = at + 8;
+    if (data + size > end) return;
+    if (id == "RIFF" || id == "LIST") {
+      WalkRiff(b, data + 4, data + size, c);
+    } else if (id == "avih" && size >= 20) {
+      c.totalFrames = Le32(b, data + 16);
+    } else if (id == "strh" && size >= 36 && std::string(reinterpret_cast<const char*>(&b[data]), 4) == "vids") {
+      c.streamLength = Le32(b, data + 32);
+    } else if (id == "idx1") {
+      c.indexFrames = 0;
+      for (std::size_t e = data; e + 16 <= data + size; e += 16)
+        if (b[e] == '0' && b[e + 1] == '0' && b[e + 2] == 'd' && (b[e + 3] == 'c' || b[e + 3] == 'b'))
+          ++c.indexFrames;
+    }
+    at = data + size + (size & 1);
+  }
+}
+
+AviCounts ReadAviCounts(const fs::path& file) {
+  const std::vector<std::uint8_t> b = platform::ReadWholeFile(file);
+  AviCounts c;
+  WalkRiff(b, 0, b.size(), c);
+  return c;
+}
+
+// The bundled landslide sample, run in landslide mode with JPEG and AVI
+// output on: one image and one movie frame for the start and for every
+// output step, and the movie's headers and index tell that number. As
+// stored the sample writes a result set every second of its 16 s run; with
+// every step an output step the image of step 1 must not replace the image
+// of the start.
+TEST_F(ViewGl, SampleRunWritesAnImageAndAFramePerOutputStep) {
+  const char* source = std::getenv("MORVANE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  struct Case {
+    const char* name;
+    bool everyStep;
+    std::vector<int> imageSteps;
+  };
+  std::vector<int> everySecond = {0};
+  for (int step = 25; step <= 400; step += 25) everySecond.push_back(step);
+  // 225 steps of 0.04 s sum to a hair under 9 s: that output falls on the
+  // next step, and so do the later ones until the last step.
+  for (int& step : everySecond)
+    if (step >= 225 && step < 400) ++step;
+  std::vector<int> everyStep;
+  for (int step = 0; step <= 20; ++step) everyStep.push_back(step);
+  const Case cases[] = {{"every-second", false, everySecond}, {"every-step", true, everyStep}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir.path() / c.name;
+    fs::create_directories(root);
+    const fs::path casePath = root / "slope.mvx21";
+    fs::copy_file(fs::path(source) / "samples/landslide/slope.mvx21", casePath);
+    std::unique_ptr<COrbeckDoc> doc(NewDocWithEngine());
+    platform::ScopedMessageBoxHook boxes;
+    ASSERT_EQ(doc->LoadDocumentFile(casePath.string()), 1);
+    COrbeckProperty& p = doc->m_Property;
+    p.calcCondition.analysisMode = 0;
+    CDataOutputSetting& o = p.outputSetting;
+    ASSERT_EQ(o.saveResults, 1);
+    const fs::path results = root / "slope";
+    fs::create_directories(results);
+    o.resultFolder = results.string();
+    o.itemJpeg = 1;
+    o.itemAvi = 1;
+    o.outputFolder = "frames";
+    if (c.everyStep) {
+      o.intervalByTime = 0;
+      o.outputInterval = 1;
+      o.stepLimit = 20;
+    }
+    {
+      ViewWindow w(*doc, wxSize(320, 240));
+      CSlideMovement* engine = doc->GetMovement();
+      ASSERT_NE(engine, nullptr);
+      engine->ResetMovement(false);
+      engine->AttachDocument(&p, doc.get(), w.view);
+      doc->m_bCalculating = 1;
+      doc->m_nDisplayMode = 2;
+      ASSERT_TRUE(engine->SimulationReadyGo());
+      doc->m_bCalculating = 0;
+      EXPECT_FALSE(w.view->IsRecording());
+    }
+    for (const auto& box : boxes.Shown()) ADD_FAILURE() << box.text;
+    std::set<std::string> images, want;
+    for (const auto& e : fs::directory_iterator(root))
+      if (e.path().filename().string().rfind("frames_", 0) == 0 && e.path().extension() == ".jpg")
+        images.insert(e.path().filename().string());
+    for (int step : c.imageSteps) want.insert(platform::Format("frames_%06d.jpg", step));
+    EXPECT_EQ(images, want);
+    if (!c.everyStep) {
+      int sets = 0;
+      for (const auto& e : fs::directory_iterator(results))
+        if (e.path().filename().string().rfind("G", 0) == 0 && e.path().extension() == ".dat") ++sets;
+      EXPECT_EQ(sets, static_cast<int>(want.size()));
+    }
+    const int frames = static_cast<int>(want.size());
+    const fs::path movie = root / "frames_movie.avi";
+    ASSERT_TRUE(fs::exists(movie));
+    const AviCounts counts = ReadAviCounts(movie);
+    EXPECT_EQ(counts.totalFrames, frames);
+    EXPECT_EQ(counts.streamLength, frames);
+    EXPECT_EQ(counts.indexFrames, frames);
+    EXPECT_EQ(RunTool("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                      "stream=nb_read_frames -of csv=p=0 '" + movie.string() + "'"),
+              std::to_string(frames) + "\n");
+    EXPECT_EQ(RunTool("ffmpeg -v error -i '" + movie.string() + "' -f null - 2>&1"), "");
+  }
+}
+
+// The unstable-mass spheres of a case before a run: they sit on their
+// nodes, and a changed thickness field moves them in the next frame (the
+// kept batch of spheres is not drawn for a different set of nodes).
+TEST_F(ViewGl, UnstableMassSpheresFollowTheThicknessField) {
+  COrbeckDoc doc;
+  MakeTerrain(doc, 41, 10.0);
+  COrbeckProperty& p = doc.m_Property;
+  p.fieldDraw.drawAxes = 0;
+  p.fieldDraw.drawUnstableMass = 1;
+  p.fieldDraw.backgroundColor = 0x000000;
+  // Every node in the enlargement area: the spheres take its colour.
+  p.meshParam.areaCode.assign(41 * 41, 2.0);
+  p.outputSetting.extensionAreaColor = Point3D(0, 0, 1);
+  ViewWindow w(doc, wxSize(640, 480));
+  const auto blue = [](Rgb c) { return c.b > 100 && c.r < c.b / 3 && c.g < c.b / 3; };
+  // Blue pixels and the mean column of them.
+  const auto spheres = [&](const RgbImage& image) {
+    long n = 0, sum = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (blue(At(image, x, y))) ++n, sum += x;
+    return std::make_pair(n, n > 0 ? static_cast<double>(sum) / n : -1.0);
+  };
+  p.fieldDraw.drawUnstableMass = 0;
+  EXPECT_EQ(spheres(w.Image()).first, 0);
+  p.fieldDraw.drawUnstableMass = 1;
+  const RgbImage first = w.Image();
+  const auto [count, column] = spheres(first);
+  EXPECT_GT(count, 500);
+  // Drawn again unchanged (from the kept lists): the very same picture.
+  EXPECT_EQ(w.Image().pixels, first.pixels);
+  EXPECT_EQ(w.Image().pixels, first.pixels);
+  // Lit: a sphere shows a range of shades, not one flat colour.
+  int bright = 0, dark = 0;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x) {
+      const Rgb c = At(first, x, y);
+      if (!blue(c)) continue;
+      bright += c.b > 200 ? 1 : 0;
+      dark += c.b < 160 ? 1 : 0;
+    }
+  EXPECT_GT(bright, 20);
+  EXPECT_GT(dark, 20);
+
+  // The same number of thick nodes, moved to the west edge.
+  const auto setMass = [&](int from, int to) {
+    std::vector<double> thick(41 * 41, 0.0);
+    for (int j = 9; j < 20; ++j)
+      for (int i = from; i <= to; ++i) thick[static_cast<std::size_t>(j) * 41 + i] = 3.0;
+    doc.GetField(2).SetMeshValues(thick.data());
+  };
+  setMass(14, 26);
+  const RgbImage same = w.Image();
+  const auto [sameCount, sameColumn] = spheres(same);
+  setMass(1, 13);
+  const auto [movedCount, movedColumn] = spheres(w.Image());
+  EXPECT_GT(movedCount, 500);
+  EXPECT_LT(movedColumn, sameColumn - 50.0);
+  // Back again: the very same picture.
+  setMass(14, 26);
+  EXPECT_EQ(w.Image().pixels, same.pixels);
+  EXPECT_NEAR(static_cast<double>(sameCount), static_cast<double>(count), count * 0.2);
+  EXPECT_NEAR(sameColumn, column, 40.0);
+
+  // Zoomed in until the spheres run off every side of the window: those
+  // cut by the edges still show, so no run of spheres partly in the view
+  // is skipped.
+  for (int k = 0; k < 2; ++k) {
+    CField& f = doc.GetField(k);
+    f.scaleX = f.scaleY = f.scaleZ = 2.0;
+  }
+  std::vector<double> thick(41 * 41, 3.0);
+  doc.GetField(2).SetMeshValues(thick.data());
+  for (int pass = 0; pass < 2; ++pass) {  // from the arrays, then from the lists
+    const RgbImage zoomed = w.Image();
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int y = 0; y < zoomed.height; ++y) {
+      left += blue(At(zoomed, 0, y)) ? 1 : 0;
+      right += blue(At(zoomed, zoomed.width - 1, y)) ? 1 : 0;
+    }
+    for (int x = 0; x < zoomed.width; ++x) {
+      top += blue(At(zoomed, x, 0)) ? 1 : 0;
+      bottom += blue(At(zoomed, x, zoomed.height - 1)) ? 1 : 0;
+    }
+    EXPECT_GT(left, 10) << pass;
+    EXPECT_GT(right, 10) << pass;
+    EXPECT_GT(top, 10) << pass;
+    EXPECT_GT(bottom, 10) << pass;
+  }
+}
+
+// The outline of a named region lies on the terrain while regions are
+// edited: it shows over the ground in the region's colour (a line under the
+// ground would be hidden), and not while editing is off.
+TEST_F(ViewGl, RegionOutlineIsDrapedOverTheTerrain) {
+  COrbeckDoc doc;
+  MakeTerrain(doc, 41, 10.0);
+  doc.m_Property.fieldDraw.drawAxes = 0;
+  doc.m_Property.fieldDraw.selectedAreaColor = 0xFF00FF;  // magenta
+  CPolyArea& region = doc.m_Property.polyAreas.GetAt(0);
+  region.outline.Add(1100.0, 2100.0);
+  region.outline.Add(1300.0, 2100.0);
+  region.outline.Add(1300.0, 2300.0);
+  region.outline.Add(1100.0, 2300.0);
+  region.cacheStale = true;
+  ViewWindow w(doc);
+  // Half-transparent magenta over the land tones: red and blue well above
+  // green (the land tones have little blue).
+  const auto magenta = [](Rgb c) { return c.r - c.g > 30 && c.b - c.g > 30; };
+  doc.m_bPolygonEdit = 0;
+  const int off = Count(w.Image(), magenta);
+  doc.m_bPolygonEdit = 1;
+  const RgbImage on = w.Image();
+  EXPECT_LT(off, 10);
+  EXPECT_GT(Count(on, magenta), 200);
+}
+
+// The coloured wave surface of the tsunami modes is laid out on the tsunami
+// mesh's own grid: a mesh of half the node count at twice the pitch covers
+// the calculation area as a mesh on the calculation grid does, and a mesh
+// of half the width covers about half of it.
+TEST_F(ViewGl, WaveSurfaceUsesTheTsunamiMeshesOwnGrid) {
+  const auto greenPixels = [](int meshNx, int meshNy, double pitch) {
+    COrbeckDoc doc;
+    CDataCalcArea& a = doc.m_Property.calcArea;
+    a.xmin = 1000.0;
+    a.ymin = 2000.0;
+    a.nx = a.ny = 41;
+    a.dx = a.dy = 10.0;
+    a.UpdateMaximum();
+    for (int k = 0; k < COrbeckDoc::kFieldCount; ++k) doc.GetField(k).SetProperty(&doc.m_Property);
+    // A flat sea floor well below the water.
+    std::vector<double> ground(41 * 41, -30.0);
+    doc.GetField(0).SetMeshValues(ground.data());
+    CDataFieldDraw& draw = doc.m_Property.fieldDraw;
+    draw.drawAxes = 0;
+    draw.unlitColoredSurface = 1;
+    draw.planeTransparency = 0.0;
+    for (Point4D& stop : draw.waveColorStops) {
+      stop.x = 0.0;
+      stop.y = 1.0;
+      stop.z = 0.0;
+    }
+    for (int k = 0; k < 5; ++k) draw.waveColorStops[static_cast<std::size_t>(k)].t = 2.0 - k;
+    doc.m_Property.calcCondition.analysisMode = 1;
+    CDataCalcArea m = a;
+    m.nx = meshNx;
+    m.ny = meshNy;
+    m.dx = m.dy = pitch;
+    m.UpdateMaximum();
+    EXPECT_TRUE(doc.m_Tsunami.AddMesh(m));
+    CTsunamiMesh* mesh = doc.m_Tsunami.GetMesh(0);
+    EXPECT_NE(mesh, nullptr);
+    if (mesh == nullptr) return -1;
+    for (int r = 0; r < meshNy; ++r)
+      for (int i = 0; i < meshNx; ++i) mesh->SetLevel(i, r, 0.5, false);
+    doc.m_bHasResults = 1;
+    doc.m_nDisplayMode = 4;
+    ViewWindow w(doc);
+    for (int f = 0; f < 5; ++f) scene::ResetFieldPlacement(doc.GetField(f), 1);
+    const RgbImage image = w.Image();
+    return Count(image, [](Rgb c) { return c.g > 240 && c.r < 20 && c.b < 20; });
+  };
+  const int calcGrid = greenPixels(41, 41, 10.0);
+  const int coarse = greenPixels(21, 21, 20.0);
+  const int halfWidth = greenPixels(21, 41, 10.0);
+  ASSERT_GT(calcGrid, 2000);
+  EXPECT_NEAR(coarse, calcGrid, calcGrid / 10);
+  EXPECT_GT(halfWidth, calcGrid * 3 / 10);
+  EXPECT_LT(halfWidth, calcGrid * 7 / 10);
+}
+
 TEST_F(ViewGl, FrameRateOfA200By200Case) {
   std::unique_ptr<COrbeckDoc> doc(NewDocWithEngine());
   MakeTerrain(*doc, 200, 5.0);
   doc->m_Property.outputSetting.massDisplayMode = 0;
   ViewWindow w(*doc, wxSize(800, 600));
   RunLandslide(*doc, *w.view, 2);
-  const auto measure = [&](int mode) {
-    doc->m_Property.outputSetting.massDisplayMode = mode;
-    RgbImage image;
-    w.view->ReadViewImage(image);  // warm up (display lists)
-    const int frames = 10;
-    const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < frames; ++k) w.view->ReadViewImage(image);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return frames / s;
+  // Frames per second from the median frame time, after a few frames that
+  // let the driver build its shader variants and lists. The machine may be
+  // shared, so the median is steadier than the mean, and the processor time
+  // of the process (all its threads) per frame is given as well: it does
+  // not grow when other programs take the processors.
+  struct Rate {
+    double fps, cpuMs;
   };
-  const double spheres = measure(0), cells = measure(2), terrain = measure(1);
+  const auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  // `turn`: the view is turned by a degree before each frame, as while the
+  // user drags it.
+  const auto measure = [&](int mode, bool turn = false) {
+    doc->m_Property.outputSetting.massDisplayMode = mode;
+    w.view->Refresh();
+    RgbImage image;
+    for (int k = 0; k < 3; ++k) w.view->ReadViewImage(image);
+    std::vector<double> seconds, cpu;
+    for (int k = 0; k < 15; ++k) {
+      if (turn)
+        for (int f = 0; f < 5; ++f) doc->GetField(f).rotationZ += 1.0;
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = cpuSeconds();
+      w.view->ReadViewImage(image);
+      cpu.push_back(cpuSeconds() - cpuStart);
+      seconds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(cpu.begin(), cpu.end());
+    return Rate{1.0 / seconds[seconds.size() / 2], 1000.0 * cpu[cpu.size() / 2]};
+  };
+  const Rate spheres = measure(0), cells = measure(2), terrain = measure(1);
+  // The case before the run: the sliding surface with a sphere on every
+  // node of the unstable mass.
+  doc->m_nDisplayMode = 0;
+  doc->m_Property.fieldDraw.drawUnstableMass = 1;
+  const Rate unstable = measure(1);
+  const Rate turning = measure(1, true);
+  // Zoomed in on the mass: most of the spheres lie out of the view.
+  for (int f = 0; f < 5; ++f) {
+    CField& field = doc->GetField(f);
+    field.scaleX = field.scaleY = field.scaleZ = 6.0 * field.scaleX;
+  }
+  const Rate zoomed = measure(1);
   std::printf("[ fps ] renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("[ fps ] 200 x 200 landslide case, 800 x 600: spheres %.1f, per mesh %.1f, "
-              "terrain %.1f frames/s\n", spheres, cells, terrain);
-  EXPECT_GT(spheres, 1.0);
-  EXPECT_GT(terrain, 1.0);
+  std::printf("[ fps ] 200 x 200 landslide case, 800 x 600, frames/s (processor ms per frame): "
+              "moving mass as spheres %.1f (%.0f), per mesh %.1f (%.0f), terrain %.1f (%.0f), "
+              "unstable mass spheres %.1f (%.0f), turning %.1f (%.0f), zoomed in %.1f (%.0f)\n",
+              spheres.fps, spheres.cpuMs, cells.fps, cells.cpuMs, terrain.fps, terrain.cpuMs,
+              unstable.fps, unstable.cpuMs, turning.fps, turning.cpuMs, zoomed.fps, zoomed.cpuMs);
+  EXPECT_GT(spheres.fps, 1.0);
+  EXPECT_GT(terrain.fps, 1.0);
+  EXPECT_GT(unstable.fps, 1.0);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/conditions/wx/landslide_conditions_dlg.h"
+#include "dialogs/conditions/wx/small_dialogs_dlg.h"
+#include "dialogs/conditions/wx/table_dialogs_dlg.h"
 #include "dialogs/conditions/wx/tsunami_conditions_dlg.h"
 #include "platform/message_box.h"
 
@@ -20,6 +26,23 @@ void Press(CConditionDialog& dlg, int id) {
   wxCommandEvent e(wxEVT_BUTTON, CConditionDialog::WxId(id));
   e.SetEventObject(dlg.Control(id));
   dlg.GetEventHandler()->ProcessEvent(e);
+}
+
+// Mean brightness (0 to 255) of what a window shows on the screen.
+double Brightness(wxWindow* window) {
+  wxClientDC client(window);
+  const wxSize size = window->GetClientSize();
+  wxBitmap bitmap(size);
+  {
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  const unsigned char* data = image.GetData();
+  const std::size_t n = static_cast<std::size_t>(size.x) * size.y * 3;
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += data[i];
+  return n == 0 ? 0.0 : sum / static_cast<double>(n);
 }
 
 }  // namespace
@@ -68,4 +91,178 @@ TEST(ConditionDialogs, FaultDialogAddsColumnsAndRefusesAReservedFolder) {
   EXPECT_EQ(dlg.m_faults.GetFault(0)->slip, 2.5);
   EXPECT_EQ(dlg.m_faults.GetFault(1)->slip, kNoValue);
   EXPECT_TRUE(dlg.m_settings.chosenResultFolder.empty());
+}
+
+// The region editor's name box: the caption, prompt and proposed name come
+// from the opener, the name is selected so typing replaces it, OK trims
+// single-byte blanks only, and the field takes at most 100 bytes of code
+// page 932 (a double-byte character counts two and never half fits).
+TEST(ConditionDialogs, InputBoxShowsTheTextsTrimsAndLimitsTheName) {
+  struct Typed {
+    std::string before;
+    char32_t key;
+    bool taken;
+  };
+  auto repeat = [](const std::string& piece, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const std::vector<Typed> typed = {
+      {repeat("a", 99), U'b', true},
+      {repeat("a", 100), U'b', false},
+      {repeat("\u3042", 49), U'\u3044', true},
+      {repeat("\u3042", 50), U'\u3044', false},
+      {repeat("\u3042", 49) + "a", U'\u3044', false},
+  };
+  for (const bool ok : {true, false}) {
+    CInputBoxDlg box;
+    box.SetTexts("\u65b0\u898f\u9818\u57df", "\u9818\u57df\u540d\u3092\u5165\u529b",
+                 "\u9818\u57df3");
+    std::string caption, prompt, initial;
+    long from = -1, to = -1;
+    std::vector<bool> taken;
+    wxTheApp->CallAfter([&] {
+      auto* edit = static_cast<wxTextCtrl*>(box.Control(1675));
+      caption = box.GetTitle().utf8_string();
+      prompt = box.Control(1676)->GetLabel().utf8_string();
+      initial = edit->GetValue().utf8_string();
+      edit->GetSelection(&from, &to);
+      for (const Typed& t : typed) {
+        edit->ChangeValue(wxString::FromUTF8(t.before));
+        edit->SetInsertionPointEnd();
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_uniChar = static_cast<wxChar>(t.key);
+        key.m_keyCode = t.key < 0x80 ? static_cast<int>(t.key) : WXK_NONE;
+        key.SetEventObject(edit);
+        // A key the field takes is passed on to the native control
+        // (skipped); a refused one is eaten.
+        taken.push_back(!edit->GetEventHandler()->ProcessEvent(key));
+      }
+      edit->ChangeValue(wxString::FromUTF8(" \t north  ridge \u3000  "));
+      if (ok)
+        Press(box, 1);
+      else
+        box.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(box.ShowModal(), ok ? wxID_OK : wxID_CANCEL);
+    EXPECT_EQ(caption, "\u65b0\u898f\u9818\u57df");
+    EXPECT_EQ(prompt, "\u9818\u57df\u540d\u3092\u5165\u529b");
+    EXPECT_EQ(initial, "\u9818\u57df3");
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3) << "the proposed name is not selected";
+    ASSERT_EQ(taken.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i)
+      EXPECT_EQ(taken[i], typed[i].taken) << "case " << i;
+    EXPECT_EQ(box.GetResult(), ok ? "north  ridge \u3000" : "");
+  }
+}
+
+// The editing commands the three table dialogs share, on the rainfall
+// table: Insert opens empty rows at the selection and grows the sheet by as
+// many, so a row at the very bottom is never pushed out; Delete closes them
+// again; Cut empties the block; a double click on either line of a listed
+// fault makes column 1 of its row the active cell; the corrected table then
+// passes.
+TEST(ConditionDialogs, TableEditingCommandsAndJumpingToAFault) {
+  CDialogRainTable dlg(nullptr);
+  dlg.m_rain.samples.Add(0, 1.5);
+  dlg.m_rain.samples.Add(600, 2.5);
+  dlg.m_rain.samples.Add(1200, 3.5);
+  platform::ScopedMessageBoxHook hook;
+  struct Seen {
+    int rowsAtStart = 0, rowsAfterInsert = 0, rowsAfterDelete = 0;
+    std::string insertedRow, shiftedRow, afterDelete, bottomAfterInsert;
+    std::string cutTime, cutRain, keptRow;
+    bool refused = false;
+    int activeAfterJump = -1, activeColumnAfterJump = -1;
+  } seen;
+  wxTheApp->CallAfter([&] {
+    CSpreadSheet& sheet = *dlg.Sheet();
+    seen.rowsAtStart = sheet.GetMaxRows();
+    const int bottom = sheet.GetMaxRows();
+    sheet.SetText(1, bottom, "99");
+    sheet.SetText(2, bottom, "9");
+
+    sheet.SelectBlock(1, 2, 2, 3);
+    dlg.SheetInsert(sheet);
+    seen.rowsAfterInsert = sheet.GetMaxRows();
+    seen.insertedRow = sheet.GetText(1, 2) + "|" + sheet.GetText(1, 3);
+    seen.shiftedRow = sheet.GetText(1, 4);
+    seen.bottomAfterInsert = sheet.GetText(1, bottom + 2);
+
+    sheet.SelectBlock(1, 2, 2, 3);
+    dlg.SheetDelete(sheet);
+    seen.rowsAfterDelete = sheet.GetMaxRows();
+    seen.afterDelete = sheet.GetText(1, 2);
+    sheet.SetText(1, bottom, "");
+    sheet.SetText(2, bottom, "");
+
+    sheet.SelectBlock(1, 2, 2, 2);
+    dlg.SheetCut(sheet);
+    seen.cutTime = sheet.GetText(1, 2);
+    seen.cutRain = sheet.GetText(2, 2);
+    seen.keptRow = sheet.GetText(1, 3);
+
+    // Row 2 is now blank: OK lists it (two lines) and stays.
+    sheet.SetActiveCell(2, 3);
+    Press(dlg, 1);
+    seen.refused = dlg.IsModal();
+    dlg.JumpToLine(1);
+    seen.activeAfterJump = sheet.GetGridCursorRow() + 1;
+    seen.activeColumnAfterJump = sheet.GetGridCursorCol() + 1;
+
+    sheet.SetText(1, 2, "10");
+    sheet.SetText(2, 2, "2.5");
+    Press(dlg, 1);
+  });
+  EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+  EXPECT_EQ(seen.rowsAtStart, 1003);
+  EXPECT_EQ(seen.rowsAfterInsert, seen.rowsAtStart + 2);
+  EXPECT_EQ(seen.insertedRow, "|");
+  EXPECT_EQ(seen.shiftedRow, "10.0");
+  EXPECT_EQ(seen.bottomAfterInsert, "99") << "the bottom row was pushed out by Insert";
+  EXPECT_EQ(seen.rowsAfterDelete, seen.rowsAtStart);
+  EXPECT_EQ(seen.afterDelete, "10.0");
+  EXPECT_EQ(seen.cutTime, "");
+  EXPECT_EQ(seen.cutRain, "");
+  EXPECT_EQ(seen.keptRow, "20.0");
+  EXPECT_TRUE(seen.refused);
+  EXPECT_EQ(seen.activeAfterJump, 2);
+  EXPECT_EQ(seen.activeColumnAfterJump, 1);
+  ASSERT_EQ(dlg.m_rain.samples.GetSize(), 3);
+  EXPECT_EQ(dlg.m_rain.samples.GetPoint(1).x, 600);
+  EXPECT_EQ(dlg.m_rain.samples.GetPoint(1).y, 2.5);
+}
+
+// The analysis method: the picture of the current choice is drawn in full
+// colour and the other one dimmed; clicking the dimmed picture moves the
+// check to its radio and swaps the dimming; OK returns the clicked mode.
+TEST(ConditionDialogs, AnalysisMethodPicturesFollowTheChoice) {
+  CDialogCourse dlg(nullptr);
+  dlg.m_nMode = 2;
+  double first[2] = {0, 0}, second[2] = {0, 0};
+  bool tsunamiChecked = false, landslideTsunamiChecked = false;
+  wxTheApp->CallAfter([&] {
+    dlg.Update();
+    for (int k = 0; k < 5; ++k) wxYield();
+    tsunamiChecked = static_cast<wxRadioButton*>(dlg.Control(course::kTsunami))->GetValue();
+    first[0] = Brightness(dlg.Control(course::kPicture1));
+    second[0] = Brightness(dlg.Control(course::kPicture2));
+    dlg.ClickPicture(course::kPicture1);
+    for (int k = 0; k < 5; ++k) wxYield();
+    landslideTsunamiChecked =
+        static_cast<wxRadioButton*>(dlg.Control(course::kLandslideTsunami))->GetValue();
+    first[1] = Brightness(dlg.Control(course::kPicture1));
+    second[1] = Brightness(dlg.Control(course::kPicture2));
+    Press(dlg, 1);
+  });
+  ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+  EXPECT_TRUE(tsunamiChecked);
+  EXPECT_TRUE(landslideTsunamiChecked);
+  EXPECT_EQ(dlg.m_nMode, 1);
+  // Dimmed is two thirds of each channel: well below the full picture.
+  EXPECT_GT(first[0], 0.0);
+  EXPECT_LT(first[0], 0.8 * first[1]) << "the unchosen first picture is not dimmed";
+  EXPECT_LT(second[1], 0.8 * second[0]) << "the second picture is not dimmed after the click";
 }

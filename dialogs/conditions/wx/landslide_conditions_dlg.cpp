@@ -12,7 +12,7 @@
 using namespace landslide_cond;
 
 CDialogFieldcalcCondSetting::CDialogFieldcalcCondSetting(
-    wxWindow* parent, const Line2D& section, std::function<void(const TriggerGraphData&)> showGraph)
+    wxWindow* parent, const Line2D& section, GraphRunner showGraph)
     : CConditionDialog(parent, "計算条件の設定 (地すべりシミュレーション)", 491, 355),
       m_section(section),
       m_showGraph(std::move(showGraph)) {
@@ -49,8 +49,11 @@ CDialogFieldcalcCondSetting::CDialogFieldcalcCondSetting(
     data.quakeWaves = m_model.m_quake;
     data.ru = m_model.m_ru;
     data.rain = m_model.m_rain;
-    data.mode = 1;
-    m_showGraph(data);
+    // A modal window of its own over the whole loading period, without a
+    // link to the case or the view: it shows the working copies, not the
+    // case, and reads nothing back.
+    data.mode = 0;
+    m_showGraph(this, data);
   }, kGraphButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     PullStates(m_model.m_states);

@@ -13,10 +13,10 @@
 class CDialogFieldcalcCondSetting : public CConditionDialog {
  public:
   // `section`: the document's ellipsoid longitudinal-section line;
-  // `showGraph` opens the trigger graph on copies of the working data
-  // (may be empty).
-  CDialogFieldcalcCondSetting(wxWindow* parent, const Line2D& section,
-                              std::function<void(const TriggerGraphData&)> showGraph);
+  // `showGraph` runs the trigger graph modally above this dialog (its
+  // first argument) on copies of the working data (may be empty).
+  using GraphRunner = std::function<void(wxWindow*, const TriggerGraphData&)>;
+  CDialogFieldcalcCondSetting(wxWindow* parent, const Line2D& section, GraphRunner showGraph);
 
   landslide_cond::CLandslideConditionsModel m_model;
   // After OK: the values the document takes.
@@ -34,5 +34,5 @@ class CDialogFieldcalcCondSetting : public CConditionDialog {
   void OpenRuTable();
 
   Line2D m_section;
-  std::function<void(const TriggerGraphData&)> m_showGraph;
+  GraphRunner m_showGraph;
 };

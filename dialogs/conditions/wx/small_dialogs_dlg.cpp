@@ -21,8 +21,10 @@ CDialogCourse::CDialogCourse(wxWindow* parent)
   using namespace course;
   Label(-1, "解析したいシミュレーションを選択してください。", 7, 153, 148, 12)->Hide();
   Radio(kLandslide, "地すべりシミュレーション (非表示)", 143, 153, 124, 12, true)->Hide();
-  Radio(kLandslideTsunami, "地すべり+津波シミュレーション", 7, 7, 116, 12);
-  Radio(kTsunami, "津波シミュレーション", 197, 7, 116, 12);
+  // As wide as the pictures below them: the CJK font is wider than the
+  // layout's own, and the longer label would be cut.
+  Radio(kLandslideTsunami, "地すべり+津波シミュレーション", 7, 7, 183, 12);
+  Radio(kTsunami, "津波シミュレーション", 197, 7, 183, 12);
   for (int id : {kPicture1, kPicture2}) {
     auto* frame = new wxWindow(this, id, At(id == kPicture1 ? 7 : 197, 19), Size(183, 124),
                                wxBORDER_SIMPLE);
@@ -128,8 +130,8 @@ void CDialogCalcOtherSetting::Sync() {
 
 // --- Time step ----------------------------------------------------------------------------
 
-CDialogTimeInterval::CDialogTimeInterval(
-    wxWindow* parent, std::function<void(const std::string&, const std::string&)> showGuide)
+CDialogTimeInterval::CDialogTimeInterval(wxWindow* parent,
+                                         std::function<void(wxWindow* dialog)> showGuide)
     : CConditionDialog(parent, "タイムステップの設定", 198, 221), m_showGuide(std::move(showGuide)) {
   using namespace time_step;
   Check(kConstant, "常に一定のタイムステップで計算する", 8, 8, 180, 12);
@@ -166,7 +168,7 @@ CDialogTimeInterval::CDialogTimeInterval(
       e.Skip();
     });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (m_showGuide) m_showGuide(LoadMessageText(1204, 0), LoadMessageText(1204, 1));
+    if (m_showGuide) m_showGuide(this);
   }, kExplain);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     PullStates(m_model.m_states);

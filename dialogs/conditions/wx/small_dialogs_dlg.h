@@ -36,14 +36,13 @@ class CDialogCalcOtherSetting : public CConditionDialog {
 
 class CDialogTimeInterval : public CConditionDialog {
  public:
-  // `showGuide` opens the explanation page (title, page name).
-  CDialogTimeInterval(wxWindow* parent,
-                      std::function<void(const std::string&, const std::string&)> showGuide);
+  // `showGuide` opens the explanation page above the dialog it is given.
+  CDialogTimeInterval(wxWindow* parent, std::function<void(wxWindow* dialog)> showGuide);
   time_step::CTimeStepModel m_model;
   int ShowModal() override;
 
  private:
-  std::function<void(const std::string&, const std::string&)> m_showGuide;
+  std::function<void(wxWindow* dialog)> m_showGuide;
 };
 
 class CInputBoxDlg : public CConditionDialog {

@@ -163,6 +163,8 @@ CDialogQuakeWave::CDialogQuakeWave(wxWindow* parent)
     for (int c = 0; c < 4; ++c) SheetSetText(*s, c + 1, 0, headers[c]);
     s->SetRowLabelSize(Size(20, 0).x);
     s->SetDefaultColSize(Size(28, 0).x);
+    // Four columns share a narrow sheet: plain (not bold) headings fit.
+    s->SetLabelFont(s->GetDefaultCellFont());
     m_sheetOf[k] = s;
     AddSheet(s);
   }
@@ -213,6 +215,7 @@ CDialogRainTable::CDialogRainTable(wxWindow* parent)
   Register(1646, m_sheet);
   m_sheet->SetHeaderRows(2);
   m_sheet->SetDefaultColSize(Size(46, 0).x);
+  m_sheet->SetRowLabelSize(Size(24, 0).x);
   AddSheet(m_sheet);
   BuildList(144, 6, 134, 240);
   m_wait = Label(kWait, "ただいまデータ取得中です。しばらくお待ちください。", 6, 252, 130, 20);
@@ -261,6 +264,7 @@ CDialogRuTable::CDialogRuTable(wxWindow* parent)
   Register(1504, m_sheet);
   m_sheet->SetHeaderRows(2);
   m_sheet->SetDefaultColSize(Size(54, 0).x);
+  m_sheet->SetRowLabelSize(Size(24, 0).x);
   AddSheet(m_sheet);
   BuildList(162, 70, 124, 220);
   m_wait = Label(kWait, "ただいまデータ取得中です。しばらくお待ちください。", 6, 296, 150, 20);

@@ -48,8 +48,18 @@ CDialogViewSlider::CDialogViewSlider(wxWindow* parent, std::function<void()> app
   m_sheet = new CSpreadSheet(this, kSheet, kCols, kRows, At(14, 194), Size(218, 71));
   Register(kSheet, m_sheet);
   m_sheet->SetHeaderRows(2);
-  m_sheet->SetRowLabelSize(Size(12, 0).x);
-  m_sheet->SetDefaultColSize(Size(24, 0).x);
+  // Five rows, two heading lines and eight columns within the space laid
+  // out for the table: sizes in dialog units, plain headings.
+  m_sheet->SetLabelFont(m_sheet->GetDefaultCellFont());
+  m_sheet->SetRowLabelSize(Size(11, 0).x);
+  m_sheet->SetDefaultColSize(Size(22, 0).x);
+  m_sheet->SetColSize(kCols - 1, Size(40, 0).x);
+  int lineWidth = 0, lineHeight = 0;
+  const wxFont labelFont = m_sheet->GetLabelFont();
+  m_sheet->GetTextExtent("Ag", &lineWidth, &lineHeight, nullptr, nullptr, &labelFont);
+  const int heading = 3 * lineHeight + 4;
+  m_sheet->SetColLabelSize(heading);
+  m_sheet->SetDefaultRowSize((m_sheet->GetClientSize().y - heading) / kRows, true);
   Button(1, "閉じる", 196, 278, 42, 15);
   for (int id : {kOffsetX, kOffsetY, kOffsetZ, kZoom, kAngleX, kAngleY, kAngleZ})
     Control(id)->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {

@@ -96,11 +96,25 @@ CDialogDemTool::CDialogDemTool(wxWindow* parent, COrbeckDoc& doc)
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MakeMeshData(); }, wxID_OK);
   terrainwx::BindEnterMovesFocus(this, nullptr);
+  // While the file is read, Esc and the close box must not end the dialog
+  // from inside the progress pump.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (m_bBusy && e.GetKeyCode() == WXK_ESCAPE) return;
+    e.Skip();
+  });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    if (m_bBusy && e.CanVeto()) {
+      e.Veto();
+      return;
+    }
+    e.Skip();
+  });
   CentreOnParent();
 }
 
 void CDialogDemTool::SetBusy(bool busy) {
   // Nothing of the dialog may be used while the file is read.
+  m_bBusy = busy;
   for (wxWindow* w : GetChildren()) w->Enable(!busy);
 }
 

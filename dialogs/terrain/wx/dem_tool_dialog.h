@@ -45,6 +45,7 @@ class CDialogDemTool : public wxDialog {
   void Progress(std::int64_t lines, double seconds, const DemRange* range, bool scanning);
   COrbeckDoc& m_doc;
   double m_lastProgress = -1;
+  bool m_bBusy = false;
 };
 
 // Runs the tool modally: true after OK with a node array.

@@ -1,5 +1,7 @@
 #include "dialogs/terrain/wx/mesh_set_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
@@ -16,9 +18,13 @@
 #include "controls/wx/exp_edit.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/messages.h"
+#include "dialogs/display/guide_page.h"
+#include "dialogs/display/wx/html_guide.h"
 #include "dialogs/terrain/wx/control_point_dialog.h"
+#include "dialogs/terrain/wx/slide_make_dialog.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "document/orbeck_doc.h"
+#include "platform/user_dirs.h"
 #include "view/view_core.h"
 
 using terrainwx::DU;
@@ -26,6 +32,16 @@ using terrainwx::DU;
 namespace {
 
 enum { kCmdCopy = 32829, kCmdPaste = 32830 };
+
+wxWindow* PageOf(CDialogMeshSetBase* dlg, std::int32_t item) {
+  switch (item) {
+    case 0: return dlg->m_groundPage;
+    case 3: return dlg->m_unstablePage;
+    case 4: return dlg->m_soilPage;
+    case 5: return dlg->m_manningPage;
+  }
+  return nullptr;
+}
 
 // The core's window part: owned by the core, it destroys the windows
 // (deferred, as the deletion may come from one of their own handlers).
@@ -48,10 +64,17 @@ class CMeshSetUi : public IMeshSetUi {
     m_dlg->m_tabs->ChangeSelection(index);
     m_dlg->m_tabBusy = false;
   }
+  void InsertTab(int index, std::int32_t item) override {
+    wxWindow* page = PageOf(m_dlg, item);
+    if (page == nullptr || m_dlg->m_tabs->FindPage(page) != wxNOT_FOUND) return;
+    m_dlg->m_tabBusy = true;
+    m_dlg->m_tabs->InsertPage(static_cast<size_t>(index), page, wxString::FromUTF8(CPolyFacePanel::ItemLabel(item)));
+    m_dlg->m_tabBusy = false;
+  }
   void ShowPageOf(std::int32_t) override {}
   bool IsPageShown(std::int32_t item) const override {
-    return m_dlg->IsShown() && ((item == 0 && m_dlg->m_groundPage->IsShownOnScreen()) ||
-                                (item == 5 && m_dlg->m_manningPage->IsShownOnScreen()));
+    wxWindow* page = PageOf(m_dlg, item);
+    return m_dlg->IsShown() && page != nullptr && page->IsShownOnScreen();
   }
   void ShowPanel(bool show) override {
     CDialogPolyAreaAry* panel = m_dlg->m_panel;
@@ -102,10 +125,12 @@ CDialogMeshSetBase::CDialogMeshSetBase(wxWindow* parent, CMeshSetEditorCore& cor
   headerBox->Add(m_headerIndex, 0, wxALL, 3);
   headerBox->Add(m_headerCoord, 0, wxALL, 3);
   m_headerIndex->SetValue(true);
-  for (wxRadioButton* r : {m_headerIndex, m_headerCoord})
-    r->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
-      if (m_core) m_core->OnHeaderMode();
-    });
+  m_headerIndex->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+    if (m_core) m_core->OnHeaderMode(0);
+  });
+  m_headerCoord->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+    if (m_core) m_core->OnHeaderMode(1);
+  });
   top->Add(headerBox, 0, wxALL, 4);
   top->AddStretchSpacer();
   m_polyLabel = new wxStaticText(this, 1503, wxString::FromUTF8("多角形領域"));
@@ -126,12 +151,18 @@ CDialogMeshSetBase::CDialogMeshSetBase(wxWindow* parent, CMeshSetEditorCore& cor
 
   m_tabs = new wxNotebook(this, 1689);
   BuildGroundPage();
+  BuildUnstablePage();
+  BuildSoilPage();
   BuildManningPage();
-  m_tabs->AddPage(m_groundPage, wxString::FromUTF8("地表面標高"));
-  if (core.Document().m_Property.fieldDraw.surfaceSelection != 0)
-    m_tabs->AddPage(m_manningPage, wxString::FromUTF8("マニング粗度係数"));
-  else
-    m_manningPage->Hide();
+  // The same tabs as the core will list (it is attached right after).
+  const std::vector<std::int32_t> tabs = CMeshSetEditorCore::TabItems(core.Document(), true);
+  for (std::int32_t item : {0, 3, 4, 5}) {
+    wxWindow* page = PageOf(this, item);
+    if (std::find(tabs.begin(), tabs.end(), item) != tabs.end())
+      m_tabs->AddPage(page, wxString::FromUTF8(CPolyFacePanel::ItemLabel(item)));
+    else
+      page->Hide();
+  }
   m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
     e.Skip();
     if (!m_tabBusy && m_core) m_core->OnTabSelChange(e.GetSelection());
@@ -175,6 +206,8 @@ void CDialogMeshSetBase::BuildGroundPage() {
   m_groundValue = new wxTextCtrl(m_groundPage, 1284, "0.0", wxDefaultPosition, DU(this, 0, 0, 48, 13).GetSize(),
                                  wxTE_RIGHT);
   m_groundAssign = new wxButton(m_groundPage, 1285, wxString::FromUTF8("選択矩形内代入"));
+  m_slipSurface = new wxButton(m_groundPage, 1116, wxString::FromUTF8("すべり面設定"));
+  row->Add(m_slipSurface, 0, wxALIGN_CENTER_VERTICAL);
   row->AddStretchSpacer();
   row->Add(m_groundValue, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
   row->Add(m_groundAssign, 0, wxALIGN_CENTER_VERTICAL);
@@ -192,8 +225,103 @@ void CDialogMeshSetBase::BuildGroundPage() {
     wxGridUpdateLocker l1(m_groundFirst), l2(m_groundSecond);
     m_core->GroundPage()->AssignInRectangle(m_groundValue->GetValue().utf8_string());
   });
-  BindSheet(m_groundFirst, true);
-  BindSheet(m_groundSecond, true);
+  // The handler may end this editor (a changed case closes the view's
+  // dialogs): nothing is touched after it.
+  m_slipSurface->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_core && m_onSlipSurface) m_onSlipSurface();
+  });
+  BindSheet(m_groundFirst, 0);
+  BindSheet(m_groundSecond, 0);
+}
+
+void CDialogMeshSetBase::BuildUnstablePage() {
+  m_unstablePage = new wxPanel(m_tabs);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  const auto button = [&](int id, const char* text) {
+    auto* b = new wxButton(m_unstablePage, id, wxString::FromUTF8(text), wxDefaultPosition,
+                           DU(this, 0, 0, 55, 15).GetSize());
+    row->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    return b;
+  };
+  auto* source = button(1278, "発生域指定 [赤]");
+  button(1279, "拡大域指定 [青]");  // no marking of its own
+  auto* clear = button(1280, "指定解除");
+  m_unstableZero = new wxCheckBox(m_unstablePage, 1281, wxString::FromUTF8("厚さ 0 の領域も更新する"));
+  row->Add(m_unstableZero, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  m_unstable = new CSpreadSheet(m_unstablePage, 1468);
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(row, 0, wxEXPAND | wxALL, 8);
+  col->Add(m_unstable, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  m_unstablePage->SetSizer(col);
+  const auto mark = [this](int code, COLORREF colour) {
+    if (!m_core || !m_core->UnstablePage()) return;
+    wxGridUpdateLocker lock(m_unstable);
+    m_core->UnstablePage()->MarkSelection(code, colour, m_unstableZero->GetValue());
+  };
+  source->Bind(wxEVT_BUTTON, [mark](wxCommandEvent&) { mark(1, CMeshUnstablePage::kSourceColour); });
+  clear->Bind(wxEVT_BUTTON, [mark](wxCommandEvent&) { mark(0, CMeshUnstablePage::kClearColour); });
+  m_unstable->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& e) {
+    e.Skip();
+    if (m_core && m_core->UnstablePage()) m_core->UnstablePage()->OnSheetLeaveCell(e.GetCol() + 1, e.GetRow() + 1);
+  });
+}
+
+void CDialogMeshSetBase::BuildSoilPage() {
+  m_soilPage = new wxPanel(m_tabs);
+  m_soilItems = new CSpreadSheet(m_soilPage, 1469, 2, 9, wxDefaultPosition, DU(this, 0, 0, 278, 93).GetSize());
+  m_soilItems->SetRowLabelSize(0);
+  m_soilItems->SetColSize(0, DU(this, 0, 0, 16, 0).GetWidth());
+  m_soilItems->SetColSize(1, DU(this, 0, 0, 240, 0).GetWidth());
+  m_soilItems->DisableDragColSize();
+  m_soilItems->DisableDragRowSize();
+  m_soilHelp = new wxButton(m_soilPage, 1291, wxString::FromUTF8("土質パラメータについて"));
+  m_soilNote = new wxStaticText(m_soilPage, 1271, wxString(), wxDefaultPosition, DU(this, 0, 0, 142, 27).GetSize());
+  m_soilValue = new wxTextCtrl(m_soilPage, 1249, "0.000", wxDefaultPosition, DU(this, 0, 0, 39, 13).GetSize(),
+                               wxTE_RIGHT);
+  m_soilAssign = new wxButton(m_soilPage, 1118, wxString::FromUTF8("選択矩形内代入"));
+  m_soilValues = new CSpreadSheet(m_soilPage, 1484);
+  auto* side = new wxBoxSizer(wxVERTICAL);
+  side->Add(m_soilHelp, 0, wxALIGN_RIGHT | wxBOTTOM, 6);
+  side->Add(m_soilNote, 1, wxEXPAND | wxBOTTOM, 6);
+  auto* assign = new wxBoxSizer(wxHORIZONTAL);
+  assign->AddStretchSpacer();
+  assign->Add(m_soilValue, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  assign->Add(m_soilAssign, 0, wxALIGN_CENTER_VERTICAL);
+  side->Add(assign, 0, wxEXPAND);
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(m_soilItems, 0, wxRIGHT, 8);
+  top->Add(side, 1, wxEXPAND);
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(top, 0, wxEXPAND | wxALL, 8);
+  col->Add(m_soilValues, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  m_soilPage->SetSizer(col);
+  const auto showNote = [this] {
+    if (m_core && m_core->SoilPage()) m_soilNote->SetLabel(wxString::FromUTF8(m_core->SoilPage()->Note().c_str()));
+    m_soilNote->Wrap(m_soilNote->GetSize().x);
+  };
+  m_soilItems->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this, showNote](wxGridEvent& e) {
+    e.Skip();
+    if (!m_core || !m_core->SoilPage()) return;
+    wxGridUpdateLocker lock(m_soilValues);
+    m_core->SoilPage()->OnItemClick(e.GetCol() + 1, e.GetRow() + 1);
+    showNote();
+    m_soilItems->ForceRefresh();
+  });
+  m_soilAssign->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!m_core || !m_core->SoilPage()) return;
+    wxGridUpdateLocker lock(m_soilValues);
+    m_core->SoilPage()->AssignInRectangle(m_soilValue->GetValue().utf8_string());
+  });
+  m_soilHelp->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    guide_page::GuideRequest request{LoadMessageText(1241, 0), LoadMessageText(1241, 1), 700, 600};
+    CDialogHtmlGuide guide(this, request, platform::ExecutableDir());
+    guide.ShowModal();
+  });
+  m_soilPage->Bind(wxEVT_SHOW, [showNote](wxShowEvent& e) {
+    e.Skip();
+    if (e.IsShown()) showNote();
+  });
+  BindSheet(m_soilValues, 4);
 }
 
 void CDialogMeshSetBase::BuildManningPage() {
@@ -215,65 +343,107 @@ void CDialogMeshSetBase::BuildManningPage() {
     wxGridUpdateLocker lock(m_manning);
     m_core->ManningPage()->AssignInRectangle(m_manningValue->GetValue().utf8_string());
   });
-  BindSheet(m_manning, false);
+  BindSheet(m_manning, 5);
 }
 
-void CDialogMeshSetBase::OnSheetMenu(CSpreadSheet* sheet, bool ground) {
+void CDialogMeshSetBase::RecordSheetBase(CSpreadSheet* sheet) {
+  m_sheetBase[sheet] = SheetBase{sheet->GetDefaultCellFont().GetFractionalPointSize(), sheet->GetDefaultColSize(),
+                                 sheet->GetDefaultRowSize()};
+}
+
+void CDialogMeshSetBase::ApplyFontSize(CSpreadSheet* sheet, int command) {
+  const auto scale = meshsheet::FontScaleFor(command);
+  const auto base = m_sheetBase.find(sheet);
+  if (!scale || base == m_sheetBase.end()) return;
+  wxGridUpdateLocker lock(sheet);
+  wxFont font = sheet->GetDefaultCellFont();
+  font.SetFractionalPointSize(base->second.font * scale->font);
+  sheet->SetDefaultCellFont(font);
+  sheet->SetDefaultColSize(std::max(1, static_cast<int>(base->second.width * scale->width)), true);
+  sheet->SetDefaultRowSize(std::max(1, static_cast<int>(base->second.height * scale->height)), true);
+  sheet->ForceRefresh();
+}
+
+std::string CDialogMeshSetBase::CopyText(int item) {
+  if (!m_core) return {};
+  if (item == 0) return m_core->GroundPage()->CopyText();
+  if (item == 4 && m_core->SoilPage()) return m_core->SoilPage()->CopyText();
+  return m_core->ManningPage()->CopyText();
+}
+
+void CDialogMeshSetBase::Paste(CSpreadSheet* sheet, int item) {
+  if (!m_core) return;
+  wxBusyCursor busy;
+  wxGridUpdateLocker lock(sheet);
+  const std::string text = terrainwx::ClipboardText();
+  if (item == 0)
+    m_core->GroundPage()->Paste(text);
+  else if (item == 4 && m_core->SoilPage())
+    m_core->SoilPage()->Paste(text);
+  else if (item == 5)
+    m_core->ManningPage()->Paste(text);
+}
+
+void CDialogMeshSetBase::OnSheetMenu(CSpreadSheet* sheet, int item) {
   if (!m_core) return;
   wxMenu menu;
   menu.Append(kCmdCopy, "Copy (&C)");
-  if (!(ground && m_core->GroundPage()->IsShownSheetLocked())) menu.Append(kCmdPaste, "Paste (&V)");
+  if (!(item == 0 && m_core->GroundPage()->IsShownSheetLocked())) menu.Append(kCmdPaste, "Paste (&V)");
+  if (item != 0) {
+    // The per-mesh parameter sheets also offer the font sizes.
+    menu.AppendSeparator();
+    menu.Append(meshsheet::kCmdFontSizeSS, "FontSize - SS");
+    menu.Append(meshsheet::kCmdFontSizeS, "FontSize - S");
+    menu.Append(meshsheet::kCmdFontSizeM, "FontSize - M");
+  }
   const int cmd = sheet->GetPopupMenuSelectionFromUser(menu);
   if (!m_core) return;
-  if (cmd == kCmdCopy)
-    terrainwx::SetClipboardText(ground ? m_core->GroundPage()->CopyText() : m_core->ManningPage()->CopyText());
-  if (cmd == kCmdPaste) {
-    wxBusyCursor busy;
-    wxGridUpdateLocker lock(sheet);
-    const std::string text = terrainwx::ClipboardText();
-    ground ? m_core->GroundPage()->Paste(text) : m_core->ManningPage()->Paste(text);
-  }
+  if (cmd == kCmdCopy) terrainwx::SetClipboardText(CopyText(item));
+  if (cmd == kCmdPaste) Paste(sheet, item);
+  if (meshsheet::FontScaleFor(cmd)) ApplyFontSize(sheet, cmd);
 }
 
-void CDialogMeshSetBase::BindSheet(CSpreadSheet* sheet, bool ground) {
-  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this, ground](wxGridEvent& e) {
+void CDialogMeshSetBase::BindSheet(CSpreadSheet* sheet, int item) {
+  RecordSheetBase(sheet);
+  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this, item](wxGridEvent& e) {
     e.Skip();
     if (!m_core) return;
-    if (ground)
+    if (item == 0)
       m_core->GroundPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1, true);
-    else
+    else if (item == 4 && m_core->SoilPage())
+      m_core->SoilPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
+    else if (item == 5)
       m_core->ManningPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
   });
-  sheet->Bind(wxEVT_GRID_SELECT_CELL, [this, ground](wxGridEvent& e) {
+  sheet->Bind(wxEVT_GRID_SELECT_CELL, [this, item](wxGridEvent& e) {
     e.Skip();
     if (!m_core) return;
-    if (ground)
+    if (item == 0)
       m_core->GroundPage()->OnSheetLeaveCell(e.GetCol() + 1, e.GetRow() + 1);
-    else
+    else if (item == 4 && m_core->SoilPage())
+      m_core->SoilPage()->OnSheetLeaveCell(e.GetCol() + 1, e.GetRow() + 1);
+    else if (item == 5)
       m_core->ManningPage()->OnSheetLeaveCell(e.GetCol() + 1, e.GetRow() + 1);
   });
-  sheet->Bind(wxEVT_GRID_EDITOR_SHOWN, [this, ground](wxGridEvent& e) {
+  sheet->Bind(wxEVT_GRID_EDITOR_SHOWN, [this, item](wxGridEvent& e) {
     e.Skip();
-    if (m_core && ground) m_core->GroundPage()->OnSheetEditMode(e.GetCol() + 1, e.GetRow() + 1, 1);
+    if (m_core && item == 0) m_core->GroundPage()->OnSheetEditMode(e.GetCol() + 1, e.GetRow() + 1, 1);
   });
-  sheet->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this, sheet, ground](wxGridEvent& e) {
+  sheet->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this, sheet, item](wxGridEvent& e) {
     sheet->SetGridCursor(e.GetRow(), e.GetCol());
-    OnSheetMenu(sheet, ground);
+    OnSheetMenu(sheet, item);
   });
   // The clipboard keys go through the page's rules (stored once); the
   // pages offer no cut and no clearing.
-  sheet->Bind(wxEVT_KEY_DOWN, [this, sheet, ground](wxKeyEvent& e) {
+  sheet->Bind(wxEVT_KEY_DOWN, [this, sheet, item](wxKeyEvent& e) {
     const int key = e.GetKeyCode();
     if (!m_core) return e.Skip();
     if (e.ControlDown() && (key == 'C' || key == WXK_INSERT)) {
-      terrainwx::SetClipboardText(ground ? m_core->GroundPage()->CopyText() : m_core->ManningPage()->CopyText());
+      terrainwx::SetClipboardText(CopyText(item));
       return;
     }
     if ((e.ControlDown() && key == 'V') || (e.ShiftDown() && key == WXK_INSERT)) {
-      wxBusyCursor busy;
-      wxGridUpdateLocker lock(sheet);
-      const std::string text = terrainwx::ClipboardText();
-      ground ? m_core->GroundPage()->Paste(text) : m_core->ManningPage()->Paste(text);
+      Paste(sheet, item);
       return;
     }
     if ((e.ControlDown() && key == 'X') || (key == WXK_DELETE && !sheet->IsCellEditControlEnabled())) return;
@@ -292,7 +462,13 @@ void CDialogMeshSetBase::RefreshControls() {
     m_groundAssign->Show(shown);
     m_groundValue->Enable(g->IsEditable());
     m_groundAssign->Enable(g->IsEditable());
+    m_slipSurface->Show(g->m_nItem == 0);
+    m_slipSurface->Enable(g->IsEditable());
     m_groundPage->Layout();
+  }
+  if (CMeshSoilParamPage* soil = m_core->SoilPage()) {
+    m_soilNote->SetLabel(wxString::FromUTF8(soil->Note().c_str()));
+    m_soilNote->Wrap(m_soilNote->GetSize().x);
   }
   if (m_panel && m_core->Panel()) m_panel->ApplyState(m_core->Panel()->m_state);
   m_headerIndex->SetValue(m_core->m_nHeaderMode == 0);
@@ -377,11 +553,12 @@ void CDialogPolyAreaAry::ApplyState(const FacePanelState& s) {
   m_list->ForceRefresh();
 }
 
-void AttachMeshSetWindow(CMeshSetEditorCore& core, wxWindow* parent) {
+CDialogMeshSetBase* AttachMeshSetWindow(CMeshSetEditorCore& core, wxWindow* parent) {
   auto* dlg = new CDialogMeshSetBase(parent, core);
   core.Attach(std::make_unique<CMeshSetUi>(dlg), *dlg->m_groundFirst, *dlg->m_groundSecond, *dlg->m_manning,
-              *dlg->m_panel->m_list);
+              *dlg->m_panel->m_list, dlg->m_soilItems, dlg->m_soilValues, dlg->m_unstable);
   dlg->RefreshControls();
+  return dlg;
 }
 
 // --- Registration -------------------------------------------------------------------------------------
@@ -393,7 +570,8 @@ class CMeshSetEditor : public CMeshSetEditorCore {
  public:
   CMeshSetEditor(COrbeckDoc& doc, COrbeckViewCore& view, wxWindow* parent)
       : CMeshSetEditorCore(doc, m_hostImpl), m_hostImpl(view) {
-    AttachMeshSetWindow(*this, parent);
+    CDialogMeshSetBase* dlg = AttachMeshSetWindow(*this, parent);
+    dlg->m_onSlipSurface = [dlg, &doc, &view] { RunSlideMakeChoice(dlg, doc, view, view.GetFrame()); };
   }
 
  private:

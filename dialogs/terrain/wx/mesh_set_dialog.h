@@ -3,6 +3,8 @@
 // classes lay the controls out and pass the events on.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include <wx/dialog.h>
@@ -33,9 +35,22 @@ class CDialogMeshSetBase : public wxDialog {
   CSpreadSheet* m_groundFirst = nullptr;
   CSpreadSheet* m_groundSecond = nullptr;
   CSpreadSheet* m_manning = nullptr;
+  CSpreadSheet* m_soilItems = nullptr;
+  CSpreadSheet* m_soilValues = nullptr;
+  CSpreadSheet* m_unstable = nullptr;
   wxNotebook* m_tabs = nullptr;
   wxPanel* m_groundPage = nullptr;
   wxPanel* m_manningPage = nullptr;
+  wxPanel* m_soilPage = nullptr;
+  wxPanel* m_unstablePage = nullptr;
+  wxStaticText* m_soilNote = nullptr;
+  wxTextCtrl* m_soilValue = nullptr;
+  wxButton* m_soilAssign = nullptr;
+  wxButton* m_soilHelp = nullptr;
+  wxCheckBox* m_unstableZero = nullptr;
+  // "すべり面設定": the slip-surface making choice.
+  wxButton* m_slipSurface = nullptr;
+  std::function<void()> m_onSlipSurface;
   wxTextCtrl* m_groundValue = nullptr;
   wxButton* m_groundAssign = nullptr;
   wxTextCtrl* m_manningValue = nullptr;
@@ -49,13 +64,27 @@ class CDialogMeshSetBase : public wxDialog {
   bool m_tabBusy = false;
 
   void RefreshControls();
+  // "FontSize - SS", "FontSize - S", "FontSize - M" on a sheet whose base
+  // sizes were recorded.
+  void ApplyFontSize(CSpreadSheet* sheet, int command);
 
  private:
+  struct SheetBase {
+    double font;
+    int width, height;
+  };
   void BuildGroundPage();
   void BuildManningPage();
-  void BindSheet(CSpreadSheet* sheet, bool ground);
-  void OnSheetMenu(CSpreadSheet* sheet, bool ground);
+  void BuildSoilPage();
+  void BuildUnstablePage();
+  // item: 0 ground, 4 soil parameters, 5 Manning.
+  void BindSheet(CSpreadSheet* sheet, int item);
+  void OnSheetMenu(CSpreadSheet* sheet, int item);
+  std::string CopyText(int item);
+  void Paste(CSpreadSheet* sheet, int item);
+  void RecordSheetBase(CSpreadSheet* sheet);
   CMeshSetEditorCore* m_core;
+  std::map<CSpreadSheet*, SheetBase> m_sheetBase;
 };
 
 class CDialogPolyAreaAry : public wxDialog {
@@ -76,7 +105,7 @@ class CDialogPolyAreaAry : public wxDialog {
 
 // Builds the editor's windows (children of `parent`) and attaches them to
 // the core, which owns them from then on.
-void AttachMeshSetWindow(CMeshSetEditorCore& core, wxWindow* parent);
+CDialogMeshSetBase* AttachMeshSetWindow(CMeshSetEditorCore& core, wxWindow* parent);
 
 // Registers the creators of the mesh editor and the control-point editor
 // with the view; the editors' windows are children of `parent`.
