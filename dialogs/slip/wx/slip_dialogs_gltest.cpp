@@ -3,6 +3,8 @@
 // Pictures of the charts are written to $MORVANE_SLIP_SHOTS when set.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +242,61 @@ TEST(SlipDialogsDisplay, EllipsoidEditorBuildsASlipSurface) {
   for (int j = 0; j < a.ny; ++j)
     for (int i = 0; i < a.nx; ++i) below += doc.GetField(1).GetNodeValue(i, j) < doc.GetField(0).GetNodeValue(i, j) - 0.5;
   EXPECT_GT(below, 10);
+  Pump();
+}
+
+// The resize radios choose which view takes a grown dialog: the plan
+// (mode 0), the longitudinal section (1) or the cross section (2) grows by
+// the whole change, and no other view grows in height; choosing another
+// mode puts the dialog back at its first size.
+TEST(SlipDialogsDisplay, EllipsoidEditorGrowsTheChosenView) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  FakeWindow window;
+  wxFrame owner(nullptr, wxID_ANY, "owner");
+  COrbeckViewCore view(doc, frame, window);
+  RegisterSlipEditors(view, &owner);
+  view.OpenEllipseSectionDialog();
+  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view.GetEllipseSectionDialog());
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  const wxSize first = d->GetSize();
+  const auto settle = [&](const wxSize& wanted) {
+    for (int k = 0; k < 100 && d->GetSize() != wanted; ++k) {
+      wxMilliSleep(10);
+      Pump();
+    }
+    Pump();
+  };
+  const int dx = 120, dy = 90;
+  for (int mode : {1, 2, 0}) {
+    SCOPED_TRACE(mode);
+    d->SetResizeMode(mode);
+    settle(first);
+    ASSERT_EQ(d->GetSize(), first);
+    std::array<wxSize, 3> before;
+    for (int v = 0; v < 3; ++v) before[v] = d->View(v)->GetSize();
+    d->SetSize(first + wxSize(dx, dy));
+    settle(first + wxSize(dx, dy));
+    ASSERT_EQ(d->GetSize(), first + wxSize(dx, dy));
+    for (int v = 0; v < 3; ++v) {
+      const wxSize now = d->View(v)->GetSize();
+      if (v == mode) {
+        EXPECT_EQ(now, before[v] + wxSize(dx, dy)) << "view " << v;
+      } else {
+        EXPECT_EQ(now.y, before[v].y) << "view " << v;
+      }
+    }
+    // Back to the first size for the next mode.
+    d->SetResizeMode((mode + 1) % 3);
+    settle(first);
+    EXPECT_EQ(d->GetSize(), first);
+    for (int v = 0; v < 3; ++v) EXPECT_EQ(d->View(v)->GetSize(), before[v]) << "view " << v;
+    d->SetResizeMode(mode);
+  }
+  editor->Dialog()->OnCancel();
   Pump();
 }
 
