@@ -446,7 +446,17 @@ class CSlideMovement {
   std::int32_t MinimumBlockRows() const;
   // The display grid (runs with display only).
   RunBuffer<double> m_AnimGrid;
+  // The largest speeds of a step, in descending order, for Umax and Vmax
+  // (as many as the output settings ask for).
   std::vector<double> m_TopU, m_TopV;
+  // Offers value to the `count` largest values kept in descending order at
+  // the front of list (at most list.size() of them; list is not empty). It
+  // goes in after the values it does not exceed; once the list is full, a
+  // value above the smallest kept one drops that one. A value that is not
+  // positive is passed over.
+  static void OfferTopValue(std::vector<double>& list, std::size_t& count, double value);
+  // The mean of the first `count` values of list (0 when there are none).
+  static double MeanOfTopValues(const std::vector<double>& list, std::size_t count);
   // cos^2 of the slope angle of each mesh (the sliding surface does not
   // change during a run).
   RunBuffer<double> m_CosSquared;
@@ -464,6 +474,28 @@ class CSlideMovement {
   std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bRunning{false};
 };
+
+// Inline: the sums offer every mesh of every step.
+inline void CSlideMovement::OfferTopValue(std::vector<double>& list, std::size_t& count, double value) {
+  if (!(value > 0.0)) return;
+  const std::size_t n = list.size();
+  if (count == n) {
+    if (!(value > list[n - 1])) return;
+    --count;
+  }
+  std::size_t pos = 0;
+  while (pos < count && !(value > list[pos])) ++pos;
+  for (std::size_t k = count; k > pos; --k) list[k] = list[k - 1];
+  list[pos] = value;
+  ++count;
+}
+
+inline double CSlideMovement::MeanOfTopValues(const std::vector<double>& list, std::size_t count) {
+  if (count == 0) return 0.0;
+  double s = 0;
+  for (std::size_t k = 0; k < count; ++k) s += list[k];
+  return s / static_cast<double>(count);
+}
 
 template <typename T>
 void CSlideMovement::FillByBlocks(T* first, std::size_t count, const T& value) {

@@ -717,18 +717,6 @@ void CSlideMovement::UpdateThickness(bool speeds) {
   double sumU = 0, sumV = 0;
   const std::size_t N = m_TopU.size();
   std::size_t nu = 0, nv = 0;
-  auto offer = [N](std::vector<double>& list, std::size_t& count, double value) {
-    if (!(value > 0.0)) return;
-    if (count == N) {
-      if (!(value > list[N - 1])) return;
-      --count;
-    }
-    std::size_t pos = 0;
-    while (pos < count && !(value > list[pos])) ++pos;
-    for (std::size_t k = count; k > pos; --k) list[k] = list[k - 1];
-    list[pos] = value;
-    ++count;
-  };
   for (std::int32_t r = 1; r <= ny - 2; ++r) {
     const SumTerms* const terms = m_SumTerms.data() + Ix(0, r);
     const std::int32_t count = m_RowCount[r];
@@ -747,8 +735,8 @@ void CSlideMovement::UpdateThickness(bool speeds) {
         sumV += t.absV;
       }
       if (N != 0) {
-        offer(m_TopU, nu, t.absU);
-        offer(m_TopV, nv, t.absV);
+        OfferTopValue(m_TopU, nu, t.absU);
+        OfferTopValue(m_TopV, nv, t.absV);
       }
     }
   }
@@ -757,17 +745,8 @@ void CSlideMovement::UpdateThickness(bool speeds) {
     const std::int64_t cu = std::max(countU, samples), cv = std::max(countV, samples);
     m_MeanU = cu == 0 ? m_MaxAbsU : sumU / static_cast<double>(cu);
     m_MeanV = cv == 0 ? m_MaxAbsV : sumV / static_cast<double>(cv);
-    m_Umax = m_Vmax = 0;
-    if (nu > 0) {
-      double s = 0;
-      for (std::size_t k = 0; k < nu; ++k) s += m_TopU[k];
-      m_Umax = s / static_cast<double>(nu);
-    }
-    if (nv > 0) {
-      double s = 0;
-      for (std::size_t k = 0; k < nv; ++k) s += m_TopV[k];
-      m_Vmax = s / static_cast<double>(nv);
-    }
+    m_Umax = MeanOfTopValues(m_TopU, nu);
+    m_Vmax = MeanOfTopValues(m_TopV, nv);
   }
 
   if (sc * m_dx * m_dy / m_InitialVolume > 1 + m_CalcCondition.correctionVolumeRatio && std::fabs(sb) > 0.01)

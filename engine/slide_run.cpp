@@ -316,35 +316,15 @@ void CSlideMovement::CalcUmaxVmax() {
   const std::size_t N = m_TopU.size();
   if (N == 0) return;
   std::size_t nu = 0, nv = 0;
-  auto offer = [N](std::vector<double>& list, std::size_t& count, double value) {
-    if (!(value > 0.0)) return;
-    if (count == N) {
-      if (!(value > list[N - 1])) return;
-      --count;
-    }
-    std::size_t pos = 0;
-    while (pos < count && !(value > list[pos])) ++pos;
-    for (std::size_t k = count; k > pos; --k) list[k] = list[k - 1];
-    list[pos] = value;
-    ++count;
-  };
   // The lists hold the N largest values in descending order whatever the
   // order of the visits, so the meshes are visited in memory order.
   const std::size_t n = MeshCount();
   for (std::size_t c = 0; c < n; ++c) {
-    offer(m_TopU, nu, std::fabs(m_pU[c]));
-    offer(m_TopV, nv, std::fabs(m_pV[c]));
+    OfferTopValue(m_TopU, nu, std::fabs(m_pU[c]));
+    OfferTopValue(m_TopV, nv, std::fabs(m_pV[c]));
   }
-  if (nu > 0) {
-    double s = 0;
-    for (std::size_t k = 0; k < nu; ++k) s += m_TopU[k];
-    m_Umax = s / static_cast<double>(nu);
-  }
-  if (nv > 0) {
-    double s = 0;
-    for (std::size_t k = 0; k < nv; ++k) s += m_TopV[k];
-    m_Vmax = s / static_cast<double>(nv);
-  }
+  m_Umax = MeanOfTopValues(m_TopU, nu);
+  m_Vmax = MeanOfTopValues(m_TopV, nv);
 }
 
 void CSlideMovement::ShowStepStatus() {

@@ -58,6 +58,10 @@ class SolverCore {
   // Dispersion and velocities.
   virtual void DISPER(LayerArray&, int /*L*/, int /*n*/) {}
   virtual void VELOCITY(LayerArray&, int /*L*/, Mask& /*MASK_SEA*/) {}
+  // Whether the next VELOCITY calls of layer L write the grids V, VX, VY
+  // and HPR (true until said otherwise) or only update their running
+  // maxima: the grids are read only by the output of some steps.
+  virtual void KeepVelocityGrids(int /*L*/, bool /*keep*/) {}
   // Landslide forcing of step n, before any layer steps.
   virtual void LS_FORCING(LayerArray&, int /*NACTIVE*/, int /*n*/) {}
 };
@@ -76,6 +80,8 @@ class SolverSources {
   virtual void APPLY_RUPTURE(LayerArray&, int /*NACTIVE*/, int /*n*/) {}
   virtual void GROUND_READ(LayerArray&, int /*NACTIVE*/, int /*n*/) {}
   virtual void OUTPUT(LayerArray&, int /*NACTIVE*/, int /*NLAYER*/, int /*n*/) {}
+  // Whether OUTPUT of step n reads the velocity or pressure grids of layer L.
+  virtual bool VelocityGridsRead(const LayerArray&, int /*L*/, int /*n*/) { return true; }
   // Closes the gauge files that GAUGES opened.
   virtual void CLOSE_GAUGES(LayerArray&, int /*NLAYER*/) {}
   // Writes one real grid: folder + name; with the extension "dat" as text

@@ -52,10 +52,15 @@ void ALLOC_LAYERS(LayerArray& LAYERS, int NLAYER) {
     Grid(l.H, l);
     // DEFZ (44 planes) exists only while a fault source needs it: see
     // ALLOC_DEFORMATION.
-    for (auto* g : {&l.V, &l.VX, &l.VY, &l.HPR, &l.ZMAX, &l.VMAX, &l.PMAX, &l.TZMAX, &l.TVMAX,
-                    &l.TPMAX}) {
-      Grid(*g, l);
+    for (auto* g : {&l.V, &l.ZMAX, &l.VMAX, &l.PMAX, &l.TZMAX, &l.TVMAX, &l.TPMAX}) Grid(*g, l);
+    // The velocity components and the pressure are read only by their
+    // snapshots: without those the grids are not made (VELOCITY then keeps
+    // their running maxima alone).
+    if (l.OUTSEL(kVel) != 0) {
+      Grid(l.VX, l);
+      Grid(l.VY, l);
     }
+    if (l.OUTSEL(kHpr) != 0) Grid(l.HPR, l);
     // The arrival map only with its contour level, the joint marks only
     // in a parent, the Manning grid only when a file gives it (else the
     // layer's coefficient holds everywhere).

@@ -62,6 +62,10 @@ struct RiverTable {
   FFixed<std::int32_t, 1, kMaxRivers> Y;
 };
 
+// The six result selectors of a layer (OUTSEL): levels, depths, fluxes,
+// velocities, pressures, maxima.
+enum Selector { kElv = 1, kDph = 2, kFlx = 3, kVel = 4, kHpr = 5, kMax = 6 };
+
 struct LAYER {
   LAYER();
 

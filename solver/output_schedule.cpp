@@ -11,8 +11,6 @@ namespace tidemill {
 
 namespace {
 
-enum Selector { kElv = 1, kDph = 2, kFlx = 3, kVel = 4, kHpr = 5, kMax = 6 };
-
 bool Selected(const LAYER& l, Selector s) { return l.OUTSEL(s) != 0; }
 
 bool SnapshotDue(const LAYER& l, Selector s, int n) {
@@ -74,6 +72,12 @@ void WRITE_GAUGE(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int i
 void WRITE_VMETER(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle) {
   const LAYER& l = LAYERS(L);
   CheckGaugeWrite(file.WriteLine(GaugeLine(l, l.V, TIME, idle, 1)), file);
+}
+
+bool VelocityGridsRead(const LAYER& l, int L, int n) {
+  const bool meter = l.NGAUGE >= 1 && StepDue(n, l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END) &&
+                     VelocityMeterFile(L).IsOpen();
+  return meter || SnapshotDue(l, kVel, n) || SnapshotDue(l, kHpr, n);
 }
 
 void OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n, SolverCore& core) {

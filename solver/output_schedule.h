@@ -16,6 +16,10 @@ namespace tidemill {
 // two-way nesting feedback of the maxima.
 void OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n, SolverCore& core);
 
+// Whether OUTPUT of step n reads the grids V, VX, VY or HPR of layer L:
+// a snapshot of velocities or pressures, or a line of its velocity meter.
+bool VelocityGridsRead(const LAYER& l, int L, int n);
+
 // One line of the water-gauge (level) and velocity-meter (current speed)
 // file of layer L at TIME; `idle` 1 writes zeros for a layer not running.
 void WRITE_GAUGE(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle);

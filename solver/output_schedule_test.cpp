@@ -86,6 +86,14 @@ TEST_F(OutputTest, SnapshotsFollowTheirSelectorsAndSteps) {
   }
   EXPECT_FALSE(Exists(SnapshotName("V", 1, 10, "dat")));
   EXPECT_FALSE(Exists(SnapshotName("V", 1, 60, "dat")));
+  // The steps whose output reads the velocity or pressure grids are those
+  // of these snapshots, for either selector alone.
+  for (const char* selectors : {"Vel", "Hpr", "Vel/Hpr"}) {
+    const LAYER& l = Layer(1, selectors);
+    for (int n = 1; n <= 60; ++n)
+      EXPECT_EQ(VelocityGridsRead(l, 1, n), n % 10 == 0 && n >= 20 && n <= 50) << selectors << n;
+  }
+  for (int n = 1; n <= 60; ++n) EXPECT_FALSE(VelocityGridsRead(Layer(1, "Elv/Dph/Flx/Max"), 1, n));
   // The flux files hold their face rows: M has IMAX + 1 columns, N has
   // JMAX + 1 rows.
   const auto m = platform::SplitLines(scratch.Read("M1000020.dat"));
@@ -160,9 +168,14 @@ TEST_F(OutputTest, GaugeLinesAndHeaders) {
   l2.YP(1) = 1.0f;
   l2.Z.fill(3.0f);
   l.DT = 0.5f;
+  EXPECT_FALSE(VelocityGridsRead(l, 1, 2));  // no meter file open yet
   ::testing::internal::CaptureStdout();
   GAUGES(LAYERS, 2);
   ::testing::internal::GetCapturedStdout();
+  // The velocity meters read the speed grid in the steps of their lines.
+  EXPECT_TRUE(VelocityGridsRead(l, 1, 2));
+  EXPECT_TRUE(VelocityGridsRead(l2, 2, 2));
+  EXPECT_FALSE(VelocityGridsRead(l2, 2, 3));
   l.Z(2, 2) = 0.25f;
   l.Z(3, 1) = -1.5f;
   RUN_PARAMS.TIME = 30.5f;

@@ -53,6 +53,9 @@ class RecordingCore : public SolverCore {
   void BOUNDARY_DS(LayerArray&, int L, int) override { Add("boundary-ds " + std::to_string(L)); }
   void DISPER(LayerArray&, int L, int) override { Add("disper " + std::to_string(L)); }
   void VELOCITY(LayerArray&, int L, Mask&) override { Add("vel " + std::to_string(L)); }
+  void KeepVelocityGrids(int L, bool keep) override {
+    Add("keep " + std::to_string(L) + (keep ? " grids" : " maxima"));
+  }
   void LS_FORCING(LayerArray&, int NACTIVE, int n) override {
     Add("forcing n " + std::to_string(n) + " active " + std::to_string(NACTIVE));
   }
@@ -76,6 +79,9 @@ class RecordingSources : public SolverSources {
   }
   void APPLY_RUPTURE(LayerArray&, int, int n) override { ruptures.push_back(n); }
   void GROUND_READ(LayerArray&, int, int n) override { grounds.push_back(n); }
+  bool VelocityGridsRead(const LayerArray&, int L, int n) override {
+    return (L == 1 && n == 2) || (L == 2 && n == 1);
+  }
   struct Out {
     int n, active;
     float time;
@@ -155,6 +161,21 @@ TEST_F(ScheduleTest, TwoLayersWithThreeSubsteps) {
   EXPECT_EQ(Schedule(), expected);
   ASSERT_EQ(sources.outputs.size(), 1u);
   EXPECT_FLOAT_EQ(sources.outputs[0].time, 4.0f);
+}
+
+// Each step tells the core, before any velocity of the step, which layers'
+// velocity grids the output of that step reads.
+TEST_F(ScheduleTest, VelocityGridsFormedForTheStepsWhoseOutputReadsThem) {
+  layers(2).NPART_T = 3;
+  Run(2, 2, 2);
+  std::vector<std::string> seen;
+  for (const auto& c : core.calls)
+    if (c.rfind("keep", 0) == 0 || c.rfind("vel", 0) == 0) seen.push_back(c);
+  const std::vector<std::string> expected = {
+      "keep 1 maxima", "keep 2 grids",  "vel 2", "vel 1", "vel 2", "vel 2",  // step 1
+      "keep 1 grids",  "keep 2 maxima", "vel 2", "vel 1", "vel 2", "vel 2",  // step 2
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ScheduleTest, ThreeLayersWithDifferentRatios) {

@@ -33,6 +33,10 @@ void SourcesAndOutput::APPLY_RUPTURE(LayerArray& LAYERS, int NACTIVE, int n) {
 void SourcesAndOutput::GROUND_READ(LayerArray& LAYERS, int NACTIVE, int n) {
   tidemill::GROUND_READ(LAYERS, NACTIVE, n);
 }
+bool SourcesAndOutput::VelocityGridsRead(const LayerArray& LAYERS, int L, int n) {
+  return tidemill::VelocityGridsRead(LAYERS(L), L, n);
+}
+
 void SourcesAndOutput::OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n) {
   tidemill::OUTPUT(LAYERS, NACTIVE, NLAYER, n, core_);
 }

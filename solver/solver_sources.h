@@ -20,6 +20,7 @@ class SourcesAndOutput : public SolverSources {
   void APPLY_RUPTURE(LayerArray& LAYERS, int NACTIVE, int n) override;
   void GROUND_READ(LayerArray& LAYERS, int NACTIVE, int n) override;
   void OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n) override;
+  bool VelocityGridsRead(const LayerArray& LAYERS, int L, int n) override;
   void CLOSE_GAUGES(LayerArray& LAYERS, int NLAYER) override;
   // The joint marks are not part of a result grid: `marks` and `useMarks`
   // are accepted for the seam and not used.

@@ -186,6 +186,9 @@ void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_I
     else if (INIT_INDEX == 2)
       sources.GROUND_READ(LAYERS, NACTIVE, n);
     if (INIT_INDEX == 1 || INIT_INDEX == 2) START_NEST_WORK(LAYERS, NLAYER, core);
+    // The velocity and pressure grids are formed only in the steps whose
+    // output reads them; their maxima are kept every step.
+    for (int L = 1; L <= NLAYER; ++L) core.KeepVelocityGrids(L, sources.VelocityGridsRead(LAYERS, L, n));
     const int parts = LAYERS(2).NPART_T;
     for (int k2 = 1; k2 <= parts; ++k2) SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters, core);
     p.TIME = static_cast<float>(n) * LAYERS(1).DT;

@@ -21,41 +21,41 @@ void CTsunamiFault::Serialize(platform::Archive& ar, std::int32_t /*version*/) {
 }
 
 CTsunamiFault* CTsunamiFaultArray::GetFault(std::int32_t index) {
-  return index >= 0 && index < GetSize() ? faults_[index].get() : nullptr;
+  return index >= 0 && index < GetSize() ? m_faults[index].get() : nullptr;
 }
 
 const CTsunamiFault* CTsunamiFaultArray::GetFault(std::int32_t index) const {
-  return index >= 0 && index < GetSize() ? faults_[index].get() : nullptr;
+  return index >= 0 && index < GetSize() ? m_faults[index].get() : nullptr;
 }
 
 void CTsunamiFaultArray::Add(const CTsunamiFault& fault) {
-  faults_.push_back(std::make_unique<CTsunamiFault>(fault));
+  m_faults.push_back(std::make_unique<CTsunamiFault>(fault));
 }
 
 std::int32_t CTsunamiFaultArray::CountValid() const {
   std::int32_t n = 0;
-  for (const auto& f : faults_) n += f->IsValid() ? 1 : 0;
+  for (const auto& f : m_faults) n += f->IsValid() ? 1 : 0;
   return n;
 }
 
 void CTsunamiFaultArray::Copy(const CTsunamiFaultArray& source) {
   if (this == &source) return;
-  faults_.clear();
-  for (const auto& f : source.faults_) Add(*f);
+  m_faults.clear();
+  for (const auto& f : source.m_faults) Add(*f);
 }
 
 void CTsunamiFaultArray::Serialize(platform::Archive& ar, std::int32_t version) {
   constexpr std::size_t kRecordBytes = 80;
   if (ar.IsStoring()) {
     ar << GetSize();
-    for (auto& f : faults_) f->Serialize(ar, version);
+    for (auto& f : m_faults) f->Serialize(ar, version);
     return;
   }
-  faults_.clear();
+  m_faults.clear();
   const std::int32_t n = ar.ReadCount(kRecordBytes, 1000000, "fault count");
   for (std::int32_t k = 0; k < n; ++k) {
     auto f = std::make_unique<CTsunamiFault>();
     f->Serialize(ar, version);
-    faults_.push_back(std::move(f));
+    m_faults.push_back(std::move(f));
   }
 }

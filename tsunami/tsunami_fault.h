@@ -41,7 +41,7 @@ class CTsunamiFaultArray {
     return *this;
   }
 
-  std::int32_t GetSize() const { return static_cast<std::int32_t>(faults_.size()); }
+  std::int32_t GetSize() const { return static_cast<std::int32_t>(m_faults.size()); }
   // Null outside the list.
   CTsunamiFault* GetFault(std::int32_t index);
   const CTsunamiFault* GetFault(std::int32_t index) const;
@@ -50,11 +50,11 @@ class CTsunamiFaultArray {
   std::int32_t CountValid() const;
   // Replaces the list by a deep copy of the source.
   void Copy(const CTsunamiFaultArray& source);
-  void RemoveAll() { faults_.clear(); }
+  void RemoveAll() { m_faults.clear(); }
   // int32 count, then each fault's record; loading empties the list first
   // and checks the count against the bytes left.
   void Serialize(platform::Archive& ar, std::int32_t version);
 
  private:
-  std::vector<std::unique_ptr<CTsunamiFault>> faults_;
+  std::vector<std::unique_ptr<CTsunamiFault>> m_faults;
 };

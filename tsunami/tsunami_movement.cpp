@@ -14,82 +14,82 @@ bool CTsunamiMesh::Create(CDataCalcArea a, bool withLandslideGrids) {
   if (a.nx <= 0 || a.ny <= 0) return false;
   area = a;
   const std::size_t n = static_cast<std::size_t>(a.nx) * a.ny;
-  level_.assign(n, 0.0);
-  color_.assign(n, Point3D(0.0, 0.0, 0.0));
-  normal_.assign(n, Point3D(0.0, 0.0, 0.0));
-  levelMax_.assign(n, 0.0);
-  slide_.clear();
-  ground_.clear();
-  slideMax_.clear();
+  m_level.assign(n, 0.0);
+  m_color.assign(n, Point3D(0.0, 0.0, 0.0));
+  m_normal.assign(n, Point3D(0.0, 0.0, 0.0));
+  m_levelMax.assign(n, 0.0);
+  m_slide.clear();
+  m_ground.clear();
+  m_slideMax.clear();
   if (withLandslideGrids) {
-    slide_.assign(n, 0.0);
-    ground_.assign(n, 0.0);
-    slideMax_.assign(n, 0.0);
+    m_slide.assign(n, 0.0);
+    m_ground.assign(n, 0.0);
+    m_slideMax.assign(n, 0.0);
   }
   return true;
 }
 
 void CTsunamiMesh::SetLevel(std::int32_t i, std::int32_t r, double value, bool track) {
-  if (!CanSet(level_, i, r)) return;
-  level_[Index(i, r)] = value;
+  if (!CanSet(m_level, i, r)) return;
+  m_level[Index(i, r)] = value;
   if (track) UpdateLevelMax(i, r, value);
 }
 
-double CTsunamiMesh::GetLevel(std::int32_t i, std::int32_t r) const { return Get(level_, i, r); }
+double CTsunamiMesh::GetLevel(std::int32_t i, std::int32_t r) const { return Get(m_level, i, r); }
 
-void CTsunamiMesh::ClearLevels() { std::fill(level_.begin(), level_.end(), 0.0); }
+void CTsunamiMesh::ClearLevels() { std::fill(m_level.begin(), m_level.end(), 0.0); }
 
 void CTsunamiMesh::SetSlideValue(std::int32_t i, std::int32_t r, double value) {
-  if (CanSet(slide_, i, r)) slide_[Index(i, r)] = value;
+  if (CanSet(m_slide, i, r)) m_slide[Index(i, r)] = value;
 }
 
 double CTsunamiMesh::GetSlideValue(std::int32_t i, std::int32_t r) const {
-  return Get(slide_, i, r);
+  return Get(m_slide, i, r);
 }
 
 void CTsunamiMesh::SetGroundLevel(std::int32_t i, std::int32_t r, double value) {
-  if (CanSet(ground_, i, r)) ground_[Index(i, r)] = value;
+  if (CanSet(m_ground, i, r)) m_ground[Index(i, r)] = value;
 }
 
 double CTsunamiMesh::GetGroundLevel(std::int32_t i, std::int32_t r) const {
-  return Get(ground_, i, r);
+  return Get(m_ground, i, r);
 }
 
 void CTsunamiMesh::UpdateSlideMax(std::int32_t i, std::int32_t r, double value) {
-  if (!CanSet(slideMax_, i, r) || value == 0.0) return;
-  double& m = slideMax_[Index(i, r)];
+  if (!CanSet(m_slideMax, i, r) || value == 0.0) return;
+  double& m = m_slideMax[Index(i, r)];
   m = std::max(m, std::fabs(value));
 }
 
 double CTsunamiMesh::GetSlideMax(std::int32_t i, std::int32_t r) const {
-  return Get(slideMax_, i, r);
+  return Get(m_slideMax, i, r);
 }
 
 void CTsunamiMesh::UpdateLevelMax(std::int32_t i, std::int32_t r, double value) {
-  if (!CanSet(levelMax_, i, r) || value == nullValue) return;
-  double& m = levelMax_[Index(i, r)];
+  if (!CanSet(m_levelMax, i, r) || value == nullValue) return;
+  double& m = m_levelMax[Index(i, r)];
   m = m == nullValue ? std::fabs(value) : std::max(m, std::fabs(value));
 }
 
 double CTsunamiMesh::GetLevelMax(std::int32_t i, std::int32_t r) const {
-  return Get(levelMax_, i, r);
+  return Get(m_levelMax, i, r);
 }
 
 void CTsunamiMesh::SetColor(std::int32_t i, std::int32_t r, double red, double green,
                             double blue) {
-  if (!color_.empty() && Inside(i, r)) color_[Index(i, r)] = Point3D(red, green, blue);
+  if (!m_color.empty() && Inside(i, r)) m_color[Index(i, r)] = Point3D(red, green, blue);
 }
 
 Point3D CTsunamiMesh::GetColor(std::int32_t i, std::int32_t r) const {
-  return !color_.empty() && Inside(i, r) ? color_[Index(i, r)] : Point3D(1.0, 1.0, 1.0);
+  return !m_color.empty() && Inside(i, r) ? m_color[Index(i, r)] : Point3D(1.0, 1.0, 1.0);
 }
 
 void CTsunamiMesh::SetNormal(std::int32_t i, std::int32_t r, const Point3D& normal) {
-  if (!normal_.empty() && Inside(i, r)) normal_[Index(i, r)] = normal;
+  if (!m_normal.empty() && Inside(i, r)) m_normal[Index(i, r)] = normal;
 }
 
 Point3D CTsunamiMesh::GetNormal(std::int32_t i, std::int32_t r) const {
-  return !normal_.empty() && Inside(i, r) ? normal_[Index(i, r)] : Point3D(0.0, 0.0, 1.0);
+  return !m_normal.empty() && Inside(i, r) ? m_normal[Index(i, r)] : Point3D(0.0, 0.0, 1.0);
 }
 
 double CTsunamiMesh::FindMaxLevel(Point2D& at, bool absolute) const {
@@ -128,7 +128,7 @@ double CTsunamiMesh::GetNeighbourAverage(std::int32_t i, std::int32_t r, bool ab
 // ---------------------------------------------------------------- movement
 
 void CTsunamiMovement::Clear(bool full) {
-  meshes_.clear();
+  m_meshes.clear();
   if (full) {
     settings.Reset();
     faults.RemoveAll();
@@ -141,9 +141,9 @@ void CTsunamiMovement::Clear(bool full) {
   currentStep = 0;
   maxText.clear();
   stepText.clear();
-  lastFactor_ = -1.0;
-  display3_ = nullptr;
-  display4_ = nullptr;
+  m_lastFactor = -1.0;
+  m_display3 = nullptr;
+  m_display4 = nullptr;
 }
 
 void CTsunamiMovement::Serialize(platform::Archive& ar, std::int32_t version) {
@@ -151,7 +151,7 @@ void CTsunamiMovement::Serialize(platform::Archive& ar, std::int32_t version) {
   constexpr std::size_t kMeshBytes = 8 + 4 + 60;
   if (ar.IsStoring()) {
     ar << GetSize();
-    for (auto& m : meshes_) {
+    for (auto& m : m_meshes) {
       ar << m->nullValue << m->slopeClass;
       m->area.Serialize(ar);
     }
@@ -162,7 +162,7 @@ void CTsunamiMovement::Serialize(platform::Archive& ar, std::int32_t version) {
       auto m = std::make_unique<CTsunamiMesh>();
       ar >> m->nullValue >> m->slopeClass;
       m->area.Serialize(ar);
-      meshes_.push_back(std::move(m));
+      m_meshes.push_back(std::move(m));
     }
   }
   settings.Serialize(ar, version);
@@ -170,11 +170,11 @@ void CTsunamiMovement::Serialize(platform::Archive& ar, std::int32_t version) {
 }
 
 CTsunamiMesh* CTsunamiMovement::GetMesh(std::int32_t index) {
-  return index >= 0 && index < GetSize() ? meshes_[index].get() : nullptr;
+  return index >= 0 && index < GetSize() ? m_meshes[index].get() : nullptr;
 }
 
 const CTsunamiMesh* CTsunamiMovement::GetMesh(std::int32_t index) const {
-  return index >= 0 && index < GetSize() ? meshes_[index].get() : nullptr;
+  return index >= 0 && index < GetSize() ? m_meshes[index].get() : nullptr;
 }
 
 bool CTsunamiMovement::AddMesh(CDataCalcArea area) {
@@ -185,7 +185,7 @@ bool CTsunamiMovement::AddMesh(CDataCalcArea area) {
     return false;
   }
   m->nullValue = meshNullValue;
-  meshes_.push_back(std::move(m));
+  m_meshes.push_back(std::move(m));
   return true;
 }
 
@@ -210,22 +210,22 @@ double CTsunamiMovement::GetProgress() const {
 }
 
 void CTsunamiMovement::BindDisplay(COrbeckProperty* property, CTsunamiDisplayHost* host) {
-  property_ = property;
+  m_property = property;
   if (host == nullptr) return;
   host->ClearDerivedFields();
-  ground_ = &host->GetField(0);
-  sliding_ = &host->GetField(6);
-  thickness_ = &host->GetField(2);
-  display3_ = &host->GetField(3);
-  display4_ = &host->GetField(4);
-  display3_->SetProperty(property);
-  display4_->SetProperty(property);
+  m_ground = &host->GetField(0);
+  m_sliding = &host->GetField(6);
+  m_thickness = &host->GetField(2);
+  m_display3 = &host->GetField(3);
+  m_display4 = &host->GetField(4);
+  m_display3->SetProperty(property);
+  m_display4->SetProperty(property);
 }
 
 double CTsunamiMovement::LandslideFactor() const {
   if (landslide == 0) return 1.0;
-  if (property_ == nullptr) return 0.0;
-  const auto& out = property_->outputSetting;
+  if (m_property == nullptr) return 0.0;
+  const auto& out = m_property->outputSetting;
   return out.massDisplayMode != 0 ? out.massMagnification : 0.0;
 }
 
@@ -238,22 +238,22 @@ static bool Covers(const CField* f, std::int32_t nx, std::int32_t ny) {
 
 void CTsunamiMovement::UpdateSlideSurfaces(std::int32_t index) {
   const CTsunamiMesh* m = GetMesh(index);
-  if (m == nullptr || display3_ == nullptr || display4_ == nullptr) return;
+  if (m == nullptr || m_display3 == nullptr || m_display4 == nullptr) return;
   const double f = LandslideFactor();
   const std::int32_t nx = m->area.nx, ny = m->area.ny;
-  if (HasMesh(thickness_) && HasMesh(sliding_)) {
-    if (!Covers(thickness_, nx, ny) || !Covers(sliding_, nx, ny)) return;
+  if (HasMesh(m_thickness) && HasMesh(m_sliding)) {
+    if (!Covers(m_thickness, nx, ny) || !Covers(m_sliding, nx, ny)) return;
     std::vector<double> values(static_cast<std::size_t>(nx) * ny);
     for (std::int32_t j = 0; j < ny; ++j)
       for (std::int32_t i = 0; i < nx; ++i)
-        values[j * nx + i] = sliding_->GetNodeValue(i, j) + thickness_->GetNodeValue(i, j) * f;
-    display3_->SetMeshValues(values.data());
+        values[j * nx + i] = m_sliding->GetNodeValue(i, j) + m_thickness->GetNodeValue(i, j) * f;
+    m_display3->SetMeshValues(values.data());
     for (std::int32_t j = 0; j < ny; ++j)
-      for (std::int32_t i = 0; i < nx; ++i) values[j * nx + i] = thickness_->GetNodeValue(i, j);
-    display4_->SetMeshValues(values.data());
-  } else if (HasMesh(ground_)) {
-    const std::vector<double> values = ground_->GetMeshValues();
-    display3_->SetMeshValues(values.data());
+      for (std::int32_t i = 0; i < nx; ++i) values[j * nx + i] = m_thickness->GetNodeValue(i, j);
+    m_display4->SetMeshValues(values.data());
+  } else if (HasMesh(m_ground)) {
+    const std::vector<double> values = m_ground->GetMeshValues();
+    m_display3->SetMeshValues(values.data());
   }
 }
 
@@ -272,23 +272,23 @@ void CTsunamiMovement::UpdateMeshDisplay(std::int32_t index) {
       m->SetNormal(i, r, Point3D(w - e, w - n, 1.0));
     }
   }
-  if (!HasMesh(sliding_) || display3_ == nullptr || display4_ == nullptr) return;
-  if (f == 0.0 && lastFactor_ == f) return;
-  if (!Covers(sliding_, nx, ny) || (landslide == 0 && !Covers(ground_, nx, ny))) return;
+  if (!HasMesh(m_sliding) || m_display3 == nullptr || m_display4 == nullptr) return;
+  if (f == 0.0 && m_lastFactor == f) return;
+  if (!Covers(m_sliding, nx, ny) || (landslide == 0 && !Covers(m_ground, nx, ny))) return;
   std::vector<double> t(static_cast<std::size_t>(nx) * ny);
   for (std::int32_t r = 0; r < ny; ++r) {
     const std::int32_t j = ny - 1 - r;
     for (std::int32_t i = 0; i < nx; ++i) {
       t[j * nx + i] = landslide != 0
                           ? m->GetSlideValue(i, r)
-                          : std::max(0.0, ground_->GetNodeValue(i, j) - sliding_->GetNodeValue(i, j));
+                          : std::max(0.0, m_ground->GetNodeValue(i, j) - m_sliding->GetNodeValue(i, j));
     }
   }
   std::vector<double> values(t.size());
   for (std::int32_t j = 0; j < ny; ++j)
     for (std::int32_t i = 0; i < nx; ++i)
-      values[j * nx + i] = sliding_->GetNodeValue(i, j) + t[j * nx + i] * f;
-  display3_->SetMeshValues(values.data());
-  display4_->SetMeshValues(t.data());
-  lastFactor_ = f;
+      values[j * nx + i] = m_sliding->GetNodeValue(i, j) + t[j * nx + i] * f;
+  m_display3->SetMeshValues(values.data());
+  m_display4->SetMeshValues(t.data());
+  m_lastFactor = f;
 }

@@ -55,11 +55,11 @@ class CTsunamiMesh {
   // Mean of the node and its four neighbours that hold a value.
   double GetNeighbourAverage(std::int32_t i, std::int32_t r, bool absolute) const;
 
-  bool HasLevels() const { return !level_.empty(); }
-  bool HasLandslideGrids() const { return !slide_.empty(); }
-  const std::vector<double>& Levels() const { return level_; }
-  const std::vector<double>& LevelMax() const { return levelMax_; }
-  const std::vector<double>& SlideValues() const { return slide_; }
+  bool HasLevels() const { return !m_level.empty(); }
+  bool HasLandslideGrids() const { return !m_slide.empty(); }
+  const std::vector<double>& Levels() const { return m_level; }
+  const std::vector<double>& LevelMax() const { return m_levelMax; }
+  const std::vector<double>& SlideValues() const { return m_slide; }
 
   // Stored with the case (the grids are not).
   CDataCalcArea area;
@@ -81,13 +81,13 @@ class CTsunamiMesh {
     return !g.empty() && Inside(i, r);
   }
 
-  std::vector<double> level_;
-  std::vector<double> slide_;
-  std::vector<double> ground_;
-  std::vector<double> slideMax_;
-  std::vector<double> levelMax_;
-  std::vector<Point3D> color_;
-  std::vector<Point3D> normal_;
+  std::vector<double> m_level;
+  std::vector<double> m_slide;
+  std::vector<double> m_ground;
+  std::vector<double> m_slideMax;
+  std::vector<double> m_levelMax;
+  std::vector<Point3D> m_color;
+  std::vector<Point3D> m_normal;
 };
 
 // What the tsunami model needs of the document that owns it: its surfaces
@@ -113,7 +113,7 @@ class CTsunamiMovement {
   // checks the mesh count against the bytes left.
   void Serialize(platform::Archive& ar, std::int32_t version);
 
-  std::int32_t GetSize() const { return static_cast<std::int32_t>(meshes_.size()); }
+  std::int32_t GetSize() const { return static_cast<std::int32_t>(m_meshes.size()); }
   // Null outside the list.
   CTsunamiMesh* GetMesh(std::int32_t index);
   const CTsunamiMesh* GetMesh(std::int32_t index) const;
@@ -143,12 +143,12 @@ class CTsunamiMovement {
  private:
   double LandslideFactor() const;
 
-  std::vector<std::unique_ptr<CTsunamiMesh>> meshes_;
-  COrbeckProperty* property_ = nullptr;
-  CField* ground_ = nullptr;
-  CField* sliding_ = nullptr;
-  CField* thickness_ = nullptr;
-  CField* display3_ = nullptr;
-  CField* display4_ = nullptr;
-  double lastFactor_ = -1.0;
+  std::vector<std::unique_ptr<CTsunamiMesh>> m_meshes;
+  COrbeckProperty* m_property = nullptr;
+  CField* m_ground = nullptr;
+  CField* m_sliding = nullptr;
+  CField* m_thickness = nullptr;
+  CField* m_display3 = nullptr;
+  CField* m_display4 = nullptr;
+  double m_lastFactor = -1.0;
 };

@@ -51,21 +51,21 @@ bool CAviMovieWriter::Open(int width, int height, int frameLimit,
                            MovieCodec codec, int framesPerSecond, std::string& error) {
   Abort();
   if (framesPerSecond <= 0 || width <= 0 || height <= 0 || path.empty() ||
-      FrameSize(width, height) > static_cast<std::int64_t>(riffLimit_)) {
+      FrameSize(width, height) > static_cast<std::int64_t>(m_riffLimit)) {
     error = "Can't make AVI File.";
     return false;
   }
-  width_ = width;
-  height_ = height;
-  frameLimit_ = frameLimit;
-  frameCount_ = 0;
-  framesPerSecond_ = framesPerSecond;
-  codec_ = codec;
-  streamName_ = streamName.substr(0, 63);
-  target_ = path;
-  index_.clear();
-  largestChunk_ = 0;
-  position_ = 0;
+  m_width = width;
+  m_height = height;
+  m_frameLimit = frameLimit;
+  m_frameCount = 0;
+  m_framesPerSecond = framesPerSecond;
+  m_codec = codec;
+  m_streamName = streamName.substr(0, 63);
+  m_target = path;
+  m_index.clear();
+  m_largestChunk = 0;
+  m_position = 0;
 
   const std::filesystem::path folder =
       path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
@@ -78,9 +78,9 @@ bool CAviMovieWriter::Open(int width, int height, int frameLimit,
     return false;
   }
   fchmod(fd, 0644);
-  temp_ = std::filesystem::path(buffer.data());
-  file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
+  m_temp = std::filesystem::path(buffer.data());
+  m_file = fdopen(fd, "wb");
+  if (m_file == nullptr) {
     ::close(fd);
     error = SystemError("Can't make AVI File.", path);
     Abort();
@@ -94,15 +94,15 @@ bool CAviMovieWriter::Open(int width, int height, int frameLimit,
 }
 
 bool CAviMovieWriter::Write(const void* data, std::size_t size) {
-  if (file_ == nullptr) return false;
-  if (size > 0 && std::fwrite(data, 1, size, file_) != size) return false;
-  position_ += size;
+  if (m_file == nullptr) return false;
+  if (size > 0 && std::fwrite(data, 1, size, m_file) != size) return false;
+  m_position += size;
   return true;
 }
 
 bool CAviMovieWriter::WriteHeaders(std::string& error) {
-  const bool mjpeg = codec_ == MovieCodec::MotionJpeg;
-  const std::uint32_t frameBytes = static_cast<std::uint32_t>(FrameSize(width_, height_));
+  const bool mjpeg = m_codec == MovieCodec::MotionJpeg;
+  const std::uint32_t frameBytes = static_cast<std::uint32_t>(FrameSize(m_width, m_height));
   std::vector<std::uint8_t> h;
   PutFourCC(h, "RIFF");
   Put32(h, 0);
@@ -112,7 +112,7 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
   PutFourCC(h, "hdrl");
   PutFourCC(h, "avih");
   Put32(h, 56);
-  Put32(h, static_cast<std::uint32_t>(1000000 / framesPerSecond_));
+  Put32(h, static_cast<std::uint32_t>(1000000 / m_framesPerSecond));
   Put32(h, 0);  // max bytes per second
   Put32(h, 0);
   Put32(h, kHasIndex);
@@ -120,8 +120,8 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
   Put32(h, 0);
   Put32(h, 1);  // streams
   Put32(h, 0);  // suggested buffer
-  Put32(h, static_cast<std::uint32_t>(width_));
-  Put32(h, static_cast<std::uint32_t>(height_));
+  Put32(h, static_cast<std::uint32_t>(m_width));
+  Put32(h, static_cast<std::uint32_t>(m_height));
   for (int k = 0; k < 4; ++k) Put32(h, 0);
   const std::size_t strl = h.size();
   PutFourCC(h, "LIST");
@@ -136,7 +136,7 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
   Put16(h, 0);  // language
   Put32(h, 0);  // initial frames
   Put32(h, 1);  // scale
-  Put32(h, static_cast<std::uint32_t>(framesPerSecond_));
+  Put32(h, static_cast<std::uint32_t>(m_framesPerSecond));
   Put32(h, 0);  // start
   Put32(h, 0);  // length
   Put32(h, 0);  // suggested buffer
@@ -144,13 +144,13 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
   Put32(h, 0);            // sample size
   Put16(h, 0);
   Put16(h, 0);
-  Put16(h, static_cast<std::uint16_t>(width_));
-  Put16(h, static_cast<std::uint16_t>(height_));
+  Put16(h, static_cast<std::uint16_t>(m_width));
+  Put16(h, static_cast<std::uint16_t>(m_height));
   PutFourCC(h, "strf");
   Put32(h, 40);
   Put32(h, 40);
-  Put32(h, static_cast<std::uint32_t>(width_));
-  Put32(h, static_cast<std::uint32_t>(height_));  // positive: rows bottom-up
+  Put32(h, static_cast<std::uint32_t>(m_width));
+  Put32(h, static_cast<std::uint32_t>(m_height));  // positive: rows bottom-up
   Put16(h, 1);
   Put16(h, 24);
   if (mjpeg)
@@ -160,7 +160,7 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
   Put32(h, frameBytes);
   for (int k = 0; k < 4; ++k) Put32(h, 0);
   PutFourCC(h, "strn");
-  std::string name = streamName_;
+  std::string name = m_streamName;
   name.push_back('\0');
   if (name.size() % 2 != 0) name.push_back('\0');
   Put32(h, static_cast<std::uint32_t>(name.size()));
@@ -174,9 +174,9 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
   PutFourCC(h, "LIST");
   Put32(h, 0);  // movi size, set on closing
   PutFourCC(h, "movi");
-  moviStart_ = movi + 8;
+  m_moviStart = movi + 8;
   if (!Write(h.data(), h.size())) {
-    error = SystemError("Can't make AVI File.", target_);
+    error = SystemError("Can't make AVI File.", m_target);
     return false;
   }
   return true;
@@ -185,21 +185,21 @@ bool CAviMovieWriter::WriteHeaders(std::string& error) {
 std::vector<std::uint8_t> CAviMovieWriter::EncodeFrame(const RgbImage& image) const {
   // The picture is placed at the top-left corner; what lies outside the
   // frame is cut, what it does not cover stays black.
-  const int w = std::min(width_, image.width), h = std::min(height_, image.height);
-  if (codec_ == MovieCodec::MotionJpeg) {
+  const int w = std::min(m_width, image.width), h = std::min(m_height, image.height);
+  if (m_codec == MovieCodec::MotionJpeg) {
     RgbImage fitted;
-    fitted.width = width_;
-    fitted.height = height_;
-    fitted.pixels.assign(static_cast<std::size_t>(width_) * height_ * 3, 0);
+    fitted.width = m_width;
+    fitted.height = m_height;
+    fitted.pixels.assign(static_cast<std::size_t>(m_width) * m_height * 3, 0);
     for (int y = 0; y < h; ++y)
-      std::memcpy(fitted.pixels.data() + static_cast<std::size_t>(y) * width_ * 3, image.At(0, y),
+      std::memcpy(fitted.pixels.data() + static_cast<std::size_t>(y) * m_width * 3, image.At(0, y),
                   static_cast<std::size_t>(w) * 3);
     return scene::EncodeJpeg(fitted, kMotionJpegQuality);
   }
-  const std::size_t stride = static_cast<std::size_t>(FrameSize(width_, 1));
-  std::vector<std::uint8_t> frame(stride * height_, 0);
+  const std::size_t stride = static_cast<std::size_t>(FrameSize(m_width, 1));
+  std::vector<std::uint8_t> frame(stride * m_height, 0);
   for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = frame.data() + static_cast<std::size_t>(height_ - 1 - y) * stride;
+    std::uint8_t* row = frame.data() + static_cast<std::size_t>(m_height - 1 - y) * stride;
     const std::uint8_t* src = image.At(0, y);
     for (int x = 0; x < w; ++x) {
       row[3 * x] = src[3 * x + 2];
@@ -211,91 +211,91 @@ std::vector<std::uint8_t> CAviMovieWriter::EncodeFrame(const RgbImage& image) co
 }
 
 CAviMovieWriter::AddResult CAviMovieWriter::AddFrame(const RgbImage& image, std::string& error) {
-  if (file_ == nullptr) return AddResult::Dropped;
-  if (frameCount_ >= frameLimit_) return AddResult::Dropped;
+  if (m_file == nullptr) return AddResult::Dropped;
+  if (m_frameCount >= m_frameLimit) return AddResult::Dropped;
   const std::vector<std::uint8_t> data = EncodeFrame(image);
   if (data.empty()) {
     error = "A movie frame could not be encoded.";
     return AddResult::Error;
   }
   const std::uint64_t padded = data.size() + (data.size() & 1);
-  const std::uint64_t end = position_ + 8 + padded + 8 + 16 * (index_.size() + 1);
-  if (end - 8 > riffLimit_) return AddResult::SizeLimit;
+  const std::uint64_t end = m_position + 8 + padded + 8 + 16 * (m_index.size() + 1);
+  if (end - 8 > m_riffLimit) return AddResult::SizeLimit;
   std::vector<std::uint8_t> head;
-  PutFourCC(head, codec_ == MovieCodec::MotionJpeg ? "00dc" : "00db");
+  PutFourCC(head, m_codec == MovieCodec::MotionJpeg ? "00dc" : "00db");
   Put32(head, static_cast<std::uint32_t>(data.size()));
-  const std::uint32_t offset = static_cast<std::uint32_t>(position_ - moviStart_);
+  const std::uint32_t offset = static_cast<std::uint32_t>(m_position - m_moviStart);
   const std::uint8_t pad = 0;
   if (!Write(head.data(), head.size()) || !Write(data.data(), data.size()) ||
       (data.size() % 2 != 0 && !Write(&pad, 1))) {
-    error = SystemError("Can't write the AVI File.", target_);
+    error = SystemError("Can't write the AVI File.", m_target);
     return AddResult::Error;
   }
-  index_.push_back({offset, static_cast<std::uint32_t>(data.size())});
-  largestChunk_ = std::max(largestChunk_, static_cast<std::uint32_t>(data.size()));
-  ++frameCount_;
+  m_index.push_back({offset, static_cast<std::uint32_t>(data.size())});
+  m_largestChunk = std::max(m_largestChunk, static_cast<std::uint32_t>(data.size()));
+  ++m_frameCount;
   return AddResult::Written;
 }
 
 bool CAviMovieWriter::Close(std::string& error) {
-  if (file_ == nullptr) return true;
-  const std::uint64_t moviEnd = position_;
+  if (m_file == nullptr) return true;
+  const std::uint64_t moviEnd = m_position;
   std::vector<std::uint8_t> idx;
   PutFourCC(idx, "idx1");
-  Put32(idx, static_cast<std::uint32_t>(16 * index_.size()));
-  const char* cc = codec_ == MovieCodec::MotionJpeg ? "00dc" : "00db";
-  for (const IndexEntry& e : index_) {
+  Put32(idx, static_cast<std::uint32_t>(16 * m_index.size()));
+  const char* cc = m_codec == MovieCodec::MotionJpeg ? "00dc" : "00db";
+  for (const IndexEntry& e : m_index) {
     PutFourCC(idx, cc);
     Put32(idx, kKeyFrame);
     Put32(idx, e.offset);
     Put32(idx, e.size);
   }
   bool ok = Write(idx.data(), idx.size());
-  const std::uint64_t fileEnd = position_;
+  const std::uint64_t fileEnd = m_position;
   const auto patch = [this, &ok](long at, std::uint32_t v) {
     std::uint8_t b[4];
     for (int k = 0; k < 4; ++k) b[k] = static_cast<std::uint8_t>(v >> (8 * k));
-    ok = ok && fseeko(file_, at, SEEK_SET) == 0 && std::fwrite(b, 1, 4, file_) == 4;
+    ok = ok && fseeko(m_file, at, SEEK_SET) == 0 && std::fwrite(b, 1, 4, m_file) == 4;
   };
-  const std::uint32_t frames = static_cast<std::uint32_t>(frameCount_);
+  const std::uint32_t frames = static_cast<std::uint32_t>(m_frameCount);
   patch(kRiffSize, static_cast<std::uint32_t>(fileEnd - 8));
-  patch(kAvihMaxBytesPerSec, largestChunk_ * static_cast<std::uint32_t>(framesPerSecond_));
+  patch(kAvihMaxBytesPerSec, m_largestChunk * static_cast<std::uint32_t>(m_framesPerSecond));
   patch(kAvihTotalFrames, frames);
-  patch(kAvihSuggestedBuffer, largestChunk_ + 8);
+  patch(kAvihSuggestedBuffer, m_largestChunk + 8);
   patch(kStrhLength, frames);
-  patch(kStrhSuggestedBuffer, largestChunk_ + 8);
+  patch(kStrhSuggestedBuffer, m_largestChunk + 8);
   // The movi list holds its type and the frames: it ends where idx1 starts.
-  patch(static_cast<long>(moviStart_ - 4), static_cast<std::uint32_t>(moviEnd - moviStart_));
-  ok = ok && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
+  patch(static_cast<long>(m_moviStart - 4), static_cast<std::uint32_t>(moviEnd - m_moviStart));
+  ok = ok && std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+  const int closed = std::fclose(m_file);
+  m_file = nullptr;
   ok = ok && closed == 0;
   if (!ok) {
-    error = SystemError("Can't write the AVI File.", target_);
+    error = SystemError("Can't write the AVI File.", m_target);
     Abort();
     return false;
   }
   std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
+  std::filesystem::rename(m_temp, m_target, ec);
   if (ec) {
-    error = "Can't write the AVI File. " + platform::PathToText(target_) + ": " + ec.message();
+    error = "Can't write the AVI File. " + platform::PathToText(m_target) + ": " + ec.message();
     Abort();
     return false;
   }
-  temp_.clear();
+  m_temp.clear();
   return true;
 }
 
 void CAviMovieWriter::CloseFile() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (m_file != nullptr) std::fclose(m_file);
+  m_file = nullptr;
 }
 
 void CAviMovieWriter::Abort() {
   CloseFile();
-  if (!temp_.empty()) {
+  if (!m_temp.empty()) {
     std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-    temp_.clear();
+    std::filesystem::remove(m_temp, ec);
+    m_temp.clear();
   }
 }

@@ -51,16 +51,16 @@ class CAviMovieWriter {
   // Drops the movie: the temporary file is removed.
   void Abort();
 
-  bool IsOpen() const { return file_ != nullptr; }
-  int GetFrameCount() const { return frameCount_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
-  int GetFramesPerSecond() const { return framesPerSecond_; }
-  void SetFramesPerSecond(int fps) { framesPerSecond_ = fps; }
-  MovieCodec GetCodec() const { return codec_; }
-  const std::filesystem::path& GetPath() const { return target_; }
+  bool IsOpen() const { return m_file != nullptr; }
+  int GetFrameCount() const { return m_frameCount; }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  int GetFramesPerSecond() const { return m_framesPerSecond; }
+  void SetFramesPerSecond(int fps) { m_framesPerSecond = fps; }
+  MovieCodec GetCodec() const { return m_codec; }
+  const std::filesystem::path& GetPath() const { return m_target; }
   // The size a movie may reach (kRiffLimit); lower values serve tests.
-  void SetRiffLimit(std::uint64_t bytes) { riffLimit_ = bytes; }
+  void SetRiffLimit(std::uint64_t bytes) { m_riffLimit = bytes; }
 
  private:
   struct IndexEntry {
@@ -72,19 +72,19 @@ class CAviMovieWriter {
   std::vector<std::uint8_t> EncodeFrame(const RgbImage& image) const;
   void CloseFile();
 
-  int width_ = 0;
-  int height_ = 0;
-  int frameLimit_ = kDefaultFrameLimit;
-  int frameCount_ = 0;
-  int framesPerSecond_ = 10;
-  MovieCodec codec_ = MovieCodec::Dib;
-  std::string streamName_;
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
-  std::FILE* file_ = nullptr;
-  std::uint64_t moviStart_ = 0;  // file offset of the "movi" fourcc
-  std::uint64_t position_ = 0;   // bytes written so far
-  std::uint32_t largestChunk_ = 0;
-  std::vector<IndexEntry> index_;
-  std::uint64_t riffLimit_ = kRiffLimit;
+  int m_width = 0;
+  int m_height = 0;
+  int m_frameLimit = kDefaultFrameLimit;
+  int m_frameCount = 0;
+  int m_framesPerSecond = 10;
+  MovieCodec m_codec = MovieCodec::Dib;
+  std::string m_streamName;
+  std::filesystem::path m_target;
+  std::filesystem::path m_temp;
+  std::FILE* m_file = nullptr;
+  std::uint64_t m_moviStart = 0;  // file offset of the "movi" fourcc
+  std::uint64_t m_position = 0;   // bytes written so far
+  std::uint32_t m_largestChunk = 0;
+  std::vector<IndexEntry> m_index;
+  std::uint64_t m_riffLimit = kRiffLimit;
 };

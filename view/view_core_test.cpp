@@ -91,17 +91,17 @@ struct Log {
 template <typename Base>
 class Fake : public Base {
  public:
-  explicit Fake(Log& log) : log_(log) { ++log_.created; }
-  ~Fake() override { ++log_.deleted; }
+  explicit Fake(Log& log) : m_log(log) { ++m_log.created; }
+  ~Fake() override { ++m_log.deleted; }
   void ShowEditor(bool show) override {
-    visible_ = show;
-    ++(show ? log_.shown : log_.hidden);
+    m_visible = show;
+    ++(show ? m_log.shown : m_log.hidden);
   }
-  bool IsEditorVisible() const override { return visible_; }
+  bool IsEditorVisible() const override { return m_visible; }
 
  protected:
-  Log& log_;
-  bool visible_ = false;
+  Log& m_log;
+  bool m_visible = false;
 };
 
 class FakeMesh : public Fake<IMeshSetEditor> {
@@ -113,9 +113,9 @@ class FakeMesh : public Fake<IMeshSetEditor> {
   std::int32_t GetFaceCount() const override { return 1; }
   std::int32_t GetSelectedFace() const override { return 0; }
   CPolyArea* GetFace(std::int32_t i) override { return i == 0 ? &face : nullptr; }
-  void StorePolygonFaces() override { ++log_.stored; }
-  void StoreUnstablePage() override { ++log_.stored; }
-  void AddClickedPoint(const Point3D& p) override { log_.clicks.push_back(p); }
+  void StorePolygonFaces() override { ++m_log.stored; }
+  void StoreUnstablePage() override { ++m_log.stored; }
+  void AddClickedPoint(const Point3D& p) override { m_log.clicks.push_back(p); }
   void GetActiveCell(std::int32_t& c, std::int32_t& r) const override { c = 3, r = 1; }
   bool polygon = false;
   int item = -1;
@@ -131,7 +131,7 @@ class FakeControlPoints : public Fake<IControlPointEditor> {
 class FakeSection : public Fake<ISectionEditor> {
  public:
   using Fake::Fake;
-  void ApplySectionPosition() override { ++log_.applied; }
+  void ApplySectionPosition() override { ++m_log.applied; }
   void RefreshEditor() override {}
 };
 
@@ -139,17 +139,17 @@ class FakeGraph : public Fake<ITriggerGraphEditor> {
  public:
   using Fake::Fake;
   void SetGraphData(const TriggerGraphData& d) override { mode = d.mode; }
-  void RefreshLayout() override { ++log_.layouts; }
-  void UpdateGraphScale(std::int32_t flag) override { log_.scaleFlag = flag; }
+  void RefreshLayout() override { ++m_log.layouts; }
+  void UpdateGraphScale(std::int32_t flag) override { m_log.scaleFlag = flag; }
   void RefreshEditor() override {}
   int mode = 0;
 };
 
 class FakeSlider : public Fake<IViewSliderEditor> {
  public:
-  FakeSlider(Log& log, COrbeckViewCore& view) : Fake(log), view_(view) {}
-  void ShowViewValues() override { view_.ApplyViewSlider(); }
-  COrbeckViewCore& view_;
+  FakeSlider(Log& log, COrbeckViewCore& view) : Fake(log), m_view(view) {}
+  void ShowViewValues() override { m_view.ApplyViewSlider(); }
+  COrbeckViewCore& m_view;
 };
 
 class FakeMessages : public Fake<IMessageWindow> {

@@ -4,7 +4,6 @@
 
 #include "conditions/calc_area.h"
 #include "document/orbeck_doc.h"
-#include "platform/number_format.h"
 
 namespace {
 
@@ -72,16 +71,8 @@ void CMeshAreaDialogModel::OnSheetLeaveCell(int newColumn, int newRow) {
 // --- Manning roughness --------------------------------------------------------------------------------
 
 CManningMeshDialogModel::CManningMeshDialogModel(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& sheet)
-    : CMeshAreaDialogModel(doc, host), m_record(doc.m_Property.meshParam),
-      m_page(doc, host, sheet, m_nHeaderMode, m_record) {
+    : CMeshRecordDialogModel(doc, host, doc.m_Property.meshParam, sheet) {
   m_page.LoadValues();
-}
-
-void CManningMeshDialogModel::OnAssignInRectangle(const std::string& valueText) {
-  if (const Point2DArray* outline = m_area.ActiveOutline())
-    m_page.AssignInOutline(platform::ParseLeadingDouble(valueText), *outline);
-  else
-    m_page.AssignInRectangle(valueText);
 }
 
 void CManningMeshDialogModel::Apply() {
@@ -100,17 +91,9 @@ void CManningMeshDialogModel::SelectCellAtPoint(const Point3D& p) { m_page.Selec
 
 CSoilParamMeshDialogModel::CSoilParamMeshDialogModel(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& items,
                                                      ISheet& values)
-    : CMeshAreaDialogModel(doc, host), m_record(doc.m_Property.meshParam),
-      m_page(doc, host, items, values, m_nHeaderMode, m_record) {
+    : CMeshRecordDialogModel(doc, host, doc.m_Property.meshParam, items, values) {
   m_page.SetupSheets();
   m_page.LoadSheet();
-}
-
-void CSoilParamMeshDialogModel::OnAssignInRectangle(const std::string& valueText) {
-  if (const Point2DArray* outline = m_area.ActiveOutline())
-    m_page.AssignInOutline(platform::ParseLeadingDouble(valueText), *outline);
-  else
-    m_page.AssignInRectangle(valueText);
 }
 
 void CSoilParamMeshDialogModel::Apply() {

@@ -15,6 +15,7 @@
 #include "dialogs/terrain/mesh_pages.h"
 #include "dialogs/terrain/mesh_param_pages.h"
 #include "model/poly_area.h"
+#include "platform/number_format.h"
 
 class COrbeckDoc;
 class CDataCalcArea;
@@ -86,51 +87,61 @@ class CMeshAreaDialogModel {
   void ShowPosition();
 };
 
+// The dialogs that edit a copy of the case's mesh parameters through one
+// page of the mesh editor (PageT) and assign a typed value to a selection.
+template <typename PageT>
+class CMeshRecordDialogModel : public CMeshAreaDialogModel {
+ public:
+  // "一括代入 ↓": the selected polygon, or the selected block.
+  void OnAssignInRectangle(const std::string& valueText) {
+    if (const Point2DArray* outline = m_area.ActiveOutline())
+      m_page.AssignInOutline(platform::ParseLeadingDouble(valueText), *outline);
+    else
+      m_page.AssignInRectangle(valueText);
+  }
+
+  PageT& Page() { return m_page; }
+  const CDataMeshParam& Record() const { return m_record; }
+
+ protected:
+  // The record starts as a copy of `original`; the page works on it with
+  // the given sheets.
+  template <typename... Sheets>
+  CMeshRecordDialogModel(COrbeckDoc& doc, IMeshEditorHost& host, const CDataMeshParam& original,
+                         Sheets&... sheets)
+      : CMeshAreaDialogModel(doc, host), m_record(original),
+        m_page(doc, host, sheets..., m_nHeaderMode, m_record) {}
+
+  void ActiveCell(std::int32_t& column, std::int32_t& row) const override { m_page.GetActiveCell(column, row); }
+
+  CDataMeshParam m_record;
+  std::int32_t m_nHeaderMode = 0;
+  PageT m_page;
+};
+
 // "マニング粗度係数": the Manning roughness per mesh.
-class CManningMeshDialogModel : public CMeshAreaDialogModel {
+class CManningMeshDialogModel : public CMeshRecordDialogModel<CMeshManningPage> {
  public:
   // Copies the case's mesh parameters and fills the sheet.
   CManningMeshDialogModel(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& sheet);
 
-  // "一括代入 ↓": the selected polygon, or the selected block.
-  void OnAssignInRectangle(const std::string& valueText);
   // "パラメータ確定": the roughness into the case (marked modified).
   void Apply();
 
-  CMeshManningPage& Page() { return m_page; }
-  const CDataMeshParam& Record() const { return m_record; }
-
  protected:
   void SelectCellAtPoint(const Point3D& p) override;
-  void ActiveCell(std::int32_t& column, std::int32_t& row) const override { m_page.GetActiveCell(column, row); }
-
- private:
-  CDataMeshParam m_record;
-  std::int32_t m_nHeaderMode = 0;
-  CMeshManningPage m_page;
 };
 
 // "土質パラメータの設定 (メッシュ指定)": the nine soil parameters per mesh.
-class CSoilParamMeshDialogModel : public CMeshAreaDialogModel {
+class CSoilParamMeshDialogModel : public CMeshRecordDialogModel<CMeshSoilParamPage> {
  public:
   CSoilParamMeshDialogModel(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& items, ISheet& values);
 
-  // "一括代入 ↓": the selected polygon, or the selected block.
-  void OnAssignInRectangle(const std::string& valueText);
   // "パラメータ確定": the nine parameters into the case (marked modified).
   void Apply();
 
-  CMeshSoilParamPage& Page() { return m_page; }
-  const CDataMeshParam& Record() const { return m_record; }
-
  protected:
   void SelectCellAtPoint(const Point3D& p) override;
-  void ActiveCell(std::int32_t& column, std::int32_t& row) const override { m_page.GetActiveCell(column, row); }
-
- private:
-  CDataMeshParam m_record;
-  std::int32_t m_nHeaderMode = 0;
-  CMeshSoilParamPage m_page;
 };
 
 // "不安定土塊成分の設定": the source-area codes per mesh.

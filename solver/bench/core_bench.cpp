@@ -178,6 +178,9 @@ std::unique_ptr<Case> Build(Kind kind, int side, bool nested) {
   }
   td::SET_COORDS(c->LAYERS, c->NLAYER, c->NACTIVE);
   td::RUN_PARAMS.WINDOW_FULL = 1;
+  // The steps of a run whose output reads no velocity grid: only the
+  // maxima of the speed and the pressure are formed.
+  for (int L = 1; L <= c->NLAYER; ++L) c->core.KeepVelocityGrids(L, false);
   return c;
 }
 
@@ -189,16 +192,19 @@ std::unique_ptr<Case> Build(Kind kind, int side, bool nested) {
 //   MOMENT   one pass over the rows: M1, N1, HM, HN, Z, H, mask
 //            read, M2, N2, D1 written, D2 read and written        45
 //   DZMAX    ZMAX, Z, mask                                         9
-//   VELOCITY D2, M1, M2, N1, N2, mask read; V, VX, VY, HPR
-//            written; the two maxima read VMAX, PMAX (V, HPR and
-//            the mask are still in the cache; the grids are not
-//            cleared first)                                       45
+//   VELOCITY D2, M1, M2, N1, N2, mask read; the two maxima read
+//            VMAX, PMAX (the speeds and pressures of a row stay in
+//            the cache: the grids V, VX, VY, HPR are written only in
+//            the steps whose output reads them)                   29
 constexpr double kMomentBytes = 45;
-constexpr double kLinearBytes = 16 + 21 + kMomentBytes + 9 + 45;
-// The nonlinear step replaces MOMENT by the face lists and the flux
-// updates: clear (8), depths and wet flags (22), lists and maps (50),
-// two flux loops of about 52 each.
-constexpr double kNonlinearBytes = kLinearBytes - kMomentBytes + 8 + 22 + 50 + 104;
+constexpr double kLinearBytes = 16 + 21 + kMomentBytes + 9 + 29;
+// The nonlinear step replaces MOMENT by: clearing M2, N2 (8); the total
+// depths and wet flags (Z, H, mask read, D2 read and written, D1 and the
+// wet flags written: 22); the flux rows of both directions, whose face
+// values and quotients are formed in rows that stay in the cache (mask,
+// wet flags, D1, D2, Z, H, M1, N1 read, M2, N2 written: 34). Layers with
+// a landslide, debris or seawalls build face lists instead (about 50 more).
+constexpr double kNonlinearBytes = kLinearBytes - kMomentBytes + 8 + 22 + 34;
 // The dispersive correction adds the mask, the coefficients, the
 // right-hand side (about 150) and per BiCGSTAB iteration about 300.
 constexpr double kDispersionBytes = 150;

@@ -435,6 +435,11 @@ int CountFaceRow(const FaceCells& c, int i1, int i2);
 void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int n, bool full,
                    std::int32_t* map, float eps, float zero);
 
+// The face values of faces i1..i2 of a row in place (not numbered): those
+// of a listed face as NumberFaceRow gives them, those of list entry 0
+// (depths 0, front -99, flag 0) for a face not listed.
+void FaceRowFromCells(const FaceCells& c, int i1, int i2, FaceRow& r, float eps, float zero);
+
 // Replaces the new flux of each wall face of the seawall table by the
 // discharge over the crest. `zs` is the surface level on both sides; a wall
 // on an outer face of the grid closes that face.

@@ -1,8 +1,13 @@
 // BCG: BiCGSTAB on the five-point system of the dispersive correction,
 // left-preconditioned with a modified incomplete LU factorisation of the
 // same pattern.
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
@@ -11,18 +16,28 @@ namespace tidemill {
 
 using core_detail::Row0;
 
-// Masked dot product over the active cells, summed row by row in ascending
-// order in double precision on one thread, so that the result does not
-// depend on the number of threads.
-float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj) {
-  double sum = 0.0;
+// Masked dot product over the active cells in double precision: each row
+// is summed in ascending order (rows in parallel), and the row sums are
+// added in ascending row order, so that the result does not depend on the
+// number of threads.
+float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj,
+           std::vector<double>* rowSums) {
+  std::vector<double> local;
+  std::vector<double>& kept = rowSums ? *rowSums : local;
+  if (kept.size() < static_cast<std::size_t>(std::max(nj, 0)) + 1) kept.resize(nj + 1);
+  double* sums = kept.data();
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
   for (int j = 2; j <= nj - 1; ++j) {
     const float* a = Row0(x, j);
     const float* b = Row0(y, j);
     const std::int8_t* m = Row0(mask, j);
+    double row = 0.0;
     for (int i = 2; i <= ni - 1; ++i)
-      if (m[i] == 1) sum += static_cast<double>(a[i]) * static_cast<double>(b[i]);
+      if (m[i] == 1) row += static_cast<double>(a[i]) * static_cast<double>(b[i]);
+    sums[j] = row;
   }
+  double sum = 0.0;
+  for (int j = 2; j <= nj - 1; ++j) sum += sums[j];
   return static_cast<float>(sum);
 }
 
@@ -47,36 +62,109 @@ void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid
   }
 }
 
-void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
-            Grid& PIV, float relax, const Mask& mask, int ni, int nj, int milu, int& ok) {
-  const float c = milu != 0 ? relax : 0.0f;
-  ok = 1;
-  for (int j = 2; j <= nj - 1; ++j) {
-    for (int i = 2; i <= ni - 1; ++i) {
-      if (mask(i, j) != 1) continue;
-      const float v = C(i, j) - W(i, j) * PIV(i - 1, j) * (E(i - 1, j) + c * N(i - 1, j)) -
-                      S(i, j) * PIV(i, j - 1) * (N(i, j - 1) + c * E(i, j - 1));
-      // A pivot of 0 is as unusable as a negative one; it is not inverted.
-      if (v <= 0.0f) ok = 0;
-      PIV(i, j) = v == 0.0f ? 0.0f : 1.0f / v;
+namespace {
+
+// Runs `rowBlock(j, lo, hi)` over the rows j1..j2 and columns i1..i2 of a
+// sweep in which a cell needs the cells before it in its row and in its
+// column: rows and columns ascending (`forward`) or both descending. On
+// several threads the columns are cut into one block per thread, and the
+// blocks of a row follow one another along the sweep: a thread starts its
+// block of a row once the block before it has finished that row (the row
+// before in its own block it has done itself). Every cell is formed from
+// the same values as in the plain sweep, so the result does not depend on
+// the number of threads.
+template <typename RowBlock>
+void Sweep(int i1, int i2, int j1, int j2, bool forward, RowBlock rowBlock) {
+  constexpr int kMaxBlocks = 64, kMinWidth = 64;
+  const int width = i2 - i1 + 1, rows = j2 - j1 + 1;
+  if (width <= 0 || rows <= 0) return;
+  int blocks = 1;
+  if (core_detail::ParallelWorth(static_cast<long>(width) * rows))
+    blocks = std::min({omp_get_max_threads(), kMaxBlocks, width / kMinWidth});
+  if (blocks <= 1) {
+    for (int k = 0; k < rows; ++k) rowBlock(forward ? j1 + k : j2 - k, i1, i2);
+    return;
+  }
+  struct alignas(64) Progress {
+    std::atomic<int> rows{0};  // rows of the block finished
+  };
+  Progress done[kMaxBlocks];
+#pragma omp parallel num_threads(blocks)
+  {
+    const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+    const int lo = i1 + static_cast<int>(static_cast<long>(width) * t / nt);
+    const int hi = i1 + static_cast<int>(static_cast<long>(width) * (t + 1) / nt) - 1;
+    const int before = forward ? t - 1 : t + 1;
+    for (int k = 0; k < rows; ++k) {
+      if (before >= 0 && before < nt) {
+        for (int spins = 0; done[before].rows.load(std::memory_order_acquire) <= k; ++spins)
+          if (spins >= 64) std::this_thread::yield();
+      }
+      rowBlock(forward ? j1 + k : j2 - k, lo, hi);
+      done[t].rows.store(k + 1, std::memory_order_release);
     }
   }
 }
 
+}  // namespace
+
+void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+            Grid& PIV, float relax, const Mask& mask, int ni, int nj, int milu, int& ok) {
+  const float c = milu != 0 ? relax : 0.0f;
+  std::atomic<bool> failed{false};
+  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j, int lo, int hi) {
+    const float* cc = Row0(C, j);
+    const float* w = Row0(W, j);
+    const float* s = Row0(S, j);
+    const float* e = Row0(E, j);
+    const float* n = Row0(N, j);
+    const float* eb = Row0(E, j - 1);
+    const float* nb = Row0(N, j - 1);
+    const float* pb = Row0(PIV, j - 1);
+    const std::int8_t* m = Row0(mask, j);
+    float* piv = Row0(PIV, j);
+    bool bad = false;
+    for (int i = lo; i <= hi; ++i) {
+      if (m[i] != 1) continue;
+      const float v = cc[i] - w[i] * piv[i - 1] * (e[i - 1] + c * n[i - 1]) -
+                      s[i] * pb[i] * (nb[i] + c * eb[i]);
+      // A pivot of 0 is as unusable as a negative one; it is not inverted.
+      if (v <= 0.0f) bad = true;
+      piv[i] = v == 0.0f ? 0.0f : 1.0f / v;
+    }
+    if (bad) failed.store(true, std::memory_order_relaxed);
+  });
+  ok = failed.load() ? 0 : 1;
+}
+
 void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
              Grid& z, const Grid& r, const Mask& mask, int ni, int nj) {
-  for (int j = 2; j <= nj - 1; ++j) {
-    for (int i = 2; i <= ni - 1; ++i) {
-      if (mask(i, j) != 1) continue;
-      z(i, j) = r(i, j) - W(i, j) * PIV(i - 1, j) * z(i - 1, j) - S(i, j) * PIV(i, j - 1) * z(i, j - 1);
+  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j, int lo, int hi) {
+    const float* rr = Row0(r, j);
+    const float* w = Row0(W, j);
+    const float* s = Row0(S, j);
+    const float* piv = Row0(PIV, j);
+    const float* pb = Row0(PIV, j - 1);
+    const float* zb = Row0(z, j - 1);
+    const std::int8_t* m = Row0(mask, j);
+    float* zz = Row0(z, j);
+    for (int i = lo; i <= hi; ++i) {
+      if (m[i] != 1) continue;
+      zz[i] = rr[i] - w[i] * piv[i - 1] * zz[i - 1] - s[i] * pb[i] * zb[i];
     }
-  }
-  for (int j = nj - 1; j >= 2; --j) {
-    for (int i = ni - 1; i >= 2; --i) {
-      if (mask(i, j) != 1) continue;
-      z(i, j) = (z(i, j) - E(i, j) * z(i + 1, j) - N(i, j) * z(i, j + 1)) * PIV(i, j);
+  });
+  Sweep(2, ni - 1, 2, nj - 1, false, [&](int j, int lo, int hi) {
+    const float* e = Row0(E, j);
+    const float* n = Row0(N, j);
+    const float* piv = Row0(PIV, j);
+    const float* za = Row0(z, j + 1);
+    const std::int8_t* m = Row0(mask, j);
+    float* zz = Row0(z, j);
+    for (int i = hi; i >= lo; --i) {
+      if (m[i] != 1) continue;
+      zz[i] = (zz[i] - e[i] * zz[i + 1] - n[i] * za[i]) * piv[i];
     }
-  }
+  });
 }
 
 namespace {
@@ -107,10 +195,7 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   for (Grid* g : {&PIV, &X, &RH, &R, &P, &V, &T, &Y}) {
     if (g->allocated() && g->ubound(1) == ni && g->ubound(2) == nj && g->lbound(1) == 1 &&
         g->lbound(2) == 1) {
-      float* data = g->data();
-      const std::size_t row = static_cast<std::size_t>(ni);
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
-      for (int j = 0; j < nj; ++j) std::fill(data + j * row, data + (j + 1) * row, 0.0f);
+      core_detail::ParallelFill(*g, 0.0f);
     } else {
       g->allocate(1, ni, 1, nj);
     }
@@ -125,12 +210,12 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   if (ok == 0) return;
 
   MPSOLVE(PIV, W, S, E, N, Y, b, mask, ni, nj);
-  const float bn2 = MDOT(Y, Y, mask, ni, nj);
+  const float bn2 = MDOT(Y, Y, mask, ni, nj, &w.rowSums);
   status = 1;
   MZAX(C, W, S, E, N, X, Y, mask, ni, nj);
   ForActive(mask, ni, nj, [&](int i, int j) { Y(i, j) = b(i, j) - Y(i, j); });
   MPSOLVE(PIV, W, S, E, N, RH, Y, mask, ni, nj);
-  float rho = MDOT(RH, RH, mask, ni, nj);
+  float rho = MDOT(RH, RH, mask, ni, nj, &w.rowSums);
   const float tol = tola * tola + tolr * tolr * bn2;
   const auto copyBack = [&] { ForActive(mask, ni, nj, [&](int i, int j) { x(i, j) = X(i, j); }); };
   if (rho <= tol) {
@@ -148,7 +233,7 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   while (status <= maxit) {
     MZAX(C, W, S, E, N, P, Y, mask, ni, nj);
     MPSOLVE(PIV, W, S, E, N, V, Y, mask, ni, nj);
-    const float rhv = MDOT(RH, V, mask, ni, nj);
+    const float rhv = MDOT(RH, V, mask, ni, nj, &w.rowSums);
     // A zero denominator is a breakdown of the iteration: it ends with its
     // status instead of dividing by zero.
     if (rhv == 0.0f || !std::isfinite(rhv)) {
@@ -159,19 +244,19 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
     ForActive(mask, ni, nj, [&](int i, int j) { R(i, j) = R(i, j) - alpha * V(i, j); });
     MZAX(C, W, S, E, N, R, Y, mask, ni, nj);
     MPSOLVE(PIV, W, S, E, N, T, Y, mask, ni, nj);
-    const float tt = MDOT(T, T, mask, ni, nj);
+    const float tt = MDOT(T, T, mask, ni, nj, &w.rowSums);
     // <T, T> = 0 means s = 0: X + alpha P solves the system; omega = 0
     // takes that step alone.
-    const float omega = tt == 0.0f ? 0.0f : MDOT(R, T, mask, ni, nj) / tt;
+    const float omega = tt == 0.0f ? 0.0f : MDOT(R, T, mask, ni, nj, &w.rowSums) / tt;
     ForActive(mask, ni, nj, [&](int i, int j) { X(i, j) = X(i, j) + alpha * P(i, j) + omega * R(i, j); });
     ForActive(mask, ni, nj, [&](int i, int j) { R(i, j) = R(i, j) - omega * T(i, j); });
-    rr = MDOT(R, R, mask, ni, nj);
+    rr = MDOT(R, R, mask, ni, nj, &w.rowSums);
     if (rr <= tol) break;
     if (static_cast<double>(rr) > divlim2) {
       status = kBcgDiverged;
       break;
     }
-    const float rho1 = MDOT(RH, R, mask, ni, nj);
+    const float rho1 = MDOT(RH, R, mask, ni, nj, &w.rowSums);
     if (rho * omega == 0.0f) {
       status = kBcgBreakdown;
       break;

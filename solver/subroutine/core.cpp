@@ -67,7 +67,13 @@ void NumericalCore::DISPER(LayerArray& LAYERS, int L, int /*n*/) {
   tidemill::DISPER(LAYERS, L, w.get());
 }
 void NumericalCore::VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
-  tidemill::VELOCITY(LAYERS, L, MASK_SEA);
+  auto& w = work_[static_cast<std::size_t>(L)];
+  if (!w) w = std::make_unique<LayerWork>();
+  tidemill::VELOCITY(LAYERS, L, MASK_SEA, m_velocityGrids[static_cast<std::size_t>(L)],
+                     &w->velocityRows);
+}
+void NumericalCore::KeepVelocityGrids(int L, bool keep) {
+  m_velocityGrids[static_cast<std::size_t>(L)] = keep;
 }
 void NumericalCore::LS_FORCING(LayerArray& LAYERS, int /*NACTIVE*/, int n) {
   tidemill::LS_FORCING(LAYERS, n);

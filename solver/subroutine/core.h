@@ -56,7 +56,8 @@ struct FaceLists {
 // per face of every stencil that reaches it.
 struct FaceRow {
   float *d = nullptr, *dn = nullptr, *qo = nullptr, *q1 = nullptr, *q2 = nullptr;
-  std::int8_t *a = nullptr, *f = nullptr;
+  std::int8_t* a = nullptr;
+  std::int32_t* f = nullptr;  // full width: the vector stencils compare it with the reals
 };
 class FaceRowCache {
  public:
@@ -72,10 +73,14 @@ class FaceRowCache {
     }
     return m_rows[slot];
   }
+  // Work row s (0..3) of the same columns, for the passes over one face row.
+  float* Work(int s) const { return m_work[s]; }
 
  private:
   std::unique_ptr<float[]> m_reals;
+  float* m_work[4] = {};
   std::unique_ptr<std::int8_t[]> m_flags;
+  std::unique_ptr<std::int32_t[]> m_fronts;
   std::size_t m_width = 0;
   FaceRow m_rows[8];
   int m_tag[8] = {};
@@ -85,6 +90,7 @@ class FaceRowCache {
 struct BcgWork {
   Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared at each call)
   Grid lap;                        // Laplacian of the level (POISSON_EQ)
+  std::vector<double> rowSums;     // row sums of the dot products
 };
 
 // Work grids of one layer kept between steps so that a step allocates
@@ -94,6 +100,7 @@ struct LayerWork {
   FaceLists lsx, lsy;    // submarine landslide
   FaceLists dsx, dsy;    // debris
   std::vector<FaceRowCache> xRows, yRows;  // water faces, one per thread
+  std::vector<float> velocityRows;         // VELOCITY's rows of each thread
   BcgWork bcg;           // dispersive correction
 };
 
@@ -109,7 +116,12 @@ void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALU
 void PROPA(LayerArray& LAYERS, int L);
 
 // ---- VELOCITY ------------------------------------------------------------
-void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK);
+// Without `grids` only the running maxima of the speed and the pressure
+// are updated; the grids V, VX, VY and HPR keep what they held.
+// `rows` holds the rows of the threads where a grid is not kept (a local
+// vector when null).
+void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK, bool grids = true,
+              std::vector<float>* rows = nullptr);
 
 // ---- side boundaries, layer-1 boundary levels and active window ----------
 void BOUNDARY(LayerArray& LAYERS, int L, int n, int code, int open);
@@ -163,7 +175,9 @@ inline constexpr int kBcgPivotFailure = -1;
 inline constexpr int kBcgDiverged = -2;
 inline constexpr int kBcgBreakdown = -3;
 
-float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj);
+// `rowSums` holds the sums of the rows (a local vector when null).
+float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj,
+           std::vector<double>* rowSums = nullptr);
 void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
           const Grid& x, Grid& y, const Mask& mask, int ni, int nj);
 void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
@@ -203,10 +217,16 @@ class NumericalCore : public SolverCore {
   void BOUNDARY_DS(LayerArray& LAYERS, int L, int code) override;
   void DISPER(LayerArray& LAYERS, int L, int n) override;
   void VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) override;
+  void KeepVelocityGrids(int L, bool keep) override;
   void LS_FORCING(LayerArray& LAYERS, int NACTIVE, int n) override;
 
  private:
   std::array<std::unique_ptr<LayerWork>, kLayerRecords + 1> work_;
+  std::array<bool, kLayerRecords + 1> m_velocityGrids = [] {
+    std::array<bool, kLayerRecords + 1> all{};
+    all.fill(true);
+    return all;
+  }();
 };
 
 }  // namespace tidemill

@@ -106,8 +106,33 @@ inline long& ParallelMinCells() {
   return cells;
 }
 inline bool ParallelWorth(long cells) { return cells >= ParallelMinCells(); }
+
+// The water's face rows take their values straight from the cells where no
+// face list is needed; tests switch it off to compare with the lists.
+inline bool& DirectFaceRows() {
+  static bool on = true;
+  return on;
+}
+
+// The water's flux rows form their advection terms by the vector
+// first-order loop where it applies; tests switch it off to compare with
+// the face-by-face stencils.
+inline bool& FirstOrderRows() {
+  static bool on = true;
+  return on;
+}
 inline bool ParallelWorth(const LAYER& l) {
   return ParallelWorth(static_cast<long>(l.IMAX) * static_cast<long>(l.JMAX));
+}
+
+// g.fill(value) on large grids with the elements shared out among the
+// threads.
+template <typename T>
+void ParallelFill(FArray2<T>& g, T value) {
+  T* data = g.data();
+  const long n = static_cast<long>(g.size());
+#pragma omp parallel for schedule(static) if(ParallelWorth(n))
+  for (long k = 0; k < n; ++k) data[k] = value;
 }
 
 // Start of a momentum step of a slide or debris layer over the window

@@ -22,11 +22,7 @@ void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD) {
   const RunParams& p = RUN_PARAMS;
   const int imax = l.IMAX, jmax = l.JMAX;
   const float a = p.DISP_A, eps = p.EPS, dx2 = l.DX * l.DX;
-  l.DCA.fill(p.ZERO);
-  l.DCB.fill(p.ZERO);
-  l.DCC.fill(p.ZERO);
-  l.DCD.fill(p.ZERO);
-  l.DCE.fill(p.ZERO);
+  for (Grid* g : {&l.DCA, &l.DCB, &l.DCC, &l.DCD, &l.DCE}) core_detail::ParallelFill(*g, p.ZERO);
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = 1; j <= jmax; ++j) {
     const float m = l.SPH6(j);
@@ -53,8 +49,8 @@ void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const int imax = l.IMAX, jmax = l.JMAX;
-  l.DSOL.fill(p.ZERO);
-  l.DRHS.fill(p.ZERO);
+  core_detail::ParallelFill(l.DSOL, p.ZERO);
+  core_detail::ParallelFill(l.DRHS, p.ZERO);
   // Written and read only at the interior cells of the dispersion area; the
   // edge rows and columns stay zero from its creation, so a kept grid needs
   // no clearing.
@@ -137,8 +133,8 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   const RunParams& p = RUN_PARAMS;
   const float eps = p.EPS;
   const float k3 = 0.33333334f / (l.DX * l.DX);
-  l.VISC_X.fill(l.EDDY_X);
-  l.VISC_Y.fill(l.EDDY_Y);
+  core_detail::ParallelFill(l.VISC_X, l.EDDY_X);
+  core_detail::ParallelFill(l.VISC_Y, l.EDDY_Y);
   const auto rule = [&](float B, float e0, float c, float A, float& visc) {
     if (B <= p.BRK_END) return;
     if (B > p.BRK_DIFF_START && B <= p.BRK_START)
@@ -194,7 +190,7 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
   if (l.DISPERSIVE <= 0) return;
   const float gx2 = RUN_PARAMS.GX2;
   Mask& maskd = l.MASK_DISP;
-  maskd.fill(0);
+  core_detail::ParallelFill(maskd, std::int8_t{0});
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = l.JS - 1; j <= l.JE + 1; ++j)
     for (int i = l.IS - 1; i <= l.IE + 1; ++i)

@@ -3,12 +3,15 @@
 // BiCGSTAB solver against a direct solve.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "solver/subroutine/core_test_support.h"
+#include "solver/subroutine/core_util.h"
 
 namespace tidemill {
 namespace {
@@ -239,6 +242,42 @@ TEST(BicgstabTest, KeptWorkGridsGiveTheFreshResult) {
   EXPECT_EQ(status[0], status[1]);
   EXPECT_EQ(rnorm[0], rnorm[1]);
   EXPECT_EQ(0, std::memcmp(fresh.x.data(), kept.x.data(), fresh.x.size() * sizeof(float)));
+}
+
+// The factorisation and the triangular solves run as column blocks that
+// follow one another along each row, the dot products as row sums added in
+// row order: the solution, its residual and its iteration count are the
+// same bits on one thread and on several.
+TEST(BicgstabTest, SolutionDoesNotDependOnTheThreadCount) {
+  const long keep = core_detail::ParallelMinCells();
+  struct Result {
+    std::vector<float> x;
+    float rnorm = 0;
+    int status = 0;
+  };
+  const auto solve = [&](int threads) {
+    System s = RandomSystem(300, 40, 5u);
+    for (int j = 5; j <= 30; j += 7) s.mask(150 + j, j) = 0;  // holes across the blocks
+    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+    omp_set_num_threads(threads);
+    float bnorm = 0;
+    Result r;
+    M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 1e-6f, 1e-6f, 1e30f, bnorm, r.rnorm, s.mask,
+           s.ni, s.nj, 1, 200, r.status);
+    omp_set_num_threads(1);
+    core_detail::ParallelMinCells() = keep;
+    r.x.assign(s.x.begin(), s.x.end());
+    return r;
+  };
+  const Result one = solve(1);
+  ASSERT_GE(one.status, 2);  // a few iterations at least
+  ASSERT_LE(one.status, 200);
+  for (const int threads : {2, 3, 4}) {
+    const Result many = solve(threads);
+    EXPECT_EQ(one.status, many.status) << threads;
+    EXPECT_EQ(one.rnorm, many.rnorm) << threads;
+    EXPECT_EQ(0, std::memcmp(one.x.data(), many.x.data(), one.x.size() * sizeof(float))) << threads;
+  }
 }
 
 TEST(BicgstabTest, StatusOfFailuresAndLimits) {

@@ -2,11 +2,16 @@
 // inertial periods, wave speed, and the small rules of the continuity step.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "solver/subroutine/core_test_support.h"
+#include "solver/subroutine/core_util.h"
 
 namespace tidemill {
 namespace {
@@ -293,6 +298,7 @@ TEST_F(LinearTest, VelocityAndMaxima) {
   LayerSetup s;
   s.imax = 6;
   s.jmax = 5;
+  c.LAYERS(1).OUTSEL(kVel) = -1;  // velocity snapshots: the component grids exist
   c.Create({s});
   LAYER& l = c.LAYERS(1);
   l.H.fill(2.0f);
@@ -309,6 +315,78 @@ TEST_F(LinearTest, VelocityAndMaxima) {
   RUN_PARAMS.TIME = 10.0f;
   VELOCITY(c.LAYERS, 1, l.MASK_SEA);
   EXPECT_EQ(l.TVMAX(5, 2), 0.0f);  // an equal value does not move the time
+}
+
+// Steps that form only the maxima of the speed and the pressure reach the
+// maxima, times and flags of steps that form the whole grids, bit for bit
+// and on any number of threads, and leave the grids as they were; the
+// first and last rows and columns, copies of their neighbours, included.
+// A layer without velocity and pressure snapshots has no component and
+// pressure grids and reaches the same maxima.
+TEST_F(LinearTest, MaximaWithoutVelocityGridsEqualThoseWithGrids) {
+  const long keep = core_detail::ParallelMinCells();
+  const auto run = [&](bool grids, int threads, bool snapshots = true) {
+    testing::ResetCoreParams();
+    auto c = std::make_unique<SyntheticCase>();
+    LayerSetup s;
+    s.imax = 23;
+    s.jmax = 17;
+    s.dx = 100.0f;
+    s.dt = 1.0f;
+    s.nonlinear = 1;
+    if (snapshots) c->LAYERS(1).OUTSEL(kVel) = c->LAYERS(1).OUTSEL(kHpr) = -1;
+    c->Create({s});
+    LAYER& l = c->LAYERS(1);
+    c->Fill(1, l.H, [](double x, double y) { return static_cast<float>(3.0 + 0.002 * x - 0.001 * y); });
+    c->Fill(1, l.Z, [](double x, double y) {
+      const double dx = x - 600.0, dy = y - 900.0;
+      return static_cast<float>(1.0 * std::exp(-(dx * dx + dy * dy) / 90000.0));
+    });
+    c->Finish();
+    l.V.fill(-7.0f);
+    l.HPR.fill(-7.0f);
+    c->core.KeepVelocityGrids(1, grids);
+    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+    omp_set_num_threads(threads);
+    c->Run(25);
+    omp_set_num_threads(1);
+    core_detail::ParallelMinCells() = keep;
+    return c;
+  };
+  const auto bits = [](const auto& g) {
+    return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&*g.begin()),
+                                     reinterpret_cast<const std::uint8_t*>(&*g.begin()) +
+                                         sizeof(*g.begin()) * static_cast<std::size_t>(g.end() - g.begin()));
+  };
+  const auto full = run(true, 1);
+  const LAYER& f = full->LAYERS(1);
+  EXPECT_GT(*std::max_element(f.VMAX.begin(), f.VMAX.end()), 0.01f);
+  EXPECT_GT(f.VMAX(1, 5), 0.0f);  // the edge column takes its neighbour's maximum
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const auto only = run(false, threads);
+    const LAYER& o = only->LAYERS(1);
+    EXPECT_EQ(bits(f.VMAX), bits(o.VMAX));
+    EXPECT_EQ(bits(f.TVMAX), bits(o.TVMAX));
+    EXPECT_EQ(bits(f.PMAX), bits(o.PMAX));
+    EXPECT_EQ(bits(f.TPMAX), bits(o.TPMAX));
+    EXPECT_EQ(bits(f.MASK_SEA2), bits(o.MASK_SEA2));
+    EXPECT_TRUE(std::all_of(o.V.begin(), o.V.end(), [](float v) { return v == -7.0f; }));
+    EXPECT_TRUE(std::all_of(o.HPR.begin(), o.HPR.end(), [](float v) { return v == -7.0f; }));
+    ASSERT_TRUE(o.HPR.allocated());
+  }
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const auto bare = run(true, threads, false);
+    const LAYER& b = bare->LAYERS(1);
+    EXPECT_FALSE(b.VX.allocated() || b.VY.allocated() || b.HPR.allocated());
+    EXPECT_EQ(bits(f.V), bits(b.V));
+    EXPECT_EQ(bits(f.VMAX), bits(b.VMAX));
+    EXPECT_EQ(bits(f.TVMAX), bits(b.TVMAX));
+    EXPECT_EQ(bits(f.PMAX), bits(b.PMAX));
+    EXPECT_EQ(bits(f.TPMAX), bits(b.TPMAX));
+    EXPECT_EQ(bits(f.MASK_SEA2), bits(b.MASK_SEA2));
+  }
 }
 
 }  // namespace

@@ -44,17 +44,20 @@ void FaceLists::Prepare(int imax, int jmax, bool xFaces) {
 void FaceRowCache::Prepare(int lo, int hi) {
   const std::size_t width = hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0;
   if (width > m_width) {
-    m_reals.reset(new float[8 * 5 * width]);
-    m_flags.reset(new std::int8_t[8 * 2 * width]);
+    m_reals.reset(new float[(8 * 5 + 4) * width]());
+    m_flags.reset(new std::int8_t[8 * width]);
+    m_fronts.reset(new std::int32_t[8 * width]);
     m_width = width;
   }
   for (int s = 0; s < 8; ++s) {
     float* r = m_reals.get() + static_cast<std::size_t>(s) * 5 * m_width - lo;
-    std::int8_t* g = m_flags.get() + static_cast<std::size_t>(s) * 2 * m_width - lo;
-    m_rows[s] = FaceRow{r, r + m_width, r + 2 * m_width, r + 3 * m_width, r + 4 * m_width, g,
-                        g + m_width};
+    std::int8_t* g = m_flags.get() + static_cast<std::size_t>(s) * m_width - lo;
+    std::int32_t* f = m_fronts.get() + static_cast<std::size_t>(s) * m_width - lo;
+    m_rows[s] = FaceRow{r, r + m_width, r + 2 * m_width, r + 3 * m_width, r + 4 * m_width, g, f};
     m_tag[s] = std::numeric_limits<int>::min();
   }
+  for (int s = 0; s < 4; ++s)
+    m_work[s] = m_reals.get() + (8 * 5 + static_cast<std::size_t>(s)) * m_width - lo;
 }
 
 float WEIR_HONMA(float zA, float zB, float crest) {
@@ -106,14 +109,12 @@ constexpr float kSevenThirds = 2.3333333f;
 constexpr float kTinyFlux = 1e-7f;
 constexpr float kVelocityLimit = 50.0f;
 
-inline float FinishFlux(float v, float dn) {
-  if (std::fabs(v) < kTinyFlux) v = RUN_PARAMS.ZERO;
-  return std::clamp(v, -kVelocityLimit * dn, kVelocityLimit * dn);
-}
-
 // The quotients of the x faces v1..v2 of a row (see fillXRow in NLMOMENT),
 // 0 where the face is shallower than eps: all are formed, the shallow ones
 // dropped by a mask, so that the loop runs as a vector loop.
+// `q2` only serves the second- and third-order forms: without them
+// (`second` false) it is left as it is.
+template <bool second>
 void XQuotients(const float* __restrict d, const float* __restrict m1,
                 const float* __restrict nk, const float* __restrict nb, float s6, float eps,
                 int v1, int v2, float* __restrict qo, float* __restrict q1,
@@ -125,7 +126,7 @@ void XQuotients(const float* __restrict d, const float* __restrict m1,
     const float mn = m * (0.25f * (nk[i] + nk[i + 1] + nb[i] + nb[i + 1]));
     qo[i] = core_detail::KeepIf(deep, m * m / di);
     q1[i] = core_detail::KeepIf(deep, mn / (s6 * di));
-    q2[i] = core_detail::KeepIf(deep, s6 * mn / di);
+    if constexpr (second) q2[i] = core_detail::KeepIf(deep, s6 * mn / di);
   }
 }
 
@@ -149,6 +150,132 @@ void YQuotients(const float* __restrict d, const float* __restrict n1,
 }  // namespace
 
 namespace core_detail {
+
+// The first-order advection terms (own direction plus cross direction) of
+// the faces lo..hi of a row whose stencils need neither the rules of the
+// grid edges nor a higher-order form (no face of the layer is flagged for
+// one). Each branch of FirstOrder is formed and the one that applies is
+// selected, so the loop runs as a vector loop; the values are those of
+// AdvXOwnRow + AdvXCrossRows (x faces) or AdvYOwnRows + AdvYCrossRow (y
+// faces) bit for bit. `own` is the row of the own stencil and `ownLo`,
+// `ownHi` its neighbours below and above along the own direction, given as
+// an offset (`ownStep` = 1: the faces i - 1 and i + 1 of the same row) or
+// as the rows below and above (`ownStep` = 0). The cross stencil is the
+// same with `cross`, `crossLo`, `crossHi` and `crossStep`. `flow` is the
+// flux of the own direction at the face, `crossFlow` the mean flux of the
+// other one; `qOwn` and `qCross` select the quotient rows.
+struct FirstOrderStencil {
+  const float* q;      // quotient of the centre face
+  const float* qLo;    // of the upstream face for a positive flow
+  const float* qHi;    // of the upstream face for a negative flow
+  const float* dLo;    // depths of those faces
+  const float* dHi;
+  const std::int32_t* fLo;  // front states of those faces
+  const std::int32_t* fHi;
+};
+
+inline float FirstOrderSelect(const FirstOrderStencil& s, int i, bool positive, float kappa,
+                              float eps) {
+  const float r = positive ? kappa * s.q[i] : -kappa * s.q[i];
+  const bool useLo = (s.dLo[i] > eps) & (s.fLo[i] == 0);
+  const bool useHi = (s.dHi[i] > eps) & (s.fHi[i] == 0);
+  const float rLo = r - kappa * s.qLo[i];
+  const float rHi = r + kappa * s.qHi[i];
+  return positive ? (useLo ? rLo : r) : (useHi ? rHi : r);
+}
+
+void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,
+                     const FaceRow& centre, const float* __restrict flow,
+                     const float* __restrict crossFlow, float kappa, float scale, float eps,
+                     float zero, int lo, int hi, float* __restrict gadv) {
+  for (int i = lo; i <= hi; ++i) {
+    const float o = FirstOrderSelect(own, i, flow[i] > 0.0f, kappa, eps) * scale;
+    const float c = FirstOrderSelect(cross, i, crossFlow[i] > 0.0f, kappa, eps) * scale;
+    const bool take = (centre.f[i] != -99) & (centre.d[i] >= eps);
+    gadv[i] = take ? o + c : zero;
+  }
+}
+
+// Inputs of the flux update of the faces of one row (x or y faces alike):
+// the flux and the mean cross flux at the face, the flux depth, the
+// Manning coefficient (row or layer value), the exchange terms of the
+// debris and landslide layers (null without them), the levels on both
+// sides and, with debris, its thickness on both sides.
+struct FluxRow {
+  const float* flux;
+  const float* crossBar;
+  const float* dn;
+  const float* manning;  // null: the layer's coefficient
+  float manningN;
+  const float* debrisEx;     // null without a debris layer
+  const float* landslideEx;  // null without a landslide layer
+  const float* zHi;
+  const float* zLo;
+  const float* ddsHi;  // debris thickness (only with a debris layer)
+  const float* ddsLo;
+};
+
+// The new fluxes of the faces lo..hi of a row: friction (its power of the
+// depth `pw` formed before), exchange terms, the level gradient, the eddy
+// viscosity terms `visc` and the advection terms `gadv`, limited by
+// kVelocityLimit times the depth (fluxes under kTinyFlux become zero).
+// Faces shallower than eps keep the value they hold. The same
+// expressions as one face at a time, as a vector loop.
+void UpdateFluxRow(const FluxRow& r, const float* __restrict pw, const float* __restrict visc,
+                   const float* __restrict gadv, float fric, float g, float rhoRatio, float eps,
+                   float zero, int lo, int hi, float* __restrict out) {
+  const float* __restrict flux = r.flux;
+  const float* __restrict bar = r.crossBar;
+  const float* __restrict dnRow = r.dn;
+  const float* __restrict zHi = r.zHi;
+  const float* __restrict zLo = r.zLo;
+  const auto update = [&](auto withManning, auto withDebris, auto withLandslide) {
+    for (int i = lo; i <= hi; ++i) {
+      const float dn = dnRow[i];
+      const float m = flux[i];
+      const float nbar = bar[i];
+      float nm = r.manningN;
+      if constexpr (decltype(withManning)::value) nm = r.manning[i];
+      const float f = fric * (nm * nm) * std::sqrt(m * m + nbar * nbar) / pw[i];
+      float dsa = 0.0f, lsa = 0.0f;
+      if constexpr (decltype(withDebris)::value) dsa = r.debrisEx[i];
+      if constexpr (decltype(withLandslide)::value) lsa = r.landslideEx[i];
+      float e = rhoRatio * dsa + (1.0f - f) * m - lsa - g * dn * (zHi[i] - zLo[i]);
+      if constexpr (decltype(withDebris)::value)
+        e = e - g * dn * rhoRatio * (r.ddsHi[i] - r.ddsLo[i]);
+      float v = (visc[i] + e - gadv[i]) / (f + 1.0f);
+      v = std::fabs(v) < kTinyFlux ? zero : v;
+      const float limit = kVelocityLimit * dn;
+      v = v < -limit ? -limit : (limit < v ? limit : v);
+      out[i] = dn >= eps ? v : out[i];
+    }
+  };
+  const bool man = r.manning != nullptr, deb = r.debrisEx != nullptr,
+             lsl = r.landslideEx != nullptr;
+  using T = std::true_type;
+  using F = std::false_type;
+  if (!deb && !lsl) {
+    if (man) update(T{}, F{}, F{});
+    else update(F{}, F{}, F{});
+  } else if (deb && lsl) {
+    if (man) update(T{}, T{}, T{});
+    else update(F{}, T{}, T{});
+  } else if (deb) {
+    if (man) update(T{}, T{}, F{});
+    else update(F{}, T{}, F{});
+  } else {
+    if (man) update(T{}, F{}, T{});
+    else update(F{}, F{}, T{});
+  }
+}
+
+// The power of the depth in the friction term of the faces lo..hi (1 where
+// the face is too shallow for a flux).
+void FrictionPowers(const float* __restrict dn, float hmin, float eps, int lo, int hi,
+                    float* __restrict pw) {
+  for (int i = lo; i <= hi; ++i)
+    pw[i] = dn[i] >= eps ? std::pow(std::max(hmin, dn[i]), kSevenThirds) : 1.0f;
+}
 
 // A face is listed when at least one of its two cells lies in the layer and
 // at least one is wet.
@@ -242,6 +369,46 @@ void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int
   }
 }
 
+// The face values of faces i1..i2 of a row in place (not numbered): those
+// NumberFaceRow gives a listed face, and those of list entry 0 (depths 0,
+// front -99, flag 0) for a face not listed. A plain loop over restricted
+// row pointers, so that it runs as a vector loop.
+template <bool withFlags>
+static void FaceValues(const std::int8_t* __restrict k1, const std::int8_t* __restrict k2,
+                       const std::int8_t* __restrict w1, const std::int8_t* __restrict w2,
+                       const std::int8_t* __restrict a1, const std::int8_t* __restrict a2,
+                       const float* __restrict da1, const float* __restrict db1,
+                       const float* __restrict da2, const float* __restrict db2,
+                       const float* __restrict z1, const float* __restrict z2,
+                       const float* __restrict h1, const float* __restrict h2, int i1, int i2,
+                       float* __restrict d, float* __restrict dn, std::int32_t* __restrict f,
+                       std::int8_t* __restrict a, float eps, float zero) {
+  for (int i = i1; i <= i2; ++i) {
+    const bool listed = Listed(k1[i], k2[i], w1[i], w2[i]);
+    const bool dry1 = w1[i] == 0, dry2 = w2[i] == 0;
+    const float d1 = 0.25f * (da1[i] + db1[i] + db2[i] + da2[i]);
+    const float mean = 0.5f * (db1[i] + db2[i]);
+    const float front1 = z2[i] + h1[i], front2 = z1[i] + h2[i];
+    const float d2 = dry2 ? front2 : dry1 ? front1 : mean;
+    int adv = 0;
+    if constexpr (withFlags) adv = a1[i] * a2[i];
+    d[i] = listed ? (d1 < eps ? zero : d1) : 0.0f;
+    dn[i] = listed ? (d2 < eps ? zero : d2) : 0.0f;
+    f[i] = listed ? (dry2 ? 2 : dry1 ? 1 : 0) : -99;
+    a[i] = static_cast<std::int8_t>(listed && !(dry1 || dry2) ? adv : 0);
+  }
+}
+
+void FaceRowFromCells(const FaceCells& c, int i1, int i2, FaceRow& r, float eps, float zero) {
+  if (c.a1) {
+    FaceValues<true>(c.k1, c.k2, c.w1, c.w2, c.a1, c.a2, c.da1, c.db1, c.da2, c.db2, c.z1, c.z2,
+                     c.h1, c.h2, i1, i2, r.d, r.dn, r.f, r.a, eps, zero);
+  } else {
+    FaceValues<false>(c.k1, c.k2, c.w1, c.w2, c.a1, c.a2, c.da1, c.db1, c.da2, c.db2, c.z1, c.z2,
+                      c.h1, c.h2, i1, i2, r.d, r.dn, r.f, r.a, eps, zero);
+  }
+}
+
 }  // namespace core_detail
 
 void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, LayerWork* work) {
@@ -263,8 +430,14 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   }
   FaceLists& xl = work->x;
   FaceLists& yl = work->y;
-  xl.Prepare(imax, jmax, true);
-  yl.Prepare(imax, jmax, false);
+  // Face lists are made only where more than the water's own flux rows
+  // reads them: the landslide and debris layers and the seawalls. Without
+  // those the rows take their face values straight from the cells.
+  const bool directRows = !landslide && !debris && l.NSEAWALL == 0 && core_detail::DirectFaceRows();
+  if (!directRows) {
+    xl.Prepare(imax, jmax, true);
+    yl.Prepare(imax, jmax, false);
+  }
 
   // 1. Clear the new fluxes; 2. total depths and wet flags.
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
@@ -292,8 +465,6 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   }
 
   // 3./4. Face lists of the x and y faces, row by row on row pointers.
-  const core_detail::FaceEntries ex{&xl.list(0, 1), &xl.list(0, 2), &xl.front(0), &xl.adv(0)};
-  const core_detail::FaceEntries ey{&yl.list(0, 1), &yl.list(0, 2), &yl.front(0), &yl.adv(0)};
   // The cells on both sides of the x faces (i, j) and y faces (i, j) of row
   // j: cell 2 is the next one along the row or in the next row.
   const auto cells = [&](int j, bool xFaces) {
@@ -313,6 +484,9 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
                      Row0(l.H, j),
                      Row0(l.H, j2) + o};
   };
+  if (!directRows) {
+  const core_detail::FaceEntries ex{&xl.list(0, 1), &xl.list(0, 2), &xl.front(0), &xl.adv(0)};
+  const core_detail::FaceEntries ey{&yl.list(0, 1), &yl.list(0, 2), &yl.front(0), &yl.adv(0)};
   BuildFaceRows(
       xl, is - 1, ie, js - 1, je + 1,
       [&](int j) { return core_detail::CountFaceRow(cells(j, true), is - 1, ie); },
@@ -333,6 +507,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   }
   xl.adv(0) = 0;
   yl.adv(0) = 0;
+  }
 
   // 6./7. The landslide and debris layers and their exchange with the water.
   if (landslide) {
@@ -366,8 +541,9 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   const int threads = parallel ? omp_get_max_threads() : 1;
   // Columns of the gathered face rows: every stencil of the faces is..ie
   // of the window, clipped to the padding of the maps.
-  const int xLo = std::max(is - 4, xl.map.lbound(1)), xHi = std::min(ie + 4, xl.map.ubound(1));
-  const int yLo = std::max(is - 4, yl.map.lbound(1)), yHi = std::min(ie + 4, yl.map.ubound(1));
+  // (x faces -1..imax+1, y faces -2..imax+3).
+  const int xLo = std::max(is - 4, -1), xHi = std::min(ie + 4, imax + 1);
+  const int yLo = std::max(is - 4, -2), yHi = std::min(ie + 4, imax + 3);
   if (static_cast<int>(work->xRows.size()) < threads) work->xRows.resize(threads);
   if (static_cast<int>(work->yRows.size()) < threads) work->yRows.resize(threads);
 
@@ -382,7 +558,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
     float* __restrict d = r.d;
     float* __restrict dn = r.dn;
     std::int8_t* __restrict a = r.a;
-    std::int8_t* __restrict f = r.f;
+    std::int32_t* __restrict f = r.f;
     for (int i = lo; i <= hi; ++i) {
       const std::int32_t t = map[i];
       d[i] = l1[t];
@@ -395,8 +571,34 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   // the own (M^2/D) and cross (M N/D over and times SPH6) stencils, 0 where
   // the face is too shallow (the quotient of such a face is formed but not
   // taken, so the loop runs without branches).
+  // The face values of the faces lo..hi of row k straight from the cells:
+  // the values of the list entries, those of entry 0 (no face) outside the
+  // region that the lists would cover and for faces not listed.
+  const auto direct = [&](int k, bool xFaces, int lo, int hi, FaceRow& r) {
+    const int f1 = is - 1, f2 = xFaces ? ie : ie + 1;
+    const int r1 = js - 1, r2 = xFaces ? je + 1 : je;
+    const auto none = [&](int a, int b) {
+      for (int i = a; i <= b; ++i) {
+        r.d[i] = r.dn[i] = 0.0f;
+        r.f[i] = -99;
+        r.a[i] = 0;
+      }
+    };
+    if (k < r1 || k > r2) {
+      none(lo, hi);
+      return;
+    }
+    none(lo, std::min(hi, f1 - 1));
+    none(std::max(lo, f2 + 1), hi);
+    core_detail::FaceRowFromCells(cells(k, xFaces), std::max(lo, f1), std::min(hi, f2), r, eps,
+                                  zero);
+  };
   const auto fillXRow = [&](int k, FaceRow& r) {
-    gather(xl, &xl.map(0, k), xLo, xHi, r);
+    if (directRows) {
+      direct(k, true, xLo, xHi, r);
+    } else {
+      gather(xl, &xl.map(0, k), xLo, xHi, r);
+    }
     const float* __restrict d = r.d;
     float* __restrict qo = r.qo;
     float* __restrict q1 = r.q1;
@@ -428,12 +630,20 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       q2[i] = c2;
     };
     for (int i = xLo; i < v1; ++i) edge(i);
-    XQuotients(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+    if (advMask) {
+      XQuotients<true>(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+    } else {
+      XQuotients<false>(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+    }
     for (int i = std::max(v2 + 1, xLo); i <= xHi; ++i) edge(i);
   };
   // Row k of y faces: the own (SPH7 N^2/D) and cross (N M/D) quotients.
   const auto fillYRow = [&](int k, FaceRow& r) {
-    gather(yl, &yl.map(0, k), yLo, yHi, r);
+    if (directRows) {
+      direct(k, false, yLo, yHi, r);
+    } else {
+      gather(yl, &yl.map(0, k), yLo, yHi, r);
+    }
     const float* __restrict d = r.d;
     float* __restrict qo = r.qo;
     float* __restrict q1 = r.q1;
@@ -463,11 +673,110 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
     for (int i = std::max(v2 + 1, yLo); i <= yHi; ++i) edge(i);
   };
 
-  // 8. x fluxes. Each thread walks a contiguous block of rows upwards.
+  // The advection terms of a row take the vector first-order form where no
+  // face of the layer is flagged for a higher-order one (the flags are set
+  // only on dispersive layers) and the stencils stay clear of the grid
+  // edges: rows 2..jmax-2, x faces 2..imax-2, y faces 2..imax-1.
+  const bool firstOrderRows = !advMask && core_detail::FirstOrderRows();
+  const float rhoEx = rhoRatio;
+  // Eddy viscosity terms vx + vy of the x faces lo..hi of row j (deep
+  // faces only; the others are not used).
+  const auto viscX = [&](int j, const FaceRow& row, int lo, int hi, float* out) {
+    const float* m1 = Row0(l.M, j, 1);
+    for (int i = lo; i <= hi; ++i) {
+      out[i] = zero;
+      if (!(row.dn[i] >= eps)) continue;
+      const float m = m1[i];
+      float vx = zero, vy = zero;
+      if (std::fabs(l.VISC_Y(i + 1, j) + l.VISC_X(i, j) + l.VISC_X(i + 1, j) + l.VISC_Y(i, j)) >
+              eps &&
+          j != jmax && i != 1 && j != 1) {
+        float nuL = l.VISC_X(i, j), nuR = l.VISC_X(i + 1, j);
+        if (l.MASK_VIS1(i, j) == 0) nuL = nuR;
+        if (l.MASK_VIS1(i + 1, j) == 0) nuR = nuL;
+        const float s6dx = l.SPH6(j) * dx;
+        vx = dt / (s6dx * s6dx) * ((m1[i + 1] - m) * nuR + (m1[i - 1] - m) * nuL);
+        const float cU = std::max(1, l.MASK_VIS2(i, j) + l.MASK_VIS2(i + 1, j) +
+                                         l.MASK_VIS2(i, j + 1) + l.MASK_VIS2(i + 1, j + 1));
+        const float cD = std::max(1, l.MASK_VIS2(i, j) + l.MASK_VIS2(i + 1, j) +
+                                         l.MASK_VIS2(i, j - 1) + l.MASK_VIS2(i + 1, j - 1));
+        const float nuU = (l.VISC_Y(i, j) + l.VISC_Y(i + 1, j) + l.VISC_Y(i, j + 1) +
+                           l.VISC_Y(i + 1, j + 1)) / cU;
+        const float nuD = (l.VISC_Y(i, j) + l.VISC_Y(i + 1, j) + l.VISC_Y(i, j - 1) +
+                           l.VISC_Y(i + 1, j - 1)) / cD;
+        vy = dt / (l.SPH6(j) * dx * dx) *
+             ((l.M(i, j + 1, 1) - m) * nuU * l.SPH7(j) - (m - l.M(i, j - 1, 1)) * nuD * l.SPH7(j - 1));
+      }
+      out[i] = vx + vy;
+    }
+  };
+  // The same for the y faces.
+  const auto viscY = [&](int j, const FaceRow& row, int lo, int hi, float* out) {
+    const float* n1 = Row0(l.N, j, 1);
+    for (int i = lo; i <= hi; ++i) {
+      out[i] = zero;
+      if (!(row.dn[i] >= eps)) continue;
+      const float n = n1[i];
+      float vx = zero, vy = zero;
+      if (std::fabs(l.VISC_X(i, j + 1) + l.VISC_X(i, j) + l.VISC_Y(i, j) + l.VISC_Y(i, j + 1)) >
+              eps &&
+          i != imax && i != 1 && j != 1) {
+        float nuD = l.VISC_Y(i, j), nuU = l.VISC_Y(i, j + 1);
+        if (l.MASK_VIS2(i, j) == 0) nuD = nuU;
+        if (l.MASK_VIS2(i, j + 1) == 0) nuU = nuD;
+        vy = dt / (l.SPH7(j) * dx * dx) *
+             ((l.N(i, j + 1, 1) - n) * nuU * l.SPH6(j + 1) - (n - l.N(i, j - 1, 1)) * nuD * l.SPH6(j));
+        const float cL = std::max(1, l.MASK_VIS1(i - 1, j) + l.MASK_VIS1(i, j) +
+                                         l.MASK_VIS1(i - 1, j + 1) + l.MASK_VIS1(i, j + 1));
+        const float cR = std::max(1, l.MASK_VIS1(i, j) + l.MASK_VIS1(i + 1, j) +
+                                         l.MASK_VIS1(i, j + 1) + l.MASK_VIS1(i + 1, j + 1));
+        const float nuL = (l.VISC_X(i - 1, j) + l.VISC_X(i, j) + l.VISC_X(i - 1, j + 1) +
+                           l.VISC_X(i, j + 1)) / cL;
+        const float nuR = (l.VISC_X(i, j) + l.VISC_X(i + 1, j) + l.VISC_X(i, j + 1) +
+                           l.VISC_X(i + 1, j + 1)) / cR;
+        const float s7dx = dx * l.SPH7(j);
+        vx = dt / (s7dx * s7dx) * ((n1[i - 1] - n) * nuL + (n1[i + 1] - n) * nuR);
+      }
+      out[i] = vx + vy;
+    }
+  };
+
+  // The rest of a row of faces i1..i2 once its mean cross fluxes and the
+  // vector advection terms of its faces lo..hi are formed: the advection
+  // terms of the other faces by the face-by-face stencils (`faceAdv(i)`),
+  // the eddy viscosity (`viscRow(out)`), the powers of the depth in the
+  // friction term, then the new fluxes `out`.
+  const auto finishRow = [&](const FaceRow& row, int i1, int i2, int lo, int hi, auto faceAdv,
+                             auto viscRow, float* gadv, float* pw, float* vis,
+                             const core_detail::FluxRow& in, float g, float* out) {
+    for (int i = i1; i <= i2; ++i) {
+      if (i == lo) i = hi + 1;
+      if (i > i2) break;
+      gadv[i] = zero;
+      if (row.dn[i] >= eps && row.f[i] != -99 && row.d[i] >= eps) gadv[i] = faceAdv(i);
+    }
+    if (visc) {
+      viscRow(vis);
+    } else {
+      for (int i = i1; i <= i2; ++i) vis[i] = zero + zero;
+    }
+    core_detail::FrictionPowers(row.dn, hmin, eps, i1, i2, pw);
+    core_detail::UpdateFluxRow(in, pw, vis, gadv, fric, g, rhoEx, eps, zero, i1, i2, out);
+  };
+
+  // 8. x fluxes. Each thread walks a contiguous block of rows upwards; a
+  // row is done in passes over its faces: the mean y flux and the
+  // advection terms, the eddy viscosity, the powers of the depth in the
+  // friction term, then the new fluxes.
 #pragma omp parallel num_threads(threads) if(parallel)
   {
     FaceRowCache& rowsX = work->xRows[static_cast<std::size_t>(omp_get_thread_num())];
     rowsX.Prepare(xLo, xHi);
+    float* nbar = rowsX.Work(0);
+    float* gadv = rowsX.Work(1);
+    float* pw = rowsX.Work(2);
+    float* vis = rowsX.Work(3);
+    const int i1 = is - 1, i2 = ie;
 #pragma omp for schedule(static)
     for (int j = js - 1; j <= je + 1; ++j) {
       const FaceRow* rows[7];
@@ -476,58 +785,52 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       const float* m1 = Row0(l.M, j, 1);
       const float* nj = Row0(l.N, j, 1);
       const float* nb = Row0(l.N, j - 1, 1);
-      const float* zj = Row0(l.Z, j);
-      const float* man = manning ? Row0(l.MANNING, j) : nullptr;
-      float* m2 = Row0(l.M, j, 2);
-      const float g = scale * l.SPH2(j);
-      for (int i = is - 1; i <= ie; ++i) {
-        const float dn = row.dn[i];
-        if (!(dn >= eps)) continue;
-        const float dm = row.d[i];
-        const float m = m1[i];
-        const float nbar = 0.25f * (nj[i] + nj[i + 1] + nb[i] + nb[i + 1]);
-        const float nm = manning ? man[i] : l.MANNING_N;
-        const float f = fric * (nm * nm) * std::sqrt(m * m + nbar * nbar) /
-                        std::pow(std::max(hmin, dn), kSevenThirds);
-        float vx = zero, vy = zero;
-        if (visc &&
-            std::fabs(l.VISC_Y(i + 1, j) + l.VISC_X(i, j) + l.VISC_X(i + 1, j) + l.VISC_Y(i, j)) >
-                eps &&
-            j != jmax && i != 1 && j != 1) {
-          float nuL = l.VISC_X(i, j), nuR = l.VISC_X(i + 1, j);
-          if (l.MASK_VIS1(i, j) == 0) nuL = nuR;
-          if (l.MASK_VIS1(i + 1, j) == 0) nuR = nuL;
-          const float s6dx = l.SPH6(j) * dx;
-          vx = dt / (s6dx * s6dx) * ((m1[i + 1] - m) * nuR + (m1[i - 1] - m) * nuL);
-          const float cU = std::max(1, l.MASK_VIS2(i, j) + l.MASK_VIS2(i + 1, j) +
-                                           l.MASK_VIS2(i, j + 1) + l.MASK_VIS2(i + 1, j + 1));
-          const float cD = std::max(1, l.MASK_VIS2(i, j) + l.MASK_VIS2(i + 1, j) +
-                                           l.MASK_VIS2(i, j - 1) + l.MASK_VIS2(i + 1, j - 1));
-          const float nuU = (l.VISC_Y(i, j) + l.VISC_Y(i + 1, j) + l.VISC_Y(i, j + 1) +
-                             l.VISC_Y(i + 1, j + 1)) / cU;
-          const float nuD = (l.VISC_Y(i, j) + l.VISC_Y(i + 1, j) + l.VISC_Y(i, j - 1) +
-                             l.VISC_Y(i + 1, j - 1)) / cD;
-          vy = dt / (l.SPH6(j) * dx * dx) *
-               ((l.M(i, j + 1, 1) - m) * nuU * l.SPH7(j) - (m - l.M(i, j - 1, 1)) * nuD * l.SPH7(j - 1));
-        }
-        const float dsa = debris ? l.DSA(i, j) : 0.0f;
-        const float lsa = landslide ? l.LSA(i, j) : 0.0f;
-        float e = rhoRatio * dsa + (1.0f - f) * m - lsa - g * dn * (zj[i + 1] - zj[i]);
-        if (debris) e = e - g * dn * rhoRatio * (l.DDS(i + 1, j, 2) - l.DDS(i, j, 2));
-        float gadv = zero;
-        if (row.f[i] != -99 && dm >= eps)
-          gadv = core_detail::AdvXOwnRow(adv, row, i, j) +
-                 core_detail::AdvXCrossRows(adv, rows, i, j, nbar);
-        m2[i] = FinishFlux((vx + vy + e - gadv) / (f + 1.0f), dn);
+      for (int i = i1; i <= i2; ++i) nbar[i] = 0.25f * (nj[i] + nj[i + 1] + nb[i] + nb[i + 1]);
+      int lo = std::max(i1, 2), hi = std::min(i2, imax - 2);
+      if (!firstOrderRows || j < 2 || j > jmax - 2 || lo > hi) {
+        lo = i2 + 1;
+        hi = i2;
+      } else {
+        const FaceRow &down = *rows[2], &up = *rows[4];
+        const core_detail::FirstOrderStencil own{row.qo,     row.qo - 1, row.qo + 1, row.d - 1,
+                                                 row.d + 1,  row.f - 1,  row.f + 1};
+        const core_detail::FirstOrderStencil cross{row.q1, down.q1, up.q1, down.d,
+                                                   up.d,   down.f,  up.f};
+        core_detail::FirstOrderFaces(own, cross, row, m1, nbar, l.SPH1(j), scale, eps, zero, lo,
+                                     hi, gadv);
       }
+      const core_detail::FluxRow in{m1,
+                                    nbar,
+                                    row.dn,
+                                    manning ? Row0(l.MANNING, j) : nullptr,
+                                    l.MANNING_N,
+                                    debris ? Row0(l.DSA, j) : nullptr,
+                                    landslide ? Row0(l.LSA, j) : nullptr,
+                                    Row0(l.Z, j) + 1,
+                                    Row0(l.Z, j),
+                                    debris ? Row0(l.DDS, j, 2) + 1 : nullptr,
+                                    debris ? Row0(l.DDS, j, 2) : nullptr};
+      finishRow(
+          row, i1, i2, lo, hi,
+          [&](int i) {
+            return core_detail::AdvXOwnRow(adv, row, i, j) +
+                   core_detail::AdvXCrossRows(adv, rows, i, j, nbar[i]);
+          },
+          [&](float* out) { viscX(j, row, i1, i2, out); }, gadv, pw, vis, in,
+          scale * l.SPH2(j), Row0(l.M, j, 2));
     }
   }
 
-  // 9. y fluxes.
+  // 9. y fluxes, in the same passes.
 #pragma omp parallel num_threads(threads) if(parallel)
   {
     FaceRowCache& rowsY = work->yRows[static_cast<std::size_t>(omp_get_thread_num())];
     rowsY.Prepare(yLo, yHi);
+    float* mbar = rowsY.Work(0);
+    float* gadv = rowsY.Work(1);
+    float* pw = rowsY.Work(2);
+    float* vis = rowsY.Work(3);
+    const int i1 = is - 1, i2 = ie + 1;
 #pragma omp for schedule(static)
     for (int j = js - 1; j <= je; ++j) {
       const FaceRow* rows[5];
@@ -536,51 +839,40 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       const float* n1 = Row0(l.N, j, 1);
       const float* mj = Row0(l.M, j, 1);
       const float* ma = Row0(l.M, j + 1, 1);
-      const float* zj = Row0(l.Z, j);
-      const float* za = Row0(l.Z, j + 1);
-      const float* man = manning ? Row0(l.MANNING, j) : nullptr;
-      float* n2 = Row0(l.N, j, 2);
-      const float g = scale * l.SPH4(j);
-      for (int i = is - 1; i <= ie + 1; ++i) {
-        const float dn = row.dn[i];
-        if (!(dn >= eps)) continue;
-        const float dm = row.d[i];
-        const float n = n1[i];
-        const float mbar = 0.25f * (mj[i] + ma[i] + mj[i - 1] + ma[i - 1]);
-        const float nm = manning ? man[i] : l.MANNING_N;
-        const float f = fric * (nm * nm) * std::sqrt(n * n + mbar * mbar) /
-                        std::pow(std::max(hmin, dn), kSevenThirds);
-        float vx = zero, vy = zero;
-        if (visc &&
-            std::fabs(l.VISC_X(i, j + 1) + l.VISC_X(i, j) + l.VISC_Y(i, j) + l.VISC_Y(i, j + 1)) >
-                eps &&
-            i != imax && i != 1 && j != 1) {
-          float nuD = l.VISC_Y(i, j), nuU = l.VISC_Y(i, j + 1);
-          if (l.MASK_VIS2(i, j) == 0) nuD = nuU;
-          if (l.MASK_VIS2(i, j + 1) == 0) nuU = nuD;
-          vy = dt / (l.SPH7(j) * dx * dx) *
-               ((l.N(i, j + 1, 1) - n) * nuU * l.SPH6(j + 1) - (n - l.N(i, j - 1, 1)) * nuD * l.SPH6(j));
-          const float cL = std::max(1, l.MASK_VIS1(i - 1, j) + l.MASK_VIS1(i, j) +
-                                           l.MASK_VIS1(i - 1, j + 1) + l.MASK_VIS1(i, j + 1));
-          const float cR = std::max(1, l.MASK_VIS1(i, j) + l.MASK_VIS1(i + 1, j) +
-                                           l.MASK_VIS1(i, j + 1) + l.MASK_VIS1(i + 1, j + 1));
-          const float nuL = (l.VISC_X(i - 1, j) + l.VISC_X(i, j) + l.VISC_X(i - 1, j + 1) +
-                             l.VISC_X(i, j + 1)) / cL;
-          const float nuR = (l.VISC_X(i, j) + l.VISC_X(i + 1, j) + l.VISC_X(i, j + 1) +
-                             l.VISC_X(i + 1, j + 1)) / cR;
-          const float s7dx = dx * l.SPH7(j);
-          vx = dt / (s7dx * s7dx) * ((n1[i - 1] - n) * nuL + (n1[i + 1] - n) * nuR);
-        }
-        const float dsb = debris ? l.DSB(i, j) : 0.0f;
-        const float lsb = landslide ? l.LSB(i, j) : 0.0f;
-        float e = rhoRatio * dsb + (1.0f - f) * n - lsb - g * dn * (za[i] - zj[i]);
-        if (debris) e = e - g * dn * rhoRatio * (l.DDS(i, j + 1, 2) - l.DDS(i, j, 2));
-        float gadv = zero;
-        if (row.f[i] != -99 && dm >= eps)
-          gadv = core_detail::AdvYOwnRows(adv, rows, i, j) +
-                 core_detail::AdvYCrossRow(adv, row, i, j, mbar);
-        n2[i] = FinishFlux((vx + vy + e - gadv) / (f + 1.0f), dn);
+      for (int i = i1; i <= i2; ++i) mbar[i] = 0.25f * (mj[i] + ma[i] + mj[i - 1] + ma[i - 1]);
+      int lo = std::max(i1, 2), hi = std::min(i2, imax - 1);
+      if (!firstOrderRows || j < 2 || j > jmax - 2 || lo > hi) {
+        lo = i2 + 1;
+        hi = i2;
+      } else {
+        const FaceRow &down = *rows[1], &up = *rows[3];
+        const core_detail::FirstOrderStencil own{row.qo, down.qo, up.qo, down.d,
+                                                 up.d,   down.f,  up.f};
+        const core_detail::FirstOrderStencil cross{row.q1,    row.q1 - 1, row.q1 + 1, row.d - 1,
+                                                   row.d + 1, row.f - 1,  row.f + 1};
+        core_detail::FirstOrderFaces(own, cross, row, n1, mbar,
+                                     0.5f * (l.SPH1(j) + l.SPH1(j + 1)), scale, eps, zero, lo, hi,
+                                     gadv);
       }
+      const core_detail::FluxRow in{n1,
+                                    mbar,
+                                    row.dn,
+                                    manning ? Row0(l.MANNING, j) : nullptr,
+                                    l.MANNING_N,
+                                    debris ? Row0(l.DSB, j) : nullptr,
+                                    landslide ? Row0(l.LSB, j) : nullptr,
+                                    Row0(l.Z, j + 1),
+                                    Row0(l.Z, j),
+                                    debris ? Row0(l.DDS, j + 1, 2) : nullptr,
+                                    debris ? Row0(l.DDS, j, 2) : nullptr};
+      finishRow(
+          row, i1, i2, lo, hi,
+          [&](int i) {
+            return core_detail::AdvYOwnRows(adv, rows, i, j) +
+                   core_detail::AdvYCrossRow(adv, row, i, j, mbar[i]);
+          },
+          [&](float* out) { viscY(j, row, i1, i2, out); }, gadv, pw, vis, in,
+          scale * l.SPH4(j), Row0(l.N, j, 2));
     }
   }
 

@@ -109,60 +109,100 @@ TEST_F(NonlinearTest, LakeAtRestKeepsStill) {
   }
 }
 
+// A hump of water on a sloping basin floor that floods its shores: the
+// fluxes and levels after 60 steps, run on `threads` threads, with the
+// dispersive correction (whose layers flag faces for the higher-order
+// advection forms) when asked.
+std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool dispersive = false) {
+  const long keep = core_detail::ParallelMinCells();
+  testing::ResetCoreParams();
+  RUN_PARAMS.EPS = 0.01f;
+  RUN_PARAMS.INUND_LIMIT = -20.0f;
+  SyntheticCase c;
+  LayerSetup s;
+  s.imax = 41;
+  s.jmax = 37;
+  s.dx = 10.0f;
+  s.dt = 0.2f;
+  s.nonlinear = 1;
+  s.advection = scheme;
+  s.manning = 0.025f;
+  s.eddy = eddy;
+  s.dispersive = dispersive ? 1 : 0;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  c.Fill(1, l.H, [&](double x, double y) {
+    const double dx = x - 200.0, dy = y - 180.0;
+    return static_cast<float>(6.0 - 0.0003 * (dx * dx + 1.5 * dy * dy));
+  });
+  c.Fill(1, l.Z, [&](double x, double y) {
+    const double dx = x - 150.0, dy = y - 170.0;
+    return static_cast<float>(1.5 * std::exp(-(dx * dx + dy * dy) / 2000.0));
+  });
+  for (int j = 1; j <= l.JMAX; ++j)
+    for (int i = 1; i <= l.IMAX; ++i)
+      if (l.H(i, j) < RUN_PARAMS.EPS) l.Z(i, j) = std::max(l.Z(i, j), -l.H(i, j));
+  c.Finish();
+  core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+  omp_set_num_threads(threads);
+  c.Run(60);
+  omp_set_num_threads(1);
+  core_detail::ParallelMinCells() = keep;
+  std::vector<float> r(l.M.begin(), l.M.end());
+  r.insert(r.end(), l.N.begin(), l.N.end());
+  r.insert(r.end(), l.Z.begin(), l.Z.end());
+  return r;
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 // The flux loops gather the faces of a thread's rows once and walk them
 // upwards; the fluxes of a flooding hump over a bowl with dry rims must be
 // the same bits on one thread and on several (blocks of rows starting
 // anywhere, so a thread's first rows are gathered cold), for every scheme.
 TEST_F(NonlinearTest, FluxesDoNotDependOnTheThreadCount) {
-  const long keep = core_detail::ParallelMinCells();
   for (int scheme = 0; scheme <= 3; ++scheme) {
     SCOPED_TRACE(scheme);
-    std::vector<std::vector<float>> results;
-    for (const int threads : {1, 3, 4}) {
-      testing::ResetCoreParams();
-      RUN_PARAMS.EPS = 0.01f;
-      RUN_PARAMS.INUND_LIMIT = -20.0f;
-      SyntheticCase c;
-      LayerSetup s;
-      s.imax = 41;
-      s.jmax = 37;
-      s.dx = 10.0f;
-      s.dt = 0.2f;
-      s.nonlinear = 1;
-      s.advection = scheme;
-      s.manning = 0.025f;
-      s.eddy = scheme == 3 ? 0.5f : 0.0f;
-      c.Create({s});
-      LAYER& l = c.LAYERS(1);
-      c.Fill(1, l.H, [&](double x, double y) {
-        const double dx = x - 200.0, dy = y - 180.0;
-        return static_cast<float>(6.0 - 0.0003 * (dx * dx + 1.5 * dy * dy));
-      });
-      c.Fill(1, l.Z, [&](double x, double y) {
-        const double dx = x - 150.0, dy = y - 170.0;
-        return static_cast<float>(1.5 * std::exp(-(dx * dx + dy * dy) / 2000.0));
-      });
-      for (int j = 1; j <= l.JMAX; ++j)
-        for (int i = 1; i <= l.IMAX; ++i)
-          if (l.H(i, j) < RUN_PARAMS.EPS) l.Z(i, j) = std::max(l.Z(i, j), -l.H(i, j));
-      c.Finish();
-      core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-      omp_set_num_threads(threads);
-      c.Run(60);
-      omp_set_num_threads(1);
-      core_detail::ParallelMinCells() = keep;
-      std::vector<float> r(l.M.begin(), l.M.end());
-      r.insert(r.end(), l.N.begin(), l.N.end());
-      r.insert(r.end(), l.Z.begin(), l.Z.end());
-      results.push_back(std::move(r));
-    }
+    const float eddy = scheme == 3 ? 0.5f : 0.0f;
+    const std::vector<float> one = RunHumpOnBeach(scheme, eddy, 1);
     float peak = 0.0f;
-    for (float v : results[0]) peak = std::max(peak, std::fabs(v));
+    for (float v : one) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.1f);  // the hump moves and floods
-    for (std::size_t k = 1; k < results.size(); ++k)
-      EXPECT_EQ(0, std::memcmp(results[0].data(), results[k].data(),
-                               results[0].size() * sizeof(float)))
-          << "threads run " << k;
+    for (const int threads : {3, 4}) EXPECT_TRUE(SameBits(one, RunHumpOnBeach(scheme, eddy, threads))) << threads;
+  }
+}
+
+// The vector first-order rows give the fluxes of the face-by-face
+// stencils, and face rows taken straight from the cells those gathered
+// from the face lists, bit for bit: across wet and dry fronts, with flows
+// of both signs, near the grid edges, with and without eddy viscosity, on
+// one and on several threads.
+TEST_F(NonlinearTest, FaceRowsFromCellsAndFirstOrderRowsEqualFaceLists) {
+  struct Mode {
+    bool direct, firstOrder;
+  };
+  struct Case {
+    int scheme;
+    float eddy;
+    bool dispersive;
+  };
+  for (const Case k : {Case{0, 0.0f, false}, Case{0, 0.5f, false}, Case{3, 0.0f, true}}) {
+    SCOPED_TRACE(k.scheme);
+    SCOPED_TRACE(k.eddy);
+    core_detail::DirectFaceRows() = false;
+    core_detail::FirstOrderRows() = false;
+    const std::vector<float> lists = RunHumpOnBeach(k.scheme, k.eddy, 1, k.dispersive);
+    for (const Mode m : {Mode{true, false}, Mode{false, true}, Mode{true, true}}) {
+      core_detail::DirectFaceRows() = m.direct;
+      core_detail::FirstOrderRows() = m.firstOrder;
+      for (const int threads : {1, 3})
+        EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive)))
+            << m.direct << m.firstOrder << threads;
+    }
+    core_detail::DirectFaceRows() = true;
+    core_detail::FirstOrderRows() = true;
   }
 }
 

@@ -1,7 +1,10 @@
 // VELOCITY: current velocity, speed and hydraulic pressure of a layer, and
 // their running maxima.
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
@@ -48,11 +51,13 @@ void CopyEdgeRows(Grid& g, int imax, int jmax) {
 
 }  // namespace
 
-void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
+void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK, bool grids, std::vector<float>* rows) {
   LAYER& l = LAYERS(L);
   const int imax = l.IMAX, jmax = l.JMAX;
   const float zero = RUN_PARAMS.ZERO;
   if (imax < 3 || jmax < 3) {
+    // Nothing is computed on such a layer: the grids are cleared whatever
+    // `grids` says (a grid the layer does not keep stays empty).
     l.V.fill(zero);
     l.VX.fill(zero);
     l.VY.fill(zero);
@@ -71,19 +76,37 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
   const core_detail::MaximaRange range = core_detail::MaximaRangeOf(l);
   const int mi1 = range.i1, mi2 = range.i2, mj1 = range.j1, mj2 = range.j2;
   const float time = RUN_PARAMS.TIME;
-  const auto rowMaxima = [&](int j) {
+  // Row j of the maxima from the speeds `v` and pressures `hpr` of a row.
+  const auto rowMaxima = [&](int j, const float* v, const float* hpr) {
     if (j < mj1 || j > mj2) return;
     const std::int8_t* k = Row0(MASK, j);
     std::int8_t* flag = Row0(l.MASK_SEA2, j);
-    core_detail::RunningMaxRow(Row0(l.VMAX, j), Row0(l.TVMAX, j), Row0(l.V, j), k, flag, mi1, mi2,
-                               time);
-    core_detail::RunningMaxRow(Row0(l.PMAX, j), Row0(l.TPMAX, j), Row0(l.HPR, j), k, flag, mi1,
-                               mi2, time);
+    core_detail::RunningMaxRow(Row0(l.VMAX, j), Row0(l.TVMAX, j), v, k, flag, mi1, mi2, time);
+    core_detail::RunningMaxRow(Row0(l.PMAX, j), Row0(l.TPMAX, j), hpr, k, flag, mi1, mi2, time);
   };
+  // Without the grids (`grids` false) a row is computed into rows of its
+  // thread (in `rows`) and only its maxima are updated; the first
+  // and last row, copies of their neighbours, take their maxima from the
+  // same values. A grid that the layer does not keep (VX, VY and HPR exist
+  // only with their snapshots) goes to such a row as well.
+  const std::size_t width = static_cast<std::size_t>(imax) + 1;
+  const bool keepV = grids, keepVx = grids && l.VX.allocated(), keepVy = grids && l.VY.allocated(),
+             keepHpr = grids && l.HPR.allocated();
+  const bool scratch = !(keepV && keepVx && keepVy && keepHpr);
+  const bool parallel = core_detail::ParallelWorth(l);
+  const int threads = parallel ? omp_get_max_threads() : 1;
+  std::vector<float> local;
+  std::vector<float>& rowWork = rows ? *rows : local;
+  if (scratch && rowWork.size() < 4 * width * static_cast<std::size_t>(threads))
+    rowWork.resize(4 * width * static_cast<std::size_t>(threads));
 
   // Every cell is independent; rows are shared out so that each thread
   // walks contiguous memory.
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+#pragma omp parallel num_threads(threads) if(parallel)
+  {
+  float* own =
+      scratch ? rowWork.data() + 4 * width * static_cast<std::size_t>(omp_get_thread_num()) : nullptr;
+#pragma omp for schedule(static)
   for (int j = 2; j <= jmax - 1; ++j) {
     const float* d = Row0(l.D, j, 2);
     const float* dd = Row0(l.D, j - 1, 2);
@@ -95,10 +118,10 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
     const float* n1d = Row0(l.N, j - 1, 1);
     const float* n2d = Row0(l.N, j - 1, 2);
     const std::int8_t* k = Row0(MASK, j);
-    float* vx = Row0(l.VX, j);
-    float* vy = Row0(l.VY, j);
-    float* v = Row0(l.V, j);
-    float* hpr = Row0(l.HPR, j);
+    float* vx = keepVx ? Row0(l.VX, j) : own;
+    float* vy = keepVy ? Row0(l.VY, j) : own + width;
+    float* v = keepV ? Row0(l.V, j) : own + 2 * width;
+    float* hpr = keepHpr ? Row0(l.HPR, j) : own + 3 * width;
 #pragma omp simd
     for (int i = 2; i <= imax - 1; ++i) {
       const bool dry = (k[i] <= 0) | (d[i] < kWetDepth);
@@ -123,18 +146,24 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK) {
       g[1] = g[2];
       g[imax] = g[imax - 1];
     }
-    rowMaxima(j);
+    rowMaxima(j, v, hpr);
+    if (!keepV || !keepHpr) {
+      if (j == 2) rowMaxima(1, v, hpr);
+      if (j == jmax - 1) rowMaxima(jmax, v, hpr);
+    }
+  }
   }
 
   // First and last row from their neighbours (the corners thus take the
   // value of the diagonal interior cell).
-  CopyEdgeRows(l.VX, imax, jmax);
-  CopyEdgeRows(l.VY, imax, jmax);
-  CopyEdgeRows(l.V, imax, jmax);
-  CopyEdgeRows(l.HPR, imax, jmax);
-
-  rowMaxima(1);
-  rowMaxima(jmax);
+  if (keepVx) CopyEdgeRows(l.VX, imax, jmax);
+  if (keepVy) CopyEdgeRows(l.VY, imax, jmax);
+  if (keepV) CopyEdgeRows(l.V, imax, jmax);
+  if (keepHpr) CopyEdgeRows(l.HPR, imax, jmax);
+  if (keepV && keepHpr) {
+    rowMaxima(1, Row0(l.V, 1), Row0(l.HPR, 1));
+    rowMaxima(jmax, Row0(l.V, jmax), Row0(l.HPR, jmax));
+  }
 }
 
 }  // namespace tidemill

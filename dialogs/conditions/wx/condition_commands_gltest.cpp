@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -44,25 +40,6 @@ namespace fs = std::filesystem;
 using platform::MsgResult;
 
 namespace {
-
-// With MORVANE_SHOT_DIR set, the window as it stands is saved there as a
-// picture to look at.
-void SaveWindowShot(wxWindow* window, const std::string& name) {
-  const char* dir = std::getenv("MORVANE_SHOT_DIR");
-  if (dir == nullptr) return;
-  window->Raise();
-  window->Update();
-  for (int k = 0; k < 5; ++k) wxYield();
-  wxClientDC client(window);
-  const wxSize size = window->GetClientSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  }
-  bitmap.ConvertToImage().SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()),
-                                   wxBITMAP_TYPE_PNG);
-}
 
 template <typename T>
 T* TopModal() {
@@ -339,7 +316,7 @@ TEST_F(ConditionCommands, TablesStoreGoodRowsAndListFaultyOnes) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         d.GetEventHandler()->ProcessEvent(ok);
         stayed = d.IsModal();
-        SaveWindowShot(&d, std::string("table_") + c.name + ".png");
+        program_test::Shot(&d, (std::string("table_") + c.name).c_str());
         for (unsigned k = 0; k < d.List()->GetCount(); ++k)
           lines.push_back(d.List()->GetString(k).utf8_string());
         EXPECT_TRUE(d.List()->IsShown());
@@ -394,7 +371,7 @@ TEST_F(ConditionCommands, TimeStepExplanationOpensItsGuidePage) {
   WhenShown<CDialogTimeInterval>([&](CDialogTimeInterval& d) {
     stepDialog = &d;
     WhenShown<CDialogHtmlGuide>([&](CDialogHtmlGuide& g) {
-      SaveWindowShot(&g, "time_step_guide.png");
+      program_test::Shot(&g, "time_step_guide");
       title = g.GetTitle().utf8_string();
       shown = g.ShownPage();
       guideParent = g.GetParent();

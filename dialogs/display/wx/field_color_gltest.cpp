@@ -3,15 +3,11 @@
 // and marks the case modified, Cancel leaves everything as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -26,26 +22,11 @@
 #include "shell/wx/program_test_fixture.h"
 
 namespace fs = std::filesystem;
+using program_test::Shot;
 
 namespace {
 
 constexpr COLORREF kRed = MakeColorRef(255, 0, 0);
-
-void SaveWindowShot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("MORVANE_SHOT_DIR");
-  if (dir == nullptr) return;
-  window->Raise();
-  for (int k = 0; k < 5; ++k) wxYield();
-  wxClientDC client(window);
-  const wxSize size = window->GetClientSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  }
-  bitmap.ConvertToImage().SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()),
-                                   wxBITMAP_TYPE_PNG);
-}
 
 class FieldColorCommand : public CProgramTest {
  protected:
@@ -126,7 +107,7 @@ TEST_F(FieldColorCommand, OkRecoloursTheGroundAndStoresTheRecord) {
         shownTitle = d.GetTitle().utf8_string();
         openingC1 = d.BalanceEdit(1)->GetValue().utf8_string();
         d.SetSize(d.GetSize());
-        SaveWindowShot(&d, "terrain_colours.png");
+        Shot(&d, "terrain_colours");
         d.OnPatternA();
         // Every stop red: the whole ground takes that colour.
         for (int k = 0; k <= 8; ++k) d.StopButton(k)->TakeChosenColor(kRed);
@@ -139,7 +120,7 @@ TEST_F(FieldColorCommand, OkRecoloursTheGroundAndStoresTheRecord) {
         d.TransparencyEdit()->ChangeValue("150");
         d.OnKillFocusTransparency();
         EXPECT_EQ(d.TransparencyEdit()->GetValue(), "100");
-        SaveWindowShot(&d, "terrain_colours_pattern_a.png");
+        Shot(&d, "terrain_colours_pattern_a");
       },
       true);
   ASSERT_TRUE(seen);
@@ -175,7 +156,7 @@ TEST_F(FieldColorCommand, OkRecoloursTheGroundAndStoresTheRecord) {
     ASSERT_FLOAT_EQ(colors[k], 1.0f) << "node " << k / 3;
     ASSERT_FLOAT_EQ(colors[k + 1], 0.0f) << "node " << k / 3;
   }
-  SaveWindowShot(frame, "terrain_colours_applied.png");
+  Shot(frame, "terrain_colours_applied");
 }
 
 TEST_F(FieldColorCommand, EnterOnTheOkButtonMovesOnAndNeverEndsTheDialog) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -180,16 +181,31 @@ TEST(SlipDialogsDisplay, CutAndFillMarksLevelsAndAppliesToTheGround) {
   for (int m : doc.m_Property.cutAndFill.modes) ASSERT_EQ(m, 0);
 }
 
-TEST(SlipDialogsDisplay, EllipsoidEditorBuildsASlipSurface) {
-  COrbeckDoc doc;
-  MakeCase(doc);
-  FakeFrame frame;
-  FakeWindow window;
-  wxFrame owner(nullptr, wxID_ANY, "owner");
-  COrbeckViewCore view(doc, frame, window);
-  RegisterSlipEditors(view, &owner);
-  view.OpenEllipseSectionDialog();
-  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view.GetEllipseSectionDialog());
+// The ellipsoid editor on the sloping case, opened through a view as the
+// program opens it (its owner is a frame of its own).
+class EllipsoidEditorDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeCase(m_doc); }
+
+  // The editor just opened, or nullptr if it did not open.
+  CEllipseSectionEditor* OpenEllipsoidEditor() {
+    m_owner = std::make_unique<wxFrame>(nullptr, wxID_ANY, "owner");
+    m_view = std::make_unique<COrbeckViewCore>(m_doc, m_frame, m_window);
+    RegisterSlipEditors(*m_view, m_owner.get());
+    m_view->OpenEllipseSectionDialog();
+    return dynamic_cast<CEllipseSectionEditor*>(m_view->GetEllipseSectionDialog());
+  }
+
+  COrbeckDoc m_doc;
+  FakeFrame m_frame;
+  FakeWindow m_window;
+  // Declared last, so the view goes first, before all it was given.
+  std::unique_ptr<wxFrame> m_owner;
+  std::unique_ptr<COrbeckViewCore> m_view;
+};
+
+TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
   ASSERT_NE(editor, nullptr);
   CDialogEllipseSection* d = editor->Dialog();
   Pump();
@@ -233,14 +249,15 @@ TEST(SlipDialogsDisplay, EllipsoidEditorBuildsASlipSurface) {
     ASSERT_EQ(hook.Shown().size(), 1u);
     EXPECT_EQ(hook.Shown()[0].text, "この設定ですべり面を作成します。よろしいですか？");
   }
-  EXPECT_EQ(view.GetEllipseSectionDialog(), nullptr);
-  EXPECT_TRUE(doc.m_Property.ellipses[0].IsEllipsoidDefined());
-  EXPECT_EQ(frame.modified, 1);
+  EXPECT_EQ(m_view->GetEllipseSectionDialog(), nullptr);
+  EXPECT_TRUE(m_doc.m_Property.ellipses[0].IsEllipsoidDefined());
+  EXPECT_EQ(m_frame.modified, 1);
   // The sliding surface now lies below the ground inside the ellipsoid.
-  const CDataCalcArea a = doc.m_Property.GetCalcArea();
+  const CDataCalcArea a = m_doc.m_Property.GetCalcArea();
   int below = 0;
   for (int j = 0; j < a.ny; ++j)
-    for (int i = 0; i < a.nx; ++i) below += doc.GetField(1).GetNodeValue(i, j) < doc.GetField(0).GetNodeValue(i, j) - 0.5;
+    for (int i = 0; i < a.nx; ++i)
+      below += m_doc.GetField(1).GetNodeValue(i, j) < m_doc.GetField(0).GetNodeValue(i, j) - 0.5;
   EXPECT_GT(below, 10);
   Pump();
 }
@@ -249,16 +266,8 @@ TEST(SlipDialogsDisplay, EllipsoidEditorBuildsASlipSurface) {
 // (mode 0), the longitudinal section (1) or the cross section (2) grows by
 // the whole change, and no other view grows in height; choosing another
 // mode puts the dialog back at its first size.
-TEST(SlipDialogsDisplay, EllipsoidEditorGrowsTheChosenView) {
-  COrbeckDoc doc;
-  MakeCase(doc);
-  FakeFrame frame;
-  FakeWindow window;
-  wxFrame owner(nullptr, wxID_ANY, "owner");
-  COrbeckViewCore view(doc, frame, window);
-  RegisterSlipEditors(view, &owner);
-  view.OpenEllipseSectionDialog();
-  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view.GetEllipseSectionDialog());
+TEST_F(EllipsoidEditorDisplay, GrowsTheChosenView) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
   ASSERT_NE(editor, nullptr);
   CDialogEllipseSection* d = editor->Dialog();
   Pump();
@@ -300,23 +309,15 @@ TEST(SlipDialogsDisplay, EllipsoidEditorGrowsTheChosenView) {
   Pump();
 }
 
-TEST(SlipDialogsDisplay, EllipsoidEditorCancelLeavesTheCase) {
-  COrbeckDoc doc;
-  MakeCase(doc);
-  FakeFrame frame;
-  FakeWindow window;
-  wxFrame owner(nullptr, wxID_ANY, "owner");
-  COrbeckViewCore view(doc, frame, window);
-  RegisterSlipEditors(view, &owner);
-  view.OpenEllipseSectionDialog();
-  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view.GetEllipseSectionDialog());
+TEST_F(EllipsoidEditorDisplay, CancelLeavesTheCase) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
   ASSERT_NE(editor, nullptr);
   SheetSetText(*editor->Dialog()->Table(0), 1, 1, "20");
   editor->Dialog()->TableChanged(0);
   editor->Dialog()->OnCancel();
-  EXPECT_EQ(view.GetEllipseSectionDialog(), nullptr);
-  EXPECT_FALSE(doc.m_Property.ellipses[0].sectionLines[0].GetStart().DiffersFrom(kNoValue));
-  EXPECT_EQ(frame.modified, 0);
+  EXPECT_EQ(m_view->GetEllipseSectionDialog(), nullptr);
+  EXPECT_FALSE(m_doc.m_Property.ellipses[0].sectionLines[0].GetStart().DiffersFrom(kNoValue));
+  EXPECT_EQ(m_frame.modified, 0);
   Pump();
 }
 
