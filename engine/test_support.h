@@ -20,18 +20,18 @@ namespace engine_test {
 
 class FakeDocument : public ISlideDocument {
  public:
-  explicit FakeDocument(COrbeckProperty& property) : property_(property) {
-    for (auto& f : fields_) {
+  explicit FakeDocument(COrbeckProperty& property) : m_property(property) {
+    for (auto& f : m_fields) {
       f = std::make_unique<CField>();
       f->SetProperty(&property);
     }
   }
-  CField& GetField(int index) override { return *fields_.at(index); }
+  CField& GetField(int index) override { return *m_fields.at(index); }
   void ClearDerivedFields() override {
-    for (int k = 3; k < 7; ++k) fields_[k]->Clear();
+    for (int k = 3; k < 7; ++k) m_fields[k]->Clear();
   }
   bool IsOutputStep(std::int32_t step) const override {
-    const CDataOutputSetting& o = property_.outputSetting;
+    const CDataOutputSetting& o = m_property.outputSetting;
     if (o.firstOutputStep == 0 && o.lastOutputStep == 0) return true;
     if (o.firstOutputStep == 0) return step <= o.lastOutputStep;
     if (o.lastOutputStep == 0) return o.firstOutputStep <= step;
@@ -39,8 +39,8 @@ class FakeDocument : public ISlideDocument {
   }
 
  private:
-  COrbeckProperty& property_;
-  std::array<std::unique_ptr<CField>, 7> fields_;
+  COrbeckProperty& m_property;
+  std::array<std::unique_ptr<CField>, 7> m_fields;
 };
 
 // Records the calls; hooks let a test act at a given call.

@@ -20,31 +20,31 @@ std::string TwoDigits(int n) { return fio::Write(fio::Format("(I2.2)"), {n}); }
 class ControlReader {
  public:
   ControlReader(LayerArray& layers, std::int32_t& nlayer)
-      : layers_(layers), nlayer_(nlayer), v_(Files().control, line_, " of *.cnt") {}
+      : m_layers(layers), m_nlayer(nlayer), m_v(Files().control, m_line, " of *.cnt") {}
 
   void Run();
 
  private:
   void Find(std::string_view header, std::string_view label) {
-    FIND_SECTION(Files().control, line_, header, label);
+    FIND_SECTION(Files().control, m_line, header, label);
   }
   std::int32_t Int(std::string_view label, std::int32_t& out) {
-    v_.Free({out});
+    m_v.Free({out});
     EchoInt(label, 45, out);
     return out;
   }
   float Real(std::string_view label, float& out, int decimals = 3) {
-    v_.Free({out});
+    m_v.Free({out});
     EchoReal(label, 45, out, decimals);
     return out;
   }
   void FreeText(std::string_view label, std::string& out) {
-    out = v_.FreeText(kNameWidth);
+    out = m_v.FreeText(kNameWidth);
     EchoText(label, 45, out);
   }
   // Columns 46 to 75 as they stand, left-adjusted.
   void FixedText(std::string_view label, std::string& out) {
-    out = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(v_.Next(), 46, 75))));
+    out = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(m_v.Next(), 46, 75))));
     EchoText(label, 45, out);
   }
 
@@ -64,10 +64,10 @@ class ControlReader {
   // there were any.
   template <typename Entry>
   bool ReadList(int limit, Entry entry) {
-    const std::string start = v_.Next();
+    const std::string start = m_v.Next();
     if (fio::Columns(start, 1, 5) != "START") return false;
     for (int k = 0; k < limit; ++k) {
-      const std::string rec = v_.Next();
+      const std::string rec = m_v.Next();
       if (fio::Columns(rec, 1, 3) == "END") return false;
       if (Skipped(rec)) continue;
       entry(rec);
@@ -75,14 +75,14 @@ class ControlReader {
     bool cut = false;
     for (;;) {
       std::string rec;
-      if (v_.stream().ReadLine(rec) != 0) return cut;  // the section search reports it
-      ++line_;
+      if (m_v.stream().ReadLine(rec) != 0) return cut;  // the section search reports it
+      ++m_line;
       if (fio::Columns(rec, 1, 3) == "END") return cut;
       if (Skipped(rec)) continue;
       const std::string_view head = fio::TrimLeft(rec);
       if (head.starts_with("---") || head.starts_with("*******")) {
-        v_.stream().Backspace();
-        --line_;
+        m_v.stream().Backspace();
+        --m_line;
         return cut;
       }
       cut = true;
@@ -101,63 +101,63 @@ class ControlReader {
     EchoLine(note);
   }
 
-  LayerArray& layers_;
-  std::int32_t& nlayer_;
-  int line_ = 0;
-  ValueLines v_;
-  float calcTime_ = 0.0f;
-  std::string layerLabel_;
+  LayerArray& m_layers;
+  std::int32_t& m_nlayer;
+  int m_line = 0;
+  ValueLines m_v;
+  float m_calcTime = 0.0f;
+  std::string m_layerLabel;
 };
 
 void ControlReader::Run() {
   RunParams& p = RUN_PARAMS;
   for (int L = 1; L <= kLayerRecords; ++L) {
-    layers_(L).TSTART = 0.0f;
-    layers_(L).NPART_T = 1;
-    layers_(L).CART_IN_SPH = 0;
+    m_layers(L).TSTART = 0.0f;
+    m_layers(L).NPART_T = 1;
+    m_layers(L).CART_IN_SPH = 0;
   }
-  line_ = 0;
+  m_line = 0;
 
   Find("# Numerical condition #", kFileLabel);
   std::int32_t n = 0;
-  v_.Free({n});
-  nlayer_ = n;
+  m_v.Free({n});
+  m_nlayer = n;
   std::int32_t nstep = p.NSTEP;
-  v_.Free({calcTime_, nstep});
+  m_v.Free({m_calcTime, nstep});
   p.NSTEP = nstep;
   if (p.NSTEP > kMaxSteps) {
     ConsoleLine(fio::Write(fio::Format("(A,I0)"),
                            {" ERROR; the number of time steps must be at most ", kMaxSteps}));
-    ConsoleLine(LineLocator(line_, " of *.cnt"));
+    ConsoleLine(LineLocator(m_line, " of *.cnt"));
     StopRun("too many time steps");
   }
-  if (nlayer_ > kMaxLayers) {
+  if (m_nlayer > kMaxLayers) {
     ConsoleLine(fio::Write(fio::Format("(A,I2)"), {"The number of layer must be <= 10 and ", kMaxLayers}));
     StopRun("too many layers");
   }
   // A run needs at least one layer: a count below 1 would leave every later
   // step without a grid.
-  if (nlayer_ < 1) {
+  if (m_nlayer < 1) {
     ConsoleLine(fio::Write(fio::Format("(A,I0)"),
-                           {" ERROR; the number of layer must be >= 1 and <= 10, it is ", nlayer_}));
-    ConsoleLine(LineLocator(line_ - 1, " of *.cnt"));
+                           {" ERROR; the number of layer must be >= 1 and <= 10, it is ", m_nlayer}));
+    ConsoleLine(LineLocator(m_line - 1, " of *.cnt"));
     StopRun("no layer");
   }
 
   EchoLine();
   EchoLine("# Numerical condition #");
   EchoLine();
-  EchoInt("Number of joint regions", 45, nlayer_);
+  EchoInt("Number of joint regions", 45, m_nlayer);
   if (p.NSTEP < 1)
-    EchoReal("Calculation time (sec)", 45, calcTime_, 2);
+    EchoReal("Calculation time (sec)", 45, m_calcTime, 2);
   else
     EchoInt("Total time step", 45, p.NSTEP);
   EchoLine();
 
-  for (int L = 1; L <= nlayer_; ++L) ReadLayer(L);
+  for (int L = 1; L <= m_nlayer; ++L) ReadLayer(L);
 
-  for (int L = 2; L <= nlayer_; ++L)
-    layers_(L).CART_IN_SPH = layers_(L - 1).COORD > layers_(L).COORD ? 1 : 0;
+  for (int L = 2; L <= m_nlayer; ++L)
+    m_layers(L).CART_IN_SPH = m_layers(L - 1).COORD > m_layers(L).COORD ? 1 : 0;
   Files().control.Close();
 }
 
@@ -165,7 +165,7 @@ void ControlReader::ReadLayer(int L) {
   const std::string header = "******* LAYER " + TwoDigits(L) + " *******";
   Find(std::string_view(header).substr(0, 23), kFileLabel);
   EchoLine(fio::Pad(header, 50));
-  layerLabel_ = fio::Pad("Layer-" + TwoDigits(L) + " of " + std::string(kFileLabel), 50);
+  m_layerLabel = fio::Pad("Layer-" + TwoDigits(L) + " of " + std::string(kFileLabel), 50);
   if (L >= 2) ReadGeneral(L);
   ReadEquation(L);
   ReadGrid(L);
@@ -176,20 +176,20 @@ void ControlReader::ReadLayer(int L) {
 }
 
 void ControlReader::ReadGeneral(int L) {
-  LAYER& l = layers_(L);
-  Find("--- GENERAL PARAMETERS ---", layerLabel_);
-  v_.Free({l.TSTART});
+  LAYER& l = m_layers(L);
+  Find("--- GENERAL PARAMETERS ---", m_layerLabel);
+  m_v.Free({l.TSTART});
   EchoLine(EchoLabel("Simulation start time of this layer (sec)", 45) +
            fio::Write(fio::Format("(F10.3,I10)"),
-                      {l.TSTART, NINT(l.TSTART / layers_(1).DT)}));
+                      {l.TSTART, NINT(l.TSTART / m_layers(1).DT)}));
   Int("Nesting method  (1-way => 0 or 2-way => 1)", l.NEST_MODE);
   if (l.NEST_MODE != 0) l.NEST_MODE = 9999;
 }
 
 void ControlReader::ReadEquation(int L) {
   RunParams& p = RUN_PARAMS;
-  LAYER& l = layers_(L);
-  Find("--- EQUATION ---", layerLabel_);
+  LAYER& l = m_layers(L);
+  Find("--- EQUATION ---", m_layerLabel);
   Int("Dispersive term (Yes:1, No:0)", l.DISPERSIVE);
   if (l.DISPERSIVE == 2) {
     l.DISPERSIVE = 1;
@@ -210,16 +210,16 @@ void ControlReader::ReadEquation(int L) {
 
 void ControlReader::ReadGrid(int L) {
   RunParams& p = RUN_PARAMS;
-  LAYER& l = layers_(L);
-  Find("--- GRID ---", layerLabel_);
+  LAYER& l = m_layers(L);
+  Find("--- GRID ---", m_layerLabel);
   Int("Start Grid in x-direction", l.IMS);
   Int("Start Grid in y-direction", l.JMS);
   l.IME2 = 0;
-  v_.Free({l.NXTOTAL, l.IME2});
+  m_v.Free({l.NXTOTAL, l.IME2});
   EchoInt("Total Grid size in x-direction", 45, l.NXTOTAL);
   if (l.IME2 != 0) EchoInt("Trimming grid size", 45, -static_cast<std::int64_t>(l.IME2));
   l.JME2 = 0;
-  v_.Free({l.NYTOTAL, l.JME2});
+  m_v.Free({l.NYTOTAL, l.JME2});
   EchoInt("Total Grid size in y-direction", 45, l.NYTOTAL);
   if (l.JME2 != 0) EchoInt("Trimming grid size", 45, -static_cast<std::int64_t>(l.JME2));
   Int("Coordinate  (0:Meter, 1:Lat and long)", l.COORD);
@@ -232,26 +232,26 @@ void ControlReader::ReadGrid(int L) {
     if (!(l.DT > 0.0f)) {
       ConsoleLine(fio::Write(fio::Format("(A,G15.7)"),
                              {" ERROR; the time step must be greater than 0, it is", l.DT}));
-      ConsoleLine(LineLocator(line_, " of *.cnt"));
+      ConsoleLine(LineLocator(m_line, " of *.cnt"));
       StopRun("time step not positive");
     }
     if (p.NSTEP < 1) {
       // The step count must be one the time loop can count to.
-      const double steps = static_cast<double>(calcTime_) / static_cast<double>(l.DT) + 0.5;
+      const double steps = static_cast<double>(m_calcTime) / static_cast<double>(l.DT) + 0.5;
       if (steps >= static_cast<double>(kMaxSteps) + 1.0) {
         ConsoleLine(fio::Write(fio::Format("(A,I0,A)"),
                                {" ERROR; the calculation time gives more than ", kMaxSteps,
                                 " time steps"}));
-        ConsoleLine(LineLocator(line_, " of *.cnt"));
+        ConsoleLine(LineLocator(m_line, " of *.cnt"));
         StopRun("too many time steps");
       }
-      p.NSTEP = NINT(calcTime_ / l.DT);
+      p.NSTEP = NINT(m_calcTime / l.DT);
     }
     l.NPART_T = 1;
     l.NPART_S = 1;
     return;
   }
-  const LAYER& parent = layers_(L - 1);
+  const LAYER& parent = m_layers(L - 1);
   if (l.COORD == parent.COORD) {
     const float r = parent.DS / l.DS;
     const bool whole = std::isfinite(r) && std::fabs(r) < 1e9f &&
@@ -275,8 +275,8 @@ void ControlReader::ReadGrid(int L) {
 }
 
 void ControlReader::ReadInputData(int L) {
-  LAYER& l = layers_(L);
-  Find("--- INPUT DATA ---", layerLabel_);
+  LAYER& l = m_layers(L);
+  Find("--- INPUT DATA ---", m_layerLabel);
   Real("Lower left corner (Lon)", l.XG);
   if (l.XG < 0.0f) l.XG += 360.0f;
   Real("Lower left corner (Lat)", l.YG);
@@ -295,23 +295,23 @@ void ControlReader::ReadInputData(int L) {
 
 void ControlReader::ReadOutput(int L) {
   const RunParams& p = RUN_PARAMS;
-  LAYER& l = layers_(L);
-  Find("--- OUTPUT ---", layerLabel_);
+  LAYER& l = m_layers(L);
+  Find("--- OUTPUT ---", m_layerLabel);
   {
     // The folder may hold blanks: only the blanks around it are removed.
-    std::string folder(fio::TrimRight(fio::TrimLeft(fio::Columns(v_.Next(), 46, 145))));
+    std::string folder(fio::TrimRight(fio::TrimLeft(fio::Columns(m_v.Next(), 46, 145))));
     if (folder.size() > static_cast<std::size_t>(kFolderWidth)) folder.resize(kFolderWidth);
     l.OUT_FOLDER = folder;
     EchoLine(EchoLabel("Output file folder", 45) + fio::Pad(folder, kFolderWidth));
   }
-  l.OUTSEL_TEXT = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(v_.Next(), 46, 75))));
+  l.OUTSEL_TEXT = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(m_v.Next(), 46, 75))));
   EchoLine(EchoLabel("Output value (Elv/Dph/Flx/Vel/Hpr/Max)", 45) + " " + fio::Pad(l.OUTSEL_TEXT, 30));
   SetOutputSelectors(l);
 
-  v_.Free({l.SNAP_INT, l.SNAP_START, l.SNAP_END});
+  m_v.Free({l.SNAP_INT, l.SNAP_START, l.SNAP_END});
   EchoLine(EchoLabel("Snapshots (Time step;interval,start,end)", 45) +
            fio::Write(fio::Format("(3I10)"), {l.SNAP_INT, l.SNAP_START, l.SNAP_END}));
-  v_.Free({l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END});
+  m_v.Free({l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END});
   EchoLine(EchoLabel("Tide gauges (Time step;interval,start,end)", 45) +
            fio::Write(fio::Format("(3I10)"), {l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END}));
   if (l.SNAP_START < 1) l.SNAP_START = 1;
@@ -320,12 +320,12 @@ void ControlReader::ReadOutput(int L) {
   if (l.GAUGE_END < 1) l.GAUGE_END = p.NSTEP;
   if (L == 1) Real("Contour level for wave propagation (sec.)", l.PROPA_LEVEL);
   Int("Tide gauge (0:Grid number, 1:Lat and long)", l.GAUGE_COORD);
-  v_.Next();  // the list's column titles
+  m_v.Next();  // the list's column titles
 
   l.NGAUGE = 0;
   const bool gaugesCut = ReadList(kMaxGauges, [&](const std::string& rec) {
     ++l.NGAUGE;
-    v_.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
+    m_v.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
   });
   if (gaugesCut) ListCut("tide gauge", L, kMaxGauges);
   if (l.GAUGE_COORD == 1)
@@ -344,26 +344,26 @@ void ControlReader::ReadOutput(int L) {
 }
 
 void ControlReader::ReadSeawalls(int L) {
-  LAYER& l = layers_(L);
-  Find("--- SEAWALL ---", layerLabel_);
-  v_.Next();
+  LAYER& l = m_layers(L);
+  Find("--- SEAWALL ---", m_layerLabel);
+  m_v.Next();
   l.NSEAWALL = 0;
   const auto tableFull = [&]() {
     ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I0,A)"),
                            {" ERROR; the seawalls of Layer-", L, " exceed the table of ",
                             kMaxSeawalls, " entries"}));
-    v_.Fail(0);
+    m_v.Fail(0);
   };
   const bool seawallsCut = ReadList(kMaxSeawalls, [&](const std::string& rec) {
     if (rec.rfind("READ", 0) == 0) {
-      READ_IGRID(layers_, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
+      READ_IGRID(m_layers, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
       return;
     }
     // Entries after a map may not run past the table.
     if (l.NSEAWALL >= kMaxSeawalls) tableFull();
     const int n = ++l.NSEAWALL;
-    v_.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}, 1,
-                50);
+    m_v.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}, 1,
+                 50);
     l.SEAWALL.HEIGHT(n) -= l.TIDE;
   });
   // A seawall left out would let the water through: more entries than the
@@ -379,16 +379,16 @@ void ControlReader::ReadSeawalls(int L) {
 
 void ControlReader::ReadRivers(int L) {
   const RunParams& p = RUN_PARAMS;
-  LAYER& l = layers_(L);
-  Find("--- RIVER FLOW ---", layerLabel_);
-  v_.Next();
+  LAYER& l = m_layers(L);
+  Find("--- RIVER FLOW ---", m_layerLabel);
+  m_v.Next();
   l.NRIVER = 0;
   // Angle and rate carry over from one list line to the next when a line
   // ends early; the first line starts from zero.
   float angle = 0.0f, rate = 0.0f;
   const bool riversCut = ReadList(kMaxRivers, [&](const std::string& rec) {
     const int n = ++l.NRIVER;
-    v_.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
+    m_v.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
     l.RIVER.QX(n) = rate * std::cos(angle * p.DEG) / l.DX;
     l.RIVER.QY(n) = rate * std::sin(angle * p.DEG) / l.DX;
   });

@@ -17,22 +17,14 @@ namespace tidemill {
 
 namespace {
 
-long double LnT(long double z, long double logTrunc) { return std::log(std::max(z, logTrunc)); }
-
-long double LnFlag(long double z, long double logTrunc, int& flags) {
-  if (z <= logTrunc) {
-    ++flags;
-    return 0.0;
-  }
-  return std::log(z);
-}
-
 std::int32_t Trunc(long double x) { return static_cast<std::int32_t>(x); }
+
+bool InGuardBand(long double n, long double d) { return std::fabs(n) <= 1e-6L && std::fabs(d) <= 1e-6L; }
 
 }  // namespace
 
 long double ATAN_GUARD(long double n, long double d) {
-  if (std::fabs(n) <= 1e-6L && std::fabs(d) <= 1e-6L) {
+  if (InGuardBand(n, d)) {
     const std::string line = fio::Write(fio::Format("(1X,A,E15.7,2X,A,E15.7)"),
                                         {"ATAN --    AX=", static_cast<double>(n), "AY=", static_cast<double>(d)});
 #pragma omp critical(tidemill_console)
@@ -44,53 +36,81 @@ long double ATAN_GUARD(long double n, long double d) {
   return (n > 0.0) == (d > 0.0) ? a : -a;
 }
 
-CornerTerms DISLOC_A(long double x1, long double x2, long double xi1, long double xi2, long double dip, bool horizontal,
-                     long double logTrunc, int& flags) {
-  const long double s = std::sin(dip), c = std::cos(dip), T = std::tan(dip);
-  const long double p = x1 - xi1, b = xi2 * s, q = x2 - xi2 * c;
-  const long double R = std::sqrt(p * p + q * q + b * b);
-  const long double h1 = x2 * s, h5 = xi2 - x2 * c;
-  const long double W1 = std::sqrt(p * p + h1 * h1);
-  const long double S0 = R - h5, S1 = R + b, S2 = R + h5;
+CornerPoint CORNER_POINT(long double x1, long double x2, long double xi1, long double xi2, const DipTrig& dip,
+                         long double logTrunc) {
+  const long double s = dip.s, c = dip.c;
+  CornerPoint k;
+  k.p = x1 - xi1;
+  k.b = xi2 * s;
+  k.q = x2 - xi2 * c;
+  k.R = std::sqrt(k.p * k.p + k.q * k.q + k.b * k.b);
+  k.h1 = x2 * s;
+  k.h5 = xi2 - x2 * c;
+  k.W1 = std::sqrt(k.p * k.p + k.h1 * k.h1);
+  k.S0 = k.R - k.h5;
+  k.S1 = k.R + k.b;
+  k.S2 = k.R + k.h5;
+  const auto ln = [&](long double z, long double& flagged) {
+    const long double v = std::log(std::max(z, logTrunc));
+    if (z <= logTrunc) {
+      ++k.logFlags;
+      flagged = 0.0L;
+    } else {
+      flagged = v;
+    }
+    return v;
+  };
+  k.ln2 = ln(k.S2, k.lf2);
+  k.ln0 = ln(k.S0, k.lf0);
+  k.ln1 = ln(k.S1, k.lf1);
+  // -h5 p and h5 p have the same magnitude, so one arctangent serves both.
+  const long double n = -k.h5 * k.p, d = k.h1 * k.R;
+  if (InGuardBand(n, d)) {
+    k.pairGuarded = true;
+  } else if (n != 0.0) {
+    const long double a = std::atan(std::fabs(n) / std::fabs(d));
+    k.atanMinus = (n > 0.0) == (d > 0.0) ? a : -a;
+    k.atanPlus = (-n > 0.0) == (d > 0.0) ? a : -a;
+  }
+  return k;
+}
+
+CornerTerms DISLOC_A(const CornerPoint& k, const DipTrig& dip, bool horizontal) {
+  const long double s = dip.s, c = dip.c, T = dip.T;
+  const long double p = k.p, q = k.q, R = k.R, h1 = k.h1, h5 = k.h5, W1 = k.W1;
+  const long double S0 = k.S0, S1 = k.S1, S2 = k.S2;
   CornerTerms o;
   if (horizontal) {
     const long double Aa = ATAN_GUARD((W1 - h1 * c) * (R - W1) + W1 * h5 * s, h5 * p * c);
-    const long double Ab = ATAN_GUARD(-h5 * p, h1 * R);
-    const long double Ac = ATAN_GUARD(h5 * p, h1 * R);
+    const long double Ab = k.pairGuarded ? ATAN_GUARD(-h5 * p, h1 * R) : k.atanMinus;
+    const long double Ac = k.pairGuarded ? ATAN_GUARD(h5 * p, h1 * R) : k.atanPlus;
     o.o1 = p * (2.0 * h1 / (R * S0) - 4.0 * h1 / (R * S2) - 3.0 * T / S1) - 6.0 * T * T * Aa +
            3.0 * Ab - 3.0 * Ac;
-    o.o2 = s * ((3.0 * T / c) * LnT(S1, logTrunc) - LnT(S0, logTrunc) -
-                (1.0 + 3.0 * T * T) * LnT(S2, logTrunc)) +
+    o.o2 = s * ((3.0 * T / c) * k.ln1 - k.ln0 - (1.0 + 3.0 * T * T) * k.ln2) +
            2.0 * h1 * h1 * s / (R * S0) - 4.0 * h1 * h1 * s / (R * S2) - 3.0 * T * q / S1 +
            6.0 * h1 * c / R;
   }
-  const long double l2 = LnFlag(S2, logTrunc, flags);
-  const long double l0 = LnFlag(S0, logTrunc, flags);
-  const long double l1 = LnFlag(S1, logTrunc, flags);
   o.o3 = 4.0 * h1 * h1 * c / (R * S2) + 6.0 * h1 * s / R - 2.0 * h1 * h1 * c / (R * S0) +
-         c * ((1.0 + 3.0 * T * T) * l2 + l0 - (3.0 * T / c) * l1);
+         c * ((1.0 + 3.0 * T * T) * k.lf2 + k.lf0 - (3.0 * T / c) * k.lf1);
   return o;
 }
 
-CornerTerms DISLOC_B(long double x1, long double x2, long double xi1, long double xi2, long double dip, bool horizontal,
-                     long double logTrunc, int& flags) {
-  const long double s = std::sin(dip), c = std::cos(dip);
-  const long double p = x1 - xi1, b = xi2 * s, q = x2 - xi2 * c;
-  const long double R = std::sqrt(p * p + q * q + b * b);
-  const long double h1 = x2 * s, h5 = xi2 - x2 * c;
-  const long double W1 = std::sqrt(p * p + h1 * h1);
+CornerTerms DISLOC_B(const CornerPoint& k, const DipTrig& dip, bool horizontal, long double logTrunc,
+                     int& flags) {
+  const long double s = dip.s, c = dip.c;
+  const long double p = k.p, b = k.b, q = k.q, R = k.R, h1 = k.h1, h5 = k.h5, W1 = k.W1;
+  const long double S1 = k.S1;
   const long double W2 = std::sqrt(h1 * h1 + h5 * h5);
-  const long double S1 = R + b, S2 = R + h5;
   const long double A1 = ATAN_GUARD(p * q, (R + W2) * (W2 + b));
-  const long double A2 = ATAN_GUARD(-h5 * p, h1 * R);
-  const long double A3 = ATAN_GUARD(p * h5, h1 * R);
+  const long double A2 = k.pairGuarded ? ATAN_GUARD(-h5 * p, h1 * R) : k.atanMinus;
+  const long double A3 = k.pairGuarded ? ATAN_GUARD(p * h5, h1 * R) : k.atanPlus;
   const long double pR = p + R;
   if (pR <= logTrunc) flags += 2;
   CornerTerms o;
   if (horizontal) {
     const long double A4 = ATAN_GUARD((W1 - h1 * c) * (R - W1) + W1 * h5 * s, c * p * h5);
-    o.o1 = (3.0 / c) * (LnT(S1, logTrunc) - s * LnT(S2, logTrunc)) +
-           s * q * (6.0 / R - 3.0 / S1) + 6.0 * b * c / R - 3.0 * c * LnT(S1, logTrunc);
+    o.o1 = (3.0 / c) * (k.ln1 - s * k.ln2) + s * q * (6.0 / R - 3.0 / S1) + 6.0 * b * c / R -
+           3.0 * c * k.ln1;
     o.o2 = s * (3.0 * p / S1 + 6.0 * q * q / (R * pR)) -
            c * (6.0 * (A1 + A3) - 6.0 * b * q / (R * pR) - 3.0 * A2) + 6.0 * A4 / c;
   }
@@ -192,6 +212,8 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
   const Real U2 = static_cast<Real>(slip) * std::sin(static_cast<Real>(psi));
   const Real twelvePi = 12.0L * static_cast<Real>(p.PI);
   const bool horizontal = src.HORIZ_EFFECT != 0;
+  const Real dipR = delta;
+  const DipTrig trig{std::sin(dipR), std::cos(dipR), std::tan(dipR)};
   const Real logTrunc = p.LOG_EPS;
   const Real depthLimit = p.FAULT_DEPTH_LIMIT;
   const double lenD = length;
@@ -229,8 +251,10 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
         const Real xi1[4] = {lenD, lenD, 0.0, 0.0};
         const Real xi2[4] = {D2, D1, D2, D1};
         for (int k = 0; k < 4; ++k) {
-          a[k] = DISLOC_A(x1, x2, xi1[k], xi2[k], delta, horizontal, logTrunc, flags);
-          b[k] = DISLOC_B(x1, x2, xi1[k], xi2[k], delta, horizontal, logTrunc, flags);
+          const CornerPoint corner = CORNER_POINT(x1, x2, xi1[k], xi2[k], trig, logTrunc);
+          flags += corner.logFlags;
+          a[k] = DISLOC_A(corner, trig, horizontal);
+          b[k] = DISLOC_B(corner, trig, horizontal, logTrunc, flags);
         }
         if (flags > 0) {
           mask(i, j) = 0;

@@ -24,15 +24,36 @@ struct CornerTerms {
   Real o1 = 0.0L, o2 = 0.0L, o3 = 0.0L;
 };
 
-// Strike-slip and dip-slip terms at the surface point (x1 along the
-// strike, x2 to its right, measured from the up-dip surface line) for the
-// fault-plane point (xi1 along the strike, xi2 down the dip) and the dip
-// (radians). `horizontal` selects whether o1 and o2 are computed. Every
-// logarithm of o3 whose argument is at or below logTrunc adds to `flags`.
-CornerTerms DISLOC_A(Real x1, Real x2, Real xi1, Real xi2, Real dip, bool horizontal,
-                     Real logTrunc, int& flags);
-CornerTerms DISLOC_B(Real x1, Real x2, Real xi1, Real xi2, Real dip, bool horizontal,
-                     Real logTrunc, int& flags);
+// What the strike-slip and the dip-slip terms of one corner share: the
+// distances and the logarithms of the surface point (x1 along the strike,
+// x2 to its right, measured from the up-dip surface line) from the
+// fault-plane point (xi1 along the strike, xi2 down the dip), and the
+// arctangent that both routines take of the same pair of arguments. The
+// sine, cosine and tangent of the dip are the fault's, computed once.
+struct DipTrig {
+  Real s = 0.0L, c = 0.0L, T = 0.0L;
+};
+struct CornerPoint {
+  Real p = 0.0L, b = 0.0L, q = 0.0L, R = 0.0L, h1 = 0.0L, h5 = 0.0L, W1 = 0.0L;
+  Real S0 = 0.0L, S1 = 0.0L, S2 = 0.0L;
+  // log(max(S, logTrunc)); the flagged form is 0 where S <= logTrunc.
+  Real ln0 = 0.0L, ln1 = 0.0L, ln2 = 0.0L, lf0 = 0.0L, lf1 = 0.0L, lf2 = 0.0L;
+  int logFlags = 0;
+  // ATAN_GUARD(-h5 p, h1 R) and ATAN_GUARD(h5 p, h1 R), unless both
+  // arguments lie in the guard band; then each routine calls ATAN_GUARD
+  // itself so that every note still reaches the console.
+  bool pairGuarded = false;
+  Real atanMinus = 0.0L, atanPlus = 0.0L;
+};
+CornerPoint CORNER_POINT(Real x1, Real x2, Real xi1, Real xi2, const DipTrig& dip, Real logTrunc);
+
+// Strike-slip (A) and dip-slip (B) terms of one corner. `horizontal`
+// selects whether o1 and o2 are computed. Every logarithm of A's o3 whose
+// argument is at or below logTrunc adds to `flags` (CORNER_POINT counts
+// them); B adds two when p + R is.
+CornerTerms DISLOC_A(const CornerPoint& k, const DipTrig& dip, bool horizontal);
+CornerTerms DISLOC_B(const CornerPoint& k, const DipTrig& dip, bool horizontal, Real logTrunc,
+                     int& flags);
 
 // atan(|n| / |d|) with the sign of n * d; 0.2 with a console note when
 // both arguments lie within 1e-6 of zero.

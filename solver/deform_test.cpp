@@ -3,6 +3,7 @@
 // the deformation table (slots, totals, smoothing, clearing, outline).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -158,15 +159,15 @@ class DeformTest : public ::testing::Test {
     DEFORM(LAYERS, 1, fault, slot, ox, oy, static_cast<float>(f.depth), static_cast<float>(f.slip),
            static_cast<float>(f.dip), static_cast<float>(f.strike), static_cast<float>(f.rake),
            static_cast<float>(f.length), static_cast<float>(f.width), gx, gy, flag);
-    gx_ = gx;
-    gy_ = gy;
-    ox_ = ox;
-    oy_ = oy;
+    m_gx = gx;
+    m_gy = gy;
+    m_ox = ox;
+    m_oy = oy;
   }
 
   LayerArray LAYERS;
-  int gx_ = 0, gy_ = 0;
-  float ox_ = 0.0f, oy_ = 0.0f;
+  int m_gx = 0, m_gy = 0;
+  float m_ox = 0.0f, m_oy = 0.0f;
 };
 
 // Compares the three displacement slices of every interior cell that is
@@ -239,8 +240,8 @@ TEST_F(DeformTest, MetreLayerMatchesOkadaForManyFaults) {
     LAYER& l = MetreLayer(60, 50, 1000.0f);
     SOURCES().FAULT_AREA = 200000.0f;
     Run(f, 30.0f, 24.0f, 0);
-    EXPECT_EQ(gx_, 30);
-    EXPECT_EQ(gy_, 24);
+    EXPECT_EQ(m_gx, 30);
+    EXPECT_EQ(m_gy, 24);
     const float X0 = 29 * 1000.0f, Y0 = 23 * 1000.0f;
     const int n = CompareWithOkada(l, f, 41, [&](int i, int j, double& e, double& nn) {
       e = (i - 1) * 1000.0 - X0;
@@ -328,10 +329,10 @@ TEST_F(DeformTest, PlacementWindowSlotsAndOutline) {
   const Fault f{1000.0, 2.0, 30.0, 90.0, 90.0, 5000.0, 3000.0};
   // A grid-numbered origin: column 10, row 20, 100 m cells.
   Run(f, 10.0f, 20.0f, 0, 3, 7);
-  EXPECT_EQ(gx_, 10);
-  EXPECT_EQ(gy_, 20);
-  EXPECT_FLOAT_EQ(ox_, 950.0f);
-  EXPECT_FLOAT_EQ(oy_, 1950.0f);
+  EXPECT_EQ(m_gx, 10);
+  EXPECT_EQ(m_gy, 20);
+  EXPECT_FLOAT_EQ(m_ox, 950.0f);
+  EXPECT_FLOAT_EQ(m_oy, 1950.0f);
   // Area 0: only the origin's cell is computed.
   int touched = 0;
   for (int j = 1; j <= 50; ++j)
@@ -376,8 +377,8 @@ TEST_F(DeformTest, GridNumberedFaultOnASphericalLayerCountsFileCells) {
   SOURCES().FAULT_AREA = 1.0f;
   Run(f, fileColumn, fileRow, 0);
   const FArray3<float> whole = LAYERS(1).DEFZ;
-  const int wholeGx = gx_, wholeGy = gy_;
-  const float wholeLon = ox_, wholeLat = oy_;
+  const int wholeGx = m_gx, wholeGy = m_gy;
+  const float wholeLon = m_ox, wholeLat = m_oy;
   EXPECT_EQ(wholeGx, 30);
   EXPECT_EQ(wholeGy, 28);
   EXPECT_FLOAT_EQ(wholeLon, lon0 + 29.0f / 60.0f);
@@ -398,10 +399,10 @@ TEST_F(DeformTest, GridNumberedFaultOnASphericalLayerCountsFileCells) {
       Run(f, fileColumn, fileRow, 0);
     else
       Run(f, wholeLon, wholeLat, 1);
-    EXPECT_EQ(gx_, wholeGx - (ims - 1)) << flag;
-    EXPECT_EQ(gy_, wholeGy - (jms - 1)) << flag;
-    EXPECT_NEAR(ox_, wholeLon, 1e-4f) << flag;
-    EXPECT_NEAR(oy_, wholeLat, 1e-4f) << flag;
+    EXPECT_EQ(m_gx, wholeGx - (ims - 1)) << flag;
+    EXPECT_EQ(m_gy, wholeGy - (jms - 1)) << flag;
+    EXPECT_NEAR(m_ox, wholeLon, 1e-4f) << flag;
+    EXPECT_NEAR(m_oy, wholeLat, 1e-4f) << flag;
     float peak = 0.0f;
     for (int j = 1; j <= l.JMAX; ++j)
       for (int i = 1; i <= l.IMAX; ++i) {
@@ -438,6 +439,105 @@ TEST_F(DeformTest, SmallValuesAreClearedAndThreadsAgree) {
   Run(f, 25.0f, 25.0f, 0, 2);
   for (std::size_t k = 0; k < single.size(); ++k)
     ASSERT_EQ(single.data()[k], LAYERS(1).DEFZ.data()[k]);
+}
+
+// The strike-slip and dip-slip terms written out on their own, each with
+// its own trigonometry, logarithms and arctangents: the shared corner
+// evaluation must give the very same bits and the same flags.
+CornerTerms StandAloneA(Real x1, Real x2, Real xi1, Real xi2, Real dip, bool horizontal, Real logTrunc,
+                        int& flags) {
+  const auto lnT = [&](Real z) { return std::log(std::max(z, logTrunc)); };
+  const auto lnFlag = [&](Real z) -> Real {
+    if (z <= logTrunc) {
+      ++flags;
+      return 0.0L;
+    }
+    return std::log(z);
+  };
+  const Real s = std::sin(dip), c = std::cos(dip), T = std::tan(dip);
+  const Real p = x1 - xi1, b = xi2 * s, q = x2 - xi2 * c;
+  const Real R = std::sqrt(p * p + q * q + b * b);
+  const Real h1 = x2 * s, h5 = xi2 - x2 * c;
+  const Real W1 = std::sqrt(p * p + h1 * h1);
+  const Real S0 = R - h5, S1 = R + b, S2 = R + h5;
+  CornerTerms o;
+  if (horizontal) {
+    const Real Aa = ATAN_GUARD((W1 - h1 * c) * (R - W1) + W1 * h5 * s, h5 * p * c);
+    const Real Ab = ATAN_GUARD(-h5 * p, h1 * R);
+    const Real Ac = ATAN_GUARD(h5 * p, h1 * R);
+    o.o1 = p * (2.0 * h1 / (R * S0) - 4.0 * h1 / (R * S2) - 3.0 * T / S1) - 6.0 * T * T * Aa +
+           3.0 * Ab - 3.0 * Ac;
+    o.o2 = s * ((3.0 * T / c) * lnT(S1) - lnT(S0) - (1.0 + 3.0 * T * T) * lnT(S2)) +
+           2.0 * h1 * h1 * s / (R * S0) - 4.0 * h1 * h1 * s / (R * S2) - 3.0 * T * q / S1 +
+           6.0 * h1 * c / R;
+  }
+  const Real l2 = lnFlag(S2), l0 = lnFlag(S0), l1 = lnFlag(S1);
+  o.o3 = 4.0 * h1 * h1 * c / (R * S2) + 6.0 * h1 * s / R - 2.0 * h1 * h1 * c / (R * S0) +
+         c * ((1.0 + 3.0 * T * T) * l2 + l0 - (3.0 * T / c) * l1);
+  return o;
+}
+
+CornerTerms StandAloneB(Real x1, Real x2, Real xi1, Real xi2, Real dip, bool horizontal, Real logTrunc,
+                        int& flags) {
+  const auto lnT = [&](Real z) { return std::log(std::max(z, logTrunc)); };
+  const Real s = std::sin(dip), c = std::cos(dip);
+  const Real p = x1 - xi1, b = xi2 * s, q = x2 - xi2 * c;
+  const Real R = std::sqrt(p * p + q * q + b * b);
+  const Real h1 = x2 * s, h5 = xi2 - x2 * c;
+  const Real W1 = std::sqrt(p * p + h1 * h1);
+  const Real W2 = std::sqrt(h1 * h1 + h5 * h5);
+  const Real S1 = R + b, S2 = R + h5;
+  const Real A1 = ATAN_GUARD(p * q, (R + W2) * (W2 + b));
+  const Real A2 = ATAN_GUARD(-h5 * p, h1 * R);
+  const Real A3 = ATAN_GUARD(p * h5, h1 * R);
+  const Real pR = p + R;
+  if (pR <= logTrunc) flags += 2;
+  CornerTerms o;
+  if (horizontal) {
+    const Real A4 = ATAN_GUARD((W1 - h1 * c) * (R - W1) + W1 * h5 * s, c * p * h5);
+    o.o1 = (3.0 / c) * (lnT(S1) - s * lnT(S2)) + s * q * (6.0 / R - 3.0 / S1) + 6.0 * b * c / R -
+           3.0 * c * lnT(S1);
+    o.o2 = s * (3.0 * p / S1 + 6.0 * q * q / (R * pR)) -
+           c * (6.0 * (A1 + A3) - 6.0 * b * q / (R * pR) - 3.0 * A2) + 6.0 * A4 / c;
+  }
+  o.o3 = -6.0 * c * b * b / (R * pR) + s * (-6.0 * (A1 + A3) - 6.0 * b * q / (R * pR) + 3.0 * A2);
+  return o;
+}
+
+bool SameBits(Real a, Real b) { return a == b ? std::signbit(a) == std::signbit(b) : a != a && b != b; }
+
+TEST(DeformCorners, SharedCornerEvaluationEqualsEachRoutineOnItsOwn) {
+  const Real logTrunc = 1e-4L;
+  // Points off the fault, on its surface trace (x2 = 0, the arctangent
+  // guard band when p = 0 too), on its edges (flagged logarithms) and far
+  // away, for shallow, steep and vertical dips.
+  const Real points[][4] = {{1234.5L, 987.25L, 20000.0L, 15000.0L}, {-5000.0L, 3000.0L, 0.0L, 2000.0L},
+                            {0.0L, 0.0L, 0.0L, 2000.0L},            {0.0L, 0.0L, 0.0L, 0.0L},
+                            {20000.0L, -40.0L, 20000.0L, 5847.6L},  {1.0e6L, -2.0e5L, 6000.0L, 17000.0L},
+                            {3000.0L, 0.0L, 3000.0L, 1.0e-3L},      {-7.5L, 12000.0L, 0.0L, 12000.0L}};
+  const Real dips[] = {0.349065850L, 1.2L, 1.5707963L, 0.01L};
+  for (const Real dipValue : dips) {
+    const DipTrig trig{std::sin(dipValue), std::cos(dipValue), std::tan(dipValue)};
+    for (const auto& pt : points) {
+      for (const bool horizontal : {false, true}) {
+        int flagsAlone = 0, flagsShared = 0;
+        const CornerTerms a = StandAloneA(pt[0], pt[1], pt[2], pt[3], dipValue, horizontal, logTrunc, flagsAlone);
+        const CornerTerms b = StandAloneB(pt[0], pt[1], pt[2], pt[3], dipValue, horizontal, logTrunc, flagsAlone);
+        const CornerPoint k = CORNER_POINT(pt[0], pt[1], pt[2], pt[3], trig, logTrunc);
+        flagsShared += k.logFlags;
+        const CornerTerms sa = DISLOC_A(k, trig, horizontal);
+        const CornerTerms sb = DISLOC_B(k, trig, horizontal, logTrunc, flagsShared);
+        SCOPED_TRACE(::testing::Message() << "dip " << static_cast<double>(dipValue) << " point "
+                                          << static_cast<double>(pt[0]) << "," << static_cast<double>(pt[1])
+                                          << " horizontal " << horizontal);
+        EXPECT_EQ(flagsAlone, flagsShared);
+        for (const auto m : {&CornerTerms::o1, &CornerTerms::o2, &CornerTerms::o3}) {
+          EXPECT_TRUE(SameBits(a.*m, sa.*m)) << static_cast<double>(a.*m) << " " << static_cast<double>(sa.*m);
+          EXPECT_TRUE(SameBits(b.*m, sb.*m)) << static_cast<double>(b.*m) << " " << static_cast<double>(sb.*m);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DeformTest, ThrustRaisesTheDipSideAndSurfaceFaultsStayFinite) {

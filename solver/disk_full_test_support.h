@@ -13,22 +13,22 @@ namespace tidemill::testing {
 class DiskFullAfter {
  public:
   explicit DiskFullAfter(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
     limit.rlim_cur = bytes;
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   ~DiskFullAfter() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
   }
   DiskFullAfter(const DiskFullAfter&) = delete;
   DiskFullAfter& operator=(const DiskFullAfter&) = delete;
 
  private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = SIG_DFL;
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = SIG_DFL;
 };
 
 }  // namespace tidemill::testing

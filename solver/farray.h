@@ -52,11 +52,11 @@ class FArray {
   FArray(const FArray& other) { *this = other; }
   FArray& operator=(const FArray& other) {
     if (this == &other) return *this;
-    lo_ = other.lo_;
-    ext_ = other.ext_;
-    size_ = other.size_;
-    data_.reset(size_ ? new T[size_] : nullptr);
-    std::copy(other.data_.get(), other.data_.get() + size_, data_.get());
+    m_lo = other.m_lo;
+    m_ext = other.m_ext;
+    m_size = other.m_size;
+    m_data.reset(m_size ? new T[m_size] : nullptr);
+    std::copy(other.m_data.get(), other.m_data.get() + m_size, m_data.get());
     return *this;
   }
   FArray(FArray&&) noexcept = default;
@@ -82,68 +82,68 @@ class FArray {
 
   // Frees the storage; the array is then not allocated.
   void deallocate() {
-    data_.reset();
-    size_ = 0;
-    lo_.fill(1);
-    ext_.fill(0);
-    allocated_ = false;
+    m_data.reset();
+    m_size = 0;
+    m_lo.fill(1);
+    m_ext.fill(0);
+    m_allocated = false;
   }
 
-  bool allocated() const { return allocated_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  int lbound(int dim = 1) const { return lo_[check_dim(dim)]; }
+  bool allocated() const { return m_allocated; }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  int lbound(int dim = 1) const { return m_lo[check_dim(dim)]; }
   int ubound(int dim = 1) const {
     const int d = check_dim(dim);
-    return lo_[d] + static_cast<int>(ext_[d]) - 1;
+    return m_lo[d] + static_cast<int>(m_ext[d]) - 1;
   }
   // Number of elements along a dimension.
-  int extent(int dim = 1) const { return static_cast<int>(ext_[check_dim(dim)]); }
+  int extent(int dim = 1) const { return static_cast<int>(m_ext[check_dim(dim)]); }
 
-  T* data() { return data_.get(); }
-  const T* data() const { return data_.get(); }
-  T* begin() { return data_.get(); }
-  T* end() { return data_.get() + size_; }
-  const T* begin() const { return data_.get(); }
-  const T* end() const { return data_.get() + size_; }
+  T* data() { return m_data.get(); }
+  const T* data() const { return m_data.get(); }
+  T* begin() { return m_data.get(); }
+  T* end() { return m_data.get() + m_size; }
+  const T* begin() const { return m_data.get(); }
+  const T* end() const { return m_data.get() + m_size; }
 
   void fill(const T& value) { std::fill(begin(), end(), value); }
 
   T& operator()(int i)
     requires(Rank == 1)
   {
-    return data_[offset(i)];
+    return m_data[offset(i)];
   }
   const T& operator()(int i) const
     requires(Rank == 1)
   {
-    return data_[offset(i)];
+    return m_data[offset(i)];
   }
   T& operator()(int i, int j)
     requires(Rank == 2)
   {
-    return data_[offset(i, j)];
+    return m_data[offset(i, j)];
   }
   const T& operator()(int i, int j) const
     requires(Rank == 2)
   {
-    return data_[offset(i, j)];
+    return m_data[offset(i, j)];
   }
   T& operator()(int i, int j, int k)
     requires(Rank == 3)
   {
-    return data_[offset(i, j, k)];
+    return m_data[offset(i, j, k)];
   }
   const T& operator()(int i, int j, int k) const
     requires(Rank == 3)
   {
-    return data_[offset(i, j, k)];
+    return m_data[offset(i, j, k)];
   }
 
   // True when the index lies within the bounds of the dimension.
   bool in_bounds(int dim, int index) const {
     const int d = check_dim(dim);
-    return index >= lo_[d] && static_cast<std::int64_t>(index) - lo_[d] < static_cast<std::int64_t>(ext_[d]);
+    return index >= m_lo[d] && static_cast<std::int64_t>(index) - m_lo[d] < static_cast<std::int64_t>(m_ext[d]);
   }
 
  private:
@@ -155,11 +155,11 @@ class FArray {
       total = farray_detail::CheckedProduct(total, ext[d], sizeof(T));
     }
     std::unique_ptr<T[]> fresh(total ? new T[total]() : nullptr);
-    data_ = std::move(fresh);
-    lo_ = lo;
-    ext_ = ext;
-    size_ = total;
-    allocated_ = true;
+    m_data = std::move(fresh);
+    m_lo = lo;
+    m_ext = ext;
+    m_size = total;
+    m_allocated = true;
   }
 
   static int check_dim(int dim) {
@@ -168,20 +168,20 @@ class FArray {
   }
 
   std::size_t index_of(int d, int i) const {
-    assert(i >= lo_[d] && static_cast<std::int64_t>(i) - lo_[d] < static_cast<std::int64_t>(ext_[d]));
-    return static_cast<std::size_t>(static_cast<std::int64_t>(i) - lo_[d]);
+    assert(i >= m_lo[d] && static_cast<std::int64_t>(i) - m_lo[d] < static_cast<std::int64_t>(m_ext[d]));
+    return static_cast<std::size_t>(static_cast<std::int64_t>(i) - m_lo[d]);
   }
   std::size_t offset(int i) const { return index_of(0, i); }
-  std::size_t offset(int i, int j) const { return index_of(0, i) + ext_[0] * index_of(1, j); }
+  std::size_t offset(int i, int j) const { return index_of(0, i) + m_ext[0] * index_of(1, j); }
   std::size_t offset(int i, int j, int k) const {
-    return index_of(0, i) + ext_[0] * (index_of(1, j) + ext_[1] * index_of(2, k));
+    return index_of(0, i) + m_ext[0] * (index_of(1, j) + m_ext[1] * index_of(2, k));
   }
 
-  std::unique_ptr<T[]> data_;
-  std::array<int, Rank> lo_ = make_ones();
-  std::array<std::size_t, Rank> ext_{};
-  std::size_t size_ = 0;
-  bool allocated_ = false;
+  std::unique_ptr<T[]> m_data;
+  std::array<int, Rank> m_lo = make_ones();
+  std::array<std::size_t, Rank> m_ext{};
+  std::size_t m_size = 0;
+  bool m_allocated = false;
 
   static constexpr std::array<int, Rank> make_ones() {
     std::array<int, Rank> a{};
@@ -209,19 +209,19 @@ class FFixed {
 
   T& operator()(int i) {
     assert(i >= Lo && i <= Hi);
-    return v_[static_cast<std::size_t>(i - Lo)];
+    return m_v[static_cast<std::size_t>(i - Lo)];
   }
   const T& operator()(int i) const {
     assert(i >= Lo && i <= Hi);
-    return v_[static_cast<std::size_t>(i - Lo)];
+    return m_v[static_cast<std::size_t>(i - Lo)];
   }
-  T* data() { return v_.data(); }
-  const T* data() const { return v_.data(); }
-  void fill(const T& value) { v_.fill(value); }
+  T* data() { return m_v.data(); }
+  const T* data() const { return m_v.data(); }
+  void fill(const T& value) { m_v.fill(value); }
   bool operator==(const FFixed&) const = default;
 
  private:
-  std::array<T, size()> v_{};
+  std::array<T, size()> m_v{};
 };
 
 }  // namespace tidemill

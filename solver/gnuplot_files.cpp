@@ -36,16 +36,16 @@ Frame LayerFrame(const LAYER& l) {
 // report naming the file; the temporary file is then removed.
 class PlotFile {
  public:
-  PlotFile(const LAYER& l, const std::string& name) : writer_("\n"), name_(name) {
-    const int st = writer_.OpenReplacing(ResultPath(l.OUT_FOLDER, name));
+  PlotFile(const LAYER& l, const std::string& name) : m_writer("\n"), m_name(name) {
+    const int st = m_writer.OpenReplacing(ResultPath(l.OUT_FOLDER, name));
     if (st > 0) {
       ConsoleLine(" " + std::string(IO_STATUS_TEXT(st)));
       ConsoleLine(" " + fio::Pad(fio::TrimRight(l.OUT_FOLDER), 50));
       StopRun("check file cannot be created: " + name);
     }
   }
-  void Line(const std::string& text = {}) { Check(writer_.WriteLine(text)); }
-  void Finish() { Check(writer_.Close()); }
+  void Line(const std::string& text = {}) { Check(m_writer.WriteLine(text)); }
+  void Finish() { Check(m_writer.Close()); }
   void Reals(std::initializer_list<double> values) {
     std::string s;
     for (double v : values) s += " " + PlotReal(static_cast<float>(v));
@@ -60,12 +60,12 @@ class PlotFile {
   void Check(int status) {
     if (status == 0) return;
     ConsoleLine(" " + std::string(IO_STATUS_TEXT(status > 0 ? status : fio::kErrorDuringWrite)));
-    ConsoleLine(" " + writer_.Path().string());
-    StopRun("check file cannot be written: " + name_);
+    ConsoleLine(" " + m_writer.Path().string());
+    StopRun("check file cannot be written: " + m_name);
   }
 
-  fio::Writer writer_;
-  std::string name_;
+  fio::Writer m_writer;
+  std::string m_name;
 };
 
 std::string I2(int v) { return fio::Write(fio::Format("(I2)"), {v}); }

@@ -47,41 +47,41 @@ struct ClassicExtent {
 class HeaderCursor {
  public:
   HeaderCursor(const std::vector<unsigned char>& bytes, int version)
-      : b_(bytes), wide_(version == 5) {}
-  bool ok() const { return ok_; }
+      : m_b(bytes), m_wide(version == 5) {}
+  bool ok() const { return m_ok; }
   std::uint64_t U32() { return Take(4); }
   // A count: 4 bytes, 8 in CDF-5.
-  std::uint64_t Count() { return Take(wide_ ? 8 : 4); }
+  std::uint64_t Count() { return Take(m_wide ? 8 : 4); }
   std::uint64_t U64() { return Take(8); }
   std::string Name() {
     const std::uint64_t n = Count();
     std::string text;
     if (!Need(n)) return text;
-    text.assign(reinterpret_cast<const char*>(b_.data() + at_), static_cast<std::size_t>(n));
+    text.assign(reinterpret_cast<const char*>(m_b.data() + m_at), static_cast<std::size_t>(n));
     Skip(Padded(n));
     return text;
   }
   void Skip(std::uint64_t n) {
-    if (Need(n)) at_ += static_cast<std::size_t>(n);
+    if (Need(n)) m_at += static_cast<std::size_t>(n);
   }
   static std::uint64_t Padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
 
  private:
   bool Need(std::uint64_t n) {
-    if (!ok_ || n > b_.size() - at_) ok_ = false;
-    return ok_;
+    if (!m_ok || n > m_b.size() - m_at) m_ok = false;
+    return m_ok;
   }
   std::uint64_t Take(int width) {
     if (!Need(static_cast<std::uint64_t>(width))) return 0;
     std::uint64_t v = 0;
-    for (int k = 0; k < width; ++k) v = (v << 8) | b_[at_ + static_cast<std::size_t>(k)];
-    at_ += static_cast<std::size_t>(width);
+    for (int k = 0; k < width; ++k) v = (v << 8) | m_b[m_at + static_cast<std::size_t>(k)];
+    m_at += static_cast<std::size_t>(width);
     return v;
   }
-  const std::vector<unsigned char>& b_;
-  std::size_t at_ = 4;  // after the magic number
-  bool wide_;
-  bool ok_ = true;
+  const std::vector<unsigned char>& m_b;
+  std::size_t m_at = 4;  // after the magic number
+  bool m_wide;
+  bool m_ok = true;
 };
 
 std::uint64_t ExternalTypeSize(std::uint64_t type) {

@@ -196,19 +196,19 @@ struct LAYER {
 // The eleven layer records, addressed 1..11 like the layer numbers.
 class LayerArray {
  public:
-  LayerArray() : records_(std::make_unique<LAYER[]>(kLayerRecords)) {}
+  LayerArray() : m_records(std::make_unique<LAYER[]>(kLayerRecords)) {}
 
   LAYER& operator()(int layer) {
     assert(layer >= 1 && layer <= kLayerRecords);
-    return records_[layer - 1];
+    return m_records[layer - 1];
   }
   const LAYER& operator()(int layer) const {
     assert(layer >= 1 && layer <= kLayerRecords);
-    return records_[layer - 1];
+    return m_records[layer - 1];
   }
 
  private:
-  std::unique_ptr<LAYER[]> records_;
+  std::unique_ptr<LAYER[]> m_records;
 };
 
 // One row r (1 .. JMAX / NPART_S) of the blocks of NPART_S x NPART_S child

@@ -288,20 +288,20 @@ class DepthPromptTest : public testing::SetupTest {
     l.H(3, 3) = 0.0f;
     RUN_PARAMS.GX1 = 0.1f;
     RUN_PARAMS.GX2 = 0.3f;
-    previous_ = std::cin.rdbuf(input_.rdbuf());
+    m_previous = std::cin.rdbuf(m_input.rdbuf());
   }
   void TearDown() override {
-    std::cin.rdbuf(previous_);
+    std::cin.rdbuf(m_previous);
     std::cin.clear();
     testing::SetupTest::TearDown();
   }
-  std::istringstream input_;
-  std::streambuf* previous_ = nullptr;
+  std::istringstream m_input;
+  std::streambuf* m_previous = nullptr;
   LayerArray LAYERS;
 };
 
 TEST_F(DepthPromptTest, AsksUntilGx1IsAtLeastGx2ThenRaisesShallowWetCells) {
-  input_.str("0.2\n0.3\n\n0.5 \n0.2\n");
+  m_input.str("0.2\n0.3\n\n0.5 \n0.2\n");
   ::testing::internal::CaptureStdout();
   REVISE_DEPTH(LAYERS, 1);
   const auto lines = Lines(::testing::internal::GetCapturedStdout());
@@ -320,7 +320,7 @@ TEST_F(DepthPromptTest, AsksUntilGx1IsAtLeastGx2ThenRaisesShallowWetCells) {
 }
 
 TEST_F(DepthPromptTest, EndOfConsoleInputEndsTheRun) {
-  input_.str("0.5\n");
+  m_input.str("0.5\n");
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(REVISE_DEPTH(LAYERS, 1), RunStopped);
   const std::string out = ::testing::internal::GetCapturedStdout();

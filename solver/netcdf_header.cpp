@@ -14,43 +14,43 @@ namespace {
 class HeaderWalk {
  public:
   HeaderWalk(const std::vector<unsigned char>& bytes, std::uint64_t fileSize, int version)
-      : b_(bytes), fileSize_(fileSize), countBytes_(version == 5 ? 8 : 4),
-        offsetBytes_(version == 1 ? 4 : 8) {}
+      : m_b(bytes), m_fileSize(fileSize), m_countBytes(version == 5 ? 8 : 4),
+        m_offsetBytes(version == 1 ? 4 : 8) {}
 
   // False as soon as the header claims more than the file holds.
   bool Fits() {
     Count();                                     // number of records
-    if (!List(2 * countBytes_, [this] { return Dimension(); })) return false;
+    if (!List(2 * m_countBytes, [this] { return Dimension(); })) return false;
     if (!Attributes()) return false;
-    return List(4 * countBytes_ + 4 + offsetBytes_, [this] { return Variable(); }) && ok_;
+    return List(4 * m_countBytes + 4 + m_offsetBytes, [this] { return Variable(); }) && m_ok;
   }
   // True when the walk could not judge the header: it ran past the bytes
   // read (a header larger than the part of the file looked at) or met a
   // type it does not know (which the library refuses itself).
-  bool Unknown() const { return giveUp_; }
+  bool Unknown() const { return m_giveUp; }
 
  private:
-  std::uint64_t Left() const { return fileSize_ - at_; }
+  std::uint64_t Left() const { return m_fileSize - m_at; }
 
   bool Need(std::uint64_t n) {
-    if (!ok_) return false;
-    if (n > Left()) return ok_ = false;
-    if (n > b_.size() - at_) {
-      giveUp_ = true;
-      return ok_ = false;
+    if (!m_ok) return false;
+    if (n > Left()) return m_ok = false;
+    if (n > m_b.size() - m_at) {
+      m_giveUp = true;
+      return m_ok = false;
     }
     return true;
   }
   std::uint64_t Take(int width) {
     if (!Need(static_cast<std::uint64_t>(width))) return 0;
     std::uint64_t v = 0;
-    for (int k = 0; k < width; ++k) v = (v << 8) | b_[at_ + static_cast<std::size_t>(k)];
-    at_ += static_cast<std::size_t>(width);
+    for (int k = 0; k < width; ++k) v = (v << 8) | m_b[m_at + static_cast<std::size_t>(k)];
+    m_at += static_cast<std::size_t>(width);
     return v;
   }
-  std::uint64_t Count() { return Take(countBytes_); }
+  std::uint64_t Count() { return Take(m_countBytes); }
   void Skip(std::uint64_t n) {
-    if (Need(n)) at_ += static_cast<std::size_t>(n);
+    if (Need(n)) m_at += static_cast<std::size_t>(n);
   }
   static std::uint64_t Padded(std::uint64_t n) { return n + (4 - n % 4) % 4; }
 
@@ -60,49 +60,49 @@ class HeaderWalk {
   bool List(std::uint64_t minBytes, Entry entry) {
     Take(4);
     const std::uint64_t n = Count();
-    if (!ok_ || n > Left() / minBytes) return ok_ = false;
+    if (!m_ok || n > Left() / minBytes) return m_ok = false;
     for (std::uint64_t k = 0; k < n; ++k)
       if (!entry()) return false;
-    return ok_;
+    return m_ok;
   }
   bool Name() {
     const std::uint64_t n = Count();
-    if (!ok_ || n > Left()) return ok_ = false;
+    if (!m_ok || n > Left()) return m_ok = false;
     Skip(Padded(n));
-    return ok_;
+    return m_ok;
   }
   bool Dimension() {
     Name();
     Count();
-    return ok_;
+    return m_ok;
   }
   bool Attributes() {
-    return List(2 * countBytes_ + 4, [this] {
+    return List(2 * m_countBytes + 4, [this] {
       Name();
       const std::uint64_t type = Take(4);
       const std::uint64_t n = Count();
-      if (!ok_) return false;
+      if (!m_ok) return false;
       const std::uint64_t size = TypeSize(type);
       // An unknown type is the library's to refuse.
       if (size == 0) {
-        giveUp_ = true;
-        return ok_ = false;
+        m_giveUp = true;
+        return m_ok = false;
       }
-      if (n > Left() / size) return ok_ = false;
+      if (n > Left() / size) return m_ok = false;
       Skip(Padded(n * size));
-      return ok_;
+      return m_ok;
     });
   }
   bool Variable() {
     Name();
     const std::uint64_t rank = Count();
-    if (!ok_ || rank > Left() / static_cast<std::uint64_t>(countBytes_)) return ok_ = false;
-    Skip(rank * static_cast<std::uint64_t>(countBytes_));
+    if (!m_ok || rank > Left() / static_cast<std::uint64_t>(m_countBytes)) return m_ok = false;
+    Skip(rank * static_cast<std::uint64_t>(m_countBytes));
     if (!Attributes()) return false;
     Take(4);             // type
     Count();             // vsize
-    Take(offsetBytes_);  // begin
-    return ok_;
+    Take(m_offsetBytes);  // begin
+    return m_ok;
   }
   static std::uint64_t TypeSize(std::uint64_t type) {
     switch (type) {
@@ -114,13 +114,13 @@ class HeaderWalk {
     }
   }
 
-  const std::vector<unsigned char>& b_;
-  std::uint64_t fileSize_;
-  int countBytes_;
-  int offsetBytes_;
-  std::size_t at_ = 4;  // after the magic number
-  bool ok_ = true;
-  bool giveUp_ = false;
+  const std::vector<unsigned char>& m_b;
+  std::uint64_t m_fileSize;
+  int m_countBytes;
+  int m_offsetBytes;
+  std::size_t m_at = 4;  // after the magic number
+  bool m_ok = true;
+  bool m_giveUp = false;
 };
 
 }  // namespace

@@ -21,39 +21,39 @@ constexpr std::string_view kLabel = "\"*.opt\"";
 class OptionReader {
  public:
   OptionReader(LayerArray& layers)
-      : layers_(layers), v_(Files().option, line_, " of # Option # in " + std::string(kLabel)) {}
+      : m_layers(layers), m_v(Files().option, m_line, " of # Option # in " + std::string(kLabel)) {}
 
   void Run();
 
  private:
-  void Find(std::string_view header) { FIND_SECTION(Files().option, line_, header, kLabel); }
+  void Find(std::string_view header) { FIND_SECTION(Files().option, m_line, header, kLabel); }
 
   float Real(std::string_view label, int columns, int decimals) {
     float x = 0.0f;
-    v_.Free({x});
+    m_v.Free({x});
     EchoReal(label, columns, x, decimals);
     return x;
   }
   // A real whose echo follows a check: the caller echoes.
   float RealQuiet() {
     float x = 0.0f;
-    v_.Free({x});
+    m_v.Free({x});
     return x;
   }
   std::int32_t Int(std::string_view label, int columns) {
     std::int32_t x = 0;
-    v_.Free({x});
+    m_v.Free({x});
     EchoInt(label, columns, x);
     return x;
   }
   std::string Text(std::string_view label, int columns) {
-    std::string t = v_.FreeText(kNameWidth);
+    std::string t = m_v.FreeText(kNameWidth);
     EchoText(label, columns, t);
     return t;
   }
   void Reals3(std::string_view label, float (&out)[3]) {
     float a = 0, b = 0, c = 0;
-    v_.Free({a, b, c});
+    m_v.Free({a, b, c});
     out[0] = a;
     out[1] = b;
     out[2] = c;
@@ -62,11 +62,11 @@ class OptionReader {
   // Opens an input file named by the option file (input folder prefix).
   void OpenInput(fio::Reader& reader, const std::string& name) {
     const int st = reader.Open(SolverFilePath(InputPath(name)));
-    if (st > 0) v_.Fail(st);
+    if (st > 0) m_v.Fail(st);
   }
   // A file line for an optional series: opens it when it names a file.
   bool OptionalFile(std::string_view label, fio::Reader& reader) {
-    const std::string value = v_.FileLine();
+    const std::string value = m_v.FileLine();
     EchoText(label, 46, value);
     if (!NamesFile(value)) return false;
     OpenInput(reader, std::string(fio::UpToBlank(value)));
@@ -74,7 +74,7 @@ class OptionReader {
   }
   int CheckedLayer(std::int32_t layer) {
     // The layer receives the map names: it must be one of the ten layers.
-    if (layer < 1 || layer > kMaxLayers) v_.Fail(0);
+    if (layer < 1 || layer > kMaxLayers) m_v.Fail(0);
     return layer;
   }
 
@@ -83,9 +83,9 @@ class OptionReader {
   void ReadDebrisSection();
   void ReadProjectionSection();
 
-  LayerArray& layers_;
-  int line_ = 0;
-  ValueLines v_;
+  LayerArray& m_layers;
+  int m_line = 0;
+  ValueLines m_v;
 };
 
 void OptionReader::ReadOptionSection() {
@@ -94,8 +94,8 @@ void OptionReader::ReadOptionSection() {
 
   Find("--- OpenMP ---");
   {
-    const std::string rec = v_.Next();
-    std::int32_t n = v_.FixedInt(rec, 46, 75);
+    const std::string rec = m_v.Next();
+    std::int32_t n = m_v.FixedInt(rec, 46, 75);
     if (n < 1) n = 1;
     // More threads than processors only slow the run down, and a count far
     // beyond them makes the OpenMP runtime fail.
@@ -119,9 +119,9 @@ void OptionReader::ReadOptionSection() {
 
   Find("--- BOUNDARY ---");
   {
-    const std::string rec = v_.Next();
-    p.BND_CODE = v_.FixedInt(rec, 46, 75);
-    p.BND_OPEN = v_.FixedInt(rec, 76, 105);
+    const std::string rec = m_v.Next();
+    p.BND_CODE = m_v.FixedInt(rec, 46, 75);
+    p.BND_OPEN = m_v.FixedInt(rec, 76, 105);
     EchoLine(EchoLabel("Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 45) +
              fio::Write(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
     const int code = std::abs(p.BND_CODE);
@@ -130,7 +130,7 @@ void OptionReader::ReadOptionSection() {
       if ((code / div) % 10 == 3) ++files;
     p.NBND_FILES = files;
     for (int n = 0; n < files; ++n) {
-      const std::string name(fio::UpToBlank(v_.FileLine()));
+      const std::string name(fio::UpToBlank(m_v.FileLine()));
       EchoLine(std::string(45, ' ') + name);
       OpenInput(Files().boundary[static_cast<std::size_t>(n)], name);
     }
@@ -158,7 +158,7 @@ void OptionReader::ReadOptionSection() {
   p.OUT_FMT_REAL = Text("Output  file format (real parameter)", 46);
   p.OUT_FMT_INT = Text("Output file format (integer parameter)", 46);
   {
-    const std::string ext = v_.FreeText(kNameWidth);
+    const std::string ext = m_v.FreeText(kNameWidth);
     p.OUT_NC = p.OUT_GRD = p.OUT_DAT = 0;
     if (ext.rfind("nc", 0) == 0) {
       p.OUT_NC = 1;
@@ -197,7 +197,7 @@ void OptionReader::ReadLandslideSection() {
   if (p.LS_ON != 1) return;
 
   p.LS_LAYER = Int("Layer ID", 46);
-  LAYER& l = layers_(CheckedLayer(p.LS_LAYER));
+  LAYER& l = m_layers(CheckedLayer(p.LS_LAYER));
 
   Find("--- MATERIAL PROPERTIES ---");
   p.RHO_SEA = RealQuiet();
@@ -212,7 +212,7 @@ void OptionReader::ReadLandslideSection() {
   Reals3("Lateral pressure ratio (k)", p.LS_K);
   {
     std::string a, b, c;
-    v_.Free({fio::In(a), fio::In(b), fio::In(c)}, 46, 145);
+    m_v.Free({fio::In(a), fio::In(b), fio::In(c)}, 46, 145);
     const auto cut = [](std::string s) {
       s = std::string(fio::TrimLeft(s));
       if (s.size() > kNameWidth) s.resize(kNameWidth);
@@ -281,8 +281,8 @@ void OptionReader::ReadLandslideSection() {
 
   Find("--- OPTIONAL PARAMETERS ---");
   {
-    const std::string rec = v_.Next();
-    p.LS_BND = v_.FixedInt(rec, 46, 75);
+    const std::string rec = m_v.Next();
+    p.LS_BND = m_v.FixedInt(rec, 46, 75);
     EchoInt("Boundary (B/T/L/R; rf:0, open:1)", 46, p.LS_BND);
   }
   p.LS_FORMAT = Text("Data file format", 46);
@@ -299,7 +299,7 @@ void OptionReader::ReadLandslideSection() {
     float* acc[3] = {&p.SEIS_KV, &p.SEIS_KX, &p.SEIS_KY};
     float* per[3] = {&p.SEIS_TV, &p.SEIS_TX, &p.SEIS_TY};
     for (int k = 0; k < 3; ++k) {
-      v_.Free({*acc[k], *per[k]});
+      m_v.Free({*acc[k], *per[k]});
       EchoReals(kSeisLabels[k], 46, {*acc[k], *per[k]}, 5);
     }
     p.SEIS_DUR = Real("Duration of seismic acceration (sec)", 46, 5);
@@ -322,7 +322,7 @@ void OptionReader::ReadDebrisSection() {
   p.DS_LAYER = 1;
   if (p.DS_ON != 1) return;
   p.DS_LAYER = Int("Layer ID", 46);
-  LAYER& l = layers_(CheckedLayer(p.DS_LAYER));
+  LAYER& l = m_layers(CheckedLayer(p.DS_LAYER));
 
   Find("--- MATERIAL PROPERTIES ---");
   p.RHO_SEA_DS = Real("Density of seawater (g/cm3)", 46, 5);
@@ -347,8 +347,8 @@ void OptionReader::ReadDebrisSection() {
   l.DSF_THICK = Text("File name for thickness of debris", 46);
   p.DS_FORMAT = Text("Data file format", 46);
   {
-    const std::string rec = v_.Next();
-    p.DS_BND = v_.FixedInt(rec, 46, 75);
+    const std::string rec = m_v.Next();
+    p.DS_BND = m_v.FixedInt(rec, 46, 75);
     EchoInt("Boundary (B/T/L/R; rf:0, open:1)", 46, p.DS_BND);
   }
 }
@@ -359,10 +359,10 @@ void OptionReader::ReadProjectionSection() {
   EchoLine();
   EchoLine(fio::Pad("# Cartesian coordinate system #", 46));
   Find("--- UNIVERSAL TRANSVERSE MERCATOR ---");
-  const std::string rec = v_.Next();
-  const std::int32_t zone = v_.FixedInt(rec, 46, 55);
+  const std::string rec = m_v.Next();
+  const std::int32_t zone = m_v.FixedInt(rec, 46, 55);
   EchoInt("Index (User-definition:0, UTM-ZONE: 1--60)", 45, zone);
-  if (zone < 0 || zone > 60) v_.Fail(0);
+  if (zone < 0 || zone > 60) m_v.Fail(0);
   p.UTM_ZONE = zone;
   double meridian = 0.0, latitude = 0.0;
   if (zone >= 1) {
@@ -372,19 +372,19 @@ void OptionReader::ReadProjectionSection() {
     p.ELLIPSOID = 0;
   } else {
     Find("--- USER-DEFINITION ---");
-    v_.Free({meridian});
+    m_v.Free({meridian});
     EchoReal("Central_Meridian (real**8)", 45, meridian, 5);
-    v_.Free({latitude});
+    m_v.Free({latitude});
     EchoReal("Latitude of Origin (real**8)", 45, latitude, 5);
     std::int32_t e = 0;
-    v_.Free({e});
+    m_v.Free({e});
     EchoInt("Ellipsoid parameter (0:GRS80 1:Bessel)", 45, e, 5);
     p.ELLIPSOID = e;
     if (meridian < 0.0) meridian += 360.0;
   }
   for (int L = 1; L <= kLayerRecords; ++L) {
-    layers_(L).CENTRAL_MERIDIAN = meridian;
-    layers_(L).ORIGIN_LATITUDE = latitude;
+    m_layers(L).CENTRAL_MERIDIAN = meridian;
+    m_layers(L).ORIGIN_LATITUDE = latitude;
   }
 }
 

@@ -40,38 +40,38 @@ fio::Format RowFormat() {
 // removed again unless Commit renames it over the target.
 class TemporaryBeside {
  public:
-  explicit TemporaryBeside(const std::filesystem::path& target) : target_(target) {
+  explicit TemporaryBeside(const std::filesystem::path& target) : m_target(target) {
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
+    for (int attempt = 0; attempt < 100 && m_temp.empty(); ++attempt) {
       const std::filesystem::path name =
           dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                  std::to_string(++counter) + ".tmp");
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         ::close(fd);
-        temp_ = name;
+        m_temp = name;
       } else if (errno != EEXIST) {
         break;
       }
     }
   }
   ~TemporaryBeside() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
   }
   TemporaryBeside(const TemporaryBeside&) = delete;
   TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-  const std::filesystem::path& path() const { return temp_; }
+  const std::filesystem::path& path() const { return m_temp; }
   bool Commit() {
-    if (temp_.empty() || ::rename(temp_.c_str(), target_.c_str()) != 0) return false;
-    temp_.clear();
+    if (m_temp.empty() || ::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+    m_temp.clear();
     return true;
   }
 
  private:
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
+  std::filesystem::path m_target;
+  std::filesystem::path m_temp;
 };
 
 // Reports a result file that cannot be created or written and ends the run.

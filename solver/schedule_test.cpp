@@ -20,15 +20,15 @@ namespace {
 // continuity pass into NEST_WORK and the velocities.
 class RecordingCore : public SolverCore {
  public:
-  explicit RecordingCore(LayerArray& layers) : layers_(layers) {}
+  explicit RecordingCore(LayerArray& layers) : m_layers(layers) {}
 
   void CHANGE(LayerArray&, int L, Levels& M, Levels&) override {
-    if (&M == &layers_(L).M) Add((L == 1 ? "top" : "step ") + (L == 1 ? "" : std::to_string(L)));
-    else if (&M == &layers_(L).MLS) Add("change-ls " + std::to_string(L));
-    else if (&M == &layers_(L).MDS) Add("change-ds " + std::to_string(L));
+    if (&M == &m_layers(L).M) Add((L == 1 ? "top" : "step ") + (L == 1 ? "" : std::to_string(L)));
+    else if (&M == &m_layers(L).MLS) Add("change-ls " + std::to_string(L));
+    else if (&M == &m_layers(L).MDS) Add("change-ds " + std::to_string(L));
   }
   void MASS(LayerArray&, int L, Grid& Z, Grid&, Mask&, int level) override {
-    if (&Z == &layers_(L).NEST_WORK) Add("edge-mass " + std::to_string(L) + " level " + std::to_string(level));
+    if (&Z == &m_layers(L).NEST_WORK) Add("edge-mass " + std::to_string(L) + " level " + std::to_string(level));
   }
   void MASS_LS(LayerArray&, int L, Grid&, Grid&, Mask&, int) override { Add("mass-ls " + std::to_string(L)); }
   void MASS_DS(LayerArray&, int L, Grid&, Grid&, Mask&, int) override { Add("mass-ds " + std::to_string(L)); }
@@ -36,7 +36,7 @@ class RecordingCore : public SolverCore {
     Add("feedback " + std::to_string(L));
   }
   void NEST_EDGE(LayerArray&, int L, Grid& work, Grid&, int k, int) override {
-    EXPECT_EQ(&work, &layers_(L - 1).NEST_WORK);
+    EXPECT_EQ(&work, &m_layers(L - 1).NEST_WORK);
     Add("edge " + std::to_string(L) + " k " + std::to_string(k));
   }
   void NEST_BOUNDARY(LayerArray&, int L, Mask&, int offset, int sides) override {
@@ -69,7 +69,7 @@ class RecordingCore : public SolverCore {
 
  private:
   void Add(const std::string& s) { calls.push_back(s); }
-  LayerArray& layers_;
+  LayerArray& m_layers;
 };
 
 class RecordingSources : public SolverSources {

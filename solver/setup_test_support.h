@@ -27,30 +27,30 @@ class ScratchFolder {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    path_ = std::filesystem::temp_directory_path() / ("tidemill_" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    m_path = std::filesystem::temp_directory_path() / ("tidemill_" + name);
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
   }
   ~ScratchFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(m_path, ec);
   }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return m_path; }
   // The folder as a folder text of the control files ("/tmp/x/").
-  std::string text() const { return path_.string() + "/"; }
+  std::string text() const { return m_path.string() + "/"; }
 
   void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
+    std::ofstream(m_path / name, std::ios::binary) << content;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(m_path / name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path m_path;
 };
 
 // Fresh run parameters with the constants and the usual limits, and a log
@@ -71,25 +71,25 @@ class SetupTest : public ::testing::Test {
     RUN_PARAMS.OUT_FMT_REAL = "(10000F8.2)";
     RUN_PARAMS.OUT_FMT_INT = "(10000I3)";
     RUN_PARAMS.INPUT_FOLDER = scratch.text();
-    ASSERT_EQ(log_.Open(scratch.path() / "log.txt"), 0);
-    previousLog_ = SetLogWriter(&log_);
+    ASSERT_EQ(m_log.Open(scratch.path() / "log.txt"), 0);
+    m_previousLog = SetLogWriter(&m_log);
   }
   void TearDown() override {
-    SetLogWriter(previousLog_);
-    log_.Close();
+    SetLogWriter(m_previousLog);
+    m_log.Close();
   }
 
   // The lines written to the log so far (line ends removed).
   std::vector<std::string> LogLines() {
-    log_.Flush();
+    m_log.Flush();
     return platform::SplitLines(scratch.Read("log.txt"));
   }
 
   ScratchFolder scratch;
 
  private:
-  fio::Writer log_;
-  fio::Writer* previousLog_ = nullptr;
+  fio::Writer m_log;
+  fio::Writer* m_previousLog = nullptr;
 };
 
 // Lines of captured console text.

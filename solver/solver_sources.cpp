@@ -11,7 +11,7 @@
 
 namespace tidemill {
 
-SourcesAndOutput::SourcesAndOutput(SolverCore& core) : core_(core) { ResetSources(); }
+SourcesAndOutput::SourcesAndOutput(SolverCore& core) : m_core(core) { ResetSources(); }
 
 // A run that ended normally has closed them already; a stopped run has
 // reported its failure.
@@ -38,7 +38,7 @@ bool SourcesAndOutput::VelocityGridsRead(const LayerArray& LAYERS, int L, int n)
 }
 
 void SourcesAndOutput::OUTPUT(LayerArray& LAYERS, int NACTIVE, int NLAYER, int n) {
-  tidemill::OUTPUT(LAYERS, NACTIVE, NLAYER, n, core_);
+  tidemill::OUTPUT(LAYERS, NACTIVE, NLAYER, n, m_core);
 }
 void SourcesAndOutput::CLOSE_GAUGES(LayerArray&, int) { tidemill::CLOSE_GAUGES(); }
 void SourcesAndOutput::WRITE_GRID(int IMAX, int JMAX, Grid& grid, Mask& mask,

@@ -30,7 +30,7 @@ class SourcesAndOutput : public SolverSources {
                   bool useMask, bool useMarks) override;
 
  private:
-  SolverCore& core_;
+  SolverCore& m_core;
 };
 
 }  // namespace tidemill

@@ -9,15 +9,15 @@
 namespace tidemill {
 
 std::string ValueLines::Next() {
-  ++line_;
+  ++m_line;
   std::string record;
-  const int st = stream_.ReadLine(record);
+  const int st = m_stream.ReadLine(record);
   if (st < 0) Fail(fio::kEndOfFileDuringRead);
   if (st > 0) Fail(st);
   return record;
 }
 
-void ValueLines::Fail(int status) { INPUT_ERROR_STOP(status, LineLocator(line_, where_)); }
+void ValueLines::Fail(int status) { INPUT_ERROR_STOP(status, LineLocator(m_line, m_where)); }
 
 void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
                           std::size_t first, std::size_t last) {
@@ -36,7 +36,7 @@ void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::
     if (!finite) {
       ConsoleLine(" ERROR; a value is not a finite number: " +
                   std::string(fio::TrimRight(fio::TrimLeft(field))));
-      ConsoleLine(LineLocator(line_, where_));
+      ConsoleLine(LineLocator(m_line, m_where));
       StopRun("value not finite");
     }
   }

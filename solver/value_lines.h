@@ -17,10 +17,10 @@ class ValueLines {
   // `where` is the text after the line number in the locator of an input
   // error, e.g. " of # Option # in \"*.opt\"".
   ValueLines(fio::Reader& stream, int& line, std::string where)
-      : stream_(stream), line_(line), where_(std::move(where)) {}
+      : m_stream(stream), m_line(line), m_where(std::move(where)) {}
 
-  int& line() { return line_; }
-  fio::Reader& stream() { return stream_; }
+  int& line() { return m_line; }
+  fio::Reader& stream() { return m_stream; }
 
   // The next line of the file. The end of the file is an input error: a
   // value line that is not there leaves no value to take.
@@ -45,9 +45,9 @@ class ValueLines {
   [[noreturn]] void Fail(int status);
 
  private:
-  fio::Reader& stream_;
-  int& line_;
-  std::string where_;
+  fio::Reader& m_stream;
+  int& m_line;
+  std::string m_where;
 };
 
 // Echo helpers of log.txt: the label padded to 44 columns and ":" (45

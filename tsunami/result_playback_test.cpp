@@ -475,7 +475,9 @@ TEST(TsunamiPlaybackWithLandslide, EveryLandslideFrameIsFoundUnderTheEngineName)
   };
   for (std::size_t k = 0; k < 4; ++k) {
     EXPECT_TRUE(any(player.frames[k].slide)) << k;
-    if (k > 0) EXPECT_NE(player.frames[k].slide, player.frames[k - 1].slide) << "frame " << k;
+    if (k > 0) {
+      EXPECT_NE(player.frames[k].slide, player.frames[k - 1].slide) << "frame " << k;
+    }
   }
   EXPECT_FALSE(any(player.frames[1].slideMax));
   EXPECT_TRUE(any(player.frames[2].slideMax));

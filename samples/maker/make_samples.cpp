@@ -127,11 +127,11 @@ void SetClassThresholds(COrbeckDoc& doc) {
 // the file name would.
 class FixedSaveHost : public CDocumentHost {
  public:
-  explicit FixedSaveHost(fs::path path) : path_(std::move(path)) {}
-  std::optional<fs::path> ChooseSaveFile(const FileDialogRequest&) override { return path_; }
+  explicit FixedSaveHost(fs::path path) : m_path(std::move(path)) {}
+  std::optional<fs::path> ChooseSaveFile(const FileDialogRequest&) override { return m_path; }
 
  private:
-  fs::path path_;
+  fs::path m_path;
 };
 
 void Save(COrbeckDoc& doc, const fs::path& path) {

@@ -44,7 +44,6 @@ namespace {
 using program_test::FindTopLevel;
 using program_test::Shot;
 using program_test::WhenShown;
-void Pump() { program_test::PumpEvents(); }
 
 using platform::MsgResult;
 
@@ -180,8 +179,9 @@ TEST_F(TerrainCommandsTest, EscClosesTheEditorsAsTheirButtonsDo) {
   editor->Core()->m_workParam.manningRoughness.assign(Doc().m_Property.meshParam.manningRoughness.size(), 0.5);
   pressEsc(editor);
   EXPECT_EQ(frame->View().GetMeshSetDialog(), nullptr);
-  if (!Doc().m_Property.meshParam.manningRoughness.empty())
+  if (!Doc().m_Property.meshParam.manningRoughness.empty()) {
     EXPECT_DOUBLE_EQ(Doc().m_Property.meshParam.manningRoughness[0], before);
+  }
   ASSERT_TRUE(Controller().ExecuteCommand(cmd::kMeshEdit));
   Pump();
   EXPECT_NE(frame->View().GetMeshSetDialog(), nullptr);

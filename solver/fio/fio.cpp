@@ -213,48 +213,48 @@ using Type = Format::Impl::Type;
 
 class FormatParser {
  public:
-  explicit FormatParser(std::string_view text) : s_(text) {}
+  explicit FormatParser(std::string_view text) : m_s(text) {}
 
   Format::Impl Parse() {
     Format::Impl impl;
     SkipBlanks();
-    if (!Eat('(')) SyntaxError(s_);
+    if (!Eat('(')) SyntaxError(m_s);
     ParseList(impl.root.children, impl.hasData);
     SkipBlanks();
-    if (pos_ != s_.size()) SyntaxError(s_);
+    if (m_pos != m_s.size()) SyntaxError(m_s);
     return impl;
   }
 
  private:
   void SkipBlanks() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+    while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t')) ++m_pos;
   }
   bool Eat(char c) {
     SkipBlanks();
-    if (pos_ < s_.size() && s_[pos_] == c) {
-      ++pos_;
+    if (m_pos < m_s.size() && m_s[m_pos] == c) {
+      ++m_pos;
       return true;
     }
     return false;
   }
   char Peek() {
     SkipBlanks();
-    return pos_ < s_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_]))) : '\0';
+    return m_pos < m_s.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(m_s[m_pos]))) : '\0';
   }
   bool PeekDigit() {
     SkipBlanks();
-    return pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]));
+    return m_pos < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos]));
   }
   int Number() {
     SkipBlanks();
-    if (!(pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))) SyntaxError(s_);
+    if (!(m_pos < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos])))) SyntaxError(m_s);
     long v = 0;
-    while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == ' ')) {
-      if (s_[pos_] != ' ') {
-        v = v * 10 + (s_[pos_] - '0');
-        if (v > 100000000) SyntaxError(s_);
+    while (m_pos < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == ' ')) {
+      if (m_s[m_pos] != ' ') {
+        v = v * 10 + (m_s[m_pos] - '0');
+        if (v > 100000000) SyntaxError(m_s);
       }
-      ++pos_;
+      ++m_pos;
     }
     return static_cast<int>(v);
   }
@@ -265,7 +265,7 @@ class FormatParser {
     bool first = true;
     for (;;) {
       SkipBlanks();
-      if (pos_ >= s_.size()) SyntaxError(s_);
+      if (m_pos >= m_s.size()) SyntaxError(m_s);
       if (Eat(')')) return;
       if (!first) {
         // Separators are optional where the next item cannot be confused.
@@ -282,49 +282,49 @@ class FormatParser {
     Node node;
     bool negative = false;
     SkipBlanks();
-    if (pos_ < s_.size() && (s_[pos_] == '-' || s_[pos_] == '+')) {
-      negative = s_[pos_] == '-';
-      ++pos_;
-      if (!PeekDigit()) SyntaxError(s_);
+    if (m_pos < m_s.size() && (m_s[m_pos] == '-' || m_s[m_pos] == '+')) {
+      negative = m_s[m_pos] == '-';
+      ++m_pos;
+      if (!PeekDigit()) SyntaxError(m_s);
     }
     int count = OptionalNumber();
     char c = Peek();
-    if (negative && c != 'P') SyntaxError(s_);
+    if (negative && c != 'P') SyntaxError(m_s);
     if (c == '\'' || c == '"') {
-      if (count >= 0) SyntaxError(s_);
+      if (count >= 0) SyntaxError(m_s);
       node.type = Type::Lit;
       node.lit = Quoted();
       out.push_back(std::move(node));
       return;
     }
     if (c == '(') {
-      ++pos_;
+      ++m_pos;
       node.type = Type::Group;
       node.repeat = count >= 0 ? count : 1;
-      if (node.repeat == 0) SyntaxError(s_);
+      if (node.repeat == 0) SyntaxError(m_s);
       ParseList(node.children, hasData);
       out.push_back(std::move(node));
       return;
     }
     if (c == '/') {
-      ++pos_;
+      ++m_pos;
       node.type = Type::Slash;
       node.repeat = count >= 0 ? count : 1;
       out.push_back(std::move(node));
       return;
     }
     if (c == ':') {
-      ++pos_;
+      ++m_pos;
       node.type = Type::Colon;
       out.push_back(std::move(node));
       return;
     }
-    if (c == '\0') SyntaxError(s_);
-    ++pos_;
+    if (c == '\0') SyntaxError(m_s);
+    ++m_pos;
     const char c2 = Peek();
     switch (c) {
       case 'P':
-        if (count < 0) SyntaxError(s_);
+        if (count < 0) SyntaxError(m_s);
         node.type = Type::P;
         node.w = negative ? -count : count;
         out.push_back(std::move(node));
@@ -338,9 +338,9 @@ class FormatParser {
         out.push_back(std::move(node));
         return;
       case 'T':
-        if (count >= 0) SyntaxError(s_);
+        if (count >= 0) SyntaxError(m_s);
         if (c2 == 'L' || c2 == 'R') {
-          ++pos_;
+          ++m_pos;
           node.type = c2 == 'L' ? Type::TL : Type::TR;
         } else {
           node.type = Type::T;
@@ -350,15 +350,15 @@ class FormatParser {
         return;
       case 'B':
         if (c2 == 'N' || c2 == 'Z') {
-          ++pos_;
+          ++m_pos;
           node.type = c2 == 'N' ? Type::BN : Type::BZ;
           out.push_back(std::move(node));
           return;
         }
-        SyntaxError(s_);
+        SyntaxError(m_s);
       case 'S':
         if (c2 == 'P' || c2 == 'S') {
-          ++pos_;
+          ++m_pos;
           node.type = c2 == 'P' ? Type::SP : Type::SS;
           out.push_back(std::move(node));
           return;
@@ -372,7 +372,7 @@ class FormatParser {
     }
     hasData = true;
     node.repeat = count >= 0 ? count : 1;
-    if (node.repeat == 0) SyntaxError(s_);
+    if (node.repeat == 0) SyntaxError(m_s);
     switch (c) {
       case 'I':
         node.type = Type::I;
@@ -382,12 +382,12 @@ class FormatParser {
       case 'F':
         node.type = Type::F;
         node.w = Number();
-        if (!Eat('.')) SyntaxError(s_);
+        if (!Eat('.')) SyntaxError(m_s);
         node.d = Number();
         break;
       case 'E':
         if (c2 == 'S' || c2 == 'N') {
-          ++pos_;
+          ++m_pos;
           node.type = c2 == 'S' ? Type::ES : Type::EN;
         } else {
           node.type = Type::E;
@@ -397,7 +397,7 @@ class FormatParser {
       case 'D':
         node.type = Type::D;
         node.w = Number();
-        if (!Eat('.')) SyntaxError(s_);
+        if (!Eat('.')) SyntaxError(m_s);
         node.d = Number();
         break;
       case 'G':
@@ -413,33 +413,33 @@ class FormatParser {
         node.w = OptionalNumber();
         break;
       default:
-        SyntaxError(s_);
+        SyntaxError(m_s);
     }
-    if (node.w == 0 && node.type != Type::I && node.type != Type::F) SyntaxError(s_);
+    if (node.w == 0 && node.type != Type::I && node.type != Type::F) SyntaxError(m_s);
     out.push_back(std::move(node));
   }
 
   void ParseExponentForm(Node& node) {
     node.w = Number();
-    if (!Eat('.')) SyntaxError(s_);
+    if (!Eat('.')) SyntaxError(m_s);
     node.d = Number();
     if (Peek() == 'E') {
-      ++pos_;
+      ++m_pos;
       node.e = Number();
-      if (node.e == 0) SyntaxError(s_);
+      if (node.e == 0) SyntaxError(m_s);
     }
   }
 
   std::string Quoted() {
-    const char q = s_[pos_++];
+    const char q = m_s[m_pos++];
     std::string out;
     for (;;) {
-      if (pos_ >= s_.size()) SyntaxError(s_);
-      const char c = s_[pos_++];
+      if (m_pos >= m_s.size()) SyntaxError(m_s);
+      const char c = m_s[m_pos++];
       if (c == q) {
-        if (pos_ < s_.size() && s_[pos_] == q) {
+        if (m_pos < m_s.size() && m_s[m_pos] == q) {
           out += q;
-          ++pos_;
+          ++m_pos;
           continue;
         }
         return out;
@@ -448,20 +448,20 @@ class FormatParser {
     }
   }
 
-  std::string_view s_;
-  std::size_t pos_ = 0;
+  std::string_view m_s;
+  std::size_t m_pos = 0;
 };
 
 }  // namespace
 
 Format::Format(std::string_view text)
-    : text_(text), impl_(std::make_unique<Impl>(FormatParser(text).Parse())) {}
+    : m_text(text), m_impl(std::make_unique<Impl>(FormatParser(text).Parse())) {}
 Format::~Format() = default;
-Format::Format(const Format& other) : text_(other.text_), impl_(std::make_unique<Impl>(*other.impl_)) {}
+Format::Format(const Format& other) : m_text(other.m_text), m_impl(std::make_unique<Impl>(*other.m_impl)) {}
 Format& Format::operator=(const Format& other) {
   if (this != &other) {
-    text_ = other.text_;
-    impl_ = std::make_unique<Impl>(*other.impl_);
+    m_text = other.m_text;
+    m_impl = std::make_unique<Impl>(*other.m_impl);
   }
   return *this;
 }
@@ -471,15 +471,15 @@ Format& Format::operator=(Format&&) noexcept = default;
 // ---- output items --------------------------------------------------------
 
 std::int64_t Out::IntAt(std::size_t k) const {
-  if (!ints_.empty()) return ints_[k];
-  if (!bytes_.empty()) return bytes_[k];
-  return i_;
+  if (!m_ints.empty()) return m_ints[k];
+  if (!m_bytes.empty()) return m_bytes[k];
+  return m_i;
 }
 
 double Out::RealAt(std::size_t k) const {
-  if (!floats_.empty()) return floats_[k];
-  if (!doubles_.empty()) return doubles_[k];
-  return d_;
+  if (!m_floats.empty()) return m_floats[k];
+  if (!m_doubles.empty()) return m_doubles[k];
+  return m_d;
 }
 
 // ---- numeric output ------------------------------------------------------
@@ -872,7 +872,7 @@ class Engine {
   virtual long Position() const = 0;
   virtual int Finish() { return kOk; }
 
-  Modes modes_;
+  Modes m_modes;
 
  private:
   int RunList(const std::vector<Node>& list, std::size_t from) {
@@ -911,20 +911,20 @@ class Engine {
           MoveTo(std::max(0, n.w - 1));
           break;
         case Type::P:
-          modes_.scale = n.w;
+          m_modes.scale = n.w;
           break;
         case Type::BN:
-          modes_.blankZero = false;
+          m_modes.blankZero = false;
           break;
         case Type::BZ:
-          modes_.blankZero = true;
+          m_modes.blankZero = true;
           break;
         case Type::SP:
-          modes_.plus = true;
+          m_modes.plus = true;
           break;
         case Type::SS:
         case Type::S:
-          modes_.plus = false;
+          m_modes.plus = false;
           break;
         default:
           for (int r = 0; r < n.repeat; ++r) {
@@ -944,70 +944,70 @@ class Engine {
 template <typename Item>
 class ItemCursor {
  protected:
-  explicit ItemCursor(std::span<const Item> items) : items_(items) {}
+  explicit ItemCursor(std::span<const Item> items) : m_items(items) {}
 
   void Advance() {
-    if (item_ >= items_.size()) return;
-    if (++elem_ >= items_[item_].count()) {
-      elem_ = 0;
-      ++item_;
+    if (m_item >= m_items.size()) return;
+    if (++m_elem >= m_items[m_item].count()) {
+      m_elem = 0;
+      ++m_item;
       Skip();
     }
   }
   void Skip() {
-    while (item_ < items_.size() && items_[item_].count() == 0) ++item_;
+    while (m_item < m_items.size() && m_items[m_item].count() == 0) ++m_item;
   }
 
-  std::span<const Item> items_;
-  std::size_t item_ = 0, elem_ = 0;
+  std::span<const Item> m_items;
+  std::size_t m_item = 0, m_elem = 0;
 };
 
 class OutputEngine : public Engine, ItemCursor<Out> {
  public:
   OutputEngine(std::span<const Out> items, std::vector<std::string>& records)
-      : ItemCursor(items), records_(records) {
-    records_.emplace_back();
+      : ItemCursor(items), m_records(records) {
+    m_records.emplace_back();
     Skip();
   }
 
  protected:
-  bool HasItems() const override { return item_ < items_.size(); }
+  bool HasItems() const override { return m_item < m_items.size(); }
 
   int Data(const Node& n) override {
-    const Out& it = items_[item_];
+    const Out& it = m_items[m_item];
     std::string field;
     switch (n.type) {
       case Type::I:
         if (it.kind() != Out::Kind::Int) return kFormatMismatch;
-        field = EditInteger(it.IntAt(elem_), n, modes_);
+        field = EditInteger(it.IntAt(m_elem), n, m_modes);
         break;
       case Type::F:
         if (it.kind() != Out::Kind::Float && it.kind() != Out::Kind::Double) return kFormatMismatch;
-        field = EditFixed(it.RealAt(elem_), n.w, n.d, modes_);
+        field = EditFixed(it.RealAt(m_elem), n.w, n.d, m_modes);
         break;
       case Type::E:
       case Type::ES:
       case Type::EN:
       case Type::D:
         if (it.kind() != Out::Kind::Float && it.kind() != Out::Kind::Double) return kFormatMismatch;
-        field = EditExponent(it.RealAt(elem_), n, modes_, n.type == Type::D ? 'D' : 'E');
+        field = EditExponent(it.RealAt(m_elem), n, m_modes, n.type == Type::D ? 'D' : 'E');
         break;
       case Type::G:
         if (it.kind() == Out::Kind::Int) {
           Node in = n;
           in.e = -1;
-          field = EditInteger(it.IntAt(elem_), in, modes_);
+          field = EditInteger(it.IntAt(m_elem), in, m_modes);
         } else if (it.kind() == Out::Kind::Text) {
           field = Pad(it.Text(), static_cast<std::size_t>(n.w));
         } else if (it.kind() == Out::Kind::Logical) {
-          field = EditLogical(it.IntAt(elem_) != 0, n.w);
+          field = EditLogical(it.IntAt(m_elem) != 0, n.w);
         } else {
-          field = EditGeneral(it.RealAt(elem_), n, modes_);
+          field = EditGeneral(it.RealAt(m_elem), n, m_modes);
         }
         break;
       case Type::L:
         if (it.kind() != Out::Kind::Logical) return kFormatMismatch;
-        field = EditLogical(it.IntAt(elem_) != 0, n.w);
+        field = EditLogical(it.IntAt(m_elem) != 0, n.w);
         break;
       case Type::A: {
         if (it.kind() != Out::Kind::Text) return kFormatMismatch;
@@ -1033,51 +1033,51 @@ class OutputEngine : public Engine, ItemCursor<Out> {
     return kOk;
   }
   int NewRecord() override {
-    records_.emplace_back();
-    pos_ = 0;
+    m_records.emplace_back();
+    m_pos = 0;
     return kOk;
   }
-  void MoveTo(long column0) override { pos_ = column0; }
-  long Position() const override { return pos_; }
+  void MoveTo(long column0) override { m_pos = column0; }
+  long Position() const override { return m_pos; }
 
  private:
   void Put(const std::string& text) {
-    std::string& rec = records_.back();
-    const auto p = static_cast<std::size_t>(pos_);
+    std::string& rec = m_records.back();
+    const auto p = static_cast<std::size_t>(m_pos);
     if (rec.size() < p) rec.resize(p, ' ');
     rec.replace(p, std::min(text.size(), rec.size() - p), text);
-    pos_ += static_cast<long>(text.size());
+    m_pos += static_cast<long>(text.size());
   }
-  std::vector<std::string>& records_;
-  long pos_ = 0;
+  std::vector<std::string>& m_records;
+  long m_pos = 0;
 };
 
 class InputEngine : public Engine, ItemCursor<In> {
  public:
   InputEngine(std::function<bool(std::string&)> next, std::span<const In> items, int endStatus)
-      : ItemCursor(items), next_(std::move(next)), endStatus_(endStatus) {
+      : ItemCursor(items), m_next(std::move(next)), m_endStatus(endStatus) {
     Skip();
   }
 
   int Start() {
-    if (!next_(rec_)) return endStatus_;
-    used_ = 1;
+    if (!m_next(m_rec)) return m_endStatus;
+    m_used = 1;
     return kOk;
   }
-  std::size_t RecordsUsed() const { return used_; }
+  std::size_t RecordsUsed() const { return m_used; }
 
  protected:
-  bool HasItems() const override { return item_ < items_.size(); }
+  bool HasItems() const override { return m_item < m_items.size(); }
 
   int Data(const Node& n) override {
-    const In& it = items_[item_];
+    const In& it = m_items[m_item];
     int st = kOk;
     switch (n.type) {
       case Type::I: {
         if (!IsIntegerKind(it.kind())) return kFormatMismatch;
         std::int64_t v = 0;
-        st = ParseIntegerField(Field(n.w), modes_, v);
-        if (st == kOk) st = StoreInteger(it, elem_, v);
+        st = ParseIntegerField(Field(n.w), m_modes, v);
+        if (st == kOk) st = StoreInteger(it, m_elem, v);
         break;
       }
       case Type::F:
@@ -1088,18 +1088,18 @@ class InputEngine : public Engine, ItemCursor<In> {
       case Type::G: {
         if (n.type == Type::G && IsIntegerKind(it.kind())) {
           std::int64_t v = 0;
-          st = ParseIntegerField(Field(n.w), modes_, v);
-          if (st == kOk) st = StoreInteger(it, elem_, v);
+          st = ParseIntegerField(Field(n.w), m_modes, v);
+          if (st == kOk) st = StoreInteger(it, m_elem, v);
           break;
         }
         if (it.kind() == In::Kind::Float) {
           float v = 0;
-          st = ParseRealField(Field(n.w), n.d, modes_, v);
-          if (st == kOk) static_cast<float*>(it.ptr())[elem_] = v;
+          st = ParseRealField(Field(n.w), n.d, m_modes, v);
+          if (st == kOk) static_cast<float*>(it.ptr())[m_elem] = v;
         } else if (it.kind() == In::Kind::Double) {
           double v = 0;
-          st = ParseRealField(Field(n.w), n.d, modes_, v);
-          if (st == kOk) static_cast<double*>(it.ptr())[elem_] = v;
+          st = ParseRealField(Field(n.w), n.d, m_modes, v);
+          if (st == kOk) static_cast<double*>(it.ptr())[m_elem] = v;
         } else {
           return kFormatMismatch;
         }
@@ -1120,9 +1120,9 @@ class InputEngine : public Engine, ItemCursor<In> {
             StoreText(it, Field(len));
           } else {
             // No width and no declared length: the rest of the record.
-            const auto p = static_cast<std::size_t>(pos_);
-            std::string rest = p < rec_.size() ? rec_.substr(p) : std::string();
-            pos_ += static_cast<long>(rest.size());
+            const auto p = static_cast<std::size_t>(m_pos);
+            std::string rest = p < m_rec.size() ? m_rec.substr(p) : std::string();
+            m_pos += static_cast<long>(rest.size());
             StoreText(it, std::move(rest));
           }
         } else {
@@ -1141,30 +1141,30 @@ class InputEngine : public Engine, ItemCursor<In> {
   }
 
   int Literal(const std::string& text) override {
-    pos_ += static_cast<long>(text.size());
+    m_pos += static_cast<long>(text.size());
     return kOk;
   }
   int NewRecord() override {
-    if (!next_(rec_)) return endStatus_;
-    ++used_;
-    pos_ = 0;
+    if (!m_next(m_rec)) return m_endStatus;
+    ++m_used;
+    m_pos = 0;
     return kOk;
   }
-  void MoveTo(long column0) override { pos_ = column0; }
-  long Position() const override { return pos_; }
+  void MoveTo(long column0) override { m_pos = column0; }
+  long Position() const override { return m_pos; }
 
  private:
   // The next w bytes of the record, blank-padded past its end.
   std::string Field(int w) {
-    std::string f = Columns(rec_, static_cast<std::size_t>(pos_) + 1, static_cast<std::size_t>(pos_ + w));
-    pos_ += w;
+    std::string f = Columns(m_rec, static_cast<std::size_t>(m_pos) + 1, static_cast<std::size_t>(m_pos + w));
+    m_pos += w;
     return f;
   }
-  std::function<bool(std::string&)> next_;
-  int endStatus_;
-  std::string rec_;
-  std::size_t used_ = 0;
-  long pos_ = 0;
+  std::function<bool(std::string&)> m_next;
+  int m_endStatus;
+  std::string m_rec;
+  std::size_t m_used = 0;
+  long m_pos = 0;
 };
 
 // ---- list-directed input -------------------------------------------------
@@ -1175,20 +1175,20 @@ using RecordSource = bool (*)(void* ctx, std::string& record);
 class ListReader : ItemCursor<In> {
  public:
   ListReader(std::span<const In> items, RecordSource next, void* ctx, int endStatus)
-      : ItemCursor(items), next_(next), ctx_(ctx), endStatus_(endStatus) {}
+      : ItemCursor(items), m_next(next), m_ctx(ctx), m_endStatus(endStatus) {}
 
   int Run() {
-    if (!next_(ctx_, rec_)) return endStatus_;
-    pos_ = 0;
+    if (!m_next(m_ctx, m_rec)) return m_endStatus;
+    m_pos = 0;
     Skip();
     bool afterValue = false;
-    while (item_ < items_.size()) {
+    while (m_item < m_items.size()) {
       // Skip blanks, crossing record ends.
-      if (!SkipBlanks()) return endStatus_;
-      const char c = rec_[pos_];
+      if (!SkipBlanks()) return m_endStatus;
+      const char c = m_rec[m_pos];
       if (c == '/') return kOk;
       if (c == ',') {
-        ++pos_;
+        ++m_pos;
         if (afterValue) {
           afterValue = false;
           continue;
@@ -1211,14 +1211,14 @@ class ListReader : ItemCursor<In> {
         value = token.substr(star + 1);
         if (value.empty()) {
           // "r*" followed directly by a quote: the quoted text is the value.
-          if (pos_ < rec_.size() && (rec_[pos_] == '\'' || rec_[pos_] == '"')) {
+          if (m_pos < m_rec.size() && (m_rec[m_pos] == '\'' || m_rec[m_pos] == '"')) {
             value = Token();
           } else {
             null = true;
           }
         }
       }
-      for (int r = 0; r < repeat && item_ < items_.size(); ++r) {
+      for (int r = 0; r < repeat && m_item < m_items.size(); ++r) {
         if (!null) {
           int st = Store(value);
           if (st != kOk) return st;
@@ -1235,11 +1235,11 @@ class ListReader : ItemCursor<In> {
   // end of the input.
   bool SkipBlanks() {
     for (;;) {
-      while (pos_ < rec_.size() && (rec_[pos_] == ' ' || rec_[pos_] == '\t' || rec_[pos_] == '\r'))
-        ++pos_;
-      if (pos_ < rec_.size()) return true;
-      if (!next_(ctx_, rec_)) return false;
-      pos_ = 0;
+      while (m_pos < m_rec.size() && (m_rec[m_pos] == ' ' || m_rec[m_pos] == '\t' || m_rec[m_pos] == '\r'))
+        ++m_pos;
+      if (m_pos < m_rec.size()) return true;
+      if (!m_next(m_ctx, m_rec)) return false;
+      m_pos = 0;
     }
   }
 
@@ -1247,25 +1247,25 @@ class ListReader : ItemCursor<In> {
   // blank, comma or slash.
   std::string Token() {
     std::string t;
-    if (rec_[pos_] == '\'' || rec_[pos_] == '"') {
-      const char q = rec_[pos_];
+    if (m_rec[m_pos] == '\'' || m_rec[m_pos] == '"') {
+      const char q = m_rec[m_pos];
       t += q;
-      ++pos_;
+      ++m_pos;
       for (;;) {
-        if (pos_ >= rec_.size()) {
+        if (m_pos >= m_rec.size()) {
           // A quoted text may continue on the next record.
           std::string more;
-          if (!next_(ctx_, more)) break;
-          rec_ = std::move(more);
-          pos_ = 0;
+          if (!m_next(m_ctx, more)) break;
+          m_rec = std::move(more);
+          m_pos = 0;
           continue;
         }
-        const char c = rec_[pos_++];
+        const char c = m_rec[m_pos++];
         if (c == q) {
-          if (pos_ < rec_.size() && rec_[pos_] == q) {
+          if (m_pos < m_rec.size() && m_rec[m_pos] == q) {
             t += q;  // a doubled quote stays doubled until Store
             t += q;
-            ++pos_;
+            ++m_pos;
             continue;
           }
           t += q;
@@ -1275,19 +1275,19 @@ class ListReader : ItemCursor<In> {
       }
       return t;
     }
-    while (pos_ < rec_.size()) {
-      const char c = rec_[pos_];
+    while (m_pos < m_rec.size()) {
+      const char c = m_rec[m_pos];
       if (c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\r') break;
       t += c;
-      ++pos_;
+      ++m_pos;
       // "r*" directly followed by a quoted text.
-      if (c == '*' && pos_ < rec_.size() && (rec_[pos_] == '\'' || rec_[pos_] == '"')) break;
+      if (c == '*' && m_pos < m_rec.size() && (m_rec[m_pos] == '\'' || m_rec[m_pos] == '"')) break;
     }
     return t;
   }
 
   int Store(const std::string& value) {
-    const In& it = items_[item_];
+    const In& it = m_items[m_item];
     if (it.kind() == In::Kind::Text) {
       if (!value.empty() && (value[0] == '\'' || value[0] == '"')) {
         const char q = value[0];
@@ -1320,7 +1320,7 @@ class ListReader : ItemCursor<In> {
       Modes m;
       if (value.find_first_of(" ") != std::string::npos || ParseIntegerField(value, m, v) != kOk)
         return kListSyntax;
-      if (StoreInteger(it, elem_, v) != kOk) return kListSyntax;
+      if (StoreInteger(it, m_elem, v) != kOk) return kListSyntax;
       return kOk;
     }
     if (IsRealKind(it.kind())) {
@@ -1330,22 +1330,22 @@ class ListReader : ItemCursor<In> {
       if (it.kind() == In::Kind::Float) {
         float v = 0;
         if (ParseRealField(value, 0, m, v) != kOk) return kListSyntax;
-        static_cast<float*>(it.ptr())[elem_] = v;
+        static_cast<float*>(it.ptr())[m_elem] = v;
       } else {
         double v = 0;
         if (ParseRealField(value, 0, m, v) != kOk) return kListSyntax;
-        static_cast<double*>(it.ptr())[elem_] = v;
+        static_cast<double*>(it.ptr())[m_elem] = v;
       }
       return kOk;
     }
     return kListSyntax;
   }
 
-  RecordSource next_;
-  void* ctx_;
-  int endStatus_;
-  std::string rec_;
-  std::size_t pos_ = 0;
+  RecordSource m_next;
+  void* m_ctx;
+  int m_endStatus;
+  std::string m_rec;
+  std::size_t m_pos = 0;
 };
 
 }  // namespace
@@ -1442,7 +1442,7 @@ Reader& Reader::operator=(Reader&&) noexcept = default;
 
 int Reader::Open(const std::filesystem::path& path) {
   Close();
-  path_ = path;
+  m_path = path;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return kOpenFailure;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -1457,56 +1457,56 @@ int Reader::Open(const std::filesystem::path& path) {
   const bool bad = std::ferror(f) != 0;
   std::fclose(f);
   if (bad) return kErrorDuringRead;
-  data_ = std::move(data);
-  pos_ = 0;
-  recordsRead_ = 0;
-  open_ = true;
+  m_data = std::move(data);
+  m_pos = 0;
+  m_recordsRead = 0;
+  m_open = true;
   return kOk;
 }
 
 Reader Reader::FromText(std::string text, std::string name) {
   Reader r;
-  r.path_ = std::move(name);
-  r.data_ = std::move(text);
-  r.open_ = true;
+  r.m_path = std::move(name);
+  r.m_data = std::move(text);
+  r.m_open = true;
   return r;
 }
 
-bool Reader::IsOpen() const { return open_; }
+bool Reader::IsOpen() const { return m_open; }
 
 void Reader::Close() {
-  open_ = false;
-  data_.clear();
-  data_.shrink_to_fit();
-  pos_ = 0;
+  m_open = false;
+  m_data.clear();
+  m_data.shrink_to_fit();
+  m_pos = 0;
 }
 
 bool Reader::NextRecord(std::string& line) {
-  if (!open_ || pos_ >= data_.size()) {
+  if (!m_open || m_pos >= m_data.size()) {
     line.clear();
     return false;
   }
-  const auto nl = data_.find('\n', pos_);
-  std::size_t end = nl == std::string::npos ? data_.size() : nl;
+  const auto nl = m_data.find('\n', m_pos);
+  std::size_t end = nl == std::string::npos ? m_data.size() : nl;
   std::size_t stop = end;
-  if (stop > pos_ && data_[stop - 1] == '\r') --stop;
-  line.assign(data_, pos_, stop - pos_);
-  lastPos_ = pos_;
-  pos_ = nl == std::string::npos ? data_.size() : nl + 1;
-  ++recordsRead_;
+  if (stop > m_pos && m_data[stop - 1] == '\r') --stop;
+  line.assign(m_data, m_pos, stop - m_pos);
+  m_lastPos = m_pos;
+  m_pos = nl == std::string::npos ? m_data.size() : nl + 1;
+  ++m_recordsRead;
   return true;
 }
 
 bool Reader::Backspace() {
-  if (!open_ || lastPos_ == std::string::npos) return false;
-  pos_ = lastPos_;
-  lastPos_ = std::string::npos;
-  --recordsRead_;
+  if (!m_open || m_lastPos == std::string::npos) return false;
+  m_pos = m_lastPos;
+  m_lastPos = std::string::npos;
+  --m_recordsRead;
   return true;
 }
 
 int Reader::ReadLine(std::string& line) {
-  if (!open_) return kNotConnected;
+  if (!m_open) return kNotConnected;
   return NextRecord(line) ? kOk : kEnd;
 }
 
@@ -1521,7 +1521,7 @@ int Reader::Read(const Format& format, std::initializer_list<In> items) {
 }
 
 int Reader::Read(const Format& format, std::span<const In> items) {
-  if (!open_) return kNotConnected;
+  if (!m_open) return kNotConnected;
   InputEngine engine([this](std::string& rec) { return NextRecord(rec); }, items, kEnd);
   int st = engine.Start();
   if (st == kOk) st = engine.Run(format.impl());
@@ -1540,7 +1540,7 @@ int Reader::ReadList(std::initializer_list<In> items) {
 }
 
 int Reader::ReadList(std::span<const In> items) {
-  if (!open_) return kNotConnected;
+  if (!m_open) return kNotConnected;
   std::function<bool(std::string&)> next = [this](std::string& rec) { return NextRecord(rec); };
   ListReader reader(items, &NextOfReader, &next, kEnd);
   return reader.Run();
@@ -1548,45 +1548,45 @@ int Reader::ReadList(std::span<const In> items) {
 
 // ---- Writer --------------------------------------------------------------
 
-Writer::Writer(std::string lineEnd) : lineEnd_(std::move(lineEnd)) {}
+Writer::Writer(std::string lineEnd) : m_lineEnd(std::move(lineEnd)) {}
 
 Writer::~Writer() {
-  if (!temp_.empty())
+  if (!m_temp.empty())
     Discard();
   else
     Close();
 }
 
 Writer::Writer(Writer&& o) noexcept
-    : file_(std::exchange(o.file_, nullptr)),
-      owned_(o.owned_),
-      lineEnd_(std::move(o.lineEnd_)),
-      path_(std::move(o.path_)),
-      temp_(std::exchange(o.temp_, {})),
-      failed_(o.failed_) {}
+    : m_file(std::exchange(o.m_file, nullptr)),
+      m_owned(o.m_owned),
+      m_lineEnd(std::move(o.m_lineEnd)),
+      m_path(std::move(o.m_path)),
+      m_temp(std::exchange(o.m_temp, {})),
+      m_failed(o.m_failed) {}
 
 Writer& Writer::operator=(Writer&& o) noexcept {
   if (this != &o) {
-    if (!temp_.empty())
+    if (!m_temp.empty())
       Discard();
     else
       Close();
-    file_ = std::exchange(o.file_, nullptr);
-    owned_ = o.owned_;
-    lineEnd_ = std::move(o.lineEnd_);
-    path_ = std::move(o.path_);
-    temp_ = std::exchange(o.temp_, {});
-    failed_ = o.failed_;
+    m_file = std::exchange(o.m_file, nullptr);
+    m_owned = o.m_owned;
+    m_lineEnd = std::move(o.m_lineEnd);
+    m_path = std::move(o.m_path);
+    m_temp = std::exchange(o.m_temp, {});
+    m_failed = o.m_failed;
   }
   return *this;
 }
 
 int Writer::OpenReplacing(const std::filesystem::path& path) {
-  if (!temp_.empty())
+  if (!m_temp.empty())
     Discard();
   else
     Close();
-  path_ = path;
+  m_path = path;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return kOpenFailure;
   // Writing through a symbolic link replaces the file it points to.
@@ -1610,93 +1610,93 @@ int Writer::OpenReplacing(const std::filesystem::path& path) {
       const int err = errno;
       return err == EACCES || err == EPERM ? kPermissionDenied : kOpenFailure;
     }
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
       ::close(fd);
       ::unlink(temp.c_str());
       return kOpenFailure;
     }
-    temp_ = temp;
-    path_ = target;
-    owned_ = true;
-    failed_ = false;
+    m_temp = temp;
+    m_path = target;
+    m_owned = true;
+    m_failed = false;
     return kOk;
   }
   return kOpenFailure;
 }
 
 void Writer::Discard() {
-  if (temp_.empty()) {
+  if (m_temp.empty()) {
     Close();
     return;
   }
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  ::unlink(temp_.c_str());
-  temp_.clear();
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+  ::unlink(m_temp.c_str());
+  m_temp.clear();
 }
 
 int Writer::Open(const std::filesystem::path& path) {
   Close();
-  path_ = path;
+  m_path = path;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return kOpenFailure;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
+  m_file = std::fopen(path.c_str(), "wb");
+  if (!m_file) {
     const int err = errno;
     return err == EACCES || err == EPERM ? kPermissionDenied : kOpenFailure;
   }
-  owned_ = true;
-  failed_ = false;
+  m_owned = true;
+  m_failed = false;
   return kOk;
 }
 
 int Writer::OpenAppend(const std::filesystem::path& path) {
   Close();
-  path_ = path;
-  file_ = std::fopen(path.c_str(), "ab");
-  if (!file_) {
+  m_path = path;
+  m_file = std::fopen(path.c_str(), "ab");
+  if (!m_file) {
     const int err = errno;
     return err == EACCES || err == EPERM ? kPermissionDenied : kOpenFailure;
   }
-  owned_ = true;
-  failed_ = false;
+  m_owned = true;
+  m_failed = false;
   return kOk;
 }
 
 Writer Writer::StandardOutput() {
   Writer w("\n");
-  w.file_ = stdout;
-  w.owned_ = false;
-  w.path_ = "(standard output)";
+  w.m_file = stdout;
+  w.m_owned = false;
+  w.m_path = "(standard output)";
   return w;
 }
 
 int Writer::Flush() {
-  if (!file_) return kNotConnected;
-  if (std::fflush(file_) != 0) failed_ = true;
-  return failed_ ? kErrorDuringWrite : kOk;
+  if (!m_file) return kNotConnected;
+  if (std::fflush(m_file) != 0) m_failed = true;
+  return m_failed ? kErrorDuringWrite : kOk;
 }
 
 int Writer::Close() {
-  if (!file_) return kOk;
+  if (!m_file) return kOk;
   int st = Flush();
-  if (owned_ && std::fclose(file_) != 0) st = kErrorDuringWrite;
-  file_ = nullptr;
-  if (!temp_.empty()) {
-    if (st == kOk && ::rename(temp_.c_str(), path_.c_str()) != 0) st = kErrorDuringWrite;
-    if (st != kOk) ::unlink(temp_.c_str());
-    temp_.clear();
+  if (m_owned && std::fclose(m_file) != 0) st = kErrorDuringWrite;
+  m_file = nullptr;
+  if (!m_temp.empty()) {
+    if (st == kOk && ::rename(m_temp.c_str(), m_path.c_str()) != 0) st = kErrorDuringWrite;
+    if (st != kOk) ::unlink(m_temp.c_str());
+    m_temp.clear();
   }
   return st;
 }
 
 int Writer::WriteLine(std::string_view text) {
-  if (!file_) return kNotConnected;
-  if (failed_) return kErrorDuringWrite;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
-      std::fwrite(lineEnd_.data(), 1, lineEnd_.size(), file_) != lineEnd_.size()) {
-    failed_ = true;
+  if (!m_file) return kNotConnected;
+  if (m_failed) return kErrorDuringWrite;
+  if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size() ||
+      std::fwrite(m_lineEnd.data(), 1, m_lineEnd.size(), m_file) != m_lineEnd.size()) {
+    m_failed = true;
     return kErrorDuringWrite;
   }
   return kOk;
@@ -1707,7 +1707,7 @@ int Writer::Write(const Format& format, std::initializer_list<Out> items) {
 }
 
 int Writer::Write(const Format& format, std::span<const Out> items) {
-  if (!file_) return kNotConnected;
+  if (!m_file) return kNotConnected;
   std::vector<std::string> records;
   int st = FormatRecords(format, items, records);
   if (st != kOk) return st;

@@ -69,11 +69,11 @@ std::string_view StatusText(int status);
 // The exception of the convenience functions that do not return a status.
 class Error : public std::runtime_error {
  public:
-  Error(int status, const std::string& what) : std::runtime_error(what), status_(status) {}
-  int status() const { return status_; }
+  Error(int status, const std::string& what) : std::runtime_error(what), m_status(status) {}
+  int status() const { return m_status; }
 
  private:
-  int status_;
+  int m_status;
 };
 
 // A path stored in a file (code page 932 bytes, maybe with backslashes) as a
@@ -95,14 +95,14 @@ class Format {
   Format(Format&&) noexcept;
   Format& operator=(Format&&) noexcept;
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return m_text; }
 
   struct Impl;
-  const Impl& impl() const { return *impl_; }
+  const Impl& impl() const { return *m_impl; }
 
  private:
-  std::string text_;
-  std::unique_ptr<Impl> impl_;
+  std::string m_text;
+  std::unique_ptr<Impl> m_impl;
 };
 
 // ---- items ---------------------------------------------------------------
@@ -112,31 +112,31 @@ class In {
  public:
   enum class Kind { Int32, Int64, Int8, Float, Double, Text, Logical };
 
-  In(std::int32_t& v) : kind_(Kind::Int32), ptr_(&v), count_(1) {}
-  In(std::int64_t& v) : kind_(Kind::Int64), ptr_(&v), count_(1) {}
-  In(float& v) : kind_(Kind::Float), ptr_(&v), count_(1) {}
-  In(double& v) : kind_(Kind::Double), ptr_(&v), count_(1) {}
-  In(bool& v) : kind_(Kind::Logical), ptr_(&v), count_(1) {}
-  In(std::span<std::int32_t> v) : kind_(Kind::Int32), ptr_(v.data()), count_(v.size()) {}
-  In(std::span<std::int8_t> v) : kind_(Kind::Int8), ptr_(v.data()), count_(v.size()) {}
-  In(std::span<float> v) : kind_(Kind::Float), ptr_(v.data()), count_(v.size()) {}
-  In(std::span<double> v) : kind_(Kind::Double), ptr_(v.data()), count_(v.size()) {}
+  In(std::int32_t& v) : m_kind(Kind::Int32), m_ptr(&v), m_count(1) {}
+  In(std::int64_t& v) : m_kind(Kind::Int64), m_ptr(&v), m_count(1) {}
+  In(float& v) : m_kind(Kind::Float), m_ptr(&v), m_count(1) {}
+  In(double& v) : m_kind(Kind::Double), m_ptr(&v), m_count(1) {}
+  In(bool& v) : m_kind(Kind::Logical), m_ptr(&v), m_count(1) {}
+  In(std::span<std::int32_t> v) : m_kind(Kind::Int32), m_ptr(v.data()), m_count(v.size()) {}
+  In(std::span<std::int8_t> v) : m_kind(Kind::Int8), m_ptr(v.data()), m_count(v.size()) {}
+  In(std::span<float> v) : m_kind(Kind::Float), m_ptr(v.data()), m_count(v.size()) {}
+  In(std::span<double> v) : m_kind(Kind::Double), m_ptr(v.data()), m_count(v.size()) {}
   // A text variable. `length` is its declared length (an A edit descriptor
   // without a width reads that many characters, Aw keeps the rightmost
   // `length` characters of a wider field); -1 means no fixed length: the
   // text is whatever the field or the list value holds.
-  In(std::string& v, int length = -1) : kind_(Kind::Text), ptr_(&v), count_(1), length_(length) {}
+  In(std::string& v, int length = -1) : m_kind(Kind::Text), m_ptr(&v), m_count(1), m_length(length) {}
 
-  Kind kind() const { return kind_; }
-  void* ptr() const { return ptr_; }
-  std::size_t count() const { return count_; }
-  int length() const { return length_; }
+  Kind kind() const { return m_kind; }
+  void* ptr() const { return m_ptr; }
+  std::size_t count() const { return m_count; }
+  int length() const { return m_length; }
 
  private:
-  Kind kind_;
-  void* ptr_;
-  std::size_t count_;
-  int length_ = -1;
+  Kind m_kind;
+  void* m_ptr;
+  std::size_t m_count;
+  int m_length = -1;
 };
 
 // One output item: a value or an array that a write takes.
@@ -144,38 +144,38 @@ class Out {
  public:
   enum class Kind { Int, Float, Double, Text, Logical };
 
-  Out(int v) : kind_(Kind::Int), i_(v) {}
-  Out(long v) : kind_(Kind::Int), i_(v) {}
-  Out(long long v) : kind_(Kind::Int), i_(v) {}
-  Out(unsigned v) : kind_(Kind::Int), i_(v) {}
-  Out(float v) : kind_(Kind::Float), d_(v) {}
-  Out(double v) : kind_(Kind::Double), d_(v) {}
-  Out(bool v) : kind_(Kind::Logical), i_(v) {}
-  Out(std::string_view v) : kind_(Kind::Text), s_(v) {}
-  Out(const char* v) : kind_(Kind::Text), s_(v) {}
-  Out(const std::string& v) : kind_(Kind::Text), s_(v) {}
-  Out(std::span<const std::int32_t> v) : kind_(Kind::Int), ints_(v), count_(v.size()) {}
-  Out(std::span<const std::int8_t> v) : kind_(Kind::Int), bytes_(v), count_(v.size()) {}
-  Out(std::span<const float> v) : kind_(Kind::Float), floats_(v), count_(v.size()) {}
-  Out(std::span<const double> v) : kind_(Kind::Double), doubles_(v), count_(v.size()) {}
+  Out(int v) : m_kind(Kind::Int), m_i(v) {}
+  Out(long v) : m_kind(Kind::Int), m_i(v) {}
+  Out(long long v) : m_kind(Kind::Int), m_i(v) {}
+  Out(unsigned v) : m_kind(Kind::Int), m_i(v) {}
+  Out(float v) : m_kind(Kind::Float), m_d(v) {}
+  Out(double v) : m_kind(Kind::Double), m_d(v) {}
+  Out(bool v) : m_kind(Kind::Logical), m_i(v) {}
+  Out(std::string_view v) : m_kind(Kind::Text), m_s(v) {}
+  Out(const char* v) : m_kind(Kind::Text), m_s(v) {}
+  Out(const std::string& v) : m_kind(Kind::Text), m_s(v) {}
+  Out(std::span<const std::int32_t> v) : m_kind(Kind::Int), m_ints(v), m_count(v.size()) {}
+  Out(std::span<const std::int8_t> v) : m_kind(Kind::Int), m_bytes(v), m_count(v.size()) {}
+  Out(std::span<const float> v) : m_kind(Kind::Float), m_floats(v), m_count(v.size()) {}
+  Out(std::span<const double> v) : m_kind(Kind::Double), m_doubles(v), m_count(v.size()) {}
 
-  Kind kind() const { return kind_; }
-  std::size_t count() const { return count_; }
+  Kind kind() const { return m_kind; }
+  std::size_t count() const { return m_count; }
   // Element k (0 for a scalar) as an integer, a real or a text.
   std::int64_t IntAt(std::size_t k) const;
   double RealAt(std::size_t k) const;
-  std::string_view Text() const { return s_; }
+  std::string_view Text() const { return m_s; }
 
  private:
-  Kind kind_;
-  std::int64_t i_ = 0;
-  double d_ = 0.0;
-  std::string_view s_;
-  std::span<const std::int32_t> ints_;
-  std::span<const std::int8_t> bytes_;
-  std::span<const float> floats_;
-  std::span<const double> doubles_;
-  std::size_t count_ = 1;
+  Kind m_kind;
+  std::int64_t m_i = 0;
+  double m_d = 0.0;
+  std::string_view m_s;
+  std::span<const std::int32_t> m_ints;
+  std::span<const std::int8_t> m_bytes;
+  std::span<const float> m_floats;
+  std::span<const double> m_doubles;
+  std::size_t m_count = 1;
 };
 
 // ---- formatting and reading without a file -------------------------------
@@ -225,7 +225,7 @@ class Reader {
   static Reader FromText(std::string text, std::string name = "(memory)");
   bool IsOpen() const;
   void Close();
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return m_path; }
 
   // The next record; kEnd when none is left (the line is then emptied).
   int ReadLine(std::string& line);
@@ -241,7 +241,7 @@ class Reader {
   int ReadList(std::span<const In> items);
 
   // Number of records read so far.
-  long RecordsRead() const { return recordsRead_; }
+  long RecordsRead() const { return m_recordsRead; }
   // Steps back over the record read last, so that the next read returns it
   // again; false when there is none to step back over.
   bool Backspace();
@@ -249,12 +249,12 @@ class Reader {
  private:
   bool NextRecord(std::string& line);
 
-  std::filesystem::path path_;
-  std::string data_;
-  std::size_t pos_ = 0;
-  std::size_t lastPos_ = std::string::npos;
-  bool open_ = false;
-  long recordsRead_ = 0;
+  std::filesystem::path m_path;
+  std::string m_data;
+  std::size_t m_pos = 0;
+  std::size_t m_lastPos = std::string::npos;
+  bool m_open = false;
+  long m_recordsRead = 0;
 };
 
 // A sequential formatted output file. Every record ends with the line end
@@ -282,12 +282,12 @@ class Writer {
   int OpenAppend(const std::filesystem::path& path);
   // A writer on the process's standard output (not closed by Close).
   static Writer StandardOutput();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return m_file != nullptr; }
   // Flushes and closes; returns the status (kErrorDuringWrite on failure,
   // also after any earlier write of this file failed).
   int Close();
   int Flush();
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return m_path; }
 
   // Writes one record.
   int WriteLine(std::string_view text = {});
@@ -296,12 +296,12 @@ class Writer {
   int Write(const Format& format, std::span<const Out> items);
 
  private:
-  std::FILE* file_ = nullptr;
-  bool owned_ = false;
-  std::string lineEnd_;
-  std::filesystem::path path_;
-  std::filesystem::path temp_;  // OpenReplacing: the file written
-  bool failed_ = false;
+  std::FILE* m_file = nullptr;
+  bool m_owned = false;
+  std::string m_lineEnd;
+  std::filesystem::path m_path;
+  std::filesystem::path m_temp;  // OpenReplacing: the file written
+  bool m_failed = false;
 };
 
 // ---- small helpers of fixed-column text ----------------------------------

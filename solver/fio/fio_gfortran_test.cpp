@@ -26,47 +26,47 @@ namespace fs = std::filesystem;
 class GfortranTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("fio_gfortran_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    m_dir = fs::temp_directory_path() /
+            ("fio_gfortran_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
   }
   void TearDown() override {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(m_dir, ec);
   }
 
   // Compiles and runs the program; returns the lines it wrote to out.txt.
   // Skips the test when gfortran cannot be started.
   bool RunFortran(const std::string& source, std::vector<std::string>& lines) {
     {
-      std::ofstream f(dir_ / "prog.f90");
+      std::ofstream f(m_dir / "prog.f90");
       f << source;
     }
     platform::ProcessLaunch compile;
     compile.program = "gfortran";
     compile.arguments = {"-ffree-line-length-none", "-o", "prog", "prog.f90"};
-    compile.workingDirectory = dir_;
+    compile.workingDirectory = m_dir;
     compile.standardInput = "/dev/null";
     const auto cr = platform::RunProcess(compile);
     if (!cr.started) return false;
     EXPECT_EQ(cr.exitCode, 0) << "gfortran failed on:\n" << source;
     if (cr.exitCode != 0) return true;
     platform::ProcessLaunch run;
-    run.program = dir_ / "prog";
-    run.workingDirectory = dir_;
+    run.program = m_dir / "prog";
+    run.workingDirectory = m_dir;
     run.standardInput = "/dev/null";
     const auto rr = platform::RunProcess(run);
     EXPECT_TRUE(rr.started);
     EXPECT_EQ(rr.exitCode, 0);
-    std::ifstream in(dir_ / "out.txt");
+    std::ifstream in(m_dir / "out.txt");
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return true;
   }
 
-  fs::path dir_;
+  fs::path m_dir;
 };
 
 #define RUN_FORTRAN_OR_SKIP(src, lines)                                   \
@@ -517,7 +517,7 @@ TEST_F(GfortranTest, SequentialFileReadsMatch) {
       "   3.0\n"
       "   4.0\n";
   {
-    std::ofstream f(dir_ / "data.txt", std::ios::binary);
+    std::ofstream f(m_dir / "data.txt", std::ios::binary);
     f << data;
   }
   const std::string src = R"(program p
@@ -548,7 +548,7 @@ end program
   ASSERT_EQ(lines.size(), 7u);
 
   fio::Reader r;
-  ASSERT_EQ(r.Open(dir_ / "data.txt"), 0);
+  ASSERT_EQ(r.Open(m_dir / "data.txt"), 0);
   std::int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
   float x = 0, y = 0;
   float arr[4] = {};

@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 class FioFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("fio_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    m_dir = fs::temp_directory_path() /
+            ("fio_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
   }
   void TearDown() override {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(m_dir, ec);
   }
   std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -35,13 +35,13 @@ class FioFileTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
+  fs::path m_dir;
 };
 
 TEST_F(FioFileTest, ReaderAcceptsCrLfAndAMissingLastLineEnd) {
-  std::ofstream(dir_ / "a.txt", std::ios::binary) << "  1.5  2.5\r\n3 4\r\n\r\nlast";
+  std::ofstream(m_dir / "a.txt", std::ios::binary) << "  1.5  2.5\r\n3 4\r\n\r\nlast";
   fio::Reader r;
-  ASSERT_EQ(r.Open(dir_ / "a.txt"), 0);
+  ASSERT_EQ(r.Open(m_dir / "a.txt"), 0);
   float a = 0, b = 0;
   std::int32_t c = 0, d = 0;
   ASSERT_EQ(r.Read(fio::Format("(2F5.1)"), {a, b}), 0);
@@ -66,9 +66,9 @@ TEST_F(FioFileTest, ReaderAcceptsCrLfAndAMissingLastLineEnd) {
 }
 
 TEST_F(FioFileTest, ListReadOfAnArrayCrossesRecordsAndIgnoresTheRestOfTheLast) {
-  std::ofstream(dir_ / "g.txt", std::ios::binary) << "1 2\r\n3,4 5 6\r\n7\r\n";
+  std::ofstream(m_dir / "g.txt", std::ios::binary) << "1 2\r\n3,4 5 6\r\n7\r\n";
   fio::Reader r;
-  ASSERT_EQ(r.Open(dir_ / "g.txt"), 0);
+  ASSERT_EQ(r.Open(m_dir / "g.txt"), 0);
   std::int32_t row[4] = {};
   ASSERT_EQ(r.ReadList({std::span<std::int32_t>(row)}), 0);
   EXPECT_EQ(row[3], 4);
@@ -79,39 +79,39 @@ TEST_F(FioFileTest, ListReadOfAnArrayCrossesRecordsAndIgnoresTheRestOfTheLast) {
 
 TEST_F(FioFileTest, OpenStatusNamesTheFailure) {
   fio::Reader r;
-  EXPECT_EQ(r.Open(dir_ / "none.txt"), fio::kFileNotFound);
-  EXPECT_EQ(r.Open(dir_), fio::kOpenFailure);
+  EXPECT_EQ(r.Open(m_dir / "none.txt"), fio::kFileNotFound);
+  EXPECT_EQ(r.Open(m_dir), fio::kOpenFailure);
   std::string line;
   EXPECT_GT(r.ReadLine(line), 0);  // not connected
   fio::Writer w;
-  EXPECT_GT(w.Open(dir_ / "no" / "such" / "folder.txt"), 0);
+  EXPECT_GT(w.Open(m_dir / "no" / "such" / "folder.txt"), 0);
 }
 
 TEST_F(FioFileTest, WriterEndsRecordsWithItsLineEnd) {
   {
     fio::Writer w;
-    ASSERT_EQ(w.Open(dir_ / "out.txt"), 0);
+    ASSERT_EQ(w.Open(m_dir / "out.txt"), 0);
     ASSERT_EQ(w.Write(fio::Format("(3I3)"), {1, 2, 3, 4}), 0);
     ASSERT_EQ(w.WriteLine("end"), 0);
     ASSERT_EQ(w.Close(), 0);
   }
-  EXPECT_EQ(ReadAll(dir_ / "out.txt"), "  1  2  3\r\n  4\r\nend\r\n");
+  EXPECT_EQ(ReadAll(m_dir / "out.txt"), "  1  2  3\r\n  4\r\nend\r\n");
   {
     fio::Writer w("\n");
-    ASSERT_EQ(w.Open(dir_ / "out.txt"), 0);  // an existing file is emptied
+    ASSERT_EQ(w.Open(m_dir / "out.txt"), 0);  // an existing file is emptied
     w.WriteLine("x");
   }
-  EXPECT_EQ(ReadAll(dir_ / "out.txt"), "x\n");
+  EXPECT_EQ(ReadAll(m_dir / "out.txt"), "x\n");
 }
 
 // A replacing writer leaves the old file as it is until its close succeeds;
 // a writer dropped or discarded before that leaves no file of its own.
 TEST_F(FioFileTest, ReplacingWriterRenamesOnlyACompleteFile) {
-  const fs::path target = dir_ / "ZMAX1.dat";
+  const fs::path target = m_dir / "ZMAX1.dat";
   std::ofstream(target, std::ios::binary) << "old";
   const auto entries = [&] {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++n;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir)) ++n;
     return n;
   };
   {
@@ -137,7 +137,7 @@ TEST_F(FioFileTest, ReplacingWriterRenamesOnlyACompleteFile) {
   ASSERT_EQ(w.Close(), 0);
   EXPECT_EQ(ReadAll(target), "new\r\n");
   EXPECT_EQ(entries(), 1);
-  EXPECT_EQ(w.OpenReplacing(dir_ / "missing" / "x.dat"), fio::kOpenFailure);
+  EXPECT_EQ(w.OpenReplacing(m_dir / "missing" / "x.dat"), fio::kOpenFailure);
 }
 
 TEST_F(FioFileTest, BackspaceStepsBackOneRecord) {

@@ -29,16 +29,16 @@ class BreakingTest : public ::testing::Test {
     s.dispersive = 1;
     s.nonlinear = 1;
     s.eddy = 0.1f;
-    c_.Create({s});
-    LAYER& l = c_.LAYERS(1);
+    m_c.Create({s});
+    LAYER& l = m_c.LAYERS(1);
     l.H.fill(2.0f);
-    c_.Finish();
+    m_c.Finish();
   }
 
   // A crest of level `z` on cell (4, 4) whose x flux is uniform, so that
   // the x indicator is |M / D| / c: `froude` sets it. No y flux.
   void Crest(float z, float froude) {
-    LAYER& l = c_.LAYERS(1);
+    LAYER& l = m_c.LAYERS(1);
     l.Z.fill(0.0f);
     l.Z(4, 4) = z;
     for (int j = 1; j <= l.JMAX; ++j)
@@ -52,7 +52,7 @@ class BreakingTest : public ::testing::Test {
   }
   float Speed(float z) const { return std::sqrt(RUN_PARAMS.GRAV * (z + 2.0f)); }
 
-  SyntheticCase c_;
+  SyntheticCase m_c;
 };
 
 // The threshold bands of the indicator, on the crest cell: up to the end
@@ -60,7 +60,7 @@ class BreakingTest : public ::testing::Test {
 // the breaking start, above it the BETA rule; between the end value and the
 // diffusion start nothing. A trough is never examined.
 TEST_F(BreakingTest, ThresholdBands) {
-  LAYER& l = c_.LAYERS(1);
+  LAYER& l = m_c.LAYERS(1);
   const float z = 0.5f;
   const float A = z, c = Speed(z);
   struct Case {
@@ -77,7 +77,7 @@ TEST_F(BreakingTest, ThresholdBands) {
        }) {
     SCOPED_TRACE(k.what);
     Crest(k.zLevel, k.froude);
-    BREAK(c_.LAYERS, 1, l.MASK_DISP);
+    BREAK(m_c.LAYERS, 1, l.MASK_DISP);
     EXPECT_NEAR(l.VISC_X(4, 4), k.visc, 1e-5f);
     EXPECT_EQ(l.VISC_Y(4, 4), e0);  // no y flux: By = 0
     EXPECT_EQ(l.VISC_X(3, 3), e0);  // level 0 is below EPS: not examined
@@ -88,7 +88,7 @@ TEST_F(BreakingTest, ThresholdBands) {
 // end value changes nothing, one equal to the breaking start takes the ALF
 // rule. The indicator is made exact by setting the thresholds to it.
 TEST_F(BreakingTest, ExactThresholds) {
-  LAYER& l = c_.LAYERS(1);
+  LAYER& l = m_c.LAYERS(1);
   RunParams& p = RUN_PARAMS;
   const float z = 0.5f, A = z, c = Speed(z);
   Crest(z, 0.4f);
@@ -100,17 +100,17 @@ TEST_F(BreakingTest, ExactThresholds) {
   p.BRK_END = bx;
   p.BRK_DIFF_START = 0.0f;
   p.BRK_START = 1.0f;
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_EQ(l.VISC_X(4, 4), 0.1f);
   p.BRK_END = 0.0f;
   p.BRK_START = bx;
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_NEAR(l.VISC_X(4, 4), 0.1f - 0.5f * c * A, 1e-6f);
   // A breaking start below the diffusion start: the band between them
   // takes the BETA rule.
   p.BRK_START = 0.1f;
   p.BRK_DIFF_START = 0.9f;
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_NEAR(l.VISC_X(4, 4), 0.1f + 2.0f * c * A, 1e-5f);
 }
 
@@ -118,16 +118,16 @@ TEST_F(BreakingTest, ExactThresholds) {
 // last step and now lies in the quiet band returns to it, and the flags
 // follow the viscosity (0 where it ends at 0).
 TEST_F(BreakingTest, NoMemoryBetweenSteps) {
-  LAYER& l = c_.LAYERS(1);
+  LAYER& l = m_c.LAYERS(1);
   const float z = 0.5f;
   Crest(z, 0.8f);
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_GT(l.VISC_X(4, 4), 1.0f);
   Crest(z, 0.45f);  // diffusion band of the next step
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_NEAR(l.VISC_X(4, 4), 0.1f - 0.5f * Speed(z) * z, 1e-5f);
   Crest(z, 0.25f);  // quiet band
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_EQ(l.VISC_X(4, 4), 0.1f);
   EXPECT_EQ(l.MASK_VIS1(4, 4), 1);
 
@@ -135,11 +135,11 @@ TEST_F(BreakingTest, NoMemoryBetweenSteps) {
   // while a breaking cell sets it.
   l.EDDY_X = l.EDDY_Y = 0.0f;
   Crest(z, 0.25f);
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_EQ(l.MASK_VIS1(4, 4), 0);
   EXPECT_EQ(l.MASK_VIS2(4, 4), 0);
   Crest(z, 0.8f);
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_EQ(l.MASK_VIS1(4, 4), 1);
   EXPECT_EQ(l.MASK_VIS2(4, 4), 0);
   EXPECT_EQ(l.MASK_VIS1(4, 3), 0);
@@ -148,16 +148,16 @@ TEST_F(BreakingTest, NoMemoryBetweenSteps) {
 // On a Cartesian layer the y indicator is the x indicator turned by 90
 // degrees: the same crest with its flux along y breaks in VISC_Y alone.
 TEST_F(BreakingTest, YIndicatorMirrorsX) {
-  LAYER& l = c_.LAYERS(1);
+  LAYER& l = m_c.LAYERS(1);
   const float z = 0.5f;
   Crest(z, 0.8f);
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   const float vx = l.VISC_X(4, 4);
   const float flux = l.M(1, 1, 2);
   l.M.fill(0.0f);
   for (int j = 0; j <= l.JMAX; ++j)
     for (int i = 1; i <= l.IMAX; ++i) l.N(i, j, 2) = flux;
-  BREAK(c_.LAYERS, 1, l.MASK_DISP);
+  BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_EQ(l.VISC_Y(4, 4), vx);
   EXPECT_EQ(l.VISC_X(4, 4), 0.1f);
 }

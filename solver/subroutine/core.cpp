@@ -48,7 +48,7 @@ void NumericalCore::MOMENT(LayerArray& LAYERS, int L, Mask& MASK_LIN) {
 }
 void NumericalCore::NLMOMENT(LayerArray& LAYERS, int L, Mask& MASK_MASS, Mask& MASK_SEA,
                              Mask& MASK_DISP2) {
-  auto& w = work_[static_cast<std::size_t>(L)];
+  auto& w = m_work[static_cast<std::size_t>(L)];
   if (!w) w = std::make_unique<LayerWork>();
   tidemill::NLMOMENT(LAYERS, L, MASK_MASS, MASK_SEA, MASK_DISP2, w.get());
 }
@@ -62,12 +62,12 @@ void NumericalCore::BOUNDARY_DS(LayerArray& LAYERS, int L, int code) {
   tidemill::BOUNDARY_DS(LAYERS, L, code);
 }
 void NumericalCore::DISPER(LayerArray& LAYERS, int L, int /*n*/) {
-  auto& w = work_[static_cast<std::size_t>(L)];
+  auto& w = m_work[static_cast<std::size_t>(L)];
   if (!w) w = std::make_unique<LayerWork>();
   tidemill::DISPER(LAYERS, L, w.get());
 }
 void NumericalCore::VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
-  auto& w = work_[static_cast<std::size_t>(L)];
+  auto& w = m_work[static_cast<std::size_t>(L)];
   if (!w) w = std::make_unique<LayerWork>();
   tidemill::VELOCITY(LAYERS, L, MASK_SEA, m_velocityGrids[static_cast<std::size_t>(L)],
                      &w->velocityRows);

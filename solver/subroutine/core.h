@@ -221,7 +221,7 @@ class NumericalCore : public SolverCore {
   void LS_FORCING(LayerArray& LAYERS, int NACTIVE, int n) override;
 
  private:
-  std::array<std::unique_ptr<LayerWork>, kLayerRecords + 1> work_;
+  std::array<std::unique_ptr<LayerWork>, kLayerRecords + 1> m_work;
   std::array<bool, kLayerRecords + 1> m_velocityGrids = [] {
     std::array<bool, kLayerRecords + 1> all{};
     all.fill(true);

@@ -140,7 +140,7 @@ class SyntheticCase {
     START_NEST_WORK(LAYERS, NLAYER, core);
     RUN_PARAMS.WINDOW_FULL = 0;
     RUN_PARAMS.TIME = 0.0f;
-    step_ = 0;
+    m_step = 0;
   }
 
   // Steps n = 1.. of layer 1 with the nested sub-steps, as the main
@@ -149,18 +149,18 @@ class SyntheticCase {
   // layer 2 within step n.
   void Run(int steps, const std::function<void(int n, int k)>& afterSubstep = {}) {
     for (int k = 0; k < steps; ++k) {
-      const int n = ++step_;
+      const int n = ++m_step;
       core.LS_FORCING(LAYERS, NACTIVE, n);
       const int parts = LAYERS(2).NPART_T;
       for (int k2 = 1; k2 <= parts; ++k2) {
-        SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters_, core);
+        SUBSTEP(LAYERS, 2, k2, n, NACTIVE, m_counters, core);
         if (afterSubstep) afterSubstep(n, k2);
       }
       RUN_PARAMS.TIME = static_cast<float>(n) * LAYERS(1).DT;
     }
   }
 
-  int step() const { return step_; }
+  int step() const { return m_step; }
 
   // Sets a grid of layer L from a function of the cell centre (x, y) in
   // metres from the corner of the layer.
@@ -171,8 +171,8 @@ class SyntheticCase {
   }
 
  private:
-  int step_ = 0;
-  std::array<int, kLayerRecords + 1> counters_{};
+  int m_step = 0;
+  std::array<int, kLayerRecords + 1> m_counters{};
 };
 
 // Water volume of a layer in units of DX^2 / DT: the levels times the cell

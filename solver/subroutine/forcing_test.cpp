@@ -23,33 +23,33 @@ class ForcingFileTest : public ::testing::Test {
     ResetRunFiles();
     RUN_PARAMS.LS_ON = 1;
     RUN_PARAMS.LS_LAYER = 1;
-    layers_(1).DT = 0.5f;
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("forcing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    m_layers(1).DT = 0.5f;
+    m_folder = std::filesystem::path(::testing::TempDir()) /
+               ("forcing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
   }
   void TearDown() override {
     ResetRunFiles();
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(m_folder);
   }
 
   // The logs as the main program opens them before the time loop.
   void OpenLogs() {
-    ASSERT_EQ(Files().poreLog.Open(folder_ / "Pore_data.dat"), 0);
-    ASSERT_EQ(Files().seismicLog.Open(folder_ / "Seismic_data.dat"), 0);
+    ASSERT_EQ(Files().poreLog.Open(m_folder / "Pore_data.dat"), 0);
+    ASSERT_EQ(Files().seismicLog.Open(m_folder / "Seismic_data.dat"), 0);
     Files().seismicLog.Write(fio::Format("(4A10)"), {"Time(sec)", "Z", "X", "Y"});
   }
   std::string ReadLog(const char* name) {
     Files().poreLog.Close();
     Files().seismicLog.Close();
-    std::ifstream in(folder_ / name, std::ios::binary);
+    std::ifstream in(m_folder / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void Step(int n) { LS_FORCING(layers_, n); }
+  void Step(int n) { LS_FORCING(m_layers, n); }
 
-  LayerArray layers_;
-  std::filesystem::path folder_;
+  LayerArray m_layers;
+  std::filesystem::path m_folder;
 };
 
 // The pore-pressure series: blank lines are passed over, the rest of a

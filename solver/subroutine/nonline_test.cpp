@@ -401,7 +401,9 @@ TEST(FaceRowNumbering, FullRowEqualsFaceByFace) {
     EXPECT_NE(std::count(slow.front.begin(), slow.front.end(), 1), 0);
     EXPECT_NE(std::count(slow.front.begin(), slow.front.end(), 2), 0);
     EXPECT_NE(std::count(slow.d2.begin() + first, slow.d2.end(), 0.0f), 0);
-    if (flags) EXPECT_NE(std::count(slow.adv.begin(), slow.adv.end(), 1), 0);
+    if (flags) {
+      EXPECT_NE(std::count(slow.adv.begin(), slow.adv.end(), 1), 0);
+    }
   }
 }
 

@@ -36,7 +36,6 @@ constexpr int kIdEditY = 1150;
 constexpr int kIdSpinX = 1147;
 constexpr int kIdSpinY = 1148;
 
-section::PixelRect ToRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 wxRect ToWx(const section::PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The number in an edit; nothing for text that is not an integer.

@@ -32,7 +32,6 @@ namespace {
 using program_test::FindTopLevel;
 using program_test::Shot;
 using program_test::WhenShown;
-void Pump() { program_test::PumpEvents(); }
 
 void Press(wxWindow* button) {
   wxCommandEvent e(wxEVT_BUTTON, button->GetId());

@@ -29,8 +29,6 @@ enum {
   kIdSheet,
 };
 
-wxColour ToWx(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 }  // namespace
 
 // The preview: the preview bitmap stretched over the whole area (grey
