@@ -227,7 +227,9 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
 
 #pragma omp parallel num_threads(threads)
   {
-#pragma omp for schedule(static)
+    // A row costs some milliseconds and every cell is its own: rows are
+    // handed out one at a time, so that no thread waits for a slow one.
+#pragma omp for schedule(dynamic)
     for (int j = j1; j <= j2; ++j) {
       for (int i = i1; i <= i2; ++i) {
         double x = 0.0, y = 0.0, hx = ds, hy = ds;
