@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "solver/fio/fio.h"
 #include "solver/initial_file.h"

@@ -157,13 +157,11 @@ namespace core_detail {
 // one). Each branch of FirstOrder is formed and the one that applies is
 // selected, so the loop runs as a vector loop; the values are those of
 // AdvXOwnRow + AdvXCrossRows (x faces) or AdvYOwnRows + AdvYCrossRow (y
-// faces) bit for bit. `own` is the row of the own stencil and `ownLo`,
-// `ownHi` its neighbours below and above along the own direction, given as
-// an offset (`ownStep` = 1: the faces i - 1 and i + 1 of the same row) or
-// as the rows below and above (`ownStep` = 0). The cross stencil is the
-// same with `cross`, `crossLo`, `crossHi` and `crossStep`. `flow` is the
-// flux of the own direction at the face, `crossFlow` the mean flux of the
-// other one; `qOwn` and `qCross` select the quotient rows.
+// faces) bit for bit. A stencil gives, for each face of the row, its
+// quotient and the quotient, depth and front state of its upstream face
+// for a positive and for a negative flow: row pointers shifted by one
+// face along the row, or the rows below and above. `flow` is the flux of
+// the own direction at the face, `crossFlow` the mean flux of the other.
 struct FirstOrderStencil {
   const float* q;      // quotient of the centre face
   const float* qLo;    // of the upstream face for a positive flow
@@ -485,28 +483,28 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
                      Row0(l.H, j2) + o};
   };
   if (!directRows) {
-  const core_detail::FaceEntries ex{&xl.list(0, 1), &xl.list(0, 2), &xl.front(0), &xl.adv(0)};
-  const core_detail::FaceEntries ey{&yl.list(0, 1), &yl.list(0, 2), &yl.front(0), &yl.adv(0)};
-  BuildFaceRows(
-      xl, is - 1, ie, js - 1, je + 1,
-      [&](int j) { return core_detail::CountFaceRow(cells(j, true), is - 1, ie); },
-      [&](int j, int n, bool full, std::int32_t* map) {
-        core_detail::NumberFaceRow(cells(j, true), ex, is - 1, ie, n, full, map, eps, zero);
-      });
-  BuildFaceRows(
-      yl, is - 1, ie + 1, js - 1, je,
-      [&](int j) { return core_detail::CountFaceRow(cells(j, false), is - 1, ie + 1); },
-      [&](int j, int n, bool full, std::int32_t* map) {
-        core_detail::NumberFaceRow(cells(j, false), ey, is - 1, ie + 1, n, full, map, eps, zero);
-      });
+    const core_detail::FaceEntries ex{&xl.list(0, 1), &xl.list(0, 2), &xl.front(0), &xl.adv(0)};
+    const core_detail::FaceEntries ey{&yl.list(0, 1), &yl.list(0, 2), &yl.front(0), &yl.adv(0)};
+    BuildFaceRows(
+        xl, is - 1, ie, js - 1, je + 1,
+        [&](int j) { return core_detail::CountFaceRow(cells(j, true), is - 1, ie); },
+        [&](int j, int n, bool full, std::int32_t* map) {
+          core_detail::NumberFaceRow(cells(j, true), ex, is - 1, ie, n, full, map, eps, zero);
+        });
+    BuildFaceRows(
+        yl, is - 1, ie + 1, js - 1, je,
+        [&](int j) { return core_detail::CountFaceRow(cells(j, false), is - 1, ie + 1); },
+        [&](int j, int n, bool full, std::int32_t* map) {
+          core_detail::NumberFaceRow(cells(j, false), ey, is - 1, ie + 1, n, full, map, eps, zero);
+        });
 
-  // 5. Wall faces never enter a higher-order stencil.
-  for (int k = 1; k <= l.NSEAWALL; ++k) {
-    if (l.SEAWALL.DIR(k) == 1) xl.adv(xl.map(l.SEAWALL.X(k), l.SEAWALL.Y(k))) = 0;
-    if (l.SEAWALL.DIR(k) == 2) yl.adv(yl.map(l.SEAWALL.X(k), l.SEAWALL.Y(k))) = 0;
-  }
-  xl.adv(0) = 0;
-  yl.adv(0) = 0;
+    // 5. Wall faces never enter a higher-order stencil.
+    for (int k = 1; k <= l.NSEAWALL; ++k) {
+      if (l.SEAWALL.DIR(k) == 1) xl.adv(xl.map(l.SEAWALL.X(k), l.SEAWALL.Y(k))) = 0;
+      if (l.SEAWALL.DIR(k) == 2) yl.adv(yl.map(l.SEAWALL.X(k), l.SEAWALL.Y(k))) = 0;
+    }
+    xl.adv(0) = 0;
+    yl.adv(0) = 0;
   }
 
   // 6./7. The landslide and debris layers and their exchange with the water.
