@@ -7,7 +7,7 @@
 #   morvane_test(<name> [DISPLAY] [WX] [NO_MAIN] SOURCES ... [LIBS ...] [LABELS ...])
 #       A GoogleTest program registered with CTest. DISPLAY marks tests that
 #       open a window or an OpenGL context; they carry the label "display"
-#       and run under xvfb-run (the sanitizer build skips them). WX marks a
+#       and run under xvfb-run (the sanitizer build leaves them out). WX marks a
 #       test that links wxWidgets; it is skipped when MORVANE_GUI is off.
 #       NO_MAIN leaves out gtest_main for tests that bring their own main().
 #       WX DISPLAY tests get the shared main() that starts wxWidgets.
@@ -42,6 +42,10 @@ function(morvane_test name)
   endif()
   cmake_parse_arguments(ARG "DISPLAY;WX;NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_WX AND NOT MORVANE_GUI)
+    return()
+  endif()
+  if(ARG_DISPLAY AND MORVANE_SANITIZE)
+    # The sanitizer build runs the tests without a display only.
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
