@@ -11,6 +11,80 @@
 #       test that links wxWidgets; it is skipped when MORVANE_GUI is off.
 #       NO_MAIN leaves out gtest_main for tests that bring their own main().
 #       WX DISPLAY tests get the shared main() that starts wxWidgets.
+#
+#   The tests and the wx libraries use precompiled headers, one per kind
+#   (morvane_use_precompiled_headers): the standard library and GoogleTest
+#   for the tests, wxWidgets for the wx libraries, both for the wx tests.
+
+# The precompiled headers: one owner target per kind, made on first use and
+# reused by every target of that kind (their compile flags are the same).
+# The owners of the tests are programs so that they are compiled as
+# position-independent executables like the tests.
+set(MORVANE_PCH_STD
+  <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string>
+  <string_view> <utility> <vector>)
+set(MORVANE_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(MORVANE_PCH_WX <wx/wx.h>)
+
+# morvane_links_openmp(<out> <libs...>): whether the libraries (or what
+# they link, as far as it is defined yet) bring OpenMP, whose compile flag
+# a precompiled header must share with its users.
+function(morvane_links_openmp out)
+  set(todo ${ARGN})
+  set(seen)
+  set(found OFF)
+  while(todo AND NOT found)
+    list(POP_FRONT todo lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib STREQUAL "OpenMP::OpenMP_CXX")
+      set(found ON)
+    elseif(TARGET ${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      if(NOT imported)
+        get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+        if(deps)
+          list(APPEND todo ${deps})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(morvane_use_precompiled_headers target kind)
+  morvane_links_openmp(openmp ${ARGN})
+  if(openmp)
+    set(kind ${kind}_openmp)
+  endif()
+  set(owner morvane_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(main ${PROJECT_BINARY_DIR}/morvane_pch_main.cpp)
+    if(NOT EXISTS ${main})
+      file(WRITE ${main} "int main() { return 0; }\n")
+    endif()
+    set(headers ${MORVANE_PCH_STD})
+    if(kind MATCHES "test")
+      add_executable(${owner} ${main})
+      target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND headers ${MORVANE_PCH_TEST})
+    else()
+      add_library(${owner} OBJECT ${main})
+    endif()
+    if(kind MATCHES "wx")
+      target_link_libraries(${owner} PRIVATE ${wxWidgets_LIBRARIES})
+      list(APPEND headers ${MORVANE_PCH_WX})
+    endif()
+    if(openmp)
+      target_link_libraries(${owner} PRIVATE OpenMP::OpenMP_CXX)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
 
 function(morvane_library name)
   cmake_parse_arguments(ARG "WX" "" "SOURCES;LIBS" ${ARGN})
@@ -33,6 +107,7 @@ function(morvane_library name)
   endif()
   if(ARG_WX)
     target_link_libraries(${name} PUBLIC ${wxWidgets_LIBRARIES})
+    morvane_use_precompiled_headers(${name} wx ${ARG_LIBS})
   endif()
 endfunction()
 
@@ -58,6 +133,9 @@ function(morvane_test name)
   endif()
   if(ARG_WX)
     target_link_libraries(${name} PRIVATE ${wxWidgets_LIBRARIES})
+    morvane_use_precompiled_headers(${name} wx_test ${ARG_LIBS})
+  else()
+    morvane_use_precompiled_headers(${name} test ${ARG_LIBS})
   endif()
   set(labels ${ARG_LABELS})
   if(ARG_DISPLAY)
