@@ -79,7 +79,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
   stage "sanitizer build"
   # The windows are tested in the first build; the sanitizer build leaves the
-  # wx parts out (their rules, which hold the logic, are still built and tested).
+  # wx parts out (their rules, which hold the logic, are still built and
+  # tested), and with them the display tests, the benchmarks and the sample
+  # maker.
   "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
     -DMORVANE_GUI=OFF
   stage "sanitizer tests"
@@ -87,13 +89,13 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
     ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900
 fi
 if [ "${MORVANE_SKIP_FUZZ:-0}" != "1" ]; then
-  # Each reader of outside files has a libFuzzer target (clang builds,
-  # AddressSanitizer and UndefinedBehaviorSanitizer).
-  for fuzz in "$root"/scripts/fuzz-*.sh; do
-    [ -x "$fuzz" ] || continue
-    stage "$(basename "$fuzz" .sh)"
-    "$fuzz" "${MORVANE_FUZZ_SECONDS:-60}"
-  done
+  # Each reader of outside files has a libFuzzer target (clang build,
+  # AddressSanitizer and UndefinedBehaviorSanitizer); they share a fixed
+  # amount of processor time, as many at once as there are processors.
+  stage "fuzz build"
+  "$root/scripts/fuzz-readers.sh" --build
+  stage fuzz
+  "$root/scripts/fuzz-readers.sh" "${MORVANE_FUZZ_BUDGET:-420}"
 fi
 stage_end
 echo "== all tests passed"
