@@ -481,11 +481,18 @@ bool CMainFrameController::OpenDroppedFiles(const std::vector<std::string>& path
   return OpenDocumentFile(first);
 }
 
-bool CMainFrameController::OpenStartupFile(const std::string& path) {
-  if (path.empty()) return false;
+bool CMainFrameController::OpenStartupFile(const std::string& typed) {
+  if (typed.empty()) return false;
+  // The case and the recent list keep the path from the folder the program
+  // was started in, not as typed.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(typed, ec);
+  const std::string path = ec ? typed : absolute.lexically_normal().string();
   if (LowerExtension(path) == ".dmd") {
+    // A hand-over that was taken in has consumed its grid file: the case
+    // made from it exists nowhere else until it is saved.
     const bool ok = m_doc.HandOverGridFile(path);
-    m_doc.SetModified(false);
+    m_doc.SetModified(ok);
     AfterCaseReplaced();
     return ok;
   }
@@ -501,6 +508,15 @@ bool CMainFrameController::QueryClose() {
     return false;
   }
   return ConfirmDiscardChanges();
+}
+
+void CMainFrameController::SaveSettings() {
+  if (m_settings.settingsPath.empty()) return;
+  try {
+    m_settings.Save();
+  } catch (const std::exception& e) {
+    Warn(std::string("設定ファイルを保存できませんでした。\n") + e.what());
+  }
 }
 
 void CMainFrameController::AddPathToRecentList(const std::string& path) {
@@ -709,6 +725,18 @@ void CMainFrameController::SetHasResults() { m_doc.m_bHasResults = 1; }
 
 void CMainFrameController::ApplyFieldDrawSetting(std::int32_t contourMode) {
   m_doc.ApplyFieldDrawSetting(contourMode);
+}
+
+std::optional<std::filesystem::path> CompleteSaveFileName(std::filesystem::path chosen,
+                                                          const std::string& defaultExtension) {
+  if (!chosen.extension().empty() || defaultExtension.empty()) return chosen;
+  chosen += defaultExtension;
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
+      Ask(chosen.filename().string() + " は既に存在します。\n上書きしますか?",
+          platform::MsgButtons::YesNo, platform::MsgIcon::Warning) != platform::MsgResult::Yes)
+    return std::nullopt;
+  return chosen;
 }
 
 // --- Result files ------------------------------------------------------------------------------

@@ -160,6 +160,9 @@ class CMainFrameController : public IFrameMessageSink,
   // The frame's close box or Exit: true when the frame may be destroyed.
   // While busy it asks whether to stop and only requests the stop.
   bool QueryClose();
+  // Writes the settings store when the frame closes; a failure is told and
+  // the program still ends (a store without a folder is not written).
+  void SaveSettings();
 
   // --- Run control ------------------------------------------------------------------
   void StartSimulation();
@@ -246,6 +249,13 @@ class CMainFrameController : public IFrameMessageSink,
   // The batch run's own copy of the inputs.
   std::unique_ptr<COrbeckProperty> m_batchInput;
 };
+
+// The file that a save dialog chose, with the default extension added when
+// the name has none. The dialog asked about replacing the name as typed;
+// when the added extension names a file that exists, the user is asked
+// here (Yes/No). Nothing when the answer is No.
+std::optional<std::filesystem::path> CompleteSaveFileName(std::filesystem::path chosen,
+                                                          const std::string& defaultExtension);
 
 // Removes, from the folder, only the files that a landslide run writes there
 // (result grids G/M/UV*.dat and the run's list and table files); symbolic
