@@ -15,6 +15,7 @@
 #include "shell/command_ids.h"
 #include "shell/recent_files.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/result_folder.h"
 
 namespace {
 
@@ -537,6 +538,12 @@ void CMainFrameController::StartSimulation() {
   StartLandslideSimulation();
 }
 
+std::vector<std::filesystem::path> CMainFrameController::ProgramFolders() const {
+  std::vector<std::filesystem::path> folders{GetModuleFolder()};
+  if (!m_doc.m_strProgramFolder.empty()) folders.emplace_back(m_doc.m_strProgramFolder);
+  return folders;
+}
+
 std::string CMainFrameController::LandslideResultFolder() const {
   const CDataOutputSetting& output = m_doc.m_Property.outputSetting;
   if (!output.saveFolderText.empty()) return output.saveFolderText;
@@ -559,6 +566,11 @@ void CMainFrameController::StartLandslideSimulation() {
     const std::string folder = LandslideResultFolder();
     if (folder.empty()) {
       Warn(LoadMessageText(1009, 0));
+      return;
+    }
+    // A folder whose results could not be cleared is not written into.
+    if (const ClearTarget target = ResolveClearFolder(folder, ProgramFolders()); target.refused) {
+      Warn(target.reason);
       return;
     }
     std::error_code ec;
@@ -597,7 +609,13 @@ void CMainFrameController::StartLandslideRun() {
   engine->m_pAnimField = nullptr;
   engine->m_pThickField = nullptr;
   const std::string& folder = m_batchInput->outputSetting.resultFolder;
-  if (!folder.empty()) ClearLandslideResultFiles(folder);
+  if (!folder.empty()) {
+    const ClearResult cleared = ClearLandslideResultFiles(folder, ProgramFolders());
+    if (cleared.refused) {
+      Warn(cleared.reason);
+      return;
+    }
+  }
   SetRunToolbarState(1, 3);
   SetDisplayMode(0);
   m_window.OpenMessageWindow();
@@ -670,7 +688,16 @@ void CMainFrameController::ClearResults() {
     return;
   }
   const std::string folder = LandslideResultFolder();
-  if (!folder.empty()) ClearLandslideResultFiles(folder);
+  if (!folder.empty()) {
+    if (Ask(kClearResultsQuestion + folder, platform::MsgButtons::OkCancel) !=
+        platform::MsgResult::Ok)
+      return;
+    const ClearResult cleared = ClearLandslideResultFiles(folder, ProgramFolders());
+    if (cleared.refused) {
+      Warn(cleared.reason);
+      return;
+    }
+  }
   m_doc.m_bHasResults = 0;
   m_doc.ClearDerivedFields();
   SetDisplayMode(0);
@@ -740,25 +767,6 @@ std::optional<std::filesystem::path> CompleteSaveFileName(std::filesystem::path 
 }
 
 // --- Result files ------------------------------------------------------------------------------
-
-int ClearLandslideResultFiles(const std::filesystem::path& folder) {
-  static const std::regex kStep(R"((G|M|UV)-?[0-9]{7,}\.dat)");
-  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat",
-                                       "Ru.dat",    "K.dat",      "Rain.dat"};
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) || std::filesystem::is_symlink(folder, ec))
-    return 0;
-  int removed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::error_code fileEc;
-    if (!entry.is_regular_file(fileEc) || entry.is_symlink(fileEc)) continue;
-    const std::string name = entry.path().filename().string();
-    bool ours = std::regex_match(name, kStep);
-    for (const char* fixed : kFixed) ours = ours || name == fixed;
-    if (ours && std::filesystem::remove(entry.path(), fileEc)) ++removed;
-  }
-  return removed;
-}
 
 void CMainFrameController::LoadLandslideCaseForTsunami(const std::string& path, bool relink) {
   if (::LoadLandslideCaseForTsunami(m_doc.m_Tsunami.settings, path, relink, m_doc.m_strDataPath))

@@ -174,6 +174,8 @@ class CMainFrameController : public IFrameMessageSink,
   void ShowResults();
   void PlayLandslideResults();
   void ClearResults();
+  // The folders that no clear of results may touch: the program's own.
+  std::vector<std::filesystem::path> ProgramFolders() const;
 
   // --- Frame operations the document, engine and view call ---------------------------
   void ShowRunProgress(const std::string& text) override;
@@ -256,8 +258,3 @@ class CMainFrameController : public IFrameMessageSink,
 // here (Yes/No). Nothing when the answer is No.
 std::optional<std::filesystem::path> CompleteSaveFileName(std::filesystem::path chosen,
                                                           const std::string& defaultExtension);
-
-// Removes, from the folder, only the files that a landslide run writes there
-// (result grids G/M/UV*.dat and the run's list and table files); symbolic
-// links and other files are left. The number of files removed.
-int ClearLandslideResultFiles(const std::filesystem::path& folder);

@@ -11,6 +11,7 @@
 #include "platform/test_temp_dir.h"
 #include "shell/command_ids.h"
 #include "shell/recent_files.h"
+#include "tsunami/result_folder.h"
 
 namespace {
 
@@ -380,6 +381,39 @@ TEST(Controller, SettingsKeepAPathThatCodePage932CannotHold) {
   EXPECT_NE(hook.Shown()[0].text.find("設定ファイルを保存できませんでした。"), std::string::npos);
 }
 
+TEST(Controller, LandslideClearAsksAndRefusesProtectedFolders) {
+  platform::testing_support::TempDir dir;
+  Shell s;
+  s.doc.m_Property.calcCondition.analysisMode = 0;
+  const std::filesystem::path results = dir.path() / "results";
+  std::filesystem::create_directories(results);
+  std::ofstream(results / "G0000000.dat") << "x";
+  s.doc.m_Property.outputSetting.saveFolderText = results.string();
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Cancel});
+    s.controller.ClearResults();
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_NE(hook.Shown()[0].text.find(results.string()), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(results / "G0000000.dat"));
+  }
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    s.controller.ClearResults();
+    EXPECT_FALSE(std::filesystem::exists(results / "G0000000.dat"));
+  }
+  // The program's folder is refused after the question, with a warning.
+  const std::filesystem::path program = dir.path() / "program";
+  std::filesystem::create_directories(program);
+  std::ofstream(program / "G0000000.dat") << "x";
+  s.doc.m_strProgramFolder = program.string();
+  s.doc.m_Property.outputSetting.saveFolderText = program.string();
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  s.controller.ClearResults();
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(hook.Shown()[1].icon, platform::MsgIcon::Warning);
+  EXPECT_TRUE(std::filesystem::exists(program / "G0000000.dat"));
+}
+
 TEST(Controller, ClosingWhileBusyOnlyRequestsTheStop) {
   Shell s;
   {
@@ -431,7 +465,7 @@ TEST(ResultFiles, ClearingRemovesOnlyTheRunsOwnFiles) {
     touch(n);
   for (const char* n : {"notes.txt", "G12.dat", "Geometry.dat", "case.svt"}) touch(n);
   std::filesystem::create_symlink(dir.path() / "notes.txt", dir.path() / "G0000010.dat");
-  EXPECT_EQ(ClearLandslideResultFiles(dir.path()), 9);
+  EXPECT_EQ(ClearLandslideResultFiles(dir.path(), {}).removed, 9);
   for (const char* n : {"notes.txt", "G12.dat", "Geometry.dat", "case.svt", "G0000010.dat"})
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / n))) << n;
 }
