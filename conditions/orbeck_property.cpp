@@ -90,6 +90,10 @@ void COrbeckProperty::AllocateMeshParam() {
   if ((meshParam.nx != 0 || meshParam.ny != 0) && meshParam.nx == calcArea.nx &&
       meshParam.ny == calcArea.ny)
     return;
+  // A case that claims a large area without holding its mesh gets no
+  // per-node parameters for it: what a save writes stays bounded by what
+  // the case holds.
+  if (!HoldsMeshValues() && !HoldsAreaNodes(0)) return;
   meshParam.Allocate(calcArea.nx, calcArea.ny);
 }
 
@@ -144,6 +148,12 @@ bool COrbeckProperty::HoldsAreaNodes(std::size_t storedNodes) const {
 std::size_t COrbeckProperty::SerializeMeshValues(platform::Archive& ar) {
   const std::size_t count = NodeCount(calcArea);
   if (ar.IsStoring()) {
+    // A case without mesh values (one that claimed an area whose mesh its
+    // file did not hold) writes an empty block, which reads back the same.
+    if (count > 0 && !HoldsMeshValues()) {
+      ar << std::int32_t{0} << std::int32_t{0};
+      return 0;
+    }
     ar << calcArea.nx << calcArea.ny;
     if (count == 0) return count;
     // Every array is written with the area's node count, so that what is

@@ -80,6 +80,12 @@ class COrbeckProperty {
 
   // True when mesh-value array s exists.
   bool HasMeshValues(int s) const { return !meshValues[s].empty(); }
+  // True when any of the mesh-value arrays exists.
+  bool HoldsMeshValues() const {
+    for (int s = 0; s < kMeshValueSurfaces; ++s)
+      if (HasMeshValues(s)) return true;
+    return false;
+  }
 
   // File version under which Serialize reads or writes.
   std::int32_t version = kPropertyVersion;

@@ -35,7 +35,13 @@ std::int32_t FlagFromText(const std::string& text) {
 
 }  // namespace
 
-CSystemData::CSystemData() : settingsPath(platform::ConfigDir() / "SystemData.sxm") {}
+CSystemData::CSystemData() {
+  try {
+    settingsPath = platform::ConfigDir() / "SystemData.sxm";
+  } catch (const std::exception& e) {
+    m_folderError = e.what();
+  }
+}
 
 CSystemData::CSystemData(std::filesystem::path path) : settingsPath(std::move(path)) {}
 
@@ -71,4 +77,26 @@ void CSystemData::Save(const std::filesystem::path& path) const {
   root.AddChild(kStopMouse, CXmlNode::kText, platform::Format("%d", noMouseWhileCalculating));
   root.AddChild(kShowZero, CXmlNode::kText, platform::Format("%d", showZeroValues));
   root.Save(file);
+}
+
+std::string CSystemData::LoadOrCreate() {
+  constexpr std::string_view kDefaults = "既定の設定で起動します。";
+  if (settingsPath.empty()) {
+    return "設定フォルダを作成できませんでした。" + std::string(kDefaults) + "\n" + m_folderError;
+  }
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(settingsPath, ec));
+  try {
+    if (!exists) {
+      Save();
+      return {};
+    }
+    if (Load()) return {};
+    return "設定ファイルを読み込めませんでした。" + std::string(kDefaults) + "\n" +
+           settingsPath.string();
+  } catch (const std::exception& e) {
+    return std::string(exists ? "設定ファイルを読み込めませんでした。"
+                              : "設定ファイルを保存できませんでした。") +
+           std::string(kDefaults) + "\n" + e.what();
+  }
 }

@@ -203,6 +203,55 @@ TEST_F(SystemData, RoundTripInCodePage932) {
   EXPECT_EQ(b.settingsPath, m_dir / "other.sxm");
 }
 
+TEST_F(SystemData, PathsThatCodePage932CannotHoldAreKept) {
+  CSystemData a(m_dir / "s.sxm");
+  a.lastDataPath = "/data/café 😀 解析&#x41;.svt";
+  a.Save();
+  const std::string bytes = ReadBytes(m_dir / "s.sxm");
+  EXPECT_NE(bytes.find("caf&#xE9; &#x1F600; "), std::string::npos) << bytes;
+  CSystemData b(m_dir / "s.sxm");
+  ASSERT_TRUE(b.Load());
+  EXPECT_EQ(b.lastDataPath, a.lastDataPath);
+  // References that name no character stay as written.
+  WriteText(m_dir / "r.sxm",
+            "<?xml?><MORVANE_SYSTEM><LASTDATA>&#0;&#xD800;&#x110000;&#;&#x41</LASTDATA>"
+            "</MORVANE_SYSTEM>");
+  ASSERT_TRUE(b.Load(m_dir / "r.sxm"));
+  EXPECT_EQ(b.lastDataPath, "&#0;&#xD800;&#x110000;&#;&#x41");
+}
+
+TEST_F(SystemData, StartUpGoesOnWithDefaultsWhenTheStoreFails) {
+  // The settings folder cannot be made: a file stands where it should be.
+  WriteText(m_dir / "config", "a file, not a folder");
+  const char* kept = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = kept != nullptr ? kept : "";
+  ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+  CSystemData noFolder;
+  if (before.empty()) ::unsetenv("XDG_CONFIG_HOME");
+  else ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  EXPECT_TRUE(noFolder.settingsPath.empty());
+  EXPECT_NE(noFolder.LoadOrCreate().find("既定の設定で起動します。"), std::string::npos);
+  EXPECT_EQ(noFolder.skipTitleScreen, 0);
+
+  // The settings file cannot be read (a folder in its place) or parsed.
+  std::filesystem::create_directories(m_dir / "dir.sxm");
+  CSystemData unreadable(m_dir / "dir.sxm");
+  EXPECT_NE(unreadable.LoadOrCreate().find("設定ファイルを読み込めませんでした。"), std::string::npos);
+  WriteText(m_dir / "bad.sxm", "<?xml?><OTHER></OTHER>");
+  CSystemData unparsable(m_dir / "bad.sxm");
+  EXPECT_NE(unparsable.LoadOrCreate(), "");
+
+  // A missing file is made with the defaults; an existing one is read.
+  CSystemData fresh(m_dir / "new.sxm");
+  EXPECT_EQ(fresh.LoadOrCreate(), "");
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / "new.sxm"));
+  fresh.skipTitleScreen = 1;
+  fresh.Save();
+  CSystemData again(m_dir / "new.sxm");
+  EXPECT_EQ(again.LoadOrCreate(), "");
+  EXPECT_EQ(again.skipTitleScreen, 1);
+}
+
 TEST_F(SystemData, TextOfTheElements) {
   WriteText(m_dir / "t.sxm",
             "<?xml?>\r\n<MORVANE_SYSTEM>\r\n <LASTDATA>  /data/a b.svt \t</LASTDATA>\r\n"
@@ -249,7 +298,7 @@ TEST_F(SystemData, SaveFailuresLeaveTheOldFile) {
   CSystemData s(m_dir / "s.sxm");
   s.Save();
   const std::string before = ReadBytes(m_dir / "s.sxm");
-  s.lastDataPath = "emoji 😀 cannot be stored";
+  s.lastDataPath = "not UTF-8 \xFF";
   EXPECT_THROW(s.Save(), platform::cp932::EncodingError);
   EXPECT_EQ(ReadBytes(m_dir / "s.sxm"), before);
   s.lastDataPath = "/data/a.svt";

@@ -1,5 +1,7 @@
 #include "conditions/xml_node.h"
 
+#include <cstdio>
+
 #include "platform/archive.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
@@ -10,17 +12,85 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"Shif
 // Deeper trees than this are not read (the writer has no such limit).
 constexpr int kMaxDepth = 255;
 
+// The length of the UTF-8 sequence that starts with the byte (1 for a byte
+// that cannot start one: the conversion refuses it later).
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Characters that code page 932 cannot hold are written as character
+// references ("&#xE9;"), so that such text (a path with "é") is kept.
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const char c = text[k];
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&': out += "&amp;"; ++k; continue;
+      case '<': out += "&lt;"; ++k; continue;
+      case '>': out += "&gt;"; ++k; continue;
+      case '"': out += "&quot;"; ++k; continue;
+      case '\'': out += "&apos;"; ++k; continue;
+      default: break;
     }
+    const std::string_view sequence = text.substr(k, SequenceLength(static_cast<unsigned char>(c)));
+    k += sequence.size();
+    if (sequence.size() == 1 || platform::cp932::CanEncode(sequence)) {
+      out += sequence;
+      continue;
+    }
+    // Invalid UTF-8 throws EncodingError here, as the conversion would.
+    const std::u16string units = platform::cp932::Utf8ToUtf16(sequence);
+    char32_t code = units[0];
+    if (units.size() == 2) code = 0x10000 + ((code - 0xD800) << 10) + (units[1] - 0xDC00);
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(code));
+    out += reference;
   }
+}
+
+// The UTF-8 form of a character reference's code point; false for a value
+// that names no character.
+bool AppendCodePoint(std::string& out, unsigned long code) {
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return true;
+}
+
+// A character reference "&#x..;" or "&#..;" at the start of the text: its
+// length, with the character appended; 0 when there is none.
+std::size_t ReadCharacterReference(std::string_view text, std::string& out) {
+  if (!text.starts_with("&#")) return 0;
+  const bool hex = text.size() > 2 && (text[2] == 'x' || text[2] == 'X');
+  const std::size_t first = hex ? 3 : 2;
+  const std::size_t end = text.find(';', first);
+  if (end == std::string_view::npos || end == first || end - first > 8) return 0;
+  unsigned long code = 0;
+  for (std::size_t k = first; k < end; ++k) {
+    const char d = text[k];
+    int v = -1;
+    if (d >= '0' && d <= '9') v = d - '0';
+    else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+    else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+    if (v < 0) return 0;
+    code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+  }
+  return AppendCodePoint(out, code) ? end + 1 : 0;
 }
 
 std::string Unescape(std::string_view text) {
@@ -31,6 +101,10 @@ std::string Unescape(std::string_view text) {
   for (std::size_t k = 0; k < text.size();) {
     bool replaced = false;
     if (text[k] == '&') {
+      if (const std::size_t length = ReadCharacterReference(text.substr(k), out)) {
+        k += length;
+        continue;
+      }
       for (const auto& [entity, c] : kEntities) {
         if (text.substr(k, entity.size()) == entity) {
           out += c;

@@ -228,13 +228,24 @@ std::optional<std::vector<std::uint8_t>> COrbeckDoc::ReadFileOrWarn(const std::s
   }
 }
 
+std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& path) {
+  platform::FileHeadCheck head;
+  head.bytes = sizeof(std::int32_t);
+  head.accept = [](std::span<const std::uint8_t> first) {
+    platform::Archive ar(std::vector<std::uint8_t>(first.begin(), first.end()));
+    ReadVersion(ar);
+  };
+  return platform::ReadWholeFile(path, kMaxDataFileBytes, head);
+}
+
 std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
   const std::string path = TrimWhiteSpace(rawPath);
-  const std::optional<std::vector<std::uint8_t>> read = ReadFileOrWarn(path);
-  if (!read) return 0;
-  const std::vector<std::uint8_t>& bytes = *read;
   try {
-    ReadCase(bytes);
+    ReadCase(ReadDataFileBytes(path));
+  } catch (const platform::FileError&) {
+    // Missing, unreadable, not a regular file, or beyond the size limit.
+    ShowDocumentWarning(LoadMessageText(1001, 0));
+    return 0;
   } catch (const DataFileVersionError& e) {
     ShowDocumentWarning(LoadMessageText(1003, 0) + "\n\n" +
                         platform::Format("DATA IN = %d , MAX VER = %d",

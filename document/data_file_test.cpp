@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -304,6 +305,35 @@ TEST(DataFile, LoadOfAMissingFileSaysSo) {
   EXPECT_EQ(hook.Shown()[0].text, "ファイルの読込みに失敗しました。");
 }
 
+TEST(DataFile, OnlyRegularFilesWithAKnownVersionAreRead) {
+  const fs::path dir = TempDir("not_regular");
+  ASSERT_EQ(::mkfifo((dir / "x.svt").c_str(), 0600), 0);
+  // A sparse file far beyond the limit with a good version, and one of the
+  // same size that is not a case at all.
+  const auto good = ReadFixture(20020161);
+  platform::WriteFileAtomically(dir / "huge.svt", good);
+  fs::resize_file(dir / "huge.svt", std::uintmax_t(3) << 30);
+  platform::WriteFileAtomically(dir / "other.svt", std::string_view("\x7f" "ELF"));
+  fs::resize_file(dir / "other.svt", std::uintmax_t(3) << 30);
+  for (const fs::path& path :
+       {dir / "x.svt", fs::path("/dev/zero"), dir / "huge.svt", dir / "other.svt", dir}) {
+    SCOPED_TRACE(path.string());
+    Doc d;
+    platform::ScopedMessageBoxHook hook;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(d.doc.LoadDocumentFile(path.string()), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+  }
+  {
+    // The head decides: a file that is not a case says so by its version.
+    Doc d;
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_EQ(d.doc.LoadDocumentFile((dir / "other.svt").string()), 0);
+    EXPECT_NE(hook.Shown()[0].text.find("データファイルではありません"), std::string::npos);
+  }
+}
+
 TEST(DataFile, SaveChoosesTheFormatAndClearsModifiedOnlyOnSuccess) {
   const fs::path dir = TempDir("save");
   Doc d;
@@ -419,6 +449,17 @@ TEST(DataFile, AHugeAreaWithoutItsMeshOpensAtOnce) {
       const auto openStart = std::chrono::steady_clock::now();
       EXPECT_EQ(opened.doc.LoadDocumentFile(file.string()), 1);
       EXPECT_LT(std::chrono::steady_clock::now() - openStart, std::chrono::milliseconds(500));
+
+      // Saving it writes what it holds, not what its area claims, and
+      // what is written opens as the same case.
+      const fs::path saved = file.parent_path() / "saved.svt";
+      ASSERT_EQ(opened.doc.SaveDocumentFile(saved.string()), 1);
+      EXPECT_LT(fs::file_size(saved), 2 * bytes.size());
+      Doc again;
+      ASSERT_EQ(again.doc.LoadDocumentFile(saved.string()), 1);
+      EXPECT_EQ(again.doc.m_Property.calcArea.nx, c.nx);
+      EXPECT_EQ(again.doc.m_Property.calcArea.ny, c.ny);
+      EXPECT_FALSE(again.doc.m_Property.HasMeshValues(0));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,11 +55,12 @@ class TempFile {
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& targetIn,
-                         std::span<const std::uint8_t> bytes) {
+                         std::span<const std::uint8_t> bytes, LinkHandling links) {
   std::filesystem::path target = targetIn;
-  // Saving through a symbolic link replaces the file it points to.
+  // Saving through a symbolic link replaces the file it points to, unless
+  // the link itself is to be replaced.
   std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
+  if (links == LinkHandling::FollowLink && std::filesystem::is_symlink(target, ec)) {
     const auto resolved = std::filesystem::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
@@ -72,7 +74,7 @@ void WriteFileAtomically(const std::filesystem::path& targetIn,
 
   mode_t mode = 0666 & ~CurrentUmask();
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const bool replacing = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
   if (replacing) {
     if (S_ISDIR(old.st_mode)) fail("it is a folder", 0);
     if (::access(target.c_str(), W_OK) != 0) fail("the file may not be written", errno);
@@ -117,17 +119,22 @@ void WriteFileAtomically(const std::filesystem::path& targetIn,
   }
 }
 
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-  WriteFileAtomically(target, std::span<const std::uint8_t>(
-                                  reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         LinkHandling links) {
+  WriteFileAtomically(target,
+                      std::span<const std::uint8_t>(
+                          reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                      links);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                        const FileHeadCheck& head) {
   const auto fail = [&](const std::string& what, int err) {
     throw FileError("cannot read " + Quoted(path) + ": " + what +
                     (err ? ": " + ErrnoText(err) : std::string()));
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) fail("cannot open it", errno);
   struct Closer {
     int fd;
@@ -136,22 +143,32 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail("cannot query it", errno);
   if (S_ISDIR(st.st_mode)) fail("it is a folder", 0);
-  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
-    fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
-  std::vector<std::uint8_t> data;
-  if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("read failed", errno);
+  if (!S_ISREG(st.st_mode)) fail("it is not a regular file", 0);
+  const std::uintmax_t size = static_cast<std::uintmax_t>(st.st_size);
+  const auto readInto = [&](std::uint8_t* p, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(fd, p + done, count - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail("read failed", errno);
+      }
+      if (n == 0) break;  // the file became shorter
+      done += static_cast<std::size_t>(n);
     }
-    if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > maxBytes)
-      fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
-    data.insert(data.end(), buf, buf + n);
+    return done;
+  };
+  std::vector<std::uint8_t> data;
+  if (head.accept) {
+    data.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(head.bytes, size)));
+    data.resize(readInto(data.data(), data.size()));
+    head.accept(data);
   }
+  if (size > maxBytes) fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
+  // One sized read; what the file gained after fstat is not looked at.
+  const std::size_t have = data.size();
+  data.resize(static_cast<std::size_t>(size));
+  data.resize(have + readInto(data.data() + have, data.size() - have));
   return data;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,14 +21,33 @@ namespace platform {
 // written is refused. On any failure the temporary file is removed, the old
 // target stays as it was, and FileError (archive.h) is thrown with a
 // message naming the file.
+//
+// With LinkHandling::ReplaceLink a symbolic link at the target is not
+// followed: the new file takes the link's place and what it pointed to is
+// left alone (for files the program makes in a folder of its own).
+enum class LinkHandling { FollowLink, ReplaceLink };
 void WriteFileAtomically(const std::filesystem::path& target,
-                         std::span<const std::uint8_t> bytes);
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+                         std::span<const std::uint8_t> bytes,
+                         LinkHandling links = LinkHandling::FollowLink);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         LinkHandling links = LinkHandling::FollowLink);
 
-// Reads the whole file; FileError when it cannot be opened or read.
-// `maxBytes` guards against reading something absurdly large by mistake.
+// What a reader checks in the first bytes of a file before the rest is
+// read: `accept` sees the first `bytes` bytes (fewer when the file is
+// shorter) and throws to refuse the file.
+struct FileHeadCheck {
+  std::size_t bytes = 0;
+  std::function<void(std::span<const std::uint8_t>)> accept;
+};
+
+// Reads the whole file; FileError when it cannot be opened or read. Only
+// regular files are read: a FIFO, a device or a folder is refused without
+// waiting (the file is opened without blocking). The head check, when
+// given, decides from the first bytes before anything more is read; then
+// a file larger than `maxBytes` is refused before it is read.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path,
-                                        std::uintmax_t maxBytes = std::uintmax_t(1) << 32);
+                                        std::uintmax_t maxBytes = std::uintmax_t(1) << 32,
+                                        const FileHeadCheck& head = {});
 
 enum class TextEncoding { Utf8, Cp932 };
 

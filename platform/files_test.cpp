@@ -127,6 +127,53 @@ TEST(Files, ReadWholeFileFailures) {
   EXPECT_EQ(ReadWholeFile(dir / "big", 100).size(), 100u);
 }
 
+TEST(Files, ReplacingALinkLeavesWhatItPointedTo) {
+  TempDir dir;
+  WriteFileAtomically(dir / "user.dat", std::string_view("user's own"));
+  std::filesystem::create_symlink(dir / "user.dat", dir / "grid.dat");
+  WriteFileAtomically(dir / "grid.dat", std::string_view("grid"), LinkHandling::ReplaceLink);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "grid.dat"));
+  EXPECT_EQ(Slurp(dir / "grid.dat"), "grid");
+  EXPECT_EQ(Slurp(dir / "user.dat"), "user's own");
+  // A dangling link is replaced too, and nothing appears where it pointed.
+  std::filesystem::create_symlink(dir / "elsewhere.dat", dir / "dangling.dat");
+  WriteFileAtomically(dir / "dangling.dat", std::string_view("grid"), LinkHandling::ReplaceLink);
+  EXPECT_EQ(Slurp(dir / "dangling.dat"), "grid");
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.dat"));
+}
+
+TEST(Files, ReadWholeFileReadsOnlyRegularFilesAndLooksAtTheHeadFirst) {
+  TempDir dir;
+  // A FIFO without a writer and a device are refused at once.
+  ASSERT_EQ(::mkfifo((dir / "x.svt").c_str(), 0600), 0);
+  EXPECT_THROW(ReadWholeFile(dir / "x.svt"), FileError);
+  EXPECT_THROW(ReadWholeFile("/dev/zero"), FileError);
+
+  // A large (sparse) file whose first bytes are wrong is refused before
+  // the rest is read; with good first bytes the size limit refuses it.
+  const auto big = dir / "big.svt";
+  { std::ofstream(big, std::ios::binary) << "BAD!"; }
+  std::filesystem::resize_file(big, std::uintmax_t(3) << 30);
+  int heads = 0;
+  const FileHeadCheck refuse{4, [&](std::span<const std::uint8_t> head) {
+                               ++heads;
+                               EXPECT_EQ(std::string(head.begin(), head.end()), "BAD!");
+                               throw BadFormat("not a data file");
+                             }};
+  EXPECT_THROW(ReadWholeFile(big, std::uintmax_t(1) << 32, refuse), BadFormat);
+  EXPECT_EQ(heads, 1);
+  const FileHeadCheck accept{4, [](std::span<const std::uint8_t>) {}};
+  EXPECT_THROW(ReadWholeFile(big, std::uintmax_t(1) << 30, accept), FileError);
+
+  // The head and the rest make the whole file; a short file gives a short head.
+  WriteFileAtomically(dir / "small", std::string_view("abcdef"));
+  std::size_t seen = 0;
+  const FileHeadCheck count{16, [&](std::span<const std::uint8_t> h) { seen = h.size(); }};
+  const auto bytes = ReadWholeFile(dir / "small", 100, count);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcdef");
+  EXPECT_EQ(seen, 6u);
+}
+
 TEST(Files, TextFileWriterCp932Crlf) {
   TempDir dir;
   TextFileWriter w;

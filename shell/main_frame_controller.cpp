@@ -15,6 +15,7 @@
 #include "shell/command_ids.h"
 #include "shell/recent_files.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/result_folder.h"
 
 namespace {
 
@@ -481,11 +482,18 @@ bool CMainFrameController::OpenDroppedFiles(const std::vector<std::string>& path
   return OpenDocumentFile(first);
 }
 
-bool CMainFrameController::OpenStartupFile(const std::string& path) {
-  if (path.empty()) return false;
+bool CMainFrameController::OpenStartupFile(const std::string& typed) {
+  if (typed.empty()) return false;
+  // The case and the recent list keep the path from the folder the program
+  // was started in, not as typed.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(typed, ec);
+  const std::string path = ec ? typed : absolute.lexically_normal().string();
   if (LowerExtension(path) == ".dmd") {
+    // A hand-over that was taken in has consumed its grid file: the case
+    // made from it exists nowhere else until it is saved.
     const bool ok = m_doc.HandOverGridFile(path);
-    m_doc.SetModified(false);
+    m_doc.SetModified(ok);
     AfterCaseReplaced();
     return ok;
   }
@@ -501,6 +509,15 @@ bool CMainFrameController::QueryClose() {
     return false;
   }
   return ConfirmDiscardChanges();
+}
+
+void CMainFrameController::SaveSettings() {
+  if (m_settings.settingsPath.empty()) return;
+  try {
+    m_settings.Save();
+  } catch (const std::exception& e) {
+    Warn(std::string("設定ファイルを保存できませんでした。\n") + e.what());
+  }
 }
 
 void CMainFrameController::AddPathToRecentList(const std::string& path) {
@@ -519,6 +536,12 @@ void CMainFrameController::StartSimulation() {
     return;
   }
   StartLandslideSimulation();
+}
+
+std::vector<std::filesystem::path> CMainFrameController::ProgramFolders() const {
+  std::vector<std::filesystem::path> folders{GetModuleFolder()};
+  if (!m_doc.m_strProgramFolder.empty()) folders.emplace_back(m_doc.m_strProgramFolder);
+  return folders;
 }
 
 std::string CMainFrameController::LandslideResultFolder() const {
@@ -543,6 +566,11 @@ void CMainFrameController::StartLandslideSimulation() {
     const std::string folder = LandslideResultFolder();
     if (folder.empty()) {
       Warn(LoadMessageText(1009, 0));
+      return;
+    }
+    // A folder whose results could not be cleared is not written into.
+    if (const ClearTarget target = ResolveClearFolder(folder, ProgramFolders()); target.refused) {
+      Warn(target.reason);
       return;
     }
     std::error_code ec;
@@ -581,7 +609,13 @@ void CMainFrameController::StartLandslideRun() {
   engine->m_pAnimField = nullptr;
   engine->m_pThickField = nullptr;
   const std::string& folder = m_batchInput->outputSetting.resultFolder;
-  if (!folder.empty()) ClearLandslideResultFiles(folder);
+  if (!folder.empty()) {
+    const ClearResult cleared = ClearLandslideResultFiles(folder, ProgramFolders());
+    if (cleared.refused) {
+      Warn(cleared.reason);
+      return;
+    }
+  }
   SetRunToolbarState(1, 3);
   SetDisplayMode(0);
   m_window.OpenMessageWindow();
@@ -654,7 +688,16 @@ void CMainFrameController::ClearResults() {
     return;
   }
   const std::string folder = LandslideResultFolder();
-  if (!folder.empty()) ClearLandslideResultFiles(folder);
+  if (!folder.empty()) {
+    if (Ask(kClearResultsQuestion + folder, platform::MsgButtons::OkCancel) !=
+        platform::MsgResult::Ok)
+      return;
+    const ClearResult cleared = ClearLandslideResultFiles(folder, ProgramFolders());
+    if (cleared.refused) {
+      Warn(cleared.reason);
+      return;
+    }
+  }
   m_doc.m_bHasResults = 0;
   m_doc.ClearDerivedFields();
   SetDisplayMode(0);
@@ -711,26 +754,19 @@ void CMainFrameController::ApplyFieldDrawSetting(std::int32_t contourMode) {
   m_doc.ApplyFieldDrawSetting(contourMode);
 }
 
-// --- Result files ------------------------------------------------------------------------------
-
-int ClearLandslideResultFiles(const std::filesystem::path& folder) {
-  static const std::regex kStep(R"((G|M|UV)-?[0-9]{7,}\.dat)");
-  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat",
-                                       "Ru.dat",    "K.dat",      "Rain.dat"};
+std::optional<std::filesystem::path> CompleteSaveFileName(std::filesystem::path chosen,
+                                                          const std::string& defaultExtension) {
+  if (!chosen.extension().empty() || defaultExtension.empty()) return chosen;
+  chosen += defaultExtension;
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) || std::filesystem::is_symlink(folder, ec))
-    return 0;
-  int removed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::error_code fileEc;
-    if (!entry.is_regular_file(fileEc) || entry.is_symlink(fileEc)) continue;
-    const std::string name = entry.path().filename().string();
-    bool ours = std::regex_match(name, kStep);
-    for (const char* fixed : kFixed) ours = ours || name == fixed;
-    if (ours && std::filesystem::remove(entry.path(), fileEc)) ++removed;
-  }
-  return removed;
+  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
+      Ask(chosen.filename().string() + " は既に存在します。\n上書きしますか?",
+          platform::MsgButtons::YesNo, platform::MsgIcon::Warning) != platform::MsgResult::Yes)
+    return std::nullopt;
+  return chosen;
 }
+
+// --- Result files ------------------------------------------------------------------------------
 
 void CMainFrameController::LoadLandslideCaseForTsunami(const std::string& path, bool relink) {
   if (::LoadLandslideCaseForTsunami(m_doc.m_Tsunami.settings, path, relink, m_doc.m_strDataPath))

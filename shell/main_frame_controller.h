@@ -160,6 +160,9 @@ class CMainFrameController : public IFrameMessageSink,
   // The frame's close box or Exit: true when the frame may be destroyed.
   // While busy it asks whether to stop and only requests the stop.
   bool QueryClose();
+  // Writes the settings store when the frame closes; a failure is told and
+  // the program still ends (a store without a folder is not written).
+  void SaveSettings();
 
   // --- Run control ------------------------------------------------------------------
   void StartSimulation();
@@ -171,6 +174,8 @@ class CMainFrameController : public IFrameMessageSink,
   void ShowResults();
   void PlayLandslideResults();
   void ClearResults();
+  // The folders that no clear of results may touch: the program's own.
+  std::vector<std::filesystem::path> ProgramFolders() const;
 
   // --- Frame operations the document, engine and view call ---------------------------
   void ShowRunProgress(const std::string& text) override;
@@ -247,7 +252,9 @@ class CMainFrameController : public IFrameMessageSink,
   std::unique_ptr<COrbeckProperty> m_batchInput;
 };
 
-// Removes, from the folder, only the files that a landslide run writes there
-// (result grids G/M/UV*.dat and the run's list and table files); symbolic
-// links and other files are left. The number of files removed.
-int ClearLandslideResultFiles(const std::filesystem::path& folder);
+// The file that a save dialog chose, with the default extension added when
+// the name has none. The dialog asked about replacing the name as typed;
+// when the added extension names a file that exists, the user is asked
+// here (Yes/No). Nothing when the answer is No.
+std::optional<std::filesystem::path> CompleteSaveFileName(std::filesystem::path chosen,
+                                                          const std::string& defaultExtension);

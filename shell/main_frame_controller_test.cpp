@@ -11,6 +11,7 @@
 #include "platform/test_temp_dir.h"
 #include "shell/command_ids.h"
 #include "shell/recent_files.h"
+#include "tsunami/result_folder.h"
 
 namespace {
 
@@ -273,6 +274,146 @@ TEST(Controller, DropTakesTheFirstFileByExtensionWithoutCase) {
   }
 }
 
+// A grid hand-over file (version 1): origin, pitch, grid numbers, size and
+// the rows of heights from the north.
+std::string HandOverBytes(std::int32_t columns, std::int32_t rows) {
+  std::string out;
+  const auto put = [&out](const auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(std::int32_t{1});
+  put(0.0);
+  put(10.0);
+  put(std::int32_t{0});
+  put(std::int32_t{0});
+  put(columns);
+  put(rows);
+  for (int k = 0; k < columns * rows; ++k) put(static_cast<float>(100 + k));
+  return out;
+}
+
+TEST(Controller, CaseFromAHandOverIsModifiedUntilSaved) {
+  platform::testing_support::TempDir dir;
+  const std::filesystem::path grid = dir.path() / "hand.dmd";
+  std::ofstream(grid, std::ios::binary) << HandOverBytes(4, 3);
+  Shell s;
+  ASSERT_TRUE(s.controller.OpenStartupFile(grid.string()));
+  EXPECT_FALSE(std::filesystem::exists(grid));  // consumed
+  EXPECT_TRUE(s.doc.IsModified());
+  EXPECT_EQ(s.window.title.substr(s.window.title.size() - 2), " *");
+  {
+    // Exit asks before the only copy of the grid is lost.
+    platform::ScopedMessageBoxHook hook({MsgResult::Cancel});
+    EXPECT_FALSE(s.controller.QueryClose());
+    EXPECT_EQ(hook.Shown().size(), 1u);
+  }
+  s.window.saveAnswer = dir.path() / "hand.svt";
+  ASSERT_TRUE(s.controller.SaveDocumentAs());
+  EXPECT_FALSE(s.doc.IsModified());
+
+  // A hand-over that fails consumes nothing and leaves no modified case.
+  Shell t;
+  const std::filesystem::path bad = dir.path() / "bad.dmd";
+  std::ofstream(bad, std::ios::binary) << "not a grid";
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_FALSE(t.controller.OpenStartupFile(bad.string()));
+  EXPECT_TRUE(std::filesystem::exists(bad));
+  EXPECT_FALSE(t.doc.IsModified());
+}
+
+TEST(Controller, CommandLinePathIsStoredAbsolute) {
+  platform::testing_support::TempDir dir;
+  Shell s;
+  s.window.saveAnswer = dir.path() / "typed.svt";
+  ASSERT_TRUE(s.controller.SaveDocumentAs());
+  const std::filesystem::path relative =
+      std::filesystem::relative(dir.path() / "typed.svt", std::filesystem::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  Shell t;
+  ASSERT_TRUE(t.controller.OpenStartupFile(relative.string()));
+  EXPECT_EQ(t.recent.Entries().front(), (dir.path() / "typed.svt").string());
+  EXPECT_EQ(t.doc.m_strDataPath, (dir.path() / "typed.svt").string());
+}
+
+TEST(SaveFileName, AddedExtensionOverAnExistingFileAsksFirst) {
+  platform::testing_support::TempDir dir;
+  std::ofstream(dir.path() / "name.svt") << "old case";
+  {
+    // Typed without extension over name.svt: No keeps the old file.
+    platform::ScopedMessageBoxHook hook({MsgResult::No});
+    EXPECT_EQ(CompleteSaveFileName(dir.path() / "name", ".svt"), std::nullopt);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_NE(hook.Shown()[0].text.find("name.svt"), std::string::npos);
+  }
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Yes});
+    EXPECT_EQ(CompleteSaveFileName(dir.path() / "name", ".svt"), dir.path() / "name.svt");
+  }
+  // A new name, or a name the dialog already saw whole, asks nothing here.
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_EQ(CompleteSaveFileName(dir.path() / "other", ".svt"), dir.path() / "other.svt");
+  EXPECT_EQ(CompleteSaveFileName(dir.path() / "name.svt", ".svt"), dir.path() / "name.svt");
+  EXPECT_TRUE(hook.Shown().empty());
+}
+
+TEST(Controller, SettingsKeepAPathThatCodePage932CannotHold) {
+  platform::testing_support::TempDir dir;
+  Shell s;
+  s.settings.settingsPath = dir.path() / "SystemData.sxm";
+  const std::filesystem::path cafe = dir.path() / "café.svt";
+  s.window.saveAnswer = cafe;
+  ASSERT_TRUE(s.controller.SaveDocumentAs());
+  ASSERT_TRUE(s.controller.OpenDocumentFile(cafe.string()));
+  {
+    platform::ScopedMessageBoxHook hook;
+    s.controller.SaveSettings();
+    EXPECT_TRUE(hook.Shown().empty());
+  }
+  CSystemData stored(dir.path() / "SystemData.sxm");
+  ASSERT_TRUE(stored.Load());
+  EXPECT_EQ(stored.lastDataPath, cafe.string());
+
+  // A store that cannot be written is told, and closing goes on.
+  std::filesystem::create_directories(dir.path() / "folder.sxm");
+  s.settings.settingsPath = dir.path() / "folder.sxm";
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_NO_THROW(s.controller.SaveSettings());
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_NE(hook.Shown()[0].text.find("設定ファイルを保存できませんでした。"), std::string::npos);
+}
+
+TEST(Controller, LandslideClearAsksAndRefusesProtectedFolders) {
+  platform::testing_support::TempDir dir;
+  Shell s;
+  s.doc.m_Property.calcCondition.analysisMode = 0;
+  const std::filesystem::path results = dir.path() / "results";
+  std::filesystem::create_directories(results);
+  std::ofstream(results / "G0000000.dat") << "x";
+  s.doc.m_Property.outputSetting.saveFolderText = results.string();
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Cancel});
+    s.controller.ClearResults();
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_NE(hook.Shown()[0].text.find(results.string()), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(results / "G0000000.dat"));
+  }
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    s.controller.ClearResults();
+    EXPECT_FALSE(std::filesystem::exists(results / "G0000000.dat"));
+  }
+  // The program's folder is refused after the question, with a warning.
+  const std::filesystem::path program = dir.path() / "program";
+  std::filesystem::create_directories(program);
+  std::ofstream(program / "G0000000.dat") << "x";
+  s.doc.m_strProgramFolder = program.string();
+  s.doc.m_Property.outputSetting.saveFolderText = program.string();
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  s.controller.ClearResults();
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(hook.Shown()[1].icon, platform::MsgIcon::Warning);
+  EXPECT_TRUE(std::filesystem::exists(program / "G0000000.dat"));
+}
+
 TEST(Controller, ClosingWhileBusyOnlyRequestsTheStop) {
   Shell s;
   {
@@ -324,7 +465,7 @@ TEST(ResultFiles, ClearingRemovesOnlyTheRunsOwnFiles) {
     touch(n);
   for (const char* n : {"notes.txt", "G12.dat", "Geometry.dat", "case.svt"}) touch(n);
   std::filesystem::create_symlink(dir.path() / "notes.txt", dir.path() / "G0000010.dat");
-  EXPECT_EQ(ClearLandslideResultFiles(dir.path()), 9);
+  EXPECT_EQ(ClearLandslideResultFiles(dir.path(), {}).removed, 9);
   for (const char* n : {"notes.txt", "G12.dat", "Geometry.dat", "case.svt", "G0000010.dat"})
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / n))) << n;
 }

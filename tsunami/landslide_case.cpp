@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -31,22 +32,34 @@ std::string NativeCasePath(const std::string& stored) {
 bool ReadLandslideCaseFile(const std::string& rawPath, COrbeckProperty& property, CField* surface,
                            bool showMessages) {
   const std::string path = NativeCasePath(TrimWhiteSpace(rawPath));
+  const auto isCaseVersion = [](std::int32_t v) {
+    return v >= kLandslideCaseOldestVersion && v <= kLandslideCaseNewestVersion;
+  };
+  // A regular file, judged by its version before the rest is read.
+  bool notACase = false;
+  platform::FileHeadCheck head;
+  head.bytes = sizeof(std::int32_t);
+  head.accept = [&](std::span<const std::uint8_t> first) {
+    std::int32_t version = 0;
+    if (first.size() == sizeof version) std::memcpy(&version, first.data(), sizeof version);
+    if (first.size() == sizeof version && !isCaseVersion(version)) {
+      notACase = true;
+      throw platform::BadFormat("not a landslide case");
+    }
+  };
   std::vector<std::uint8_t> bytes;
   try {
     if (path.empty()) throw platform::FileError("no case file");
-    bytes = platform::ReadWholeFile(path);
+    bytes = platform::ReadWholeFile(path, kMaxLandslideCaseBytes, head);
   } catch (const std::exception&) {
-    if (showMessages) Warn(LoadMessageText(1001, 0), kConversionCaption);
+    if (showMessages && notACase) Warn("This is not MORVANE file.", "");
+    else if (showMessages) Warn(LoadMessageText(1001, 0), kConversionCaption);
     return false;
   }
   try {
     platform::Archive ar(std::move(bytes));
     std::int32_t version = 0;
     ar >> version;
-    if (version < kLandslideCaseOldestVersion || version > kLandslideCaseNewestVersion) {
-      if (showMessages) Warn("This is not MORVANE file.", "");
-      return false;
-    }
     COrbeckProperty read;
     read.version = version;
     read.Serialize(ar);

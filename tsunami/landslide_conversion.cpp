@@ -92,8 +92,44 @@ const std::vector<std::string>& GroundChangeFilePatterns() {
       "M[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].dat",
       // Temporary files of a grid write that was cut off.
       ".M[0-9]*.dat.??????",
+      kGroundChangeRecordName,
+      std::string(".") + kGroundChangeRecordName + ".??????",
   };
   return patterns;
+}
+
+std::string GroundChangeRecordText(const CDataTsunamiSetting& s, const CDataCalcArea& T) {
+  const auto number = [](double v) { return platform::FormatC("%.17g", v); };
+  std::string text;
+  text += "case=" + s.landslideCaseFile + "\r\n";
+  text += "results=" + s.landslideResultFolder + "\r\n";
+  text += "placement=" + number(s.placementX) + "," + number(s.placementY) + "\r\n";
+  text += "interval=" + number(s.timeStep) + "\r\n";
+  text += "mesh=" + number(T.xmin) + "," + number(T.ymin) + "," + number(T.dx) + "," +
+          number(T.dy) + "," + std::to_string(T.nx) + "," + std::to_string(T.ny) + "\r\n";
+  return text;
+}
+
+bool GroundChangeBelongsToPlacement(const std::filesystem::path& input,
+                                    const CDataTsunamiSetting& settings,
+                                    const CDataCalcArea& tsunamiArea,
+                                    const std::vector<std::string>& series) {
+  std::error_code ec;
+  if (!IsDirectoryNoLink(input)) return false;
+  try {
+    const std::filesystem::path record = input / kGroundChangeRecordName;
+    if (std::filesystem::is_symlink(record, ec)) return false;
+    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(record, 1u << 16);
+    if (std::string(bytes.begin(), bytes.end()) != GroundChangeRecordText(settings, tsunamiArea))
+      return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (const std::string& name : series) {
+    const auto st = std::filesystem::symlink_status(input / name, ec);
+    if (ec || !std::filesystem::is_regular_file(st)) return false;
+  }
+  return true;
 }
 
 std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& T,
@@ -301,7 +337,7 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
       break;
     }
     try {
-      platform::WriteFileAtomically(input / names[k], text);
+      platform::WriteFileAtomically(input / names[k], text, platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
       Warn(std::string(kGridWriteFailedText) + "\n" + e.what());
       result.outcome = TsunamiInputOutcome::WriteFailed;
@@ -314,6 +350,16 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   }
   if (result.outcome == TsunamiInputOutcome::Made && stop == 1 && result.filesMade < n)
     result.outcome = TsunamiInputOutcome::Stopped;
+  if (result.outcome == TsunamiInputOutcome::Made) {
+    // The run starts only on grids that carry this record.
+    try {
+      platform::WriteFileAtomically(input / kGroundChangeRecordName, GroundChangeRecordText(s, T),
+                                    platform::LinkHandling::ReplaceLink);
+    } catch (const std::exception& e) {
+      Warn(std::string(kGridWriteFailedText) + "\n" + e.what());
+      result.outcome = TsunamiInputOutcome::WriteFailed;
+    }
+  }
   if (progress != nullptr) progress->CloseMessageWindow();
   return result;
 }

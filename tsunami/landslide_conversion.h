@@ -91,9 +91,29 @@ std::string LandslideStepFileName(double seconds);
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval);
 
-// Names of the grids the conversion writes in Input (fnmatch patterns); only
-// files matching them are removed before a conversion.
+// Names of the grids the conversion writes in Input (fnmatch patterns), its
+// record among them; only files matching them are removed before a
+// conversion.
 const std::vector<std::string>& GroundChangeFilePatterns();
+
+// The record that a finished conversion leaves in Input beside its grids:
+// what they were made from (the landslide case, its result folder, the
+// placement, the step interval and the tsunami mesh). A stopped or failed
+// conversion leaves none. A small UTF-8 text of our own; tidemill does not
+// read it.
+inline constexpr const char* kGroundChangeRecordName = "GroundChangeSource.txt";
+std::string GroundChangeRecordText(const CDataTsunamiSetting& settings,
+                                   const CDataCalcArea& tsunamiArea);
+// True when the Input folder holds the grids of a finished conversion of
+// the current case, placement and mesh: its record matches and every grid
+// of the series is there.
+bool GroundChangeBelongsToPlacement(const std::filesystem::path& inputFolder,
+                                    const CDataTsunamiSetting& settings,
+                                    const CDataCalcArea& tsunamiArea,
+                                    const std::vector<std::string>& series);
+inline constexpr const char* kGroundChangeStaleText =
+    "津波計算の入力ファイル (地すべりによる地形変化) が、現在の地すべり計算結果と配置から作られた"
+    "ものではありません。\n「地すべり計算結果」で変換をやり直してから計算を始めてください。";
 
 // Spreads one landslide step file onto the tsunami mesh: each landslide node
 // goes to its nearest tsunami node (half-way goes east and south); each

@@ -552,3 +552,46 @@ TEST_F(SampleConversion, EmptyingInputNeverFollowsALink) {
   EXPECT_EQ(ReadAll(other / "M0000000.dat"), "not ours");
   ASSERT_EQ(hook.Shown().size(), 1u);
 }
+
+TEST_F(SampleConversion, GridsReplaceALinkInsteadOfWritingThroughIt) {
+  TempDir other;
+  std::ofstream(other / "mine.dat") << "the user's own file";
+  fs::create_directories(dir / "Input");
+  fs::create_symlink(other / "mine.dat", dir / "Input" / "M0000000.dat");
+  fs::create_symlink(other / "record.txt", dir / "Input" / kGroundChangeRecordName);
+  const TsunamiInputResult r = Run();
+  ASSERT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(ReadAll(other / "mine.dat"), "the user's own file");
+  EXPECT_FALSE(fs::exists(other / "record.txt"));
+  EXPECT_FALSE(fs::is_symlink(dir / "Input" / "M0000000.dat"));
+  const std::string grid = ReadAll(dir / "Input" / "M0000000.dat");
+  EXPECT_EQ(std::count(grid.begin(), grid.end(), '\n'), tsunamiArea.ny);
+}
+
+TEST_F(SampleConversion, OnlyAFinishedConversionOfThePlacementIsRecorded) {
+  const fs::path input = dir / "Input";
+  const auto series = [&] { return ListLandslideStepFiles(settings.landslideResultFolder, 1.0); };
+  ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+  EXPECT_TRUE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
+  // A refused conversion leaves the earlier grids and record, which no
+  // longer match what is set.
+  for (const auto& change : std::vector<std::function<void(CDataTsunamiSetting&)>>{
+           [](auto& s) { s.placementX = 1e6; }, [](auto& s) { s.landslideCaseFile.clear(); }}) {
+    CDataTsunamiSetting kept = settings;
+    change(settings);
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_NE(Run().outcome, TsunamiInputOutcome::Made);
+    EXPECT_TRUE(fs::exists(input / "M0000000.dat"));
+    EXPECT_FALSE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
+    settings = kept;
+  }
+  // Another mesh, then a stopped conversion: no match either.
+  CDataCalcArea moved = tsunamiArea;
+  moved.xmin += 25.0;
+  EXPECT_FALSE(GroundChangeBelongsToPlacement(input, settings, moved, series()));
+  progress.lines.clear();
+  progress.stopAfter = 2;
+  EXPECT_EQ(Run().outcome, TsunamiInputOutcome::Stopped);
+  EXPECT_FALSE(fs::exists(input / kGroundChangeRecordName));
+  EXPECT_FALSE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
+}

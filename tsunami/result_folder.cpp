@@ -55,7 +55,8 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
-int RemoveMatching(const fs::path& folder, bool (*match)(const std::string&)) {
+template <typename Match>
+int RemoveMatching(const fs::path& folder, Match match) {
   int removed = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -68,23 +69,42 @@ int RemoveMatching(const fs::path& folder, bool (*match)(const std::string&)) {
   return removed;
 }
 
+ClearResult Refused(const ClearTarget& t) {
+  ClearResult r;
+  r.refused = true;
+  r.reason = t.reason;
+  return r;
+}
+
 }  // namespace
 
-ClearResult ClearTsunamiResultFiles(const fs::path& folder,
-                                    const std::vector<fs::path>& programFolders) {
-  ClearResult result;
+bool IsLandslideResultName(const std::string& name) {
+  static const std::regex kStep(R"((G|M|UV)-?[0-9]{7,}\.dat)");
+  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat",
+                                       "Ru.dat",    "K.dat",      "Rain.dat"};
+  for (const char* fixed : kFixed)
+    if (name == fixed) return true;
+  return std::regex_match(name, kStep);
+}
+
+ClearTarget ResolveClearFolder(const fs::path& folder, const std::vector<fs::path>& programFolders) {
+  ClearTarget t;
   if (folder.empty()) {
-    result.refused = true;
-    result.reason = "結果フォルダが指定されていません。";
-    return result;
+    t.refused = true;
+    t.reason = "結果フォルダが指定されていません。";
+    return t;
   }
   std::error_code ec;
-  if (fs::is_symlink(fs::absolute(folder, ec).lexically_normal(), ec)) {
-    result.refused = true;
-    result.reason = "結果フォルダがシンボリックリンクです: " + folder.string();
-    return result;
+  // The folder's own name, whatever separators follow it.
+  fs::path named = fs::absolute(folder, ec).lexically_normal();
+  while (!named.has_filename() && named.has_parent_path() && named != named.root_path())
+    named = named.parent_path();
+  if (fs::is_symlink(named, ec)) {
+    t.refused = true;
+    t.reason = "結果フォルダがシンボリックリンクです: " + folder.string();
+    return t;
   }
-  const fs::path target = Normal(folder);
+  t.folder = Normal(named);
   std::vector<fs::path> forbidden{fs::path("/")};
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
     forbidden.push_back(Normal(home));
@@ -92,16 +112,38 @@ ClearResult ClearTsunamiResultFiles(const fs::path& folder,
     if (!p.empty()) forbidden.push_back(Normal(p));
   for (const fs::path& f : forbidden) {
     // The folder itself, or a folder that holds a protected one.
-    if (target == f || (f != fs::path("/") && IsWithin(f, target))) {
-      result.refused = true;
-      result.reason = "このフォルダの結果ファイルは削除できません: " + target.string();
-      return result;
+    if (t.folder == f || (f != fs::path("/") && IsWithin(f, t.folder))) {
+      t.refused = true;
+      t.reason = "このフォルダの結果ファイルは削除できません: " + t.folder.string();
+      return t;
     }
   }
-  if (!fs::is_directory(target, ec)) return result;  // nothing to clear
-  const fs::path cntrl = target / "Cntrl";
+  return t;
+}
+
+ClearResult ClearTsunamiResultFiles(const fs::path& folder, const std::vector<fs::path>& programFolders,
+                                    const fs::path& landslideFolder) {
+  const ClearTarget t = ResolveClearFolder(folder, programFolders);
+  if (t.refused) return Refused(t);
+  ClearResult result;
+  std::error_code ec;
+  if (!fs::is_directory(t.folder, ec)) return result;  // nothing to clear
+  const fs::path cntrl = t.folder / "Cntrl";
   if (!fs::is_symlink(cntrl, ec) && fs::is_directory(cntrl, ec))
     result.removed += RemoveMatching(cntrl, &IsControlFileName);
-  result.removed += RemoveMatching(target, &IsSolverOutputName);
+  const bool sharedWithLandslide = !landslideFolder.empty() && Normal(landslideFolder) == t.folder;
+  result.removed += RemoveMatching(t.folder, [sharedWithLandslide](const std::string& name) {
+    return IsSolverOutputName(name) && !(sharedWithLandslide && IsLandslideResultName(name));
+  });
+  return result;
+}
+
+ClearResult ClearLandslideResultFiles(const fs::path& folder,
+                                      const std::vector<fs::path>& programFolders) {
+  const ClearTarget t = ResolveClearFolder(folder, programFolders);
+  if (t.refused) return Refused(t);
+  ClearResult result;
+  std::error_code ec;
+  if (fs::is_directory(t.folder, ec)) result.removed = RemoveMatching(t.folder, &IsLandslideResultName);
   return result;
 }

@@ -26,11 +26,40 @@ struct ClearResult {
   int removed = 0;
 };
 
+// The question that a Clear results command asks before it deletes
+// anything, followed by the folder.
+inline constexpr const char* kClearResultsQuestion =
+    "次のフォルダの計算結果ファイルを削除します。よろしいですか？\n";
+
+// A name that a landslide run writes into its result folder: the step grids
+// G/M/UV*.dat and the run's list and table files.
+bool IsLandslideResultName(const std::string& name);
+
+// The folder that a clear works on, with its links resolved once: refused
+// when it is not given, when it is itself a symbolic link (written with or
+// without a trailing '/'), when it is "/", the home folder or one of the
+// program folders, or holds one of them. `folder` is the resolved path
+// that the deletions then use.
+struct ClearTarget {
+  bool refused = false;
+  std::string reason;
+  std::filesystem::path folder;
+};
+ClearTarget ResolveClearFolder(const std::filesystem::path& folder,
+                               const std::vector<std::filesystem::path>& programFolders);
+
 // Deletes the control files in <folder>/Cntrl and the solver's output files
 // lying directly in the folder. Subfolders (Input with the grids and the
 // ground-change series) stay, other files stay, symbolic links are never
-// followed nor removed. Refuses "/", the home folder, the given program
-// folders (and any folder that contains one of them) and a folder that is
-// itself a symbolic link.
+// followed nor removed. When the folder is also the landslide case's result
+// folder, the files of the landslide run stay (their names overlap the
+// solver's). Refused as ResolveClearFolder says.
 ClearResult ClearTsunamiResultFiles(const std::filesystem::path& folder,
-                                    const std::vector<std::filesystem::path>& programFolders);
+                                    const std::vector<std::filesystem::path>& programFolders,
+                                    const std::filesystem::path& landslideFolder = {});
+
+// Deletes, directly in the folder, only the files that a landslide run
+// writes there; symbolic links and other files stay. Refused as
+// ResolveClearFolder says.
+ClearResult ClearLandslideResultFiles(const std::filesystem::path& folder,
+                                      const std::vector<std::filesystem::path>& programFolders);

@@ -159,8 +159,11 @@ std::optional<std::string> WriteTsunamiSolverInput(const TsunamiSolverInput& in,
   }
   for (const SolverInputFile& f : ComposeTsunamiSolverInput(in)) {
     try {
+      // Files of the program's own folders: a link in their place is
+      // replaced, never written through.
       platform::WriteFileAtomically(resultFolder / f.relativePath,
-                                    platform::cp932::FromUtf8(f.text));
+                                    platform::cp932::FromUtf8(f.text),
+                                    platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
       return "ファイルを書き込めません: " + (resultFolder / f.relativePath).string() + "\n" + e.what();
     }

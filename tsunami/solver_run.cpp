@@ -3,10 +3,13 @@
 #include <system_error>
 
 #include "conditions/orbeck_property.h"
+#include "core/file_helpers.h"
 #include "core/messages.h"
 #include "model/field.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
+#include "tsunami/landslide_case.h"
+#include "tsunami/landslide_conversion.h"
 #include "tsunami/result_folder.h"
 #include "tsunami/solver_input_writer.h"
 #include "tsunami/solver_process.h"
@@ -34,6 +37,11 @@ TsunamiRunResult Refuse(const std::string& text, const std::string& caption,
   return r;
 }
 
+// The landslide case's result folder, whose files a clear must leave.
+fs::path LandslideFolderOf(const CDataTsunamiSetting& settings) {
+  return fs::path(NativeCasePath(TrimWhiteSpace(settings.landslideResultFolder)));
+}
+
 }  // namespace
 
 TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& host) {
@@ -58,6 +66,10 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
   const TsunamiSolverInput input =
       MakeTsunamiSolverInput(rq.analysisMode, *rq.property, *rq.ground, tsunami);
   if (auto error = CheckTsunamiSolverInput(input)) return Refuse(*error, caption);
+  // The ground-change grids must be those of the case and placement now set.
+  if (rq.analysisMode == 1 &&
+      !GroundChangeBelongsToPlacement(folder / "Input", settings, input.area, input.series))
+    return Refuse(kGroundChangeStaleText, caption);
   if (rq.solverProgram.empty())
     return Refuse("津波シミュレーションのプログラム (tidemill) が見つかりません。", caption,
                   TsunamiRunOutcome::StartFailed);
@@ -69,11 +81,12 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
     return result;
   }
 
-  // The previous run's files, then the new input.
-  std::error_code ec;
-  fs::create_directories(folder / "Cntrl", ec);
-  const ClearResult cleared = ClearTsunamiResultFiles(folder, rq.programFolders);
+  // The previous run's files (the folder is checked before anything is
+  // made in it), then the new input, which makes Cntrl and Input.
+  const ClearResult cleared =
+      ClearTsunamiResultFiles(folder, rq.programFolders, LandslideFolderOf(settings));
   if (cleared.refused) return Refuse(cleared.reason, caption, TsunamiRunOutcome::WriteFailed);
+  std::error_code ec;
   if (auto error = WriteTsunamiSolverInput(input, folder))
     return Refuse(*error, caption, TsunamiRunOutcome::WriteFailed);
   if (!fs::is_regular_file(folder / "Cntrl" / "case.cnt", ec))
@@ -132,12 +145,12 @@ bool ClearTsunamiResults(CTsunamiMovement& tsunami, const std::string& dataPath,
                         ? TsunamiResultFolder(tsunami.settings, dataPath)
                         : fs::path(tsunami.settings.resultFolder);
   if (folder.empty()) return false;
-  if (platform::ShowMessageBox("次のフォルダの計算結果ファイルを削除します。よろしいですか？\n" +
-                                   folder.string(),
+  if (platform::ShowMessageBox(kClearResultsQuestion + folder.string(),
                                caption, platform::MsgButtons::OkCancel,
                                platform::MsgIcon::Question) != platform::MsgResult::Ok)
     return false;
-  const ClearResult r = ClearTsunamiResultFiles(folder, programFolders);
+  const ClearResult r =
+      ClearTsunamiResultFiles(folder, programFolders, LandslideFolderOf(tsunami.settings));
   if (r.refused) {
     Warn(r.reason, caption);
     return false;

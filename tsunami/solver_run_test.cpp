@@ -24,6 +24,7 @@
 #include "solver/option_file.h"
 #include "solver/run_params.h"
 #include "solver/section_finder.h"
+#include "tsunami/landslide_conversion.h"
 #include "tsunami/result_file_names.h"
 #include "tsunami/result_folder.h"
 #include "tsunami/result_reader.h"
@@ -324,6 +325,110 @@ TEST(ResultFolder, ClearsOnlyWhatTheSystemWrites) {
     EXPECT_TRUE(ClearTsunamiResultFiles(p, {dir / "prog"}).refused) << p;
   fs::create_directory_symlink(R, dir / "link");
   EXPECT_TRUE(ClearTsunamiResultFiles(dir / "link", {}).refused);
+}
+
+// A folder named by a link is refused however it is written, and the
+// landslide case's own files stay when its folder is the tsunami one.
+TEST(ResultFolder, LinksWithATrailingSlashAndTheLandslideCasesFiles) {
+  TempDir dir;
+  const fs::path R = dir / "r";
+  fs::create_directories(R);
+  for (const char* n : {"Z1000000.dat", "M0000010.dat", "G0000010.dat", "Thick.dat"})
+    std::ofstream(R / n) << "x";
+  fs::create_directory_symlink(R, dir / "link_Tsunami");
+  for (const std::string& written : {std::string("link_Tsunami"), std::string("link_Tsunami/"),
+                                     std::string("link_Tsunami//")}) {
+    EXPECT_TRUE(ClearTsunamiResultFiles(dir / written, {}).refused) << written;
+    EXPECT_TRUE(ClearLandslideResultFiles(dir / written, {}).refused) << written;
+  }
+  EXPECT_TRUE(fs::exists(R / "Z1000000.dat"));
+
+  // The same folder for both runs: the tsunami clear leaves the landslide
+  // step grid whose name it shares with the solver's flux output.
+  const ClearResult shared = ClearTsunamiResultFiles(R, {}, fs::path(R.string() + "/"));
+  EXPECT_EQ(shared.removed, 1);
+  EXPECT_FALSE(fs::exists(R / "Z1000000.dat"));
+  for (const char* n : {"M0000010.dat", "G0000010.dat", "Thick.dat"}) EXPECT_TRUE(fs::exists(R / n)) << n;
+  // In a folder of its own the solver's M grid goes.
+  EXPECT_EQ(ClearTsunamiResultFiles(R, {}, dir / "elsewhere").removed, 1);
+  EXPECT_FALSE(fs::exists(R / "M0000010.dat"));
+
+  // The landslide clear refuses what the tsunami clear refuses.
+  fs::create_directories(dir / "prog");
+  std::vector<fs::path> refused = {"/", dir / "prog", dir.path()};
+  if (const char* home = std::getenv("HOME")) refused.push_back(home);
+  for (const fs::path& p : refused) EXPECT_TRUE(ClearLandslideResultFiles(p, {dir / "prog"}).refused) << p;
+  EXPECT_EQ(ClearLandslideResultFiles(R, {dir / "prog"}).removed, 2);
+}
+
+// The result folder is checked before anything is made in it: the home
+// folder chosen as result folder gets no Cntrl.
+TEST(SolverRun, ARefusedResultFolderGetsNothing) {
+  TempDir dir;
+  const fs::path home = dir / "home";
+  fs::create_directories(home);
+  const char* kept = std::getenv("HOME");
+  const std::string before = kept != nullptr ? kept : "";
+  ::setenv("HOME", home.c_str(), 1);
+  SmallBasin b;
+  b.tsunami.settings.chosenResultFolder = home.string();
+  TsunamiRunRequest rq = Request(b, dir / "case.svt");
+  Host host;
+  platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+  const TsunamiRunResult r = RunTsunamiSolver(rq, host);
+  if (before.empty()) ::unsetenv("HOME");
+  else ::setenv("HOME", before.c_str(), 1);
+  EXPECT_EQ(r.outcome, TsunamiRunOutcome::WriteFailed);
+  EXPECT_FALSE(fs::exists(home / "Cntrl"));
+  EXPECT_FALSE(fs::exists(home / "Input"));
+  ASSERT_EQ(hook.Shown().size(), 2u);  // the confirmation, then the refusal
+}
+
+// In analysis mode 1 the run starts only on grids that a finished
+// conversion made from the case and placement now set.
+TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
+  TempDir dir;
+  SmallBasin b;
+  CDataTsunamiSetting& s = b.tsunami.settings;
+  const fs::path slide = dir / "slide";
+  fs::create_directories(slide);
+  for (const char* n : {"M0000000.dat", "M0000005.dat"}) std::ofstream(slide / n) << "0";
+  s.landslideResultFolder = slide.string();
+  s.landslideCaseFile = (dir / "slope.svt").string();
+  s.placementX = 1500.0;
+  s.placementY = 2500.0;
+  const fs::path input = dir / "case_Tsunami" / "Input";
+  fs::create_directories(input);
+  for (const char* n : {"M0000000.dat", "M0000005.dat"}) std::ofstream(input / n) << "0";
+  TsunamiRunRequest rq = Request(b, dir / "case.svt");
+  rq.analysisMode = 1;
+  const auto run = [&] {
+    Host host;
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
+    const TsunamiRunOutcome outcome = RunTsunamiSolver(rq, host).outcome;
+    EXPECT_EQ(hook.Shown().size(), 1u);
+    return std::pair{outcome, hook.Shown().empty() ? std::string() : hook.Shown()[0].text};
+  };
+  // Grids without a record (an earlier, stopped or foreign conversion).
+  EXPECT_EQ(run(), std::pair(TsunamiRunOutcome::Refused, std::string(kGroundChangeStaleText)));
+  // The record of this placement: the run goes on to its confirmation.
+  std::ofstream(input / kGroundChangeRecordName, std::ios::binary)
+      << GroundChangeRecordText(s, b.property.GetCalcArea());
+  EXPECT_EQ(run().first, TsunamiRunOutcome::Cancelled);
+  // Moved, deleted (Del) or missing a grid: refused again.
+  const auto refusedAfter = [&](const char* what, auto change, auto undo) {
+    change();
+    EXPECT_EQ(run(), std::pair(TsunamiRunOutcome::Refused, std::string(kGroundChangeStaleText)))
+        << what;
+    undo();
+    EXPECT_EQ(run().first, TsunamiRunOutcome::Cancelled) << what;
+  };
+  refusedAfter("moved", [&] { s.placementX = 2000.0; }, [&] { s.placementX = 1500.0; });
+  refusedAfter("deleted", [&] { s.landslideCaseFile.clear(); },
+               [&] { s.landslideCaseFile = (dir / "slope.svt").string(); });
+  refusedAfter("grid missing", [&] { fs::remove(input / "M0000005.dat"); },
+               [&] { std::ofstream(input / "M0000005.dat") << "0"; });
+  EXPECT_FALSE(fs::exists(dir / "case_Tsunami" / "Cntrl"));
 }
 
 // The Clear results command: the confirmation names the folder; Cancel

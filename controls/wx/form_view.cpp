@@ -6,6 +6,7 @@
 #include "controls/wx/pane_draw_dlg.h"
 #include "core/file_helpers.h"
 #include "document/orbeck_doc.h"
+#include "platform/message_box.h"
 #include "platform/user_dirs.h"
 
 COrbeckFormView::COrbeckFormView(wxWindow* parent, COrbeckDoc& doc, CSystemData& settings,
@@ -32,14 +33,21 @@ void COrbeckFormView::OnInitialUpdate() {
   // the per-user folder (the document fills those paths on first use).
   m_doc.m_strProgramFolder = platform::ExecutableDir().string();
 
-  std::error_code ec;
-  if (std::filesystem::exists(m_settings.settingsPath, ec))
-    m_settings.Load();
-  else
-    m_settings.Save();
+  // The settings store never stops the start: its problems are told and
+  // the program goes on with the defaults.
+  constexpr const char* kCaption = "地すべり・津波統合シミュレーション  Selvora";
+  if (const std::string problem = m_settings.LoadOrCreate(); !problem.empty())
+    platform::ShowMessageBox(problem, kCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
 
-  if (m_settings.skipTitleScreen == 0 && m_titleScreen) {
-    if (m_titleScreen(this)) m_settings.Save();
+  if (m_settings.skipTitleScreen == 0 && m_titleScreen && m_titleScreen(this) &&
+      !m_settings.settingsPath.empty()) {
+    try {
+      m_settings.Save();
+    } catch (const std::exception& e) {
+      platform::ShowMessageBox(std::string("設定ファイルを保存できませんでした。\n") + e.what(),
+                               kCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    }
   }
 
   // A click on a pane's button reaches the form view as a click on itself.

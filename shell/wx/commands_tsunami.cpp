@@ -92,12 +92,7 @@ class CTsunamiRunner : public ITsunamiRunner {
   double GetProgress() const override { return m_controller.Document().m_Tsunami.GetProgress(); }
 
  private:
-  std::vector<std::filesystem::path> ProgramFolders() const {
-    std::vector<std::filesystem::path> folders{GetModuleFolder()};
-    const std::string& program = m_controller.Document().m_strProgramFolder;
-    if (!program.empty()) folders.emplace_back(program);
-    return folders;
-  }
+  std::vector<std::filesystem::path> ProgramFolders() const { return m_controller.ProgramFolders(); }
 
   // The message window lists the solver's console.
   class RunHost : public ITsunamiRunHost {

@@ -369,7 +369,7 @@ void CMainFrame::DestroyFrame() {
   if (m_destroying) return;
   m_destroying = true;
   m_view->CloseAllDialogs();
-  m_controller->GetSystemData()->Save();
+  m_controller->SaveSettings();
   Destroy();
 }
 
@@ -431,9 +431,7 @@ std::optional<std::filesystem::path> CMainFrame::ChooseSaveFile(const FileDialog
                       U(request.initialName + request.defaultExtension), WxFilter(request.filter),
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  std::filesystem::path chosen(dialog.GetPath().utf8_string());
-  if (chosen.extension().empty()) chosen += request.defaultExtension;
-  return chosen;
+  return CompleteSaveFileName(dialog.GetPath().utf8_string(), request.defaultExtension);
 }
 
 bool CMainFrame::RunFieldDrawDialog(CFieldDrawDialogData& data) {

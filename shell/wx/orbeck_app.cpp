@@ -6,6 +6,7 @@
 #include <wx/cmdline.h>
 #include <wx/image.h>
 
+#include "platform/message_box.h"
 #include "platform/wx/wx_platform.h"
 #include "shell/wx/main_frame.h"
 #include "view/wx/orbeck_view.h"
@@ -34,6 +35,21 @@ bool COrbeckApp::OnInit() {
   m_session = std::make_unique<COrbeckSession>();
   CMainFrame* frame = m_session->Start(file);
   SetTopWindow(frame);
+  return true;
+}
+
+bool COrbeckApp::OnExceptionInMainLoop() {
+  std::string what;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "unknown exception";
+  }
+  platform::ShowMessageBox("エラーが発生したため、操作を中止しました。\n" + what,
+                           CMainFrameController::kAppTitle, platform::MsgButtons::Ok,
+                           platform::MsgIcon::Error);
   return true;
 }
 

@@ -36,6 +36,9 @@ class COrbeckApp : public wxApp {
  public:
   bool OnInit() override;
   int OnExit() override;
+  // An exception that reaches the event loop is told in a box and the
+  // program goes on.
+  bool OnExceptionInMainLoop() override;
 
  private:
   std::unique_ptr<COrbeckSession> m_session;
