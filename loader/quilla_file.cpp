@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -47,28 +46,27 @@ std::vector<std::uint8_t> ReadQuillaFile(const std::filesystem::path& path,
   if (::fstat(fd, &st) != 0) Fail(path, "cannot query it", errno);
   CheckRegular(path, st, maxBytes);
 
+  // One read of the size the file has: the buffer never grows, so the file
+  // is held once. A file that shrank meanwhile is what could be read of it;
+  // one that grew is refused (what was read is no longer the file).
   std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
-  for (;;) {
-    // One byte more than the size said, to see a file that grew meanwhile.
-    if (got == data.size()) {
-      if (data.size() >= maxBytes) {
-        std::uint8_t probe;
-        const ssize_t n = ::read(fd, &probe, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail(path, "read failed", errno);
-        if (n == 0) break;
-        Fail(path, "it is larger than " + std::to_string(maxBytes) + " bytes");
-      }
-      data.resize(std::min<std::uintmax_t>(maxBytes, data.size() + 65536));
-    }
+  while (got < data.size()) {
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(path, "read failed", errno);
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(path, "read failed", errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
+  }
+  if (got == data.size()) {
+    for (;;) {
+      std::uint8_t probe;
+      const ssize_t n = ::read(fd, &probe, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail(path, "read failed", errno);
+      if (n > 0) Fail(path, "it grew while it was read");
+      break;
+    }
   }
   data.resize(got);
   return data;

@@ -173,6 +173,7 @@ struct LayerBlock {
   std::string nest = "0";
   std::string disp = "0";
   std::string nonlin = "1";
+  std::string manning = "0.025";
   std::string manningMap = "*";
   std::string nx = "10", ny = "8";
   std::string coord = "0";
@@ -224,7 +225,7 @@ struct ControlFile {
       o.push_back("--- EQUATION ---");
       o.push_back(ValueLine("Dispersive term (Yes:1, No:0)", b.disp));
       o.push_back(ValueLine("Nonlinear term  (Yes:1, No:0)", b.nonlin));
-      o.push_back(ValueLine("Manning coefficient", "0.025"));
+      o.push_back(ValueLine("Manning coefficient", b.manning));
       o.push_back(ValueLine("Map of the Manning coefficient", b.manningMap));
       o.push_back(ValueLine("Data file format", "*"));
       o.push_back(ValueLine("Coefficient of eddy viscosity", "0.0"));

@@ -1,5 +1,6 @@
 #include "solver/control_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -125,6 +126,10 @@ void ControlReader::Run() {
   std::int32_t nstep = p.NSTEP;
   m_v.Free({m_calcTime, nstep});
   p.NSTEP = nstep;
+  // A negative time gives a negative step count: a run without a step.
+  if (p.NSTEP < 1 && m_calcTime < 0.0f)
+    m_v.Refuse(" ERROR; the calculation time must not be negative, it is " +
+               fio::Write(fio::Format("(F0.3)"), {m_calcTime}));
   if (p.NSTEP > kMaxSteps) {
     ConsoleLine(fio::Write(fio::Format("(A,I0)"),
                            {" ERROR; the number of time steps must be at most ", kMaxSteps}));
@@ -299,8 +304,16 @@ void ControlReader::ReadOutput(int L) {
   Find("--- OUTPUT ---", m_layerLabel);
   {
     // The folder may hold blanks: only the blanks around it are removed.
-    std::string folder(fio::TrimRight(fio::TrimLeft(fio::Columns(m_v.Next(), 46, 145))));
-    if (folder.size() > static_cast<std::size_t>(kFolderWidth)) folder.resize(kFolderWidth);
+    const std::string rec = m_v.Next();
+    std::string folder(fio::TrimRight(fio::TrimLeft(fio::Columns(rec, 46, 145))));
+    // A longer folder would be cut, and the rest of it would become the
+    // beginning of every result file's name.
+    const std::string_view rest =
+        fio::TrimLeft(std::string_view(rec).substr(std::min<std::size_t>(45, rec.size())));
+    const std::string_view whole = rest.substr(0, rest.find("   "));
+    if (fio::TrimRight(whole).size() > static_cast<std::size_t>(kFolderWidth))
+      m_v.Refuse(" ERROR; the output file folder is longer than " + std::to_string(kFolderWidth) +
+                 " characters: " + std::string(fio::TrimRight(whole)));
     l.OUT_FOLDER = folder;
     EchoLine(EchoLabel("Output file folder", 45) + fio::Pad(folder, kFolderWidth));
   }

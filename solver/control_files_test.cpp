@@ -4,6 +4,7 @@
 #include <omp.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -271,11 +272,42 @@ TEST_F(ReadersTest, ControlFileDerivations) {
   EXPECT_FLOAT_EQ(layers(3).DT, 0.5f / 9.0f);
 }
 
+// Values that the formats let stand are read as they stand, with a warning
+// where they are most likely a slip of the pen; the limits refuse nothing
+// that fits them.
+TEST_F(ReadersTest, DecimalCommaIsWarnedAboutAndLimitsAcceptWhatFits) {
+  ControlFile control;
+  control.layers[0].manning = "0,025";
+  // A folder of exactly 100 characters, and text after three blanks.
+  control.layers[0].folder = "/" + std::string(98, 'f') + "/   (result folder)";
+  // A step count of its own: the time is not used.
+  control.calcTime = "-1.0 20";
+  OptionFile option;
+  option.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("0123", 30) + "1";
+  option.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {ValueLine("", "bnd.txt")};
+  option.set["Output  file format (real parameter)"] = "'(2X,10000(F64.3,1X))'";
+  WriteCase(option, control);
+  folder.Write("Input/bnd.txt", "0.0\r\n");
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(layers(1).MANNING_N, 0.0f);
+  const std::vector<std::string> warning = {
+      " WARNING; \"0,025\" is read as 0: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " WARNING; line 8 of *.cnt"};
+  const auto lines = platform::SplitLines(console);
+  EXPECT_NE(std::search(lines.begin(), lines.end(), warning.begin(), warning.end()), lines.end())
+      << console;
+  EXPECT_TRUE(LogHas(warning[0]));
+  EXPECT_EQ(layers(1).OUT_FOLDER, "/" + std::string(98, 'f') + "/");
+  EXPECT_EQ(RUN_PARAMS.NSTEP, 20);
+  EXPECT_EQ(RUN_PARAMS.NBND_FILES, 1);
+}
+
 TEST_F(ReadersTest, OptionFileChecksAndSkippedSections) {
   OptionFile option;
   option.landslide = true;  // the landslide lines stay in the file ...
   option.set["Landslide simulation (ON:1, OFF:0)"] = "0";  // ... and are passed over
-  option.set["Acceleration of gravity"] = "";
   option.set["Index (User-definition:0, UTM-ZONE: 1--60)"] = "          54";  // columns 56 on
   option.zone = 0;
   WriteCase(option, ControlFile{});
@@ -283,8 +315,6 @@ TEST_F(ReadersTest, OptionFileChecksAndSkippedSections) {
   ASSERT_FALSE(ReadAll(console)) << console;
   EXPECT_EQ(RUN_PARAMS.LS_ON, 0);
   EXPECT_EQ(RUN_PARAMS.LS_LAYER, 1);
-  EXPECT_FLOAT_EQ(RUN_PARAMS.GRAV, 0.0f);
-  EXPECT_TRUE(LogHas("Acceleration of gravity                     :   0.00000"));
   EXPECT_DOUBLE_EQ(layers(1).CENTRAL_MERIDIAN, 300.0);  // read as zone 0: user definition
 
   // Landslide densities and angles.
@@ -437,6 +467,57 @@ const ErrorCase kErrorCases[] = {
      },
      {" ERROR; the seawalls of Layer-01 exceed the table of 10000 entries", " ERROR,",
       " ERROR; line *** of *.cnt"}},  // the line number field holds three digits
+    {"gravity of zero",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "0.0"; },
+     {" ERROR; the acceleration of gravity must be greater than 0, it is 0.00000",
+      " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"blank gravity",  // read as 0 and echoed so, then refused
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = ""; },
+     {" ERROR; the acceleration of gravity must be greater than 0, it is 0.00000",
+      " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"boundary code with a digit above 3",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("9999", 30) + "1";
+     },
+     {" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, right), it is 9999",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"negative boundary code",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("-1111", 30) + "1";
+     },
+     {" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, right), it is -1111",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"output format with fields wider than a value needs",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000F9999.3)'";
+     },
+     {" ERROR; the output format (10000F9999.3) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"output format whose spacing outweighs its values",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(F8.3,10000(64X))'";
+     },
+     {" ERROR; the output format (F8.3,10000(64X)) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"integer output format with fields wider than a value needs",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000I65)'";
+     },
+     {" ERROR; the output format (10000I65) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
+    {"negative calculation time",
+     [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },
+     {" ERROR; the calculation time must not be negative, it is -5.000", " ERROR; line   3 of *.cnt"}},
+    {"output folder longer than its field",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].folder = "/tmp/" + std::string(100, 'f') + "/";
+     },
+     {" ERROR; the output file folder is longer than 100 characters: /tmp/" +
+          std::string(100, 'f') + "/",
+      " ERROR; line  36 of *.cnt"}},
     {"list file without its header",
      [](OptionFile&, ControlFile&, std::string& cntrl) { cntrl = "# Input files #\r\n"; },
      {"", " ERROR; # Input file name # is not found in \"cntrl.fil\""}},

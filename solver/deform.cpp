@@ -24,10 +24,15 @@ bool InGuardBand(long double n, long double d) { return std::fabs(n) <= 1e-6L &&
 
 long double ATAN_GUARD(long double n, long double d) {
   if (InGuardBand(n, d)) {
-    const std::string line = fio::Write(fio::Format("(1X,A,E15.7,2X,A,E15.7)"),
-                                        {"ATAN --    AX=", static_cast<double>(n), "AY=", static_cast<double>(d)});
+    // Called inside the parallel loop of the deformation, where no
+    // exception may leave: a note that cannot be formatted is left out.
+    try {
+      const std::string line = fio::Write(fio::Format("(1X,A,E15.7,2X,A,E15.7)"),
+                                          {"ATAN --    AX=", static_cast<double>(n), "AY=", static_cast<double>(d)});
 #pragma omp critical(tidemill_console)
-    ConsoleLine(line);
+      ConsoleLine(line);
+    } catch (...) {
+    }
     return 0.2;
   }
   if (n == 0.0) return 0.0;

@@ -150,6 +150,21 @@ void JOINT_POINTS(LayerArray& LAYERS, int NLAYER) {
     LogLine(fio::Write(fio::Format("(4A8)"), {"X-start", "Y-start", "X-end", "Y-end"}));
     LogLine(fio::Write(fio::Format("(4I8)"), {parent.JOINT(1), parent.JOINT(2), parent.JOINT(3),
                                               parent.JOINT(4)}));
+    // The child's cells must lie on the parent's: its boundary and its
+    // depths are taken from the parent cells under it.
+    if (parent.JOINT(1) < 1 || parent.JOINT(2) < 1 || parent.JOINT(3) > parent.IMAX ||
+        parent.JOINT(4) > parent.JMAX) {
+      ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I2.2)"),
+                             {" ERROR; Layer-", C, " lies outside its parent Layer-", P}));
+      ConsoleLine(fio::Write(fio::Format("(A,I0,A,I0,A,I0,A,I0,A,I0,A,I0)"),
+                             {" it covers the parent cells x ", parent.JOINT(1), " to ",
+                              parent.JOINT(3), ", y ", parent.JOINT(2), " to ", parent.JOINT(4),
+                              " of 1 to ", parent.IMAX, " and 1 to ", parent.JMAX}));
+      ConsoleLine(fio::Write(fio::Format("(A,I2.2,A)"),
+                             {" (the lower left corner and the grid size of Layer-", C,
+                              " in *.cnt)"}));
+      StopRun("nested layer outside its parent");
+    }
     if (child.JOINT_COORD == 1 && parent.COORD == 1) {
       const auto along = [&](float origin, int cells) {
         return origin + static_cast<float>(cells) * parent.DS / 60.0f;

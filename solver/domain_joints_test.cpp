@@ -19,6 +19,8 @@ class DomainJointsTest : public testing::SetupTest {
     l.IMS = ims;
     l.JMS = jms;
     l.NPART_S = npartS;
+    l.IMAX = nx;  // as ADJUST_DOMAIN leaves them without trimming
+    l.JMAX = ny;
     return l;
   }
   std::vector<std::string> Adjust(int nlayer) {
@@ -200,6 +202,40 @@ TEST_F(DomainJointsTest, CornerThatIsNotANumberEndsTheRun) {
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(JOINT_POINTS(LAYERS, 2), RunStopped);
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("outside the parent grid"), std::string::npos);
+}
+
+// A child's cells must lie on its parent's (touching the parent's edge is
+// allowed): the nesting reads the parent's cells under the child.
+TEST_F(DomainJointsTest, ChildOutsideItsParentEndsTheRun) {
+  struct Case {
+    int llx, lly;
+    bool inside;
+  };
+  // Parent 20 x 14 cells; the child's 15 x 15 cells cover 5 x 5 of them.
+  for (const Case& k : {Case{1, 1, true}, Case{16, 10, true}, Case{0, 5, false},
+                        Case{17, 5, false}, Case{5, -2, false}, Case{5, 11, false}}) {
+    LayerArray fresh;
+    LAYERS = std::move(fresh);
+    Make(1, 20, 14);
+    LAYER& c = Make(2, 15, 15, 1, 1, 3);
+    c.LLX = k.llx;
+    c.LLY = k.lly;
+    ::testing::internal::CaptureStdout();
+    if (k.inside) {
+      EXPECT_NO_THROW(JOINT_POINTS(LAYERS, 2)) << k.llx << " " << k.lly;
+      ::testing::internal::GetCapturedStdout();
+      continue;
+    }
+    EXPECT_THROW(JOINT_POINTS(LAYERS, 2), RunStopped) << k.llx << " " << k.lly;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" ERROR; Layer-02 lies outside its parent Layer-01"), std::string::npos)
+        << out;
+    if (k.llx == 17) {
+      EXPECT_NE(out.find(" it covers the parent cells x 17 to 21, y 5 to 9 of 1 to 20 and 1 to 14"),
+                std::string::npos)
+          << out;
+    }
+  }
 }
 
 TEST_F(DomainJointsTest, MetreChildInLongitudeLatitudeParentHasNoJointPoints) {

@@ -14,6 +14,7 @@
 #include "solver/run_params.h"
 #include "solver/section_finder.h"
 #include "solver/setup_report.h"
+#include "solver/value_lines.h"
 
 namespace tidemill {
 
@@ -27,6 +28,25 @@ namespace {
   StopRun("fault parameter cannot be read");
 }
 
+[[noreturn]] void FaultValueRefused(const std::string& message, int line,
+                                    const std::string& heading) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(message);
+  ConsoleLine(LineLocator(line, " of \"" + heading + "\" in " + std::string(kInitialFileLabel)));
+  StopRun(message);
+}
+
+// NaN and infinities would run into every result, and a rupture time that
+// is not a number has no step.
+void CheckFinite(const std::string& rec, int line, const std::string& heading,
+                 std::initializer_list<fio::In> items) {
+  if (!AllFinite(items))
+    FaultValueRefused(" ERROR; a value is not a finite number: " +
+                          std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(rec, 31, 80)))),
+                      line, heading);
+}
+
 // Reads one value line of a fault block (columns 31 to 80). A field that
 // holds fewer values than asked leaves the rest as they were, except in
 // the first fault, which has no earlier values to fall back on.
@@ -36,6 +56,7 @@ void FaultValues(int i, int& line, const std::string& heading, std::initializer_
   const int st = ReadFreeColumns(rec, 31, 80, items);
   if (st > 0) FaultValueError(st, line, heading);
   if (st < 0 && i == 1 && all) FaultValueError(fio::kInputConversion, line, heading);
+  CheckFinite(rec, line, heading, items);
 }
 
 std::string Real15(const char* label, float v) {
@@ -81,6 +102,7 @@ void READ_FAULT(FaultParameters& f, int i, int& line) {
     f.originY = static_cast<float>(gyv);
   }
   FaultValues(i, line, heading, {f.ruptureTime});
+  f.ruptureLine = line;
   LogLine(Real15("Rupture time (sec)           :", f.ruptureTime));
   FaultValues(i, line, heading, {f.depth});
   LogLine(Real15("Depth (m)                    :", f.depth));
@@ -93,6 +115,7 @@ void READ_FAULT(FaultParameters& f, int i, int& line) {
     // The slip itself is required in the first fault; the factor never is.
     if (st < 0 && i == 1 && fio::ReadListInternal(fio::Columns(rec, 31, 80), {slip}) != 0)
       FaultValueError(fio::kInputConversion, line, heading);
+    CheckFinite(rec, line, heading, {slip, factor});
     f.slip = slip;
     if (std::fabs(factor) > 0.0001f && std::fabs(factor) < 100.0f) f.slip = f.slip * factor;
   }
@@ -129,6 +152,12 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
   LogLine(" **** Fault Model ****");
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Number of faults             :", nfault}));
   if (nfault <= 0) {
+    if (nfault < 0) {
+      const std::string note = fio::Write(
+          fio::Format("(A,I0,A)"), {" WARNING; the number of faults is negative (", nfault,
+                                    "): no fault is read"});
+      InputWarning(note, line, " in " + std::string(kInitialFileLabel));
+    }
     s.NFAULT = 0;
     RUN_PARAMS.NFAULT = 0;
     ConsoleLine(" * Number of faults: 0 => No fault deformation");
@@ -158,6 +187,23 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
   FaultParameters f;
   for (int i = 1; i <= nfault; ++i) {
     READ_FAULT(f, i, line);
+    // The rupture step must be one the time loop can count to; a fault
+    // that ruptures after the run's last step never ruptures.
+    if (f.ruptureTime >= 0.0001f &&
+        !(static_cast<double>(f.ruptureTime) / static_cast<double>(dt) < kMaxSteps)) {
+      FaultValueRefused(fio::Write(fio::Format("(A,ES12.4,A)"),
+                                   {" ERROR; the rupture time", f.ruptureTime,
+                                    " s lies beyond any run"}),
+                        f.ruptureLine, FaultHeading(i));
+    }
+    if (RuptureStep(f.ruptureTime, dt) > RUN_PARAMS.NSTEP) {
+      const std::string note =
+          fio::Write(fio::Format("(A,I0,A,I0,A,I0,A)"),
+                     {" WARNING; fault ", i, " ruptures at step ", RuptureStep(f.ruptureTime, dt),
+                      ", after the last step ", RUN_PARAMS.NSTEP, " of the run: it never ruptures"});
+      InputWarning(note, f.ruptureLine,
+                   " of \"" + FaultHeading(i) + "\" in " + std::string(kInitialFileLabel));
+    }
     s.RUPTURE_TIME[static_cast<std::size_t>(i)] = f.ruptureTime;
     ConsoleLine(fio::Write(fio::Format("(3X,A,I3)"), {"Fault -", i}));
 

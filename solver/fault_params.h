@@ -18,6 +18,7 @@ struct FaultParameters {
   float ruptureTime = 0.0f;
   float depth = 0.0f, slip = 0.0f, dip = 0.0f, strike = 0.0f, rake = 0.0f;
   float length = 0.0f, width = 0.0f;
+  int ruptureLine = 0;  // the file line that gave the rupture time, for reports
 };
 
 // Reads the block "--- Fault nn ---" of fault i (the next block of the

@@ -65,8 +65,18 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z) 
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
   float A = 0.0f;
   {
-    const int st = fio::ReadListInternal(fio::Columns(NextLine(), 31, 60), {A});
+    const std::string field = fio::Columns(NextLine(), 31, 60);
+    const int st = fio::ReadListInternal(field, {A});
     if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+    // A height that is not a number would be the whole initial level.
+    if (!std::isfinite(A)) {
+      ConsoleLine();
+      ConsoleLine(" ***************");
+      ConsoleLine(" ERROR; the maximum value is not a finite number: " +
+                  std::string(fio::TrimRight(fio::TrimLeft(field))));
+      ConsoleLine(" error in setting parameters of Gaussian distribution");
+      StopRun("Gaussian height not finite");
+    }
   }
   LogLine(fio::Write(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));
   // The width 3 / R is undefined for R = 0.

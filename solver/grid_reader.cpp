@@ -293,6 +293,15 @@ int ReadTextGrid(const std::string& path, int nx, int ny, const std::string& for
 
 void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable) {
   const std::filesystem::path native = SolverFilePath(path);
+  // Opening a FIFO or a device would wait for a writer or read for ever.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(native, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ConsoleLine();
+    ConsoleLine("DATA ERROR : " + Shown(path));
+    ConsoleLine(" not a regular file");
+    StopRun("netCDF input is not a regular file: " + path);
+  }
   // A damaged header would make the library allocate what it counts.
   if (!NetcdfHeaderFits(native)) {
     ConsoleLine();
@@ -302,7 +311,6 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
   }
   ClassicExtent extent;
   if (!ClassicVariableExtent(native, variable, extent)) return;
-  std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(native, ec);
   if (ec || size >= extent.end) return;
   ConsoleLine();

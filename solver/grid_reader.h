@@ -33,6 +33,8 @@ void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH);
 // file (classic formats) reach past the end of the file: a file cut short
 // would otherwise read its missing values as zeros. So does a header that
 // counts more than the file holds (NetcdfHeaderFits).
+// A path that names a FIFO, a device or anything else but a regular file is
+// refused before anything opens it.
 void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable);
 // True when a file-name field names a file: not blank in its first 20
 // characters and not beginning with "#" or "*".

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -139,6 +145,39 @@ TEST_F(GridReaderTest, ShortPathIsRightAlignedInThirtyColumns) {
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2], " severe (29): File not found");
   EXPECT_EQ(lines[3], std::string(20, ' ') + "nofile.dat");
+}
+
+// A FIFO in the place of a grid (text or netCDF) is refused at once: after
+// five seconds a watchdog keeps opening its other end, so that a reader
+// that waits on it does not hang the test, and notes that it had to.
+TEST_F(GridReaderTest, FifoInPlaceOfAGridIsRefusedWithoutWaiting) {
+  struct Case {
+    const char* name;
+    const char* report;
+  };
+  for (const auto& [name, report] : {Case{"fifo.dat", " severe (30): Open failure"},
+                                     Case{"fifo.nc", " not a regular file"}}) {
+    const std::filesystem::path path = scratch.path() / name;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> done{false}, waited{false};
+    std::thread watchdog([&] {
+      for (int k = 0; !done; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (k < 50 || done) continue;
+        waited = true;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+    FArray2<float> grid;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_GRID(3, 2, 1, 1, 3, 2, 0.0f, 0, grid, name, "*"), RunStopped) << name;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(waited) << name << " was waited on";
+    EXPECT_NE(out.find(report), std::string::npos) << out;
+  }
 }
 
 TEST_F(GridReaderTest, BadNumberIsAnInputError) {

@@ -136,17 +136,22 @@ TEST_F(InitialFileTest, GaussianHumpGivesItsFormulaOnLayerOneOnly) {
 }
 
 TEST_F(InitialFileTest, GaussianParametersAreChecked) {
-  for (const char* size : {"0", "2.5", "x"}) {
+  struct Case {
+    const char* size;
+    const char* height;
+  };
+  for (const Case& c : {Case{"0", "1.0"}, Case{"2.5", "1.0"}, Case{"x", "1.0"},
+                        Case{"3", "nan"}, Case{"3", "-inf"}}) {
     MakeLayer(LAYERS, 1, 10, 10);
     const std::string text =
         Head("3") + Join({"# Gauss Distribution #", IntLine("Origin on numerical grid-x   :", "5"),
                           IntLine("Origin on numerical grid-y   :", "5"),
-                          IntLine("Circle size (Grid number)    :", size),
-                          IntLine("Maximum value                :", "1.0")});
+                          IntLine("Circle size (Grid number)    :", c.size),
+                          IntLine("Maximum value                :", c.height)});
     SetInitialFile(text);
     std::int32_t index = 0;
     ::testing::internal::CaptureStdout();
-    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << size;
+    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.size << " " << c.height;
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("error in setting parameters of Gaussian distribution"), std::string::npos);
   }
@@ -231,6 +236,69 @@ TEST_F(InitialFileTest, SlipFactorAndFaultErrors) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("ERROR; line  10 of \"--- Fault 01 ---\" in \"*.int\""), std::string::npos)
       << out;
+}
+
+// Values that are not finite numbers, and rupture times beyond any run,
+// are refused with the line that gave them.
+TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
+  struct Case {
+    const char* label;
+    const char* value;
+    const char* report;
+  };
+  const auto with = [](std::string block, const std::string& label, const std::string& value) {
+    const std::size_t at = block.find(label);
+    const std::size_t end = block.find("\r\n", at);
+    return block.replace(at, end - at, IntLine(label, value));
+  };
+  for (const Case& c :
+       {Case{"Rupture time (sec)", "nan", " ERROR; a value is not a finite number: nan|line  10"},
+        Case{"Depth (m)", "inf", " ERROR; a value is not a finite number: inf|line  11"},
+        Case{"Slip (m)", "nan 2.0", " ERROR; a value is not a finite number: nan 2.0|line  12"},
+        Case{"Slip (m)", "2.0 inf", " ERROR; a value is not a finite number: 2.0 inf|line  12"},
+        Case{"Dip", "-inf", " ERROR; a value is not a finite number: -inf|line  13"},
+        Case{"Rupture time (sec)", "1e30", " ERROR; the rupture time  1.0000E+30 s lies beyond any run|line  10"}}) {
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    SetInitialFile(FaultFile({with(FaultBlock(1, "10.0"), c.label, c.value)}));
+    std::int32_t index = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.label << " " << c.value;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string report(c.report);
+    const std::string message = report.substr(0, report.find('|'));
+    const std::string locator =
+        " ERROR; " + report.substr(report.find('|') + 1) + " of \"--- Fault 01 ---\" in \"*.int\"";
+    EXPECT_NE(out.find(message + "\n" + locator + "\n"), std::string::npos) << out;
+  }
+}
+
+// A negative fault count, and a fault that ruptures after the run's last
+// step, are read as they stand, with a warning.
+TEST_F(InitialFileTest, NegativeFaultCountAndLateRuptureAreWarnedAbout) {
+  LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
+  l.DT = 0.5f;
+  RUN_PARAMS.NSTEP = 100;
+  std::string text = FaultFile({});
+  text.replace(text.find(IntLine("Number of faults             :", "0")),
+               IntLine("Number of faults             :", "0").size(),
+               IntLine("Number of faults             :", "-3"));
+  EXPECT_EQ(Read(1, text), 1);
+  EXPECT_EQ(SOURCES().NFAULT, 0);
+  EXPECT_NE(console.find(" WARNING; the number of faults is negative (-3): no fault is read\n"
+                         " WARNING; line 4 in \"*.int\"\n"),
+            std::string::npos)
+      << console;
+
+  ResetSources();
+  EXPECT_EQ(Read(1, FaultFile({FaultBlock(1, "10.0"), FaultBlock(2, "60.0")})), 1);
+  EXPECT_EQ(SOURCES().RUPTURE_STEP[2], 121);
+  EXPECT_NE(console.find(" WARNING; fault 2 ruptures at step 121, after the last step 100 of the "
+                         "run: it never ruptures\n"
+                         " WARNING; line 23 of \"--- Fault 02 ---\" in \"*.int\"\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("fault 1 ruptures"), std::string::npos);
 }
 
 TEST_F(InitialFileTest, NoFaultsMeansNoDeformation) {

@@ -48,6 +48,14 @@ std::string LineLocator(int line, std::string_view where) {
   return fio::Write(fio::Format("(A13,I3,A)"), {"ERROR; line ", line, where});
 }
 
+void InputWarning(std::string_view message, int line, std::string_view where) {
+  const std::string locator = " WARNING; line " + std::to_string(line) + std::string(where);
+  ConsoleLine(message);
+  ConsoleLine(locator);
+  LogLine(message);
+  LogLine(locator);
+}
+
 void EchoLine(std::string_view text) { LogLine(text); }
 
 void READ_CNTRL(const std::filesystem::path& workFolder) {

@@ -50,6 +50,11 @@ std::string_view IO_STATUS_TEXT(int status);
 // number in 3 columns ("***" above 999) and the text that follows.
 std::string LineLocator(int line, std::string_view where);
 
+// A note on an input value that the run goes on with: the message and
+// " WARNING; line " with the line number and `where`, on the console and
+// in log.txt.
+void InputWarning(std::string_view message, int line, std::string_view where);
+
 // Opens the list file Cntrl/cntrl.fil of `workFolder` (empty: the working
 // directory), creates log.txt there, opens the control, fault and option
 // files it names and sets the input folder. Ends the run on any failure.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "solver/input_files.h"
@@ -17,6 +19,10 @@ namespace tidemill {
 namespace {
 
 constexpr std::string_view kLabel = "\"*.opt\"";
+
+// The widest field of an output format: a float in F editing needs at most
+// 39 digits before the point, a sign, the point and its decimals.
+constexpr std::size_t kMaxOutputField = 64;
 
 class OptionReader {
  public:
@@ -72,6 +78,28 @@ class OptionReader {
     OpenInput(reader, std::string(fio::UpToBlank(value)));
     return true;
   }
+  // Every row of a text grid is written through the output formats: a
+  // field wider than any value needs, or spacing that outweighs the
+  // values, would only fill the disk. A format that does not parse is
+  // reported when the first grid is written.
+  void CheckOutputFormat(const std::string& text) {
+    std::optional<fio::Format> format;
+    try {
+      format.emplace(fio::TrimRight(text));
+    } catch (const fio::Error&) {
+      return;
+    }
+    const fio::FormatExtent e = fio::Extent(*format);
+    const std::size_t limit = kMaxOutputField;
+    // Spacing and texts are allowed as much room again as the fields.
+    const std::size_t perValue = 2 * limit;
+    const bool roomy = e.dataFields < std::numeric_limits<std::size_t>::max() / perValue - 1 &&
+                       e.passBytes <= (e.dataFields + 1) * perValue;
+    if (e.widestField > limit || !roomy)
+      m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) +
+                 " is wider than a grid value needs: at most " + std::to_string(limit) +
+                 " characters a field and " + std::to_string(perValue) + " a value");
+  }
   int CheckedLayer(std::int32_t layer) {
     // The layer receives the map names: it must be one of the ten layers.
     if (layer < 1 || layer > kMaxLayers) m_v.Fail(0);
@@ -115,6 +143,10 @@ void OptionReader::ReadOptionSection() {
 
   Find("--- CONSTANT PARAMETERS ---");
   p.GRAV = Real("Acceleration of gravity", 45, 5);
+  // Without gravity no wave moves, and the time-step check divides by it.
+  if (!(p.GRAV > 0.0f))
+    m_v.Refuse(" ERROR; the acceleration of gravity must be greater than 0, it is " +
+               fio::Write(fio::Format("(F0.5)"), {p.GRAV}));
   p.EARTH_R = Real("Earth radius", 45, 2);
 
   Find("--- BOUNDARY ---");
@@ -124,10 +156,20 @@ void OptionReader::ReadOptionSection() {
     p.BND_OPEN = m_v.FixedInt(rec, 76, 105);
     EchoLine(EchoLabel("Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 45) +
              fio::Write(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
-    const int code = std::abs(p.BND_CODE);
+    // Four sides, each 0 wall, 1 open, 2 sine wave or 3 file; any other
+    // digit is no side condition, and that side and the ones after it would
+    // get none.
+    const int code = p.BND_CODE;
+    bool known = code >= 0 && code <= 3333;
     int files = 0;
-    for (int div : {1000, 100, 10, 1})
-      if ((code / div) % 10 == 3) ++files;
+    for (int div : {1000, 100, 10, 1}) {
+      const int digit = known ? (code / div) % 10 : 0;
+      known = known && digit <= 3;
+      if (digit == 3) ++files;
+    }
+    if (!known)
+      m_v.Refuse(" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, "
+                 "right), it is " + std::to_string(code));
     p.NBND_FILES = files;
     for (int n = 0; n < files; ++n) {
       const std::string name(fio::UpToBlank(m_v.FileLine()));
@@ -156,7 +198,9 @@ void OptionReader::ReadOptionSection() {
 
   Find("--- OUTPUT FORMAT ---");
   p.OUT_FMT_REAL = Text("Output  file format (real parameter)", 46);
+  CheckOutputFormat(p.OUT_FMT_REAL);
   p.OUT_FMT_INT = Text("Output file format (integer parameter)", 46);
+  CheckOutputFormat(p.OUT_FMT_INT);
   {
     const std::string ext = m_v.FreeText(kNameWidth);
     p.OUT_NC = p.OUT_GRD = p.OUT_DAT = 0;

@@ -18,6 +18,7 @@
 #include "solver/fio/fio.h"
 #include "solver/grid_reader.h"
 #include "solver/input_files.h"
+#include "solver/parallel_errors.h"
 #include "solver/run_params.h"
 #include "solver/setup_report.h"
 
@@ -203,20 +204,26 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
       const FixedLayout fixed =
           ParseFixedLayout(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_REAL)));
       const bool parallel = static_cast<long>(rows) * static_cast<long>(count) >= 16384;
+      // A row that cannot be allocated ends the run as a memory error once
+      // the loop is over.
+      ParallelErrors errors;
 #pragma omp parallel for schedule(dynamic, 4) if(parallel)
       for (int r = 0; r < rows; ++r) {
-        records[r].clear();
-        const fio::Out row(std::span<const float>(&grid(iFirst, top - r), count));
-        if (fixed.valid && FixedRow(fixed, &grid(iFirst, top - r), count, records[r])) {
-          rowStatus[r] = 0;
-          continue;
-        }
-        try {
-          rowStatus[r] = fio::FormatRecords(layout, std::span<const fio::Out>(&row, 1), records[r]);
-        } catch (const fio::Error& e) {
-          rowStatus[r] = e.status();
-        }
+        errors.Run([&] {
+          records[r].clear();
+          const fio::Out row(std::span<const float>(&grid(iFirst, top - r), count));
+          if (fixed.valid && FixedRow(fixed, &grid(iFirst, top - r), count, records[r])) {
+            rowStatus[r] = 0;
+            return;
+          }
+          try {
+            rowStatus[r] = fio::FormatRecords(layout, std::span<const fio::Out>(&row, 1), records[r]);
+          } catch (const fio::Error& e) {
+            rowStatus[r] = e.status();
+          }
+        });
       }
+      errors.Rethrow();
       for (int r = 0; r < rows && status == 0; ++r) {
         status = rowStatus[r];
         for (std::size_t k = 0; k < records[r].size() && status == 0; ++k)

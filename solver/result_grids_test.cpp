@@ -3,6 +3,9 @@
 // the dry-cell marking and the netCDF form made from a template.
 #include <gtest/gtest.h>
 #include <netcdf.h>
+#include <omp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -139,6 +143,37 @@ TEST_F(ResultGridsTest, UnwritableFileStopsTheRun) {
   EXPECT_THROW(WRITE_GRID(2, 1, g, m, scratch.text() + "missing/", "Z.dat", "", "", false), RunStopped);
   const std::string console = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(console.find("missing/"), std::string::npos);
+}
+
+// A row that cannot be allocated reaches the run as std::bad_alloc (its
+// memory error report), not as an abort from inside the parallel loop that
+// formats the rows. In a child process whose address space ends 1 GB
+// above what it uses, rows of 10000 fields of 99999999 characters.
+TEST_F(ResultGridsTest, RowThatCannotBeAllocatedIsAMemoryError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RUN_PARAMS.OUT_FMT_REAL = "(10000F99999999.3)";
+  const FArray2<float> g = Grid(10000, 8, 1.0f);
+  const auto writeWithLittleMemory = [&] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    rlimit space{};
+    space.rlim_cur = space.rlim_max = limit;
+    if (::setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(2);
+    omp_set_num_threads(4);
+    try {
+      WriteCellGrid(10000, 8, g, scratch.text(), "Z1.dat", "", "");
+    } catch (const std::bad_alloc&) {
+      std::_Exit(41);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(writeWithLittleMemory(), ::testing::ExitedWithCode(41), "");
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Z1.dat"));
 }
 
 // ---- netCDF form -----------------------------------------------------------

@@ -19,26 +19,27 @@ std::string ValueLines::Next() {
 
 void ValueLines::Fail(int status) { INPUT_ERROR_STOP(status, LineLocator(m_line, m_where)); }
 
+void ValueLines::Refuse(const std::string& message) {
+  ConsoleLine(message);
+  ConsoleLine(LineLocator(m_line, m_where));
+  StopRun(message);
+}
+
+void ValueLines::Warn(const std::string& message) { InputWarning(message, m_line, m_where); }
+
 void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
                           std::size_t first, std::size_t last) {
   const std::string field = fio::Columns(record, first, last);
   const int st = fio::ReadListInternal(field, items);
   if (st > 0) Fail(st);
+  const std::string shown(fio::TrimRight(fio::TrimLeft(field)));
   // NaN and infinities would pass into every result.
-  for (const fio::In& item : items) {
-    bool finite = true;
-    for (std::size_t k = 0; k < item.count(); ++k) {
-      if (item.kind() == fio::In::Kind::Float)
-        finite = finite && std::isfinite(static_cast<const float*>(item.ptr())[k]);
-      else if (item.kind() == fio::In::Kind::Double)
-        finite = finite && std::isfinite(static_cast<const double*>(item.ptr())[k]);
-    }
-    if (!finite) {
-      ConsoleLine(" ERROR; a value is not a finite number: " +
-                  std::string(fio::TrimRight(fio::TrimLeft(field))));
-      ConsoleLine(LineLocator(m_line, m_where));
-      StopRun("value not finite");
-    }
+  if (!AllFinite(items)) Refuse(" ERROR; a value is not a finite number: " + shown);
+  if (items.size() == 1 && (items.begin()->kind() == fio::In::Kind::Float ||
+                            items.begin()->kind() == fio::In::Kind::Double) &&
+      LooksLikeDecimalComma(shown)) {
+    Warn(" WARNING; \"" + shown + "\" is read as " + shown.substr(0, shown.find(',')) +
+         ": a comma separates values, a decimal point is written as \".\"");
   }
 }
 
@@ -91,6 +92,33 @@ void EchoReals(std::string_view label, int columns, std::initializer_list<double
 
 void EchoText(std::string_view label, int columns, std::string_view value) {
   EchoLine(EchoLabel(label, columns) + fio::Pad(value, 30));
+}
+
+bool AllFinite(std::initializer_list<fio::In> items) {
+  for (const fio::In& item : items) {
+    for (std::size_t k = 0; k < item.count(); ++k) {
+      if (item.kind() == fio::In::Kind::Float &&
+          !std::isfinite(static_cast<const float*>(item.ptr())[k]))
+        return false;
+      if (item.kind() == fio::In::Kind::Double &&
+          !std::isfinite(static_cast<const double*>(item.ptr())[k]))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool LooksLikeDecimalComma(std::string_view field) {
+  const auto digits = [&](std::size_t at) {
+    std::size_t end = at;
+    while (end < field.size() && field[end] >= '0' && field[end] <= '9') ++end;
+    return end;
+  };
+  std::size_t at = !field.empty() && (field[0] == '-' || field[0] == '+') ? 1 : 0;
+  const std::size_t comma = digits(at);
+  if (comma == at || comma >= field.size() || field[comma] != ',') return false;
+  const std::size_t end = digits(comma + 1);
+  return end > comma + 1 && (end == field.size() || field[end] == ' ');
 }
 
 bool NamesFile(std::string_view value) {

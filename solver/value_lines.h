@@ -43,6 +43,11 @@ class ValueLines {
 
   // Ends the run through the common stop path for the current line.
   [[noreturn]] void Fail(int status);
+  // Ends the run with `message` and the locator of the current line.
+  [[noreturn]] void Refuse(const std::string& message);
+  // Writes `message` and the number of the current line to the console and
+  // to log.txt; the run goes on.
+  void Warn(const std::string& message);
 
  private:
   fio::Reader& m_stream;
@@ -58,6 +63,15 @@ void EchoReal(std::string_view label, int columns, double value, int decimals);
 void EchoReals(std::string_view label, int columns, std::initializer_list<double> values,
                int decimals);
 void EchoText(std::string_view label, int columns, std::string_view value);
+
+// True when every real of the items is finite (integers and texts always
+// are).
+bool AllFinite(std::initializer_list<fio::In> items);
+
+// True when a free-form field holding one value looks like a number
+// written with a decimal comma ("0,025"): the comma separates values, so
+// only the digits before it are read.
+bool LooksLikeDecimalComma(std::string_view field);
 
 // True when a file-name value names a file: not blank in its first 20
 // characters and not beginning with "#" or "*".

@@ -3,6 +3,7 @@
 #include "solver/fio/fio.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -453,6 +454,59 @@ class FormatParser {
 };
 
 }  // namespace
+
+namespace {
+
+std::size_t SaturatingAdd(std::size_t a, std::size_t b) {
+  return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max()
+                                                         : a + b;
+}
+
+std::size_t SaturatingTimes(std::size_t a, std::size_t b) {
+  return b != 0 && a > std::numeric_limits<std::size_t>::max() / b
+             ? std::numeric_limits<std::size_t>::max()
+             : a * b;
+}
+
+void AddExtent(const Node& node, FormatExtent& out) {
+  const std::size_t repeat = static_cast<std::size_t>(std::max(node.repeat, 1));
+  if (node.type == Type::Group) {
+    FormatExtent inner;
+    for (const Node& child : node.children) AddExtent(child, inner);
+    out.widestField = std::max(out.widestField, inner.widestField);
+    out.passBytes = SaturatingAdd(out.passBytes, SaturatingTimes(inner.passBytes, repeat));
+    out.dataFields = SaturatingAdd(out.dataFields, SaturatingTimes(inner.dataFields, repeat));
+    return;
+  }
+  std::size_t width = 0;
+  bool data = false;
+  switch (node.type) {
+    case Type::I: case Type::F: case Type::E: case Type::ES: case Type::EN: case Type::D:
+    case Type::G: case Type::L: case Type::A:
+      width = static_cast<std::size_t>(std::max(node.w, 0));
+      data = true;
+      break;
+    case Type::X: case Type::T: case Type::TL: case Type::TR:
+      width = static_cast<std::size_t>(std::max(node.w, 0));
+      break;
+    case Type::Lit:
+      width = node.lit.size();
+      break;
+    default:
+      break;
+  }
+  out.widestField = std::max(out.widestField, width);
+  out.passBytes = SaturatingAdd(out.passBytes, SaturatingTimes(width, repeat));
+  if (data) out.dataFields = SaturatingAdd(out.dataFields, repeat);
+}
+
+}  // namespace
+
+FormatExtent Extent(const Format& format) {
+  FormatExtent out;
+  AddExtent(format.impl().root, out);
+  return out;
+}
 
 Format::Format(std::string_view text)
     : m_text(text), m_impl(std::make_unique<Impl>(FormatParser(text).Parse())) {}
@@ -1443,20 +1497,28 @@ Reader& Reader::operator=(Reader&&) noexcept = default;
 int Reader::Open(const std::filesystem::path& path) {
   Close();
   m_path = path;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return kOpenFailure;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return OpenStatusFromErrno(errno);
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    data.append(buf, n);
-    if (n < sizeof buf) break;
+  // Regular files only: opened without blocking, so that a FIFO or a
+  // device in the place of an input file is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return OpenStatusFromErrno(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return kOpenFailure;
+  // The size the file has now, read in one piece; a file that shrank
+  // meanwhile is what could be read of it.
+  std::string data(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kErrorDuringRead;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) return kErrorDuringRead;
+  data.resize(got);
   m_data = std::move(data);
   m_pos = 0;
   m_recordsRead = 0;

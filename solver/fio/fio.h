@@ -105,6 +105,17 @@ class Format {
   std::unique_ptr<Impl> m_impl;
 };
 
+// What one pass through a format writes at most: its widest field (data
+// descriptors, nX, Tn/TLn/TRn positions and quoted texts), the bytes of the
+// whole pass with every repeat count applied and the data fields in it.
+// The counts stop growing at SIZE_MAX.
+struct FormatExtent {
+  std::size_t widestField = 0;
+  std::size_t passBytes = 0;
+  std::size_t dataFields = 0;
+};
+FormatExtent Extent(const Format& format);
+
 // ---- items ---------------------------------------------------------------
 
 // One input item: a variable or an array that a read fills.

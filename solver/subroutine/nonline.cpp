@@ -544,6 +544,12 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   const int yLo = std::max(is - 4, -2), yHi = std::min(ie + 4, imax + 3);
   if (static_cast<int>(work->xRows.size()) < threads) work->xRows.resize(threads);
   if (static_cast<int>(work->yRows.size()) < threads) work->yRows.resize(threads);
+  // Their room is made here: an allocation that fails inside the parallel
+  // regions below could not be reported.
+  for (int t = 0; t < threads; ++t) {
+    work->xRows[static_cast<std::size_t>(t)].Prepare(xLo, xHi);
+    work->yRows[static_cast<std::size_t>(t)].Prepare(yLo, yHi);
+  }
 
   // Gathers the list entries of the faces lo..hi of a row through its map
   // row into the face row `r`.
