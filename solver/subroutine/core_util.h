@@ -7,6 +7,16 @@
 #include "solver/core_interface.h"
 #include "solver/run_params.h"
 
+// The row kernels of the numerical core are compiled twice, for x86-64-v3
+// (AVX2) and for the baseline, and the loader picks the one the processor
+// runs, so a baseline machine still runs the program. Without fused
+// multiply-adds (-ffp-contract=off) both give the same bits.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
+#define TIDEMILL_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TIDEMILL_ROW_KERNEL
+#endif
+
 namespace tidemill::core_detail {
 
 // `c ? v : +0.0f` as a bit mask, so that a loop that forms a quotient it
@@ -71,27 +81,9 @@ inline MaximaRange MaximaRangeOf(const LAYER& l) {
 // and are only read), and a chunk that has one is updated by a branch-free,
 // vectorised select. The restrict-qualified rows (distinct grids) let the
 // compiler keep those stores unconditional.
-inline void RunningMaxRow(float* __restrict vmax, float* __restrict tmax,
-                          const float* __restrict v, const std::int8_t* __restrict k,
-                          std::int8_t* __restrict flag, int i1, int i2, float time) {
-  constexpr int kChunk = 16;
-  for (int c = i1; c <= i2; c += kChunk) {
-    const int e = c + kChunk - 1 <= i2 ? c + kChunk : i2 + 1;
-    int any = 0;
-#pragma omp simd reduction(| : any)
-    for (int i = c; i < e; ++i) any |= (k[i] == 1) & (v[i] > vmax[i]);
-    if (!any) continue;
-#pragma omp simd
-    for (int i = c; i < e; ++i) {
-      const bool up = (k[i] == 1) & (v[i] > vmax[i]);
-      const float vm = vmax[i], tm = tmax[i];
-      const std::int8_t fl = flag[i];
-      vmax[i] = up ? v[i] : vm;
-      tmax[i] = up ? time : tm;
-      flag[i] = up ? std::int8_t{1} : fl;
-    }
-  }
-}
+void RunningMaxRow(float* __restrict vmax, float* __restrict tmax, const float* __restrict v,
+                   const std::int8_t* __restrict k, std::int8_t* __restrict flag, int i1, int i2,
+                   float time);
 
 }  // namespace tidemill::core_detail
 
