@@ -85,6 +85,20 @@ void RunningMaxRow(float* __restrict vmax, float* __restrict tmax, const float* 
                    const std::int8_t* __restrict k, std::int8_t* __restrict flag, int i1, int i2,
                    float time);
 
+// h^(7/3) for h > 0, the power of the depth in Manning's friction: h^2
+// times the cube root of h, the cube root as h times the square of the
+// inverse cube root, which four Newton steps in double precision refine
+// from a first guess taken from the bits of h (within 3.5 %). The result is
+// the correctly rounded power but for a few cases that lie within 1e-16 of
+// half a unit; it is formed by element-wise IEEE operations only, so that
+// a row of them runs as a vector loop.
+[[gnu::always_inline]] inline float SevenThirdsPower(float h) {
+  const double x = h;
+  double y = std::bit_cast<float>(0x54a21d2au - std::bit_cast<std::uint32_t>(h) / 3u);
+  for (int k = 0; k < 4; ++k) y = y + y * (1.0 - x * (y * y * y)) * (1.0 / 3.0);
+  return static_cast<float>((x * x) * (x * (y * y)));
+}
+
 }  // namespace tidemill::core_detail
 
 namespace tidemill::core_detail {

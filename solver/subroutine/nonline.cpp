@@ -105,7 +105,6 @@ void SeawallOverflow(LAYER& l, const Grid& zs, Levels& MX, Levels& NY, const Fac
 
 namespace {
 
-constexpr float kSevenThirds = 2.3333333f;
 constexpr float kTinyFlux = 1e-7f;
 constexpr float kVelocityLimit = 50.0f;
 
@@ -281,11 +280,13 @@ TIDEMILL_ROW_KERNEL void UpdateFluxRow(const FluxRow& r, const float* __restrict
 }
 
 // The power of the depth in the friction term of the faces lo..hi (1 where
-// the face is too shallow for a flux).
+// the face is too shallow for a flux): h^(7/3) of the depth, at least hmin.
 TIDEMILL_ROW_KERNEL void FrictionPowers(const float* __restrict dn, float hmin, float eps, int lo,
                                         int hi, float* __restrict pw) {
-  for (int i = lo; i <= hi; ++i)
-    pw[i] = dn[i] >= eps ? std::pow(std::max(hmin, dn[i]), kSevenThirds) : 1.0f;
+  for (int i = lo; i <= hi; ++i) {
+    const float p = SevenThirdsPower(std::max(hmin, dn[i]));
+    pw[i] = dn[i] >= eps ? p : 1.0f;
+  }
 }
 
 // Start of a water row of cells lo..hi: the new fluxes of its x faces
