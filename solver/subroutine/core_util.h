@@ -7,6 +7,16 @@
 #include "solver/core_interface.h"
 #include "solver/run_params.h"
 
+// The row kernels of the numerical core are compiled twice, for x86-64-v3
+// (AVX2) and for the baseline, and the loader picks the one the processor
+// runs, so a baseline machine still runs the program. Without fused
+// multiply-adds (-ffp-contract=off) both give the same bits.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
+#define TIDEMILL_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TIDEMILL_ROW_KERNEL
+#endif
+
 namespace tidemill::core_detail {
 
 // `c ? v : +0.0f` as a bit mask, so that a loop that forms a quotient it
@@ -71,26 +81,22 @@ inline MaximaRange MaximaRangeOf(const LAYER& l) {
 // and are only read), and a chunk that has one is updated by a branch-free,
 // vectorised select. The restrict-qualified rows (distinct grids) let the
 // compiler keep those stores unconditional.
-inline void RunningMaxRow(float* __restrict vmax, float* __restrict tmax,
-                          const float* __restrict v, const std::int8_t* __restrict k,
-                          std::int8_t* __restrict flag, int i1, int i2, float time) {
-  constexpr int kChunk = 16;
-  for (int c = i1; c <= i2; c += kChunk) {
-    const int e = c + kChunk - 1 <= i2 ? c + kChunk : i2 + 1;
-    int any = 0;
-#pragma omp simd reduction(| : any)
-    for (int i = c; i < e; ++i) any |= (k[i] == 1) & (v[i] > vmax[i]);
-    if (!any) continue;
-#pragma omp simd
-    for (int i = c; i < e; ++i) {
-      const bool up = (k[i] == 1) & (v[i] > vmax[i]);
-      const float vm = vmax[i], tm = tmax[i];
-      const std::int8_t fl = flag[i];
-      vmax[i] = up ? v[i] : vm;
-      tmax[i] = up ? time : tm;
-      flag[i] = up ? std::int8_t{1} : fl;
-    }
-  }
+void RunningMaxRow(float* __restrict vmax, float* __restrict tmax, const float* __restrict v,
+                   const std::int8_t* __restrict k, std::int8_t* __restrict flag, int i1, int i2,
+                   float time);
+
+// h^(7/3) for h > 0, the power of the depth in Manning's friction: h^2
+// times the cube root of h, the cube root as h times the square of the
+// inverse cube root, which four Newton steps in double precision refine
+// from a first guess taken from the bits of h (within 3.5 %). The result is
+// the correctly rounded power but for a few cases that lie within 1e-16 of
+// half a unit; it is formed by element-wise IEEE operations only, so that
+// a row of them runs as a vector loop.
+[[gnu::always_inline]] inline float SevenThirdsPower(float h) {
+  const double x = h;
+  double y = std::bit_cast<float>(0x54a21d2au - std::bit_cast<std::uint32_t>(h) / 3u);
+  for (int k = 0; k < 4; ++k) y = y + y * (1.0 - x * (y * y * y)) * (1.0 / 3.0);
+  return static_cast<float>((x * x) * (x * (y * y)));
 }
 
 }  // namespace tidemill::core_detail

@@ -18,7 +18,7 @@ namespace {
 // the same bits as a scalar loop. With kDebris the debris surface zds moves
 // with the level.
 template <bool kDebris>
-inline void MassRow(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
+[[gnu::always_inline]] inline void MassRowOf(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
                     const float* nu, const float* nd, float s6, float s6d, float f, int i1,
                     int i2, float eps, float zero, float dfloor) {
 #pragma omp simd
@@ -43,7 +43,7 @@ inline void MassRow(float* __restrict z, float* __restrict zds, const float* h, 
 // The total depth of one row of cells of the mask: the new depth becomes
 // the previous one and the new depth is Z + H; cells outside the mask keep
 // both. Branch-free and vectorised (the rows are distinct grids).
-inline void DepthRow(float* __restrict d1, float* __restrict d2, const float* __restrict z,
+[[gnu::always_inline]] inline void DepthRow(float* __restrict d1, float* __restrict d2, const float* __restrict z,
                      const float* __restrict h, const std::int8_t* __restrict k, int i1, int i2) {
 #pragma omp simd
   for (int i = i1; i <= i2; ++i) {
@@ -52,6 +52,60 @@ inline void DepthRow(float* __restrict d1, float* __restrict d2, const float* __
     const float dnew = z[i] + h[i];
     d1[i] = wet ? d2old : d1old;
     d2[i] = wet ? dnew : d2old;
+  }
+}
+
+TIDEMILL_ROW_KERNEL void MassRow(float* __restrict z, float* __restrict zds, const float* h,
+                                 const std::int8_t* k, const float* m, const float* nu,
+                                 const float* nd, float s6, float s6d, float f, int i1, int i2,
+                                 float eps, float zero, float dfloor) {
+  if (zds) {
+    MassRowOf<true>(z, zds, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
+  } else {
+    MassRowOf<false>(z, zds, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
+  }
+}
+
+// Row j of the linear momentum (see MOMENT).
+TIDEMILL_ROW_KERNEL void MomentRow(LAYER& l, const Mask& MASK, int j, float scale, float zero) {
+  const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
+  const float* z = Row0(l.Z, j);
+  const std::int8_t* k = Row0(MASK, j);
+  {  // x faces of row j
+    const float* m1 = Row0(l.M, j, 1);
+    float* m2 = Row0(l.M, j, 2);
+    const float* n1 = Row0(l.N, j, 1);
+    const float* n1d = Row0(l.N, j - 1, 1);
+    const float* hm = Row0(l.HM, j);
+    const float g = scale * l.SPH2(j), cor = l.SPH3(j);
+#pragma omp simd
+    for (int i = is - 1; i <= ie; ++i) {
+      const float v = m1[i] - g * hm[i] * (z[i + 1] - z[i]) +
+                      cor * (n1[i] + n1[i + 1] + n1d[i] + n1d[i + 1]);
+      m2[i] = k[i] + k[i + 1] == 2 ? v : zero;
+    }
+  }
+  if (j <= je) {  // y faces between rows j and j + 1
+    const float* n1 = Row0(l.N, j, 1);
+    float* n2 = Row0(l.N, j, 2);
+    const float* m1 = Row0(l.M, j, 1);
+    const float* m1u = Row0(l.M, j + 1, 1);
+    const float* zu = Row0(l.Z, j + 1);
+    const float* hn = Row0(l.HN, j);
+    const std::int8_t* ku = Row0(MASK, j + 1);
+    const float g = scale * l.SPH4(j), cor = l.SPH5(j);
+#pragma omp simd
+    for (int i = is - 1; i <= ie + 1; ++i) {
+      const float v = n1[i] - g * hn[i] * (zu[i] - z[i]) -
+                      cor * (m1[i] + m1[i - 1] + m1u[i] + m1u[i - 1]);
+      n2[i] = k[i] + ku[i] == 2 ? v : zero;
+    }
+  }
+  if (j >= js && j <= je) {  // total depth
+    float* d1 = Row0(l.D, j, 1);
+    float* d2 = Row0(l.D, j, 2);
+    const float* h = Row0(l.H, j);
+    DepthRow(d1, d2, z, h, k, is, ie);
   }
 }
 
@@ -84,11 +138,8 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
     const std::int8_t* k = Row0(MASK, j);
     const float* h = Row0(H, j);
     float* z = Row0(Z, j);
-    if (debris) {
-      MassRow<true>(z, Row0(l.ZDS, j), h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
-    } else {
-      MassRow<false>(z, nullptr, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
-    }
+    MassRow(z, debris ? Row0(l.ZDS, j) : nullptr, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero,
+            dfloor);
   }
 }
 
@@ -107,49 +158,8 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const float scale = p.SCALE, zero = p.ZERO;
-  const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
-
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
-  for (int j = js - 1; j <= je + 1; ++j) {
-    const float* z = Row0(l.Z, j);
-    const std::int8_t* k = Row0(MASK, j);
-    {  // x faces of row j
-      const float* m1 = Row0(l.M, j, 1);
-      float* m2 = Row0(l.M, j, 2);
-      const float* n1 = Row0(l.N, j, 1);
-      const float* n1d = Row0(l.N, j - 1, 1);
-      const float* hm = Row0(l.HM, j);
-      const float g = scale * l.SPH2(j), cor = l.SPH3(j);
-#pragma omp simd
-      for (int i = is - 1; i <= ie; ++i) {
-        const float v = m1[i] - g * hm[i] * (z[i + 1] - z[i]) +
-                        cor * (n1[i] + n1[i + 1] + n1d[i] + n1d[i + 1]);
-        m2[i] = k[i] + k[i + 1] == 2 ? v : zero;
-      }
-    }
-    if (j <= je) {  // y faces between rows j and j + 1
-      const float* n1 = Row0(l.N, j, 1);
-      float* n2 = Row0(l.N, j, 2);
-      const float* m1 = Row0(l.M, j, 1);
-      const float* m1u = Row0(l.M, j + 1, 1);
-      const float* zu = Row0(l.Z, j + 1);
-      const float* hn = Row0(l.HN, j);
-      const std::int8_t* ku = Row0(MASK, j + 1);
-      const float g = scale * l.SPH4(j), cor = l.SPH5(j);
-#pragma omp simd
-      for (int i = is - 1; i <= ie + 1; ++i) {
-        const float v = n1[i] - g * hn[i] * (zu[i] - z[i]) -
-                        cor * (m1[i] + m1[i - 1] + m1u[i] + m1u[i - 1]);
-        n2[i] = k[i] + ku[i] == 2 ? v : zero;
-      }
-    }
-    if (j >= js && j <= je) {  // total depth
-      float* d1 = Row0(l.D, j, 1);
-      float* d2 = Row0(l.D, j, 2);
-      const float* h = Row0(l.H, j);
-      DepthRow(d1, d2, z, h, k, is, ie);
-    }
-  }
+  for (int j = l.JS - 1; j <= l.JE + 1; ++j) MomentRow(l, MASK, j, scale, zero);
 }
 
 }  // namespace tidemill

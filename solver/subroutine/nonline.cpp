@@ -105,7 +105,6 @@ void SeawallOverflow(LAYER& l, const Grid& zs, Levels& MX, Levels& NY, const Fac
 
 namespace {
 
-constexpr float kSevenThirds = 2.3333333f;
 constexpr float kTinyFlux = 1e-7f;
 constexpr float kVelocityLimit = 50.0f;
 
@@ -115,7 +114,7 @@ constexpr float kVelocityLimit = 50.0f;
 // `q2` only serves the second- and third-order forms: without them
 // (`second` false) it is left as it is.
 template <bool second>
-void XQuotients(const float* __restrict d, const float* __restrict m1,
+[[gnu::always_inline]] inline void XQuotientsOf(const float* __restrict d, const float* __restrict m1,
                 const float* __restrict nk, const float* __restrict nb, float s6, float eps,
                 int v1, int v2, float* __restrict qo, float* __restrict q1,
                 float* __restrict q2) {
@@ -130,8 +129,20 @@ void XQuotients(const float* __restrict d, const float* __restrict m1,
   }
 }
 
+TIDEMILL_ROW_KERNEL void XQuotients(bool second, const float* __restrict d,
+                                    const float* __restrict m1, const float* __restrict nk,
+                                    const float* __restrict nb, float s6, float eps, int v1,
+                                    int v2, float* __restrict qo, float* __restrict q1,
+                                    float* __restrict q2) {
+  if (second) {
+    XQuotientsOf<true>(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+  } else {
+    XQuotientsOf<false>(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+  }
+}
+
 // The same for the y faces v1..v2 of a row (the cross quotient is q1 and q2).
-void YQuotients(const float* __restrict d, const float* __restrict n1,
+TIDEMILL_ROW_KERNEL void YQuotients(const float* __restrict d, const float* __restrict n1,
                 const float* __restrict mk, const float* __restrict ma, float s7, float eps,
                 int v1, int v2, float* __restrict qo, float* __restrict q1,
                 float* __restrict q2) {
@@ -172,7 +183,7 @@ struct FirstOrderStencil {
   const std::int32_t* fHi;
 };
 
-inline float FirstOrderSelect(const FirstOrderStencil& s, int i, bool positive, float kappa,
+[[gnu::always_inline]] inline float FirstOrderSelect(const FirstOrderStencil& s, int i, bool positive, float kappa,
                               float eps) {
   const float r = positive ? kappa * s.q[i] : -kappa * s.q[i];
   const bool useLo = (s.dLo[i] > eps) & (s.fLo[i] == 0);
@@ -182,7 +193,7 @@ inline float FirstOrderSelect(const FirstOrderStencil& s, int i, bool positive, 
   return positive ? (useLo ? rLo : r) : (useHi ? rHi : r);
 }
 
-void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,
+TIDEMILL_ROW_KERNEL void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,
                      const FaceRow& centre, const float* __restrict flow,
                      const float* __restrict crossFlow, float kappa, float scale, float eps,
                      float zero, int lo, int hi, float* __restrict gadv) {
@@ -219,7 +230,7 @@ struct FluxRow {
 // kVelocityLimit times the depth (fluxes under kTinyFlux become zero).
 // Faces shallower than eps keep the value they hold. The same
 // expressions as one face at a time, as a vector loop.
-void UpdateFluxRow(const FluxRow& r, const float* __restrict pw, const float* __restrict visc,
+TIDEMILL_ROW_KERNEL void UpdateFluxRow(const FluxRow& r, const float* __restrict pw, const float* __restrict visc,
                    const float* __restrict gadv, float fric, float g, float rhoRatio, float eps,
                    float zero, int lo, int hi, float* __restrict out) {
   const float* __restrict flux = r.flux;
@@ -227,7 +238,8 @@ void UpdateFluxRow(const FluxRow& r, const float* __restrict pw, const float* __
   const float* __restrict dnRow = r.dn;
   const float* __restrict zHi = r.zHi;
   const float* __restrict zLo = r.zLo;
-  const auto update = [&](auto withManning, auto withDebris, auto withLandslide) {
+  const auto update = [&](auto withManning, auto withDebris,
+                          auto withLandslide) __attribute__((always_inline)) {
     for (int i = lo; i <= hi; ++i) {
       const float dn = dnRow[i];
       const float m = flux[i];
@@ -268,18 +280,44 @@ void UpdateFluxRow(const FluxRow& r, const float* __restrict pw, const float* __
 }
 
 // The power of the depth in the friction term of the faces lo..hi (1 where
-// the face is too shallow for a flux).
-void FrictionPowers(const float* __restrict dn, float hmin, float eps, int lo, int hi,
-                    float* __restrict pw) {
-  for (int i = lo; i <= hi; ++i)
-    pw[i] = dn[i] >= eps ? std::pow(std::max(hmin, dn[i]), kSevenThirds) : 1.0f;
+// the face is too shallow for a flux): h^(7/3) of the depth, at least hmin.
+TIDEMILL_ROW_KERNEL void FrictionPowers(const float* __restrict dn, float hmin, float eps, int lo,
+                                        int hi, float* __restrict pw) {
+  for (int i = lo; i <= hi; ++i) {
+    const float p = SevenThirdsPower(std::max(hmin, dn[i]));
+    pw[i] = dn[i] >= eps ? p : 1.0f;
+  }
+}
+
+// Start of a water row of cells lo..hi: the new fluxes of its x faces
+// lo..hi-1 and (`n2` not null) of its y faces lo..hi cleared, the previous
+// total depth kept, the new one Z + H where the cell lies in the layer (k)
+// with at least eps of water, else 0, and the wet flags. The rows are
+// distinct grids: the loops run as branch-free vector loops.
+TIDEMILL_ROW_KERNEL void StartWaterRow(float* __restrict m2, float* __restrict n2,
+                                       float* __restrict d1, float* __restrict d2,
+                                       const float* __restrict z, const float* __restrict h,
+                                       const std::int8_t* __restrict k,
+                                       std::int8_t* __restrict w, int lo, int hi, float eps,
+                                       float zero) {
+  for (int i = lo; i <= hi - 1; ++i) m2[i] = zero;
+  if (n2) {
+    for (int i = lo; i <= hi; ++i) n2[i] = zero;
+  }
+  for (int i = lo; i <= hi; ++i) {
+    const float total = z[i] + h[i];
+    const bool wet = static_cast<float>(k[i]) * total >= eps;
+    d1[i] = d2[i];
+    d2[i] = wet ? total : zero;
+    w[i] = wet ? std::int8_t{1} : std::int8_t{0};
+  }
 }
 
 // A face is listed when at least one of its two cells lies in the layer and
 // at least one is wet.
-static bool Listed(int k1, int k2, int w1, int w2) { return (k1 + k2 - 1) * (w1 + w2) > 0; }
+[[gnu::always_inline]] static inline bool Listed(int k1, int k2, int w1, int w2) { return (k1 + k2 - 1) * (w1 + w2) > 0; }
 
-int CountFaceRow(const FaceCells& c, int i1, int i2) {
+TIDEMILL_ROW_KERNEL int CountFaceRow(const FaceCells& c, int i1, int i2) {
   const std::int8_t* __restrict k1 = c.k1;
   const std::int8_t* __restrict k2 = c.k2;
   const std::int8_t* __restrict w1 = c.w1;
@@ -295,7 +333,7 @@ int CountFaceRow(const FaceCells& c, int i1, int i2) {
 // state and the higher-order flag. A row whose faces are all listed (`full`,
 // the common case) is numbered and filled by a branch-free loop that gives
 // the same entries.
-void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int n, bool full,
+TIDEMILL_ROW_KERNEL void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int n, bool full,
                    std::int32_t* __restrict map, float eps, float zero) {
   const std::int8_t* __restrict w1 = c.w1;
   const std::int8_t* __restrict w2 = c.w2;
@@ -314,7 +352,7 @@ void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int
     float* __restrict d2o = e.d2 + (n - i1);
     std::int8_t* __restrict fo = e.front + (n - i1);
     std::int8_t* __restrict ao = e.adv + (n - i1);
-    const auto fill = [&](auto withFlags) {
+    const auto fill = [&](auto withFlags) __attribute__((always_inline)) {
       for (int i = i1; i <= i2; ++i) {
         map[i] = n + (i - i1);
         const bool dry1 = w1[i] == 0, dry2 = w2[i] == 0;
@@ -372,7 +410,7 @@ void NumberFaceRow(const FaceCells& c, const FaceEntries& e, int i1, int i2, int
 // front -99, flag 0) for a face not listed. A plain loop over restricted
 // row pointers, so that it runs as a vector loop.
 template <bool withFlags>
-static void FaceValues(const std::int8_t* __restrict k1, const std::int8_t* __restrict k2,
+[[gnu::always_inline]] static inline void FaceValues(const std::int8_t* __restrict k1, const std::int8_t* __restrict k2,
                        const std::int8_t* __restrict w1, const std::int8_t* __restrict w2,
                        const std::int8_t* __restrict a1, const std::int8_t* __restrict a2,
                        const float* __restrict da1, const float* __restrict db1,
@@ -397,7 +435,7 @@ static void FaceValues(const std::int8_t* __restrict k1, const std::int8_t* __re
   }
 }
 
-void FaceRowFromCells(const FaceCells& c, int i1, int i2, FaceRow& r, float eps, float zero) {
+TIDEMILL_ROW_KERNEL void FaceRowFromCells(const FaceCells& c, int i1, int i2, FaceRow& r, float eps, float zero) {
   if (c.a1) {
     FaceValues<true>(c.k1, c.k2, c.w1, c.w2, c.a1, c.a2, c.da1, c.db1, c.da2, c.db2, c.z1, c.z2,
                      c.h1, c.h2, i1, i2, r.d, r.dn, r.f, r.a, eps, zero);
@@ -440,26 +478,9 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   // 1. Clear the new fluxes; 2. total depths and wet flags.
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je + 1; ++j) {
-    float* m2 = Row0(l.M, j, 2);
-    for (int i = is - 1; i <= ie; ++i) m2[i] = zero;
-    if (j <= je) {
-      float* n2 = Row0(l.N, j, 2);
-      for (int i = is - 1; i <= ie + 1; ++i) n2[i] = zero;
-    }
-    // Distinct grids: the row loop runs as a branch-free vector loop.
-    float* __restrict d1 = Row0(l.D, j, 1);
-    float* __restrict d2 = Row0(l.D, j, 2);
-    const float* __restrict z = Row0(l.Z, j);
-    const float* __restrict h = Row0(l.H, j);
-    const std::int8_t* __restrict k = Row0(K, j);
-    std::int8_t* __restrict w = Row0(W, j);
-    for (int i = is - 1; i <= ie + 1; ++i) {
-      const float total = z[i] + h[i];
-      const bool wet = static_cast<float>(k[i]) * total >= eps;
-      d1[i] = d2[i];
-      d2[i] = wet ? total : zero;
-      w[i] = wet ? std::int8_t{1} : std::int8_t{0};
-    }
+    core_detail::StartWaterRow(Row0(l.M, j, 2), j <= je ? Row0(l.N, j, 2) : nullptr,
+                               Row0(l.D, j, 1), Row0(l.D, j, 2), Row0(l.Z, j), Row0(l.H, j),
+                               Row0(K, j), Row0(W, j), is - 1, ie + 1, eps, zero);
   }
 
   // 3./4. Face lists of the x and y faces, row by row on row pointers.
@@ -635,9 +656,9 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
     };
     for (int i = xLo; i < v1; ++i) edge(i);
     if (advMask) {
-      XQuotients<true>(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+      XQuotients(true, d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
     } else {
-      XQuotients<false>(d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
+      XQuotients(false, d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
     }
     for (int i = std::max(v2 + 1, xLo); i <= xHi; ++i) edge(i);
   };

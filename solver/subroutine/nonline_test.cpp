@@ -423,5 +423,30 @@ TEST(FaceQuotientMask, DropsToPositiveZeroAndKeepsValuesBitForBit) {
   }
 }
 
+// The friction power h^(7/3): over the depths a face can have (the floor
+// of 1 m up to the deepest trench, and a few decades below for layers with
+// another floor) it is the double-precision power rounded to a 4-byte real,
+// within one unit in the last place at the rare halfway cases, and never
+// the farther of the two neighbours of the exact value.
+TEST(FrictionPower, IsTheRoundedSevenThirdsPower) {
+  int differ = 0, checked = 0;
+  for (float h = 1e-3f; h < 2e4f; h *= 1.0007f) {
+    const double exact = std::pow(static_cast<double>(h), 7.0 / 3.0);
+    const float rounded = static_cast<float>(exact);
+    const float p = core_detail::SevenThirdsPower(h);
+    ++checked;
+    if (p == rounded) continue;
+    ++differ;
+    EXPECT_LE(std::fabs(p - exact), std::fabs(std::nextafter(rounded, p) - rounded)) << h;
+    EXPECT_LE(std::fabs(static_cast<double>(p) - exact),
+              0.5000001 * std::fabs(static_cast<double>(std::nextafter(rounded, p)) - rounded))
+        << h;
+  }
+  EXPECT_LE(differ, checked / 10000) << "of " << checked;
+  // Exact powers of the cube of 2: 8^(7/3) = 2^7.
+  EXPECT_EQ(core_detail::SevenThirdsPower(8.0f), 128.0f);
+  EXPECT_EQ(core_detail::SevenThirdsPower(1.0f), 1.0f);
+}
+
 }  // namespace
 }  // namespace tidemill

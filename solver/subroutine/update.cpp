@@ -11,6 +11,32 @@ namespace tidemill {
 
 using core_detail::Row0;
 
+namespace core_detail {
+
+TIDEMILL_ROW_KERNEL void RunningMaxRow(float* __restrict vmax, float* __restrict tmax,
+                                       const float* __restrict v, const std::int8_t* __restrict k,
+                                       std::int8_t* __restrict flag, int i1, int i2, float time) {
+  constexpr int kChunk = 16;
+  for (int c = i1; c <= i2; c += kChunk) {
+    const int e = c + kChunk - 1 <= i2 ? c + kChunk : i2 + 1;
+    int any = 0;
+#pragma omp simd reduction(| : any)
+    for (int i = c; i < e; ++i) any |= (k[i] == 1) & (v[i] > vmax[i]);
+    if (!any) continue;
+#pragma omp simd
+    for (int i = c; i < e; ++i) {
+      const bool up = (k[i] == 1) & (v[i] > vmax[i]);
+      const float vm = vmax[i], tm = tmax[i];
+      const std::int8_t fl = flag[i];
+      vmax[i] = up ? v[i] : vm;
+      tmax[i] = up ? time : tm;
+      flag[i] = up ? std::int8_t{1} : fl;
+    }
+  }
+}
+
+}  // namespace core_detail
+
 // Level 2 of a flux pair becomes level 1, over the whole arrays.
 void CHANGE(LayerArray& LAYERS, int L, Levels& MX, Levels& NY) {
   const LAYER& l = LAYERS(L);

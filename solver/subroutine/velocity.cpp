@@ -30,16 +30,57 @@ struct FaceState {
 // The values are computed whether or not the neighbour is wet and then
 // selected, so that the calling loop is branch-free and vectorised (a dry
 // neighbour's quotient, possibly infinite, is never kept).
-inline FaceState Face(float dc, float dn, float f1, float f2) {
+[[gnu::always_inline]] inline FaceState Face(float dc, float dn, float f1, float f2) {
   const bool wet = dn >= kWetDepth;
   const float df = (dc + dn) / 2.0f;
   const float u = ((f1 + f2) / 2.0f) / df;
   const float p = df * u * u;
   FaceState s;
-  s.u = wet ? u : 0.0f;
-  s.p = wet ? p : 0.0f;
+  s.u = core_detail::KeepIf(wet, u);
+  s.p = core_detail::KeepIf(wet, p);
   s.w = wet ? 0.5f : 1.0f;
   return s;
+}
+
+// The rows that one row of cells j reads: the total depth of rows j - 1,
+// j and j + 1 and the two flux levels of the faces around the cells.
+struct VelocityInputs {
+  const float *d, *dd, *du, *m1, *m2, *n1, *n2, *n1d, *n2d;
+  const std::int8_t* k;
+};
+
+// Velocity, speed and pressure of the cells 2..imax-1 of a row.
+TIDEMILL_ROW_KERNEL void VelocityRow(const VelocityInputs& in, int imax, float zero,
+                                     float* __restrict vx, float* __restrict vy,
+                                     float* __restrict v, float* __restrict hpr) {
+  const float* __restrict d = in.d;
+  const float* __restrict dd = in.dd;
+  const float* __restrict du = in.du;
+  const float* __restrict m1 = in.m1;
+  const float* __restrict m2 = in.m2;
+  const float* __restrict n1 = in.n1;
+  const float* __restrict n2 = in.n2;
+  const float* __restrict n1d = in.n1d;
+  const float* __restrict n2d = in.n2d;
+  const std::int8_t* __restrict k = in.k;
+#pragma omp simd
+  for (int i = 2; i <= imax - 1; ++i) {
+    const bool dry = (k[i] <= 0) | (d[i] < kWetDepth);
+    const FaceState fl = Face(d[i], d[i - 1], m1[i - 1], m2[i - 1]);
+    const FaceState fr = Face(d[i], d[i + 1], m1[i], m2[i]);
+    const FaceState fb = Face(d[i], dd[i], n1d[i], n2d[i]);
+    const FaceState ft = Face(d[i], du[i], n1[i], n2[i]);
+    float ux = fl.w * fr.u + fl.u * fr.w;
+    float uy = fb.w * ft.u + fb.u * ft.w;
+    ux = std::clamp(ux, -kSpeedLimit, kSpeedLimit);
+    uy = std::clamp(uy, -kSpeedLimit, kSpeedLimit);
+    const float px = fl.w * fr.p + fl.p * fr.w;
+    const float py = fb.w * ft.p + fb.p * ft.w;
+    vx[i] = dry ? zero : ux;
+    vy[i] = dry ? zero : uy;
+    v[i] = dry ? zero : std::sqrt(ux * ux + uy * uy);
+    hpr[i] = dry ? zero : std::sqrt(px * px + py * py);
+  }
 }
 
 void CopyEdgeRows(Grid& g, int imax, int jmax) {
@@ -108,38 +149,15 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK, bool grids, std::vect
       scratch ? rowWork.data() + 4 * width * static_cast<std::size_t>(omp_get_thread_num()) : nullptr;
 #pragma omp for schedule(static)
   for (int j = 2; j <= jmax - 1; ++j) {
-    const float* d = Row0(l.D, j, 2);
-    const float* dd = Row0(l.D, j - 1, 2);
-    const float* du = Row0(l.D, j + 1, 2);
-    const float* m1 = Row0(l.M, j, 1);
-    const float* m2 = Row0(l.M, j, 2);
-    const float* n1 = Row0(l.N, j, 1);
-    const float* n2 = Row0(l.N, j, 2);
-    const float* n1d = Row0(l.N, j - 1, 1);
-    const float* n2d = Row0(l.N, j - 1, 2);
-    const std::int8_t* k = Row0(MASK, j);
+    const VelocityInputs in{Row0(l.D, j, 2),    Row0(l.D, j - 1, 2), Row0(l.D, j + 1, 2),
+                            Row0(l.M, j, 1),    Row0(l.M, j, 2),     Row0(l.N, j, 1),
+                            Row0(l.N, j, 2),    Row0(l.N, j - 1, 1), Row0(l.N, j - 1, 2),
+                            Row0(MASK, j)};
     float* vx = keepVx ? Row0(l.VX, j) : own;
     float* vy = keepVy ? Row0(l.VY, j) : own + width;
     float* v = keepV ? Row0(l.V, j) : own + 2 * width;
     float* hpr = keepHpr ? Row0(l.HPR, j) : own + 3 * width;
-#pragma omp simd
-    for (int i = 2; i <= imax - 1; ++i) {
-      const bool dry = (k[i] <= 0) | (d[i] < kWetDepth);
-      const FaceState fl = Face(d[i], d[i - 1], m1[i - 1], m2[i - 1]);
-      const FaceState fr = Face(d[i], d[i + 1], m1[i], m2[i]);
-      const FaceState fb = Face(d[i], dd[i], n1d[i], n2d[i]);
-      const FaceState ft = Face(d[i], du[i], n1[i], n2[i]);
-      float ux = fl.w * fr.u + fl.u * fr.w;
-      float uy = fb.w * ft.u + fb.u * ft.w;
-      ux = std::clamp(ux, -kSpeedLimit, kSpeedLimit);
-      uy = std::clamp(uy, -kSpeedLimit, kSpeedLimit);
-      const float px = fl.w * fr.p + fl.p * fr.w;
-      const float py = fb.w * ft.p + fb.p * ft.w;
-      vx[i] = dry ? zero : ux;
-      vy[i] = dry ? zero : uy;
-      v[i] = dry ? zero : std::sqrt(ux * ux + uy * uy);
-      hpr[i] = dry ? zero : std::sqrt(px * px + py * py);
-    }
+    VelocityRow(in, imax, zero, vx, vy, v, hpr);
     // First and last column of the row from their neighbours, while the
     // row is in the cache.
     for (float* g : {vx, vy, v, hpr}) {
