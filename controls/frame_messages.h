@@ -1,8 +1,8 @@
 // The private messages that the panes, the dialogs and the editors send to
 // the main frame. Each is a direct, synchronous call on the frame through
-// IFrameMessageSink; the numbers are the message values that the work-flow
-// panels and the dialogs are specified with, so a value logged or tested is
-// the one a reader of the design expects.
+// IFrameMessageSink; each keeps one fixed number (its window-message value,
+// named by FrameMessageName), so a message logged or tested reads the same
+// in every pane, dialog and test.
 //
 // No wx here: the panes and dialogs hold an IFrameMessageSink& given to them
 // through their constructors; the main frame implements it, tests record.
@@ -55,7 +55,7 @@ enum class FrameMessage : int {
   SetSurfaceSelection = frame_messages::kApp + 1810,
 };
 
-// The message's name as the design spells it ("WM_FLOW_AREA"), or empty.
+// The message's name as logs and tests show it ("WM_FLOW_AREA"), or empty.
 std::string_view FrameMessageName(FrameMessage message);
 // The message with that value, if it is one of the above.
 std::optional<FrameMessage> FrameMessageFromValue(int value);

@@ -1,7 +1,7 @@
 // The command numbers of the main window's menus, toolbar and accelerators.
-// The numbers are the ones the dialogs and the design refer to (32858 is
-// the analysis-method choice wherever it is mentioned), so that a command
-// named in a message, a test or a log is the same everywhere.
+// Each command keeps one fixed number (32858 is the analysis-method choice
+// wherever it is used), so that a command named in a message, a test or a
+// log is the same everywhere.
 #pragma once
 
 namespace cmd {

@@ -80,6 +80,7 @@ CSpreadSheet::CSpreadSheet(wxWindow* parent, wxWindowID id, int cols, int rows, 
   m_table = new CSheetTable(m_model);
   SetTable(m_table, true, wxGridSelectCells);
   Bind(wxEVT_KEY_DOWN, &CSpreadSheet::OnKeyDown, this);
+  Bind(wxEVT_CHAR_HOOK, &CSpreadSheet::OnCharHook, this);
 }
 
 CSpreadSheet::~CSpreadSheet() = default;
@@ -217,6 +218,17 @@ void CSpreadSheet::PasteClipboard() {
     wxTheClipboard->Close();
   }
   if (!text.empty()) PasteText(text.utf8_string());
+}
+
+void CSpreadSheet::OnCharHook(wxKeyEvent& event) {
+  // Esc while a cell is being edited ends that edit only: the key goes on
+  // to the cell editor (which puts the old text back) and not up to the
+  // dialog, where it would close the dialog.
+  if (event.GetKeyCode() == WXK_ESCAPE && IsCellEditControlEnabled()) {
+    event.DoAllowNextEvent();
+    return;
+  }
+  event.Skip();
 }
 
 void CSpreadSheet::OnKeyDown(wxKeyEvent& event) {

@@ -5,7 +5,7 @@
 // with the dialogs' numbering (1-based cells, 0 for the headings, -1 for a
 // whole row or column). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
 // tab-separated text; Delete empties the selected cells; locked cells
-// cannot be edited.
+// cannot be edited; Esc in a cell's editor ends that edit and nothing else.
 #pragma once
 
 #include <wx/grid.h>
@@ -55,6 +55,7 @@ class CSpreadSheet : public wxGrid, public ISheet {
 
  private:
   void OnKeyDown(wxKeyEvent& event);
+  void OnCharHook(wxKeyEvent& event);
   void SizeChanged();
   void Changed();
 

@@ -90,6 +90,26 @@ void WhenShown(F fn, int tries = 300) {
   });
 }
 
+// A key pressed where the focus is, delivered as the toolkit does: first
+// wxEVT_CHAR_HOOK from the focused window up to its dialog, then, unless
+// a handler took it, wxEVT_KEY_DOWN and wxEVT_CHAR to the focused window.
+inline void PressKey(int key) {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (focus == nullptr) return;
+  wxKeyEvent hook(wxEVT_CHAR_HOOK);
+  hook.m_keyCode = key;
+  hook.SetEventObject(focus);
+  if (focus->GetEventHandler()->ProcessEvent(hook) && !hook.IsNextEventAllowed()) return;
+  wxKeyEvent down(wxEVT_KEY_DOWN);
+  down.m_keyCode = key;
+  down.SetEventObject(focus);
+  if (focus->GetEventHandler()->ProcessEvent(down)) return;
+  wxKeyEvent typed(wxEVT_CHAR);
+  typed.m_keyCode = key;
+  typed.SetEventObject(focus);
+  focus->GetEventHandler()->ProcessEvent(typed);
+}
+
 // With MORVANE_SHOT_DIR set: the window (or, for nullptr, the whole
 // screen) saved there as <name>.png, to look at.
 inline void Shot(wxWindow* window, const char* name) {

@@ -197,3 +197,40 @@ TEST_F(MeshParamPagesTest, SlipSurfaceButtonSecondWayOpensCutAndFillAndBothNeedT
 }
 
 }  // namespace
+
+// Keys as the toolkit delivers them: Enter in a value field moves on and
+// leaves the editor open; Esc while a cell is edited ends that edit only,
+// and a second Esc closes the editor.
+TEST_F(MeshParamPagesTest, EnterMovesOnAndEscInACellEndsOnlyTheEdit) {
+  ASSERT_TRUE(Controller().ExecuteCommand(cmd::kMeshEdit));
+  Pump();
+  auto* dlg = FindTopLevel<CDialogMeshSetBase>();
+  ASSERT_NE(dlg, nullptr);
+  const auto press = [this](int key) {
+    program_test::PressKey(key);
+    Pump();
+  };
+  dlg->m_groundValue->SetFocus();
+  Pump();
+  ASSERT_EQ(wxWindow::FindFocus(), dlg->m_groundValue);
+  press(WXK_RETURN);
+  ASSERT_NE(frame->View().GetMeshSetDialog(), nullptr);
+  EXPECT_TRUE(dlg->IsShown());
+  EXPECT_NE(wxWindow::FindFocus(), dlg->m_groundValue);
+
+  CSpreadSheet* sheet = dlg->m_groundFirst;
+  const std::string before = sheet->GetText(2, 2);
+  sheet->SetFocus();
+  sheet->SetGridCursor(1, 1);
+  sheet->EnableCellEditControl();
+  Pump();
+  ASSERT_TRUE(sheet->IsCellEditControlEnabled());
+  press(WXK_ESCAPE);
+  ASSERT_NE(frame->View().GetMeshSetDialog(), nullptr);
+  EXPECT_TRUE(dlg->IsShown());
+  EXPECT_FALSE(sheet->IsCellEditControlEnabled());
+  EXPECT_EQ(sheet->GetText(2, 2), before);
+
+  press(WXK_ESCAPE);
+  EXPECT_EQ(frame->View().GetMeshSetDialog(), nullptr);
+}

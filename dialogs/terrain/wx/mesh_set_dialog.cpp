@@ -188,6 +188,10 @@ CDialogMeshSetBase::CDialogMeshSetBase(wxWindow* parent, CMeshSetEditorCore& cor
     e.Skip();
   });
 
+  // Enter in a value field moves on to the next control; on "閉じる" and in
+  // a cell's editor it keeps its meaning.
+  terrainwx::BindEnterMovesFocus(this, close);
+
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(top, 0, wxEXPAND);
   sizer->Add(m_tabs, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
