@@ -19,10 +19,9 @@ DpiRecord MeasureDpi(int dpiX, int dpiY) {
 Layout LayoutPanes(int cx, int cy, float scaleY) {
   const double s = static_cast<double>(scaleY);
   const int flowHeight = static_cast<int>(350.0 * s);
-  const double rest = static_cast<double>(static_cast<float>(cy - 350));
   Layout l;
   l.flow = {0, 0, cx, flowHeight};
-  l.draw = {0, flowHeight, cx, std::max(0, static_cast<int>(rest * s))};
+  l.draw = {0, flowHeight, cx, std::max(0, cy - flowHeight)};
   return l;
 }
 

@@ -29,8 +29,9 @@ struct Layout {
   PaneRect draw;
 };
 // The work-flow pane takes 350 x scale pixels from the top, the display
-// pane the scaled remainder below it. A client lower than the work-flow
-// pane leaves the display pane 0 pixels high (never negative).
+// pane the rest of the client height below it (it scrolls what does not
+// fit). A client lower than the work-flow pane leaves the display pane 0
+// pixels high (never negative).
 Layout LayoutPanes(int clientWidth, int clientHeight, float scaleY);
 
 // What RefreshPanes tells the panes.

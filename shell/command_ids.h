@@ -89,7 +89,10 @@ enum : int {
   // The work-flow pane's landslide-result button (no menu entry)
   kLandslideResult = 32900,
 
-  // Hidden: the old-format selector (accelerator only)
+  // Hidden: the old-format selector and the two one-shot saves in an older
+  // layout, selector 1 and selector 2 (accelerators only)
   kToggleOldFormat = 32899,
+  kSaveFormatOnce1 = 32901,
+  kSaveFormatOnce2 = 32902,
 };
 }  // namespace cmd

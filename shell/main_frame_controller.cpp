@@ -57,6 +57,7 @@ constexpr int kRefusedWhileBusy[] = {
     cmd::kConvertControlPointsDirect, cmd::kImportQuilla, cmd::kImportPlanView,
     cmd::kImportExchangeFile, cmd::kReadBackgroundImage, cmd::kAreaSetting,
     cmd::kExportVer20,      cmd::kExportExchangeFile, cmd::kToggleOldFormat,
+    cmd::kSaveFormatOnce1,  cmd::kSaveFormatOnce2,
 };
 
 // Commands that only a running operation may use.
@@ -132,8 +133,6 @@ bool CMainFrameController::IsCommandEnabled(int id) const {
     if (!IsBusy()) return false;
     if (Busy() == BusyKind::BatchRun && id != cmd::kCalcStop) return false;
     if (Busy() == BusyKind::Conversion) return false;
-    // The tsunami solver is stopped (its child ended), not paused.
-    if (Busy() == BusyKind::TsunamiRun && id != cmd::kCalcStop) return false;
     return HasHandler(id);
   }
   if (IsBusy() && RefusedWhileBusy(id)) return false;
@@ -150,9 +149,12 @@ bool CMainFrameController::IsCommandChecked(int id) const {
     case cmd::kDisplayFinalMass: return m_doc.m_nDisplayMode == 3;
     case cmd::kDisplayTsunamiMax: return m_doc.m_nDisplayMode == 4;
     case cmd::kCalcPause: {
+      if (AnalysisMode() != 0) return IsBusy() && m_tsunami != nullptr && m_tsunami->IsPaused();
       const CSlideMovement* engine = m_doc.GetMovement();
-      return AnalysisMode() == 0 && engine != nullptr && engine->IsPaused();
+      return engine != nullptr && engine->IsPaused();
     }
+    case cmd::kViewToolbar:
+    case cmd::kViewStatusBar: return m_window.IsBarShown(id);
     default: return false;
   }
 }
@@ -243,6 +245,12 @@ void CMainFrameController::RegisterBuiltInCommands() {
   RegisterCommand(cmd::kCalcStop, [this] { OnCalcStop(); });
   RegisterCommand(cmd::kCalcPause, [this] { OnCalcPause(); });
   RegisterCommand(cmd::kCalcRestart, [this] { OnCalcRestart(); });
+
+  RegisterCommand(cmd::kViewSection, [this] { ViewSection(); });
+
+  // View: the toolbar and the status bar.
+  for (const int id : {cmd::kViewToolbar, cmd::kViewStatusBar})
+    RegisterCommand(id, [this, id] { m_window.ShowBar(id, !m_window.IsBarShown(id)); });
 }
 
 // --- Private messages ---------------------------------------------------------------
@@ -497,7 +505,13 @@ bool CMainFrameController::OpenStartupFile(const std::string& typed) {
     AfterCaseReplaced();
     return ok;
   }
-  return OpenDocumentFile(path);
+  if (!OpenDocumentFile(path)) return false;
+  // A case opened at start-up is laid out on its area again and takes its
+  // drawing settings.
+  m_window.RecalcAreaAfterImport();
+  m_doc.ApplyFieldDrawSetting(0);
+  m_window.InvalidateView(true);
+  return true;
 }
 
 bool CMainFrameController::QueryClose() {
@@ -701,6 +715,15 @@ void CMainFrameController::ClearResults() {
   m_doc.m_bHasResults = 0;
   m_doc.ClearDerivedFields();
   SetDisplayMode(0);
+}
+
+void CMainFrameController::ViewSection() {
+  if (m_doc.m_Property.fieldDraw.surfaceSelection == 0) {
+    platform::ShowMessageBox(LoadMessageText(1034, 2), WindowTitle(), platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+    return;
+  }
+  m_window.OpenSectionDialog();
 }
 
 // --- Frame operations ----------------------------------------------------------------------

@@ -51,6 +51,11 @@ class IMainFrameWindow {
   virtual void HideModelessDialogs() = 0;
   virtual void OpenMessageWindow() = 0;
   virtual void CloseMessageWindow() = 0;
+  // The section position dialog of the 3D view.
+  virtual void OpenSectionDialog() {}
+  // The steps that follow an accepted area setting, with the area
+  // unchanged (after an image import and the start-up file).
+  virtual void RecalcAreaAfterImport() {}
   // The view as the engine and the playback see it.
   virtual ISlideHost& ViewHost() = 0;
   // File dialogs (nothing when cancelled).
@@ -61,6 +66,15 @@ class IMainFrameWindow {
   virtual void DestroyFrame() = 0;
   // The open mesh editor follows a change of the edited layer.
   virtual void UpdateMeshEditor() {}
+  // The toolbar and the status bar (View menu): shown or not.
+  virtual bool IsBarShown(int commandId) const {
+    (void)commandId;
+    return false;
+  }
+  virtual void ShowBar(int commandId, bool show) {
+    (void)commandId;
+    (void)show;
+  }
 };
 
 // The tsunami run and its playback as run control sees them; the tsunami
@@ -75,6 +89,8 @@ class ITsunamiRunner {
   virtual void RequestStop() = 0;
   virtual void RequestPause() = 0;
   virtual void RequestResume() = 0;
+  // True while a pause was asked for and not yet lifted.
+  virtual bool IsPaused() const { return false; }
   // Fraction done of the run or playback, 0..1.
   virtual double GetProgress() const = 0;
 };
@@ -176,6 +192,8 @@ class CMainFrameController : public IFrameMessageSink,
   void ClearResults();
   // The folders that no clear of results may touch: the program's own.
   std::vector<std::filesystem::path> ProgramFolders() const;
+  // View › section: refused (message 1034) while no surface is selected.
+  void ViewSection();
 
   // --- Frame operations the document, engine and view call ---------------------------
   void ShowRunProgress(const std::string& text) override;

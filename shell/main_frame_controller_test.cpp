@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "conditions/system_data.h"
+#include "core/messages.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
@@ -44,6 +47,13 @@ class FakeWindow : public IMainFrameWindow {
   }
   bool RunFieldDrawDialog(CFieldDrawDialogData&) override { return false; }
   void DestroyFrame() override { destroyed = true; }
+  void OpenSectionDialog() override { ++sectionOpens; }
+  void RecalcAreaAfterImport() override { ++areaRecalcs; }
+  bool IsBarShown(int id) const override { return shownBars.count(id) != 0; }
+  void ShowBar(int id, bool show) override {
+    if (show) shownBars.insert(id);
+    else shownBars.erase(id);
+  }
 
   ISlideHost view;
   std::string status, title;
@@ -51,6 +61,8 @@ class FakeWindow : public IMainFrameWindow {
   std::vector<int> positions;
   int invalidations = 0, paneRefreshes = 0, drawPaneUpdates = 0, menuRebuilds = 0;
   int stateUpdates = 0, viewResets = 0, dialogCloses = 0, messageWindows = 0;
+  int sectionOpens = 0, areaRecalcs = 0;
+  std::set<int> shownBars{cmd::kViewToolbar, cmd::kViewStatusBar};
   std::optional<std::filesystem::path> openAnswer, saveAnswer;
 };
 
@@ -87,6 +99,21 @@ TEST(MenuModel, ExportSubmenuHoldsTheItemExportsOnlyInLandslideMode) {
   }
   // An unknown mode builds the bar of mode 1.
   EXPECT_EQ(CollectCommandIds(BuildMenuBar(7)), CollectCommandIds(BuildMenuBar(1)));
+}
+
+TEST(MenuModel, HiddenSaveFormatCommandsHaveTheirKeys) {
+  const auto keyOf = [](int id) {
+    for (const AcceleratorEntry& a : MainAccelerators())
+      if (a.id == id) return std::string(a.ctrl ? "Ctrl+" : "") + (a.shift ? "Shift+" : "") + char(a.key);
+    return std::string();
+  };
+  EXPECT_EQ(keyOf(cmd::kToggleOldFormat), "Ctrl+Shift+L");
+  EXPECT_EQ(keyOf(cmd::kSaveFormatOnce1), "Ctrl+Shift+1");
+  EXPECT_EQ(keyOf(cmd::kSaveFormatOnce2), "Ctrl+Shift+2");
+  // Hidden: on no menu.
+  for (int mode = 0; mode <= 2; ++mode)
+    for (int id : {cmd::kSaveFormatOnce1, cmd::kSaveFormatOnce2})
+      EXPECT_EQ(FindMenuEntry(BuildMenuBar(mode), id), nullptr);
 }
 
 TEST(Controller, AnalysisModeOutsideItsRangeReadsAsOne) {
@@ -143,6 +170,98 @@ TEST(Controller, TsunamiModesNeedTheRunnerForRunCommands) {
   EXPECT_FALSE(s.controller.IsCommandEnabled(cmd::kStartSimulation));
   s.doc.m_Property.calcCondition.analysisMode = 0;
   EXPECT_TRUE(s.controller.IsCommandEnabled(cmd::kStartSimulation));
+}
+
+// The tsunami solver can be paused and restarted while it runs; the Pause
+// command shows the held state.
+TEST(Controller, TsunamiRunOffersPauseAndRestartAndShowsThePause) {
+  struct Runner : ITsunamiRunner {
+    void RunTsunamiSolver() override {}
+    void PlayTsunamiResults() override {}
+    void ClearResults() override {}
+    void RequestStop() override { ++stops; }
+    void RequestPause() override { paused = true; }
+    void RequestResume() override { paused = false; }
+    bool IsPaused() const override { return paused; }
+    double GetProgress() const override { return 0.0; }
+    bool paused = false;
+    int stops = 0;
+  } runner;
+  Shell s;
+  s.doc.m_Property.calcCondition.analysisMode = 2;
+  s.controller.SetTsunamiRunner(&runner);
+  EXPECT_FALSE(s.controller.IsCommandEnabled(cmd::kCalcPause));
+  CMainFrameController::BusyScope busy(s.controller, BusyKind::TsunamiRun);
+  for (int id : {cmd::kCalcStop, cmd::kCalcPause, cmd::kCalcRestart})
+    EXPECT_TRUE(s.controller.IsCommandEnabled(id)) << id;
+  EXPECT_FALSE(s.controller.IsCommandChecked(cmd::kCalcPause));
+  EXPECT_TRUE(s.controller.ExecuteCommand(cmd::kCalcPause));
+  EXPECT_TRUE(runner.paused);
+  EXPECT_TRUE(s.controller.IsCommandChecked(cmd::kCalcPause));
+  EXPECT_TRUE(s.controller.ExecuteCommand(cmd::kCalcRestart));
+  EXPECT_FALSE(runner.paused);
+  EXPECT_FALSE(s.controller.IsCommandChecked(cmd::kCalcPause));
+  EXPECT_TRUE(s.controller.ExecuteCommand(cmd::kCalcStop));
+  EXPECT_EQ(runner.stops, 1);
+}
+
+TEST(Controller, ViewMenuShowsAndHidesTheToolbarAndTheStatusBar) {
+  Shell s;
+  for (int id : {cmd::kViewToolbar, cmd::kViewStatusBar}) {
+    EXPECT_TRUE(s.controller.IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(s.controller.IsCommandChecked(id)) << id;
+    EXPECT_TRUE(s.controller.ExecuteCommand(id));
+    EXPECT_FALSE(s.window.IsBarShown(id)) << id;
+    EXPECT_FALSE(s.controller.IsCommandChecked(id)) << id;
+    EXPECT_TRUE(s.controller.ExecuteCommand(id));
+    EXPECT_TRUE(s.window.IsBarShown(id)) << id;
+  }
+  // The other bar is left alone.
+  s.controller.ExecuteCommand(cmd::kViewToolbar);
+  EXPECT_TRUE(s.window.IsBarShown(cmd::kViewStatusBar));
+}
+
+TEST(Controller, ViewSectionIsRefusedWithoutASelectedSurface) {
+  Shell s;
+  s.doc.m_Property.fieldDraw.surfaceSelection = 0;
+  {
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_TRUE(s.controller.ExecuteCommand(cmd::kViewSection));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, LoadMessageText(1034, 2));
+    EXPECT_EQ(hook.Shown()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(hook.Shown()[0].caption, s.controller.WindowTitle());
+  }
+  EXPECT_EQ(s.window.sectionOpens, 0);
+  s.doc.m_Property.fieldDraw.surfaceSelection = 1;
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_TRUE(s.controller.ExecuteCommand(cmd::kViewSection));
+  EXPECT_TRUE(hook.Shown().empty());
+  EXPECT_EQ(s.window.sectionOpens, 1);
+}
+
+// A case named on the command line is laid out on its area again once it
+// is loaded; a file that does not load is left at that.
+TEST(Controller, StartupFileIsRecalculatedAfterItLoads) {
+  const char* source = std::getenv("MORVANE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  platform::testing_support::TempDir dir;
+  const std::filesystem::path copy = dir.path() / "slope.svt";
+  std::filesystem::copy_file(std::filesystem::path(source) / "samples/landslide/slope-tsunami.svt",
+                             copy);
+  platform::ScopedMessageBoxHook hook;
+  {
+    Shell s;
+    ASSERT_TRUE(s.controller.OpenStartupFile(copy.string()));
+    EXPECT_EQ(s.window.areaRecalcs, 1);
+    EXPECT_EQ(s.doc.m_strDataPath, copy.string());
+  }
+  {
+    Shell s;
+    std::ofstream(dir.path() / "broken.svt") << "not a case";
+    EXPECT_FALSE(s.controller.OpenStartupFile((dir.path() / "broken.svt").string()));
+    EXPECT_EQ(s.window.areaRecalcs, 0);
+  }
 }
 
 TEST(Controller, MessageDispatch) {

@@ -187,5 +187,7 @@ std::vector<AcceleratorEntry> MainAccelerators() {
       {true, false, 'S', cmd::kFileSave},
       {true, true, 'E', cmd::kPolygonAreaEdit},
       {true, true, 'L', cmd::kToggleOldFormat},
+      {true, true, '1', cmd::kSaveFormatOnce1},
+      {true, true, '2', cmd::kSaveFormatOnce2},
   };
 }

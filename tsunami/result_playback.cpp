@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "conditions/orbeck_property.h"
@@ -65,6 +67,25 @@ std::int32_t SlopeClass(double a) {
   if (std::fabs(a - half) < quarter) return 1;
   if (std::fabs(a + half) < quarter) return 3;
   return 2;
+}
+
+// The steps of the layer-1 snapshots lying in the folder ("Z1<digits>.dat").
+std::set<std::int64_t> ListSnapshotSteps(const fs::path& folder) {
+  std::set<std::int64_t> steps;
+  const std::string prefix = TsunamiSnapshotName(0).substr(0, 2);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < prefix.size() + 6 + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".dat") != 0)
+      continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.size() > 12 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    steps.insert(std::stoll(digits));
+  }
+  return steps;
 }
 
 }  // namespace
@@ -204,13 +225,26 @@ std::int32_t PlayTsunamiResults(const TsunamiPlaybackRequest& rq, ITsunamiPlayba
   }
   const bool maxima = ReadTsunamiMaxima(folder / TsunamiMaximumName(), mesh);
 
-  // Steps.
+  // Steps. Where a snapshot is missing (a run stopped early) the folder is
+  // listed once and the playback goes on at the next step that exists.
   std::int32_t shownSteps = 0;
   const std::int32_t interval = s.outputInterval;
-  for (std::int32_t step = s.firstStep; step <= s.lastStep; step += interval) {
+  std::optional<std::set<std::int64_t>> existing;
+  std::int64_t nextStep = s.firstStep;
+  for (;;) {
+    if (nextStep > s.lastStep) break;
+    const auto step = static_cast<std::int32_t>(nextStep);
+    nextStep += interval;
     while (tsunami.pause != 0 && tsunami.stop == 0) host.Wait(50);
     if (tsunami.stop != 0) break;
-    if (!ReadTsunamiLevels(folder / TsunamiSnapshotName(step), mesh, !maxima)) continue;
+    if (!ReadTsunamiLevels(folder / TsunamiSnapshotName(step), mesh, !maxima)) {
+      if (!existing) existing = ListSnapshotSteps(folder);
+      auto it = existing->upper_bound(step);
+      while (it != existing->end() && (*it - s.firstStep) % interval != 0) ++it;
+      if (it == existing->end()) break;
+      nextStep = *it;
+      continue;
+    }
     if (tsunami.landslide != 0) {
       if (tsunami.stop != 0) break;
       ReadLandslideSurface(slideFolder / LandslideSurfaceName(step, dt), placed, area, ground,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +332,7 @@ TEST_F(Results, StepsShownSkipMissingFilesAndEndAtTheLastStep) {
       {15, 60, {0, 15, 30, 45}, {0, 15, 30, 45}},  // the last one missing
       {15, 50, {0, 15, 30, 45, 60}, {0, 15, 30, 45}},  // a last step between two
       {7, 21, {0, 7, 14, 21, 28}, {0, 7, 14, 21}},
+      {15, 90, {0, 31, 60, 90}, {0, 60, 90}},  // 31 lies off the output steps
   };
   for (const auto& c : cases) {
     for (const auto& e : fs::directory_iterator(dir / "run")) fs::remove(e.path());
@@ -345,6 +347,20 @@ TEST_F(Results, StepsShownSkipMissingFilesAndEndAtTheLastStep) {
     EXPECT_EQ(tsunami.currentStep, c.shown.back());
     EXPECT_EQ(tsunami.GetMesh(0)->GetLevel(2, 0), 0.25 * (c.shown.back() + 1));
   }
+}
+
+// A run stopped early leaves a few snapshots of a long run: the playback
+// shows them and ends at once instead of probing every later step.
+TEST_F(Results, ARunStoppedEarlyEndsAtItsLastSnapshot) {
+  for (int step : {0, 1, 2}) WriteSnapshot(step, 1.0);
+  tsunami.settings.outputInterval = 1;
+  tsunami.settings.lastStep = 20000000;
+  const auto start = std::chrono::steady_clock::now();
+  platform::ScopedMessageBoxHook boxes;
+  EXPECT_EQ(Play(), 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(ShownSteps(), (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(Results, StopWhilePausedEndsAtOnceAndPutsBackWhatItSet) {

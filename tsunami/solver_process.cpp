@@ -83,6 +83,9 @@ bool CSolverProcess::Start(const fs::path& program, const std::vector<std::strin
   }
   m_pid = pid;
   m_out = fds[0];
+  // Room for a burst of console lines between two reads, so that a solver
+  // writing fast does not wait for the window.
+  ::fcntl(m_out, F_SETPIPE_SZ, 1 << 20);
   ::fcntl(m_out, F_SETFL, ::fcntl(m_out, F_GETFL) | O_NONBLOCK);
   m_ended = false;
   return true;
@@ -146,10 +149,29 @@ bool CSolverProcess::HasEnded() {
   return true;
 }
 
+bool CSolverProcess::Pause() {
+  if (!IsRunning()) return false;
+  if (!m_paused) {
+    ::kill(-m_pid, SIGSTOP);
+    m_paused = true;
+  }
+  return true;
+}
+
+bool CSolverProcess::Resume() {
+  if (!IsRunning()) return false;
+  if (m_paused) {
+    ::kill(-m_pid, SIGCONT);
+    m_paused = false;
+  }
+  return true;
+}
+
 void CSolverProcess::Kill() {
   if (m_pid <= 0 || m_ended) return;
   ::kill(-m_pid, SIGKILL);
   ::kill(m_pid, SIGKILL);
+  m_paused = false;
   int status = 0;
   pid_t r;
   do {

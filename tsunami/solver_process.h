@@ -35,6 +35,11 @@ class CSolverProcess {
   bool HasEnded();
   // Ends the child and its process group (SIGKILL) and reaps it.
   void Kill();
+  // Stops and continues the child's process group (SIGSTOP, SIGCONT).
+  // False when there is no running child.
+  bool Pause();
+  bool Resume();
+  bool IsPaused() const { return m_paused; }
   // Exit status after the end: the code, or 128 + signal number.
   int ExitCode() const { return m_exitCode; }
   bool IsRunning() const { return m_pid > 0 && !m_ended; }
@@ -45,6 +50,7 @@ class CSolverProcess {
   pid_t m_pid = -1;
   int m_out = -1;
   bool m_ended = false;
+  bool m_paused = false;
   int m_exitCode = -1;
   std::string m_pending;
   bool m_lastWasCr = false;

@@ -25,6 +25,12 @@ bool HasGroundMesh(const CField* ground) {
   return ground != nullptr && ground->GetMesh().GetNx() >= 1;
 }
 
+constexpr const char* kTsunamiRunning = "津波シミュレーションを実行中です。";
+constexpr const char* kTsunamiPaused = "津波シミュレーションを一時停止しました。";
+constexpr const char* kTsunamiResumed = "津波シミュレーションを再開しました。";
+constexpr const char* kTsunamiRunningStatus = "Tsunami simulation is running ...";
+constexpr const char* kTsunamiPausedStatus = "Tsunami simulation is paused";
+
 void Warn(const std::string& text, const std::string& caption) {
   platform::ShowMessageBox(text, caption, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
@@ -97,6 +103,7 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
   CSolverProcess process;
   std::string why;
   tsunami.stop = 0;
+  tsunami.pause = 0;
   if (!process.Start(rq.solverProgram, {}, folder, &why)) {
     result.outcome = TsunamiRunOutcome::StartFailed;
     Warn("津波シミュレーションを起動できませんでした。\n" + rq.solverProgram.string() + "\n" + why,
@@ -105,37 +112,48 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
   }
   host.OpenMessages();
   host.AddMessage("tidemill: " + folder.string());
-  host.ShowProgress("Tsunami simulation is running ...");
+  host.ShowRunState(kTsunamiRunning, false);
+  host.ShowProgress(kTsunamiRunningStatus);
   bool stopped = false;
   for (;;) {
     for (const std::string& line : process.ReadLines()) host.AddMessage(line);
     if (process.HasEnded()) break;
-    if (tsunami.stop != 0 && !stopped) {
+    if (tsunami.stop != 0) {
       stopped = true;
       process.Kill();
       break;
+    }
+    if ((tsunami.pause != 0) != process.IsPaused()) {
+      const bool pause = tsunami.pause != 0;
+      if (pause ? process.Pause() : process.Resume()) {
+        host.AddMessage(pause ? kTsunamiPaused : kTsunamiResumed);
+        host.ShowRunState(pause ? kTsunamiPaused : kTsunamiRunning, false);
+        host.ShowProgress(pause ? kTsunamiPausedStatus : kTsunamiRunningStatus);
+      }
     }
     host.Wait(rq.pollMilliseconds);
   }
   for (const std::string& line : process.ReadLines()) host.AddMessage(line);
   result.exitCode = process.ExitCode();
   tsunami.stop = 0;
+  tsunami.pause = 0;
   host.ShowProgress("");
+  std::string end;
   if (stopped) {
     result.outcome = TsunamiRunOutcome::Stopped;
-    host.AddMessage("津波シミュレーションを中止しました。");
+    end = "津波シミュレーションを中止しました。";
   } else if (result.exitCode == 0) {
     result.outcome = TsunamiRunOutcome::Finished;
-    host.AddMessage("津波シミュレーションが終了しました。");
-    // A failed or stopped run keeps its messages on screen.
-    host.CloseMessages();
+    end = "津波シミュレーションが終了しました。";
   } else {
     result.outcome = TsunamiRunOutcome::Failed;
-    const std::string text = "津波シミュレーションがエラーで終了しました (終了コード " +
-                             std::to_string(result.exitCode) + ")。";
-    host.AddMessage(text);
-    Warn(text + "\n" + (folder / "log.txt").string(), caption);
+    end = "津波シミュレーションがエラーで終了しました (終了コード " +
+          std::to_string(result.exitCode) + ")。";
   }
+  host.AddMessage(end);
+  host.ShowRunState(end, true);
+  if (result.outcome == TsunamiRunOutcome::Failed)
+    Warn(end + "\n" + (folder / "log.txt").string(), caption);
   return result;
 }
 

@@ -17,10 +17,16 @@ class CTsunamiMovement;
 class ITsunamiRunHost {
  public:
   virtual ~ITsunamiRunHost() = default;
-  // The message window that lists the solver's console lines.
+  // The message window that lists the solver's console lines: a fresh
+  // one for every run.
   virtual void OpenMessages() {}
   virtual void AddMessage(const std::string& text) { (void)text; }
-  virtual void CloseMessages() {}
+  // The run's state in the message window: running, paused, or (ended)
+  // how it ended.
+  virtual void ShowRunState(const std::string& text, bool ended) {
+    (void)text;
+    (void)ended;
+  }
   // Status bar text (empty: clear).
   virtual void ShowProgress(const std::string& text) { (void)text; }
   // Lets waiting window events through, waiting at most `ms` for one.
@@ -61,8 +67,9 @@ struct TsunamiRunResult {
 };
 
 // The whole run. The movement's stop flag (set by the Stop command or the
-// message window) ends the child; it is cleared when the run starts and
-// when it ends.
+// message window) ends the child; its pause flag (Pause and Restart)
+// stops and continues the child's process group. Both are cleared when
+// the run starts and when it ends.
 TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& request, ITsunamiRunHost& host);
 
 // The result folder of the Clear results command, cleared after a

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conditions/orbeck_property.h"
@@ -80,12 +82,22 @@ struct SmallBasin {
 
 struct Host : ITsunamiRunHost {
   void AddMessage(const std::string& text) override { lines.push_back(text); }
+  void ShowRunState(const std::string& text, bool ended) override {
+    states.emplace_back(text, ended);
+  }
   void Wait(int ms) override {
     ++waits;
+    if (onWait) onWait();
     if (stopAfter > 0 && waits >= stopAfter && tsunami != nullptr) tsunami->stop = 1;
     ::usleep(static_cast<useconds_t>(ms) * 1000);
   }
+  bool Saw(const std::string& part) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
   std::vector<std::string> lines;
+  std::vector<std::pair<std::string, bool>> states;
+  std::function<void()> onWait;
   int waits = 0;
   int stopAfter = 0;
   CTsunamiMovement* tsunami = nullptr;
@@ -230,6 +242,44 @@ TEST(SolverRun, StopEndsTheChild) {
   const TsunamiRunResult r = RunTsunamiSolver(Request(b, dir / "long.svt"), host);
   EXPECT_EQ(r.outcome, TsunamiRunOutcome::Stopped);
   EXPECT_EQ(b.tsunami.stop, 0);
+  ASSERT_FALSE(host.states.empty());
+  EXPECT_EQ(host.states.back(), std::make_pair(std::string("津波シミュレーションを中止しました。"), true));
+}
+
+// Pause stops the solver's process group and Restart continues it; the
+// message window is told each time, and the run still ends as finished.
+TEST(SolverRun, PauseAndRestartHoldAndContinueTheSolver) {
+  SmallBasin b;
+  b.tsunami.settings.calcTime = 1000.0;
+  b.tsunami.settings.lastStep = 2000;
+  b.tsunami.settings.outputInterval = 500;
+  TempDir dir;
+  Host host;
+  std::size_t linesAtPause = 0;
+  std::size_t linesAfterHold = 0;
+  host.onWait = [&] {
+    if (host.waits == 3) {
+      b.tsunami.pause = 1;
+    } else if (host.waits == 6) {
+      linesAtPause = host.lines.size();
+    } else if (host.waits == 30) {
+      linesAfterHold = host.lines.size();
+      b.tsunami.pause = 0;
+    }
+  };
+  platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+  const TsunamiRunResult r = RunTsunamiSolver(Request(b, dir / "held.svt"), host);
+  EXPECT_EQ(r.outcome, TsunamiRunOutcome::Finished) << ::testing::PrintToString(host.lines);
+  // Held for 24 polls of 10 ms: not one console line meanwhile.
+  EXPECT_GT(linesAtPause, 0u);
+  EXPECT_EQ(linesAfterHold, linesAtPause) << ::testing::PrintToString(host.lines);
+  EXPECT_TRUE(host.Saw("一時停止しました"));
+  EXPECT_TRUE(host.Saw("再開しました"));
+  ASSERT_GE(host.states.size(), 4u);
+  EXPECT_FALSE(host.states[1].second);
+  EXPECT_NE(host.states[1].first.find("一時停止"), std::string::npos);
+  EXPECT_EQ(host.states.back(), std::make_pair(std::string("津波シミュレーションが終了しました。"), true));
+  EXPECT_EQ(b.tsunami.pause, 0);
 }
 
 // A solver that fails: its console lines still reach the message window,
@@ -255,6 +305,9 @@ TEST(SolverRun, AFailingSolverIsReportedWithItsExitStatus) {
   EXPECT_EQ(hook.Shown()[1].icon, platform::MsgIcon::Warning);
   EXPECT_NE(hook.Shown()[1].text.find('3'), std::string::npos) << hook.Shown()[1].text;
   EXPECT_EQ(b.tsunami.stop, 0);
+  ASSERT_FALSE(host.states.empty());
+  EXPECT_TRUE(host.states.back().second);
+  EXPECT_NE(host.states.back().first.find("終了コード 3"), std::string::npos);
 }
 
 TEST(SolverRun, RefusalsAndCancel) {

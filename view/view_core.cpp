@@ -512,6 +512,10 @@ void COrbeckViewCore::AddMessageText(const std::string& text) {
   if (m_pMessageDlg) m_pMessageDlg->AddLine(text);
 }
 
+void COrbeckViewCore::ShowMessageState(const std::string& text, bool ended) {
+  if (m_pMessageDlg) m_pMessageDlg->ShowRunState(text, ended);
+}
+
 void COrbeckViewCore::CloseMessageWindow() {
   if (m_pMessageDlg) {
     m_pMessageDlg->ShowEditor(false);

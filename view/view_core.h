@@ -130,6 +130,9 @@ class COrbeckViewCore : public ISlideHost {
   void HideTriggerGraph();
   void OpenMessageWindow(const std::string& caption, const std::string& heading,
                          std::int32_t stopEnabled, std::int32_t stopInTsunamiModes);
+  // Shows in the open message window the state of its operation or, ended,
+  // how it ended.
+  void ShowMessageState(const std::string& text, bool ended);
   void CloseMessageWindow();
 
   IViewSliderEditor* GetViewSliderDialog() const { return m_pViewSliderDlg.get(); }

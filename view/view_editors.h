@@ -129,6 +129,12 @@ class IMessageWindow : public IViewEditor {
  public:
   // Appends a time-stamped row and lets waiting messages through.
   virtual void AddLine(const std::string& text) = 0;
+  // The operation's state (running, paused) or, ended, how it ended; an
+  // ended window stays open with Stop disabled.
+  virtual void ShowRunState(const std::string& text, bool ended) {
+    (void)text;
+    (void)ended;
+  }
 };
 
 struct CViewEditorFactory {

@@ -14,7 +14,8 @@
 using pane_draw::Control;
 
 CPaneDrawDlg::CPaneDrawDlg(wxWindow* parent, IFrameMessageSink& frame) : m_frame(frame) {
-  Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+  Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+         wxTAB_TRAVERSAL | wxBORDER_NONE | wxVSCROLL);
   SetFont(DialogFont("MS Shell Dlg", 8));
   SetBackgroundColour(wxColour(239, 239, 239));
   SetInitialSize(ConvertDialogToPixels(wxSize(130, 174)));
@@ -49,6 +50,13 @@ CPaneDrawDlg::CPaneDrawDlg(wxWindow* parent, IFrameMessageSink& frame) : m_frame
     const wxSize now = w->GetSize();
     w->SetSize(std::max(now.x, best.x), std::max(now.y, best.y));
   }
+
+  // Whatever the pane's height, every control can be scrolled into view.
+  int bottom = 0;
+  for (wxWindow* w : GetChildren()) bottom = std::max(bottom, w->GetRect().GetBottom() + 1);
+  SetVirtualSize(ConvertDialogToPixels(wxSize(130, 0)).x, bottom + ConvertDialogToPixels(wxSize(0, 4)).y);
+  SetScrollRate(0, ConvertDialogToPixels(wxSize(0, 8)).y);
+  ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
 
   m_stCaption->SetBackColor(MakeColorRef(109, 109, 109));
   m_stCaption->SetTextColor(MakeColorRef(255, 255, 255));
@@ -129,7 +137,10 @@ void CPaneDrawDlg::EnableControls(int displayMode, const COrbeckProperty& proper
 
 void CPaneDrawDlg::OnSize(wxSizeEvent& event) {
   event.Skip();
-  if (m_stCaption) m_stCaption->SetSize(0, 0, GetSize().x, m_stCaption->GetClientSize().y);
+  if (m_stCaption) {
+    const wxPoint top = CalcScrolledPosition(wxPoint(0, 0));
+    m_stCaption->SetSize(top.x, top.y, GetClientSize().x, m_stCaption->GetClientSize().y);
+  }
 }
 
 void CPaneDrawDlg::OnCharHook(wxKeyEvent& event) {

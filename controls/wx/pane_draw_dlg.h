@@ -2,12 +2,13 @@
 // options of the 3D view. It changes no setting itself: each click sends
 // one message to the main frame, which stores the value and redraws. The
 // controls carry their dialog ids as window ids (8141 axes ... 8164
-// sliding surface, 8140 reset view).
+// sliding surface, 8140 reset view). A pane lower than its controls
+// scrolls vertically.
 #pragma once
 
 #include <array>
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include "controls/frame_messages.h"
 #include "controls/pane_draw_rules.h"
@@ -18,7 +19,7 @@ class wxButton;
 class wxCheckBox;
 class wxRadioButton;
 
-class CPaneDrawDlg : public wxPanel {
+class CPaneDrawDlg : public wxScrolledWindow {
  public:
   static constexpr int kIdAxes = 8141, kIdGrid = 8142, kIdContour = 8143, kId2D = 8144;
   static constexpr int kIdUnstable = 8151, kIdPlane = 8152, kIdStatic = 8153;

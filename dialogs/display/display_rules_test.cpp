@@ -578,10 +578,14 @@ TEST(GuidePage, RequestsAndLookup) {
 }
 
 TEST(GuidePage, InstalledPagesExist) {
-  // The pages the openers name are in the source tree's Systems folder.
+  // Every page the program opens is in the source tree's Systems folder,
+  // whose pages are installed beside the program.
   const fs::path pages = MORVANE_DISPLAY_DIR;
-  for (int id : {1229, 1204, 1243})
+  ASSERT_EQ(guide_page::GuideMessageIds().size(), 4u);
+  for (int id : guide_page::GuideMessageIds())
     EXPECT_TRUE(guide_page::FindPage(pages, guide_page::RequestFor(id).page)) << id;
+  EXPECT_EQ(guide_page::RequestFor(1241).width, 700);
+  EXPECT_EQ(guide_page::RequestFor(1241).height, 600);
 }
 
 // --- Title screen ------------------------------------------------------------------------------

@@ -14,9 +14,14 @@ GuideRequest RequestFor(std::int32_t messageId) {
   if (messageId == 1243) {
     r.width = 580;
     r.height = 600;
+  } else if (messageId == 1241) {
+    r.width = 700;
+    r.height = 600;
   }
   return r;
 }
+
+std::vector<std::int32_t> GuideMessageIds() { return {1204, 1229, 1241, 1243}; }
 
 std::optional<std::filesystem::path> PagePath(const std::filesystem::path& programFolder,
                                               std::string_view page) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace guide_page {
 
@@ -21,9 +22,11 @@ struct GuideRequest {
 };
 
 // Title (variant 0) and page (variant 1) of a message id: 1229 the view
-// guide, 1204 the time-step explanation, 1243 the landslide-area setting
-// (which opens at 580 x 600 pixels).
+// guide, 1204 the time-step explanation, 1241 the soil parameters (which
+// opens at 700 x 600 pixels), 1243 the landslide-area setting (580 x 600).
 GuideRequest RequestFor(std::int32_t messageId);
+// Every message id whose page the program opens.
+std::vector<std::int32_t> GuideMessageIds();
 
 // The page's path under the program folder with '/' for '\'; nothing for a
 // name that is absolute or climbs out of the folder.

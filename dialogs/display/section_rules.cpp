@@ -535,4 +535,21 @@ int SectionTableColumns(const COrbeckDoc& doc) {
   return doc.m_Property.calcCondition.analysisMode == 0 ? 4 : 5;
 }
 
+// --- Up-down buttons -------------------------------------------------------------
+
+int SpinAcceleration::Step(Clock::time_point now) {
+  if (!m_holding || now - m_last > kRepeatGap) {
+    m_holding = true;
+    m_holdStart = now;
+  }
+  m_last = now;
+  return now - m_holdStart >= kFastAfter ? 10 : 1;
+}
+
+int SpinTarget(int from, int direction, int step, int first, int last) {
+  const long long target = static_cast<long long>(from) + (direction < 0 ? -step : step);
+  if (last < first) return first;
+  return static_cast<int>(std::clamp<long long>(target, first, last));
+}
+
 }  // namespace section

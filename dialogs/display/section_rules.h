@@ -9,6 +9,7 @@
 // landslide engine's arrays and the tsunami mesh count them from the south.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,26 @@ enum SectionLineKind : std::int32_t {
 int LineSlot(int kind);
 // Captions of the slots in the line table.
 extern const char* const kLineCaptions[5];
+
+// --- Up-down buttons -------------------------------------------------------------
+// The step of an up-down button held down: 1 for the first two seconds of
+// a hold, then 10. Clicks further apart than the auto-repeat gap start a
+// new hold.
+class SpinAcceleration {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kRepeatGap{400};
+  static constexpr std::chrono::seconds kFastAfter{2};
+  int Step(Clock::time_point now);
+
+ private:
+  Clock::time_point m_holdStart{};
+  Clock::time_point m_last{};
+  bool m_holding = false;
+};
+// The up-down's new position: `from` moved by `step` towards `direction`
+// (its sign), kept within first..last.
+int SpinTarget(int from, int direction, int step, int first, int last);
 
 // --- Mesh numbers ----------------------------------------------------------------
 // X counts columns from 1 at the west edge, Y rows from 1 at the north edge.

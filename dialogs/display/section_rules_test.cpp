@@ -362,3 +362,25 @@ TEST_F(SectionFixture, TablesListBothSectionsInTheirRowOrders) {
 }
 
 }  // namespace
+
+// An up-down button held down steps by 1 for two seconds, then by 10; a
+// pause longer than the auto-repeat gap starts over.
+TEST(SectionSpin, HeldButtonSpeedsUpAndStaysInRange) {
+  using namespace std::chrono_literals;
+  section::SpinAcceleration accel;
+  const auto t0 = section::SpinAcceleration::Clock::time_point{} + 100s;
+  EXPECT_EQ(accel.Step(t0), 1);
+  EXPECT_EQ(accel.Step(t0 + 100ms), 1);
+  auto t = t0 + 100ms;
+  for (; t < t0 + 2s; t += 100ms) EXPECT_EQ(accel.Step(t), 1);
+  EXPECT_EQ(accel.Step(t), 10);
+  EXPECT_EQ(accel.Step(t + 100ms), 10);
+  EXPECT_EQ(accel.Step(t + 1s), 1);  // let go, pressed again
+  const struct {
+    int from, direction, step, first, last, to;
+  } cases[] = {{5, 1, 1, 1, 20, 6},    {5, -1, 10, 1, 20, 1}, {15, 3, 10, 1, 20, 20},
+               {1, -1, 1, 1, 20, 1},   {7, 1, 10, 1, 1, 1},   {3, 1, 10, 1, 0, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(section::SpinTarget(c.from, c.direction, c.step, c.first, c.last), c.to)
+        << c.from << " " << c.direction << " " << c.step;
+}

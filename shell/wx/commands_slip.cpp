@@ -18,5 +18,4 @@ void RegisterSlipCommands(CMainFrame& frame, CMainFrameController& controller) {
   controller.RegisterCommand(cmd::kFreeSectionOutput, [&frame, &controller] {
     RunFreeSectionDialog(&frame, controller.Document(), frame);
   });
-  controller.RegisterCommand(cmd::kViewSection, [&frame] { frame.View().OpenSectionDialog(); });
 }

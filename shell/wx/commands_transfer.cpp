@@ -18,17 +18,6 @@
 
 namespace {
 
-// The frame's recomputation after an image import: the steps that follow an
-// accepted area setting, with the area unchanged.
-void RecalcAreaAfterImport(CMainFrame& frame, CMainFrameController& controller) {
-  COrbeckDoc& doc = controller.Document();
-  frame.CloseAllDialogs();
-  if (ApplyCalcAreaToCase(doc, doc.m_Property.calcArea)) controller.SetDisplayMode(0);
-  controller.RefreshPanes();
-  frame.InvalidateView(true);
-  controller.SendFrameMessage(FrameMessage::DataModified, 1);
-}
-
 // The background image: the dialog over a record of the ground's texture;
 // after OK the texture goes to the ground, the sliding surface and surface
 // 3, and the case is re-mapped and marked modified. Cancel changes nothing
@@ -40,7 +29,7 @@ void ReadBackgroundImage(CMainFrame& frame, CMainFrameController& controller) {
                            doc.m_strPreviewPath};
   if (!RunTextureSettingDialog(nullptr, record, paths)) return;
   if (!ApplyTextureSetting(doc, record)) return;
-  RecalcAreaAfterImport(frame, controller);
+  frame.RecalcAreaAfterImport();
   frame.View().Refresh(false);
   PumpWaitingMessages();
   controller.SendFrameMessage(FrameMessage::DataModified, 1);
@@ -52,8 +41,11 @@ void RegisterTransferCommands(CMainFrame& frame, CMainFrameController& controlle
   CMainFrameController* c = &controller;
   const auto idle = [c] { return !c->IsBusy(); };
 
-  // Older layouts: the Ver2.0 entry, and Ctrl+Shift+L for the selector.
+  // Older layouts: the Ver2.0 entry, Ctrl+Shift+L for the selector, and
+  // one save in layout 1 or 2 with Ctrl+Shift+1 and Ctrl+Shift+2.
   controller.RegisterCommand(cmd::kExportVer20, [c] { SaveInFormat(*c, 1); }, idle);
+  controller.RegisterCommand(cmd::kSaveFormatOnce1, [c] { SaveInFormat(*c, 1); }, idle);
+  controller.RegisterCommand(cmd::kSaveFormatOnce2, [c] { SaveInFormat(*c, 2); }, idle);
   controller.RegisterCommand(cmd::kToggleOldFormat, [c] { ToggleSaveFormat(c->Document()); },
                              idle);
 

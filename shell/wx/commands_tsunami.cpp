@@ -89,6 +89,7 @@ class CTsunamiRunner : public ITsunamiRunner {
   void RequestStop() override { m_controller.Document().m_Tsunami.stop = 1; }
   void RequestPause() override { m_controller.Document().m_Tsunami.pause = 1; }
   void RequestResume() override { m_controller.Document().m_Tsunami.pause = 0; }
+  bool IsPaused() const override { return m_controller.Document().m_Tsunami.pause != 0; }
   double GetProgress() const override { return m_controller.Document().m_Tsunami.GetProgress(); }
 
  private:
@@ -99,10 +100,14 @@ class CTsunamiRunner : public ITsunamiRunner {
    public:
     explicit RunHost(CMainFrame& frame) : m_frame(frame) {}
     void OpenMessages() override {
+      // A window left from an earlier run goes: each run has its own lines and Stop.
+      m_frame.View().CloseMessageWindow();
       m_frame.View().OpenMessageWindow("Tsunami Simulation running...", "tidemill", 1, 1);
     }
     void AddMessage(const std::string& text) override { m_frame.View().AddMessageText(text); }
-    void CloseMessages() override { m_frame.View().CloseMessageWindow(); }
+    void ShowRunState(const std::string& text, bool ended) override {
+      m_frame.View().ShowMessageState(text, ended);
+    }
     void ShowProgress(const std::string& text) override {
       m_frame.Controller().ShowRunProgress(text);
     }

@@ -21,6 +21,7 @@
 #include "controls/wx/form_view.h"
 #include "dialogs/conditions/wx/flow_stage_panel_base.h"
 #include "dialogs/display/wx/title_screen.h"
+#include "dialogs/terrain/terrain_case_ops.h"
 #include "core/messages.h"
 #include "document/orbeck_doc.h"
 #include "document/wx/field_draw_dialog.h"
@@ -239,7 +240,7 @@ void CMainFrame::CreateToolbar() {
       {cmd::kTriggerGraph, Glyph(wxColour(90, 90, 140), "H"), "地すべり誘因パラメータ", false},
       {0, {}, nullptr, false},
       {cmd::kStartSimulation, RunGlyph(wxColour(30, 140, 60), RunShape::Play), "シミュレーションの開始", false},
-      {cmd::kCalcPause, RunGlyph(wxColour(200, 150, 20), RunShape::Pause), "一時停止", false},
+      {cmd::kCalcPause, RunGlyph(wxColour(200, 150, 20), RunShape::Pause), "一時停止", true},
       {cmd::kCalcRestart, RunGlyph(wxColour(60, 160, 160), RunShape::Restart), "再開", false},
       {cmd::kCalcStop, RunGlyph(wxColour(190, 40, 40), RunShape::Stop), "停止", false},
       {cmd::kShowResults, RunGlyph(wxColour(110, 60, 160), RunShape::Results), "シミュレーションの結果表示", false},
@@ -316,10 +317,7 @@ void CMainFrame::UpdateCommandStates() {
     for (int id : CollectCommandIds(m_controller->MenuBar())) {
       if (wxMenuItem* item = bar->FindItem(Ids().ToWx(id))) {
         item->Enable(m_controller->IsCommandEnabled(id));
-        if (item->IsCheckable())
-          item->Check(id == cmd::kViewToolbar     ? (m_toolbar != nullptr && m_toolbar->IsShown())
-                      : id == cmd::kViewStatusBar ? (GetStatusBar() != nullptr && GetStatusBar()->IsShown())
-                                                  : m_controller->IsCommandChecked(id));
+        if (item->IsCheckable()) item->Check(m_controller->IsCommandChecked(id));
       }
     }
     for (int id = cmd::kFileMruFirst; id <= cmd::kFileMruLast; ++id)
@@ -335,20 +333,34 @@ void CMainFrame::UpdateCommandStates() {
 
 int CMainFrame::WxIdOf(int command) { return Ids().ToWx(command); }
 
+void CMainFrame::OpenSectionDialog() { View().OpenSectionDialog(); }
+
+void CMainFrame::RecalcAreaAfterImport() {
+  CloseAllDialogs();
+  if (ApplyCalcAreaToCase(m_doc, m_doc.m_Property.calcArea)) m_controller->SetDisplayMode(0);
+  m_controller->RefreshPanes();
+  InvalidateView(true);
+  m_controller->SendFrameMessage(FrameMessage::DataModified, 1);
+}
+
+bool CMainFrame::IsBarShown(int commandId) const {
+  const wxWindow* bar = commandId == cmd::kViewToolbar     ? static_cast<const wxWindow*>(m_toolbar)
+                        : commandId == cmd::kViewStatusBar ? GetStatusBar()
+                                                           : nullptr;
+  return bar != nullptr && bar->IsShown();
+}
+
+void CMainFrame::ShowBar(int commandId, bool show) {
+  wxWindow* bar = commandId == cmd::kViewToolbar     ? static_cast<wxWindow*>(m_toolbar)
+                  : commandId == cmd::kViewStatusBar ? GetStatusBar()
+                                                     : nullptr;
+  if (bar == nullptr) return;
+  bar->Show(show);
+  SendSizeEvent();
+}
+
 void CMainFrame::OnCommand(wxCommandEvent& event) {
   const int id = Ids().ToCommand(event.GetId());
-  if (id == cmd::kViewToolbar && m_toolbar != nullptr) {
-    m_toolbar->Show(!m_toolbar->IsShown());
-    SendSizeEvent();
-    UpdateCommandStates();
-    return;
-  }
-  if (id == cmd::kViewStatusBar && GetStatusBar() != nullptr) {
-    GetStatusBar()->Show(!GetStatusBar()->IsShown());
-    SendSizeEvent();
-    UpdateCommandStates();
-    return;
-  }
   if (!m_controller->HasHandler(id)) {
     event.Skip();
     return;

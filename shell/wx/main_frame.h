@@ -64,6 +64,10 @@ class CMainFrame : public wxFrame, public IMainFrameWindow, public IViewFrame {
   void DestroyFrame() override;
   // The open mesh editor follows the display pane's terrain layer.
   void UpdateMeshEditor() override;
+  void OpenSectionDialog() override;
+  void RecalcAreaAfterImport() override;
+  bool IsBarShown(int commandId) const override;
+  void ShowBar(int commandId, bool show) override;
 
   // IViewFrame
   std::string GetAppTitle() const override { return CMainFrameController::kAppTitle; }

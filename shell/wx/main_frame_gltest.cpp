@@ -3,6 +3,7 @@
 // with the progress bar moving, and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -17,8 +18,11 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "controls/wx/form_view.h"
+#include "controls/wx/pane_draw_dlg.h"
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
 #include "platform/message_box.h"
@@ -108,6 +112,71 @@ TEST_F(MainFrameTest, StartsWithTitlePanesMenusAndStatusBar) {
   frame->RebuildMenus();
   EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kQuakeWave)), nullptr);
   EXPECT_NE(frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(cmd::kExportSelectedText)), nullptr);
+}
+
+// At the program's own size every control of the display pane can be
+// reached (scrolled into view when the pane is lower than its controls),
+// and the pane ends at the bottom of the form view.
+TEST_F(MainFrameTest, DisplayPaneControlsAreReachableAtTheProgramsSize) {
+  frame->SetSize(1020, 730);
+  Pump();
+  COrbeckFormView* form = frame->FormView();
+  CPaneDrawDlg* pane = form->DrawPane();
+  ASSERT_NE(pane, nullptr);
+  const wxRect rect = pane->GetRect();
+  EXPECT_EQ(rect.GetBottom() + 1, form->GetClientSize().y);
+  const wxSize client = pane->GetClientSize();
+  for (int id : {CPaneDrawDlg::kIdStatic, CPaneDrawDlg::kIdResetView, CPaneDrawDlg::kIdAxes}) {
+    wxWindow* control = pane->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    // Scrolled as far as needed, the control lies inside the pane.
+    int unitX = 0, unitY = 1;
+    pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxRect unscrolled(pane->CalcUnscrolledPosition(control->GetPosition()), control->GetSize());
+    if (unscrolled.GetBottom() >= client.y)
+      pane->Scroll(0, (unscrolled.GetBottom() - client.y) / std::max(unitY, 1) + 1);
+    else
+      pane->Scroll(0, 0);
+    Pump();
+    const wxRect shown = control->GetRect();
+    EXPECT_GE(shown.y, 0) << id;
+    EXPECT_LE(shown.GetBottom(), client.y - 1) << id;
+  }
+  pane->Scroll(0, 0);
+  // A taller window shows the whole pane without scrolling.
+  frame->SetSize(1020, 1000);
+  Pump();
+  EXPECT_EQ(pane->GetRect().GetBottom() + 1, form->GetClientSize().y);
+}
+
+// View › toolbar and status bar hide and show the two bars.
+TEST_F(MainFrameTest, ViewMenuHidesAndShowsTheBars) {
+  for (int id : {cmd::kViewToolbar, cmd::kViewStatusBar}) {
+    wxWindow* bar = id == cmd::kViewToolbar ? static_cast<wxWindow*>(frame->GetToolBar())
+                                            : frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(CMainFrame::WxIdOf(id));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsEnabled()) << id;
+    EXPECT_TRUE(item->IsChecked()) << id;
+    // The toolkit lays the frame out again a moment later.
+    const auto settle = [&](const std::function<bool()>& done) {
+      for (int k = 0; k < 100 && !done(); ++k) {
+        wxMilliSleep(10);
+        Pump();
+      }
+    };
+    const int before = frame->GetClientSize().y;
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(id));
+    settle([&] { return frame->GetClientSize().y != before; });
+    EXPECT_FALSE(bar->IsShown()) << id;
+    EXPECT_FALSE(item->IsChecked()) << id;
+    EXPECT_GT(frame->GetClientSize().y, before) << id;
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(id));
+    settle([&] { return frame->GetClientSize().y == before; });
+    EXPECT_TRUE(bar->IsShown()) << id;
+    EXPECT_EQ(frame->GetClientSize().y, before) << id;
+  }
 }
 
 TEST(MainFrameStartup, OpensTheCaseNamedOnTheCommandLine) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -266,6 +267,33 @@ TEST_F(TransferCommandsTest, AFailedSaveKeepsTheFlagAndTheOldFile) {
   // Nothing but the data file is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   Doc().SetModified(false);
+}
+
+// The two hidden one-shot saves write the older layouts once; the next
+// save is in the current layout again.
+TEST_F(TransferCommandsTest, HiddenOneShotSavesWriteTheOlderLayoutsOnce) {
+  platform::testing_support::TempDir dir;
+  const fs::path copy = dir.path() / "slope-tsunami.svt";
+  fs::copy_file(Sample("landslide/slope-tsunami.svt"), copy);
+  ASSERT_TRUE(Controller().OpenDocumentFile(copy.string()));
+  const auto version = [](const fs::path& p) {
+    const std::vector<char> b = Bytes(p);
+    std::int32_t v = 0;
+    if (b.size() >= 4) std::memcpy(&v, b.data(), 4);
+    return v;
+  };
+  const struct {
+    int command;
+    const char* name;
+    std::int32_t version;
+  } saves[] = {{cmd::kSaveFormatOnce1, "one.mvx", 20020127},
+               {cmd::kSaveFormatOnce2, "two.mvx21", 20020153},
+               {cmd::kFileSaveAs, "now.svt", 20020161}};
+  for (const auto& s : saves) {
+    ASSERT_TRUE(RunWithFile(s.command, dir.path() / s.name)) << s.name;
+    EXPECT_EQ(version(dir.path() / s.name), s.version) << s.name;
+    EXPECT_EQ(Doc().m_nSaveFormat, 0);
+  }
 }
 
 TEST_F(TransferCommandsTest, ADropOfTwoFilesOpensTheFirst) {

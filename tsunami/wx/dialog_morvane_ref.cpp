@@ -10,11 +10,15 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "controls/wx/exp_button.h"
 #include "controls/wx/exp_edit.h"
 #include "core/file_helpers.h"
 #include "core/messages.h"
+#include "dialogs/conditions/wx/condition_bitmaps.h"
 #include "dialogs/display/guide_page.h"
+#include "dialogs/display/wx/html_guide.h"
 #include "document/orbeck_doc.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/subprocess.h"
 
@@ -215,10 +219,12 @@ void CDialogMorvaneRef::BuildControls() {
                                 du(472, 304, 50, 14).GetPosition(), du(472, 304, 50, 14).GetSize());
   label(wxID_ANY, "地すべり計算結果ファイル (MORVANE) 指定", du(8, 9, 150, 9));
   m_casePathLabel = label(kIdCasePath, "", du(160, 8, 325, 12), wxBORDER_SUNKEN);
-  m_selectButton = new wxButton(this, kIdSel, "Sel", du(488, 7, 14, 13).GetPosition(),
-                                du(488, 7, 14, 13).GetSize(), wxBU_EXACTFIT);
-  m_clearButton = new wxButton(this, kIdDel, "Del", du(508, 7, 14, 13).GetPosition(),
-                               du(508, 7, 14, 13).GetSize(), wxBU_EXACTFIT);
+  m_selectButton = new CExpButton(this, kIdSel, "Sel", du(488, 7, 14, 13).GetPosition(),
+                                  du(488, 7, 14, 13).GetSize());
+  m_selectButton->SetBitmaps(ConditionBitmap(280), ConditionBitmap(316), false);
+  m_clearButton = new CExpButton(this, kIdDel, "Del", du(508, 7, 14, 13).GetPosition(),
+                                 du(508, 7, 14, 13).GetSize());
+  m_clearButton->SetBitmaps(ConditionBitmap(281), ConditionBitmap(315), false);
   const wxRect map = du(159, 25, 363, 270);
   m_mapFrame = new wxWindow(this, kIdMap, map.GetPosition(), map.GetSize(), wxBORDER_SIMPLE);
   m_mapFrame->SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -249,12 +255,14 @@ void CDialogMorvaneRef::BuildControls() {
   label(wxID_ANY, "メッシュ数 Y", du(17, 256, 44, 10));
   label(wxID_ANY, "ピッチ X", du(17, 272, 44, 10));
   label(wxID_ANY, "ピッチ Y", du(17, 285, 44, 10));
-  auto* help = new wxButton(this, kIdHelp, "?", du(130, 41, 14, 13).GetPosition(),
-                            du(130, 41, 14, 13).GetSize(), wxBU_EXACTFIT);
+  auto* help = new CExpButton(this, kIdHelp, "?", du(130, 41, 14, 13).GetPosition(),
+                              du(130, 41, 14, 13).GetSize());
+  help->SetBitmaps(ConditionBitmap(318), ConditionBitmap(317), false);
   wxStaticText* hint = label(kIdHint, "マウス左ドラッグ+Shiftで配置変更", du(45, 25, 111, 10));
   hint->SetForegroundColour(wxColour(50, 120, 50));
-  auto* video = new wxButton(this, kIdVideo, "?", du(130, 57, 14, 13).GetPosition(),
-                             du(130, 57, 14, 13).GetSize(), wxBU_EXACTFIT);
+  auto* video = new CExpButton(this, kIdVideo, "?", du(130, 57, 14, 13).GetPosition(),
+                               du(130, 57, 14, 13).GetSize());
+  video->SetBitmaps(ConditionBitmap(320), ConditionBitmap(319), false);
   m_contourCheck = new wxCheckBox(this, kIdContourCheck, wxString::FromUTF8("等高線表示"),
                                   du(7, 97, 71, 12).GetPosition(), du(7, 97, 71, 12).GetSize());
   m_landslideCheck->SetValue(true);
@@ -460,8 +468,15 @@ void CDialogMorvaneRef::OnInitialPlacement(wxCommandEvent&) {
   RepaintMap();
 }
 
-void CDialogMorvaneRef::OnHelpGuide(wxCommandEvent&) { OpenInstalledHelpFile(LoadMessageText(1243, 1)); }
+// The guide opens in the program's own guide window.
+void CDialogMorvaneRef::OnHelpGuide(wxCommandEvent&) { RunHtmlGuide(this, 1243); }
 
 void CDialogMorvaneRef::OnPlayVideo(wxCommandEvent&) {
-  OpenInstalledHelpFile("Systems\\SetMorvaneJ.wmv");
+  const std::string video = "Systems\\SetMorvaneJ.wmv";
+  if (OpenInstalledHelpFile(video)) return;
+  const auto path = guide_page::PagePath(GetModuleFolder(), video);
+  platform::ShowMessageBox("ガイドのビデオを再生できません。\n" +
+                               (path ? path->string() : video),
+                           GetTitle().utf8_string(), platform::MsgButtons::Ok,
+                           platform::MsgIcon::Warning);
 }

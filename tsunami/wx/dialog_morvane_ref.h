@@ -52,6 +52,8 @@ class WxDrawDevice : public ff::gdi::Device {
   int m_x = 0, m_y = 0;
 };
 
+class CExpButton;
+
 class CDialogMorvaneRef : public wxDialog {
  public:
   CDialogMorvaneRef(wxWindow* parent, COrbeckDoc& document);
@@ -83,8 +85,8 @@ class CDialogMorvaneRef : public wxDialog {
   COrbeckDoc& m_doc;
   std::unique_ptr<CMorvaneRefModel> m_model;
   wxStaticText* m_casePathLabel = nullptr;
-  wxButton* m_selectButton = nullptr;
-  wxButton* m_clearButton = nullptr;
+  CExpButton* m_selectButton = nullptr;
+  CExpButton* m_clearButton = nullptr;
   wxWindow* m_mapFrame = nullptr;
   CExpEdit* m_placeXEdit = nullptr;
   CExpEdit* m_placeYEdit = nullptr;

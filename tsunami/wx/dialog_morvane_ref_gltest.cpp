@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "tsunami/landslide_case.h"
 #include "tsunami/landslide_conversion.h"
 #include "tsunami/wx/dialog_morvane_ref.h"
+#include "controls/wx/exp_button.h"
+#include "dialogs/display/wx/html_guide.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,43 @@ TEST(DialogMorvaneRef, OkOnTheSampleStoresThePlacementAndTheGridsAppear) {
   EXPECT_TRUE(fs::exists(r.inputFolder / "M0000000.dat"));
   EXPECT_TRUE(fs::exists(r.inputFolder / "M0000160.dat"));
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}
+
+// The guide button opens the program's own guide window on the installed
+// page; both help buttons carry their pictures.
+TEST(DialogMorvaneRef, GuideButtonOpensTheGuideWindowOnTheInstalledPage) {
+  COrbeckDoc doc;
+  auto* dialog = new CDialogMorvaneRef(nullptr, doc);
+  dialog->Show();
+  for (int k = 0; k < 5; ++k) wxTheApp->Yield(true);
+  for (int id : {1133, 1135, 1718, 1720}) {
+    auto* button = dynamic_cast<CExpButton*>(dialog->FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(button->State().m_nDrawStyle, 8) << id;  // drawn with its two pictures
+  }
+  struct GuideHook : wxModalDialogHook {
+    int Enter(wxDialog* d) override {
+      if (auto* guide = dynamic_cast<CDialogHtmlGuide*>(d)) {
+        title = guide->GetTitle().utf8_string();
+        page = guide->ShownPage();
+        return wxID_CANCEL;  // seen; not left waiting for a person
+      }
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+    std::string title;
+    fs::path page;
+  } hook;
+  hook.Register();
+  platform::ScopedMessageBoxHook boxes;
+  wxCommandEvent click(wxEVT_BUTTON, 1718);
+  click.SetEventObject(dialog->FindWindow(1718));
+  dialog->FindWindow(1718)->GetEventHandler()->ProcessEvent(click);
+  hook.Unregister();
+  EXPECT_EQ(hook.title, "地すべり領域の設定");
+  EXPECT_EQ(hook.page.filename(), "SetMorvaneJ.htm");
+  EXPECT_TRUE(boxes.Shown().empty());
+  dialog->Destroy();
 }
 
 // The help buttons open only a file that lies beside the program; a missing

@@ -4,8 +4,14 @@
 // stopped through Stop (run under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -23,6 +29,8 @@
 #include "shell/wx/program_test_fixture.h"
 #include "tsunami/result_file_names.h"
 #include "tsunami/wx/view_picture_support.h"
+#include "view/wx/message_window.h"
+#include "view/wx/orbeck_view.h"
 
 namespace fs = std::filesystem;
 using platform::MsgResult;
@@ -50,6 +58,12 @@ class TsunamiRunTest : public CProgramTest {
     s.lastStep = 60;
     s.chosenResultFolder.clear();
     s.resultFolder.clear();
+  }
+
+  // The message window of the last run (nullptr when none is open).
+  CDialogShowText* MessageWindow() {
+    auto* editor = static_cast<CMessageWindowEditor*>(frame->View().GetMessageWindow());
+    return editor != nullptr ? editor->GetDialog() : nullptr;
   }
 
   platform::testing_support::TempDir dir;
@@ -176,4 +190,93 @@ TEST_F(TsunamiRunTest, StopEndsTheSolverAndTheWindowStaysAlive) {
   EXPECT_GT(ticks, 20);  // the window was served while the solver ran
   EXPECT_FALSE(frame->Controller().IsBusy());
   EXPECT_EQ(doc.m_Tsunami.stop, 0);
+  // The message window says how the run ended and stays.
+  CDialogShowText* window = MessageWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetStateText(), "津波シミュレーションを中止しました。");
+  EXPECT_FALSE(window->IsStopEnabled());
+}
+
+// A second run after a stopped one gets a fresh message window whose Stop
+// ends it; Pause and Restart hold and continue the solver meanwhile, shown
+// on the toolbar and in the window.
+TEST_F(TsunamiRunTest, EveryRunsMessageWindowStopsItAndPauseHoldsIt) {
+  COrbeckDoc& doc = session->Document();
+  ShortRun();
+  doc.m_Tsunami.settings.calcTime = 1.0e7;
+  doc.m_Tsunami.settings.lastStep = 5000000;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    int ticks = 0;
+    bool paused = false, pausedShown = false, restarted = false, stopped = false;
+    std::size_t linesWhilePaused = 0;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (frame->Controller().Busy() != BusyKind::TsunamiRun) return;
+      CDialogShowText* window = MessageWindow();
+      if (window == nullptr) return;
+      ++ticks;
+      if (ticks == 10) {
+        paused = frame->Controller().ExecuteCommand(cmd::kCalcPause);
+      } else if (ticks == 20) {
+        pausedShown = frame->Controller().IsCommandChecked(cmd::kCalcPause) &&
+                      window->GetStateText().find("一時停止") != std::string::npos;
+        linesWhilePaused = window->Log().TotalCount();
+      } else if (ticks == 40) {
+        // Held: not one more console line.
+        EXPECT_EQ(window->Log().TotalCount(), linesWhilePaused);
+        restarted = frame->Controller().ExecuteCommand(cmd::kCalcRestart);
+      } else if (ticks == 60 && !stopped) {
+        window->RequestStop();  // the window's own Stop button
+        stopped = true;
+      }
+    });
+    driver.Start(10);
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
+    driver.Stop();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(pausedShown);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(frame->Controller().IsBusy());
+    ASSERT_NE(MessageWindow(), nullptr);
+    EXPECT_EQ(MessageWindow()->GetStateText(), "津波シミュレーションを中止しました。");
+    EXPECT_EQ(doc.m_Tsunami.pause, 0);
+  }
+}
+
+// The figures of a whole run of the fault sample through the program (run
+// by hand: --gtest_also_run_disabled_tests; MORVANE_MEASURE_STEPS sets the
+// number of steps). Compare with tidemill alone on the folder it names:
+// scripts/run-tidemill-sample.sh <folder>.
+TEST_F(TsunamiRunTest, DISABLED_MeasureTheFaultSampleThroughTheProgram) {
+  COrbeckDoc& doc = session->Document();
+  CDataTsunamiSetting& s = doc.m_Tsunami.settings;
+  if (const char* steps = std::getenv("MORVANE_MEASURE_STEPS")) {
+    const int n = std::atoi(steps);
+    s.calcTime = n * s.timeStep;
+    s.lastStep = n;
+    s.outputInterval = std::max(s.outputInterval, n / 40);
+  }
+  const auto rss = [](const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(key, 0) == 0) return line;
+    return std::string();
+  };
+  const std::string before = rss("VmRSS");
+  const auto start = std::chrono::steady_clock::now();
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(MessageWindow(), nullptr);
+  const auto lines = MessageWindow()->Log().TotalCount();
+  std::printf("run of %.0f s in %.0f s steps: %.2f s wall, %.0f steps/s, %llu lines\n"
+              "memory before: %s, after: %s, peak: %s\nfolder: %s\n",
+              s.calcTime, s.timeStep, seconds, s.calcTime / s.timeStep / seconds,
+              static_cast<unsigned long long>(lines), before.c_str(), rss("VmRSS").c_str(),
+              rss("VmHWM").c_str(), s.resultFolder.c_str());
+  EXPECT_EQ(MessageWindow()->GetStateText(), "津波シミュレーションが終了しました。");
 }

@@ -393,6 +393,71 @@ TEST_F(ViewGl, MessageWindowListsLinesAndStops) {
   EXPECT_EQ(w.view->GetMessageWindow(), nullptr);
 }
 
+// A flood of lines keeps the window's history bounded and costs little;
+// the list follows a few times a second; the end state disables Stop;
+// Escape, Enter and the close box close the window; a window opened again
+// has its Stop back.
+TEST_F(ViewGl, MessageWindowTakesAFloodOfLinesAndCloses) {
+  COrbeckDoc doc;
+  MakeTerrain(doc, 11, 10.0);
+  doc.m_Property.calcCondition.analysisMode = 2;
+  ViewWindow w(doc);
+  const auto dialogOf = [&]() -> CDialogShowText* {
+    auto* editor = static_cast<CMessageWindowEditor*>(w.view->GetMessageWindow());
+    return editor != nullptr ? editor->GetDialog() : nullptr;
+  };
+  w.view->OpenMessageWindow("Tsunami Simulation running...", "tidemill", 1, 1);
+  CDialogShowText* dialog = dialogOf();
+  ASSERT_NE(dialog, nullptr);
+  const int lines = 200000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < lines; ++k)
+    w.view->AddMessageText("     " + std::to_string(k) + "    /  200000  i-size:   77  j-size:   47");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0) << seconds << " s for " << lines << " lines";
+  const int kept = static_cast<int>(CMessageLog::kDefaultCapacity);
+  ASSERT_EQ(dialog->GetLineCount(), kept + 1);
+  EXPECT_NE(dialog->GetLineText(0, 1).find(std::to_string(lines - kept)), std::string::npos)
+      << dialog->GetLineText(0, 1);
+  EXPECT_EQ(dialog->GetLineText(kept, 1).substr(0, 11), "     199999");
+  dialog->ShowPendingLines();
+  EXPECT_EQ(dialog->GetShownLineCount(), kept + 1);
+
+  // Stop acts once per window; the end state turns it off.
+  dialog->RequestStop();
+  EXPECT_EQ(doc.m_Tsunami.stop, 1);
+  doc.m_Tsunami.stop = 0;
+  w.view->ShowMessageState("津波シミュレーションが終了しました。", true);
+  EXPECT_FALSE(dialog->IsStopEnabled());
+  EXPECT_EQ(dialog->GetStateText(), "津波シミュレーションが終了しました。");
+
+  const auto key = [&](int code) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = code;
+    event.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  };
+  key(WXK_ESCAPE);
+  EXPECT_EQ(w.view->GetMessageWindow(), nullptr);
+  w.view->OpenMessageWindow("again", "tidemill", 1, 1);
+  dialog = dialogOf();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetLineCount(), 0);
+  dialog->RequestStop();  // a fresh window: Stop acts again
+  EXPECT_EQ(doc.m_Tsunami.stop, 1);
+  doc.m_Tsunami.stop = 0;
+  key(WXK_RETURN);
+  EXPECT_EQ(w.view->GetMessageWindow(), nullptr);
+  w.view->OpenMessageWindow("close box", "tidemill", 1, 1);
+  ASSERT_NE(dialogOf(), nullptr);
+  EXPECT_TRUE(dialogOf()->HasFlag(wxCLOSE_BOX));
+  dialogOf()->Close();
+  Pump();
+  EXPECT_EQ(w.view->GetMessageWindow(), nullptr);
+}
+
 // Runs the landslide engine of the document on the view.
 void RunLandslide(COrbeckDoc& doc, COrbeckView& view, int steps) {
   COrbeckProperty& p = doc.m_Property;

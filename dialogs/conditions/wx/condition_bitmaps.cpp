@@ -3,6 +3,7 @@
 #include <map>
 
 #include <wx/dcmemory.h>
+#include <wx/font.h>
 #include <wx/pen.h>
 
 namespace {
@@ -25,6 +26,38 @@ void DrawFolder(wxDC& dc, bool pressed, bool crossed) {
     dc.DrawLine(16 + o, 8 + o, 16 + o, 4 + o);
     dc.DrawLine(16 + o, 8 + o, 12 + o, 8 + o);
   }
+}
+
+// The light-blue face of the help and video buttons.
+void DrawFace(wxDC& dc) {
+  dc.SetBackground(wxBrush(wxColour(200, 228, 250)));
+  dc.Clear();
+}
+
+void DrawQuestionMark(wxDC& dc, bool pressed) {
+  const int o = pressed ? 1 : 0;
+  DrawFace(dc);
+  wxFont font(wxFontInfo(13).Bold().Family(wxFONTFAMILY_SWISS));
+  dc.SetFont(font);
+  dc.SetTextForeground(wxColour(220, 0, 0));
+  const wxSize t = dc.GetTextExtent("?");
+  dc.DrawText("?", (21 - t.x) / 2 + o, (21 - t.y) / 2 + o);
+}
+
+void DrawFilmStrip(wxDC& dc, bool pressed) {
+  const int o = pressed ? 1 : 0;
+  DrawFace(dc);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxColour(40, 40, 40)));
+  dc.DrawRectangle(3 + o, 4 + o, 15, 13);
+  dc.SetBrush(wxBrush(wxColour(230, 230, 230)));
+  for (int k = 0; k < 4; ++k) {
+    dc.DrawRectangle(4 + 4 * k + o, 5 + o, 2, 2);
+    dc.DrawRectangle(4 + 4 * k + o, 14 + o, 2, 2);
+  }
+  wxPoint play[] = {{8 + o, 8 + o}, {8 + o, 13 + o}, {13 + o, 10 + o}};
+  dc.SetBrush(wxBrush(wxColour(255, 255, 255)));
+  dc.DrawPolygon(3, play);
 }
 
 void DrawWaves(wxDC& dc, int cx, int cy, int count) {
@@ -73,6 +106,10 @@ wxBitmap ConditionBitmap(int id) {
     wxMemoryDC dc(bmp);
     if (picture)
       DrawScene(dc, id == 277);
+    else if (id == 317 || id == 318)
+      DrawQuestionMark(dc, id == 317);
+    else if (id == 319 || id == 320)
+      DrawFilmStrip(dc, id == 319);
     else
       DrawFolder(dc, id == 316 || id == 315, id == 281 || id == 315);
   }

@@ -93,6 +93,26 @@ TEST(ConditionDialogs, FaultDialogAddsColumnsAndRefusesAReservedFolder) {
   EXPECT_TRUE(dlg.m_settings.chosenResultFolder.empty());
 }
 
+// Both variants keep the result-folder buttons and label inside the dialog.
+TEST(ConditionDialogs, ResultFolderButtonsLieInsideBothTsunamiDialogs) {
+  CDialogTsunamiParam landslide(nullptr, nullptr);
+  CDialogTsunamiFault faults(nullptr);
+  for (CConditionDialog* dlg : {static_cast<CConditionDialog*>(&landslide),
+                                static_cast<CConditionDialog*>(&faults)}) {
+    const wxRect client(wxPoint(0, 0), dlg->GetClientSize());
+    for (int id : {tsunami_cond::kFolderSelect, tsunami_cond::kFolderClear, tsunami_cond::kFolderLabel}) {
+      wxWindow* w = dlg->Control(id);
+      ASSERT_NE(w, nullptr) << id;
+      EXPECT_TRUE(client.Contains(w->GetRect())) << id << " at " << w->GetRect().x << ","
+                                                 << w->GetRect().y << " in " << client.width;
+    }
+    // The two buttons do not overlap.
+    EXPECT_FALSE(dlg->Control(tsunami_cond::kFolderSelect)
+                     ->GetRect()
+                     .Intersects(dlg->Control(tsunami_cond::kFolderClear)->GetRect()));
+  }
+}
+
 // The region editor's name box: the caption, prompt and proposed name come
 // from the opener, the name is selected so typing replaces it, OK trims
 // single-byte blanks only, and the field takes at most 100 bytes of code

@@ -85,11 +85,13 @@ void CDialogTsunamiParam::Build() {
 
   const int fy = faults ? 210 : 244;
   const int fx = faults ? 214 : 6;
-  Label(-1, "津波結果出力先フォルダ指定", fx + 4, fy, 120, 12);
-  auto* sel = new CExpButton(this, kFolderSelect, "Sel", At(fx + 150, fy - 2), Size(12, 14));
+  // The fault variant's right column is narrower: its buttons end inside the dialog.
+  const int bx = faults ? 326 : fx + 150;
+  Label(-1, "津波結果出力先フォルダ指定", fx + 4, fy, bx - fx - 8, 12);
+  auto* sel = new CExpButton(this, kFolderSelect, "Sel", At(bx, fy - 2), Size(12, 14));
   sel->SetBitmaps(ConditionBitmap(280), ConditionBitmap(316), false);
   Register(kFolderSelect, sel);
-  auto* del = new CExpButton(this, kFolderClear, "Del", At(fx + 166, fy - 2), Size(12, 14));
+  auto* del = new CExpButton(this, kFolderClear, "Del", At(bx + 16, fy - 2), Size(12, 14));
   del->SetBitmaps(ConditionBitmap(281), ConditionBitmap(315), false);
   Register(kFolderClear, del);
   Label(kFolderLabel, "", fx + 4, fy + 14, faults ? 140 : 182, 22, wxBORDER_SUNKEN);

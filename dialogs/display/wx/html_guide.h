@@ -34,6 +34,6 @@ class CDialogHtmlGuide : public wxDialog {
   wxRect m_htmlRect, m_closeRect;
 };
 
-// Runs the guide of a message id (1229, 1204, 1243) modally; the pages are
+// Runs the guide of a message id (guide_page::GuideMessageIds) modally; the pages are
 // looked for beside the running program.
 void RunHtmlGuide(wxWindow* parent, int messageId);

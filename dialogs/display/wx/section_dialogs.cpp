@@ -1,5 +1,6 @@
 #include "dialogs/display/wx/section_dialogs.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <wx/grid.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/dcclient.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -131,8 +133,15 @@ CDialogSectionSetting::CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc,
   for (const bool x : {true, false}) {
     wxSpinButton* spin = x ? m_spinX : m_spinY;
     wxTextCtrl* edit = x ? m_editX : m_editY;
-    spin->Bind(wxEVT_SPIN, [edit](wxSpinEvent& e) {
-      edit->SetValue(wxString::Format("%d", e.GetPosition()));  // runs the edit's path
+    // Held down, the button speeds up: steps of 10 after two seconds.
+    spin->Bind(wxEVT_SPIN, [this, x, spin, edit](wxSpinEvent& e) {
+      const int from = x ? m_nX : m_nY;
+      const int direction = e.GetPosition() - from;
+      if (direction == 0) return;
+      const int step = m_spinAcceleration.Step(section::SpinAcceleration::Clock::now());
+      const int to = section::SpinTarget(from, direction, step, spin->GetMin(), spin->GetMax());
+      if (to != e.GetPosition()) spin->SetValue(to);
+      edit->SetValue(wxString::Format("%d", to));  // runs the edit's path
     });
   }
   m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.HideSectionDialog(); });
@@ -308,6 +317,11 @@ void CDialogSectionSetting::OnCharHook(wxKeyEvent& event) {
     Navigate(wxNavigationKeyEvent::IsForward);
     return;
   }
+  if (key == WXK_ESCAPE) {
+    // Hidden like a cancel; the section planes go at the view's next redraw.
+    Hide();
+    return;
+  }
   event.Skip();
 }
 
@@ -405,7 +419,11 @@ CDialogSectionValue::CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc
     SheetSetText(*sheet, 4, sheet::kHeading + 1, "計算後");
     SheetSetText(*sheet, 5, sheet::kHeading + 1, "津波高さ");
     sheet->SetRowLabelSize(size(16, 0).x);
-    sheet->SetDefaultColSize(size(32, 0).x);
+    // The values carry four decimals: a column holds "-10000.0000" whole.
+    wxClientDC dc(sheet);
+    dc.SetFont(sheet->GetDefaultCellFont());
+    const int fit = dc.GetTextExtent("-10000.0000").x + size(6, 0).x;
+    sheet->SetDefaultColSize(std::max(size(32, 0).x, fit));
     sheet->EnableEditing(false);
   }
   SheetSetText(*m_lines, 1, 0, "Color");
@@ -510,6 +528,16 @@ void CDialogSectionValue::OnCharHook(wxKeyEvent& event) {
       if (w == this) break;
     }
     Navigate(wxNavigationKeyEvent::IsForward);
+    return;
+  }
+  if (key == WXK_ESCAPE) {
+    // Escape in a cell being edited only leaves the cell; otherwise the
+    // dialog ends and its edits are dropped.
+    if (m_lines->IsCellEditControlShown()) {
+      event.Skip();
+      return;
+    }
+    if (IsModal()) EndModal(wxID_CANCEL);
     return;
   }
   event.Skip();

@@ -65,6 +65,7 @@ class CDialogSectionSetting : public wxDialog {
   CDataCalcArea m_area;
   int m_nX = 1;
   int m_nY = 1;
+  section::SpinAcceleration m_spinAcceleration;
   bool m_bYOnTop = false;
   bool m_bInitialising = true;
   double m_sx = 1.0;

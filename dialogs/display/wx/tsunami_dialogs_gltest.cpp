@@ -211,6 +211,52 @@ TEST_F(DisplayDialogsInProgram, SectionDialogPlacesBothSectionsAndDrawsTheirChar
   EXPECT_EQ(dialog->MeshEdit(true)->GetValue().utf8_string(), std::to_string(middle));
 }
 
+// Escape discards: the coordinates dialog ends without taking its edits
+// back, the section dialog is hidden. The coordinate cells hold their
+// four-decimal values whole.
+TEST_F(DisplayDialogsInProgram, SectionDialogsEscapeDiscardsAndCellsFitTheirValues) {
+  frame->Controller().ExecuteCommand(cmd::kViewSection);
+  Pump();
+  auto* editor = static_cast<CSectionEditor*>(frame->View().GetSectionDialog());
+  ASSERT_NE(editor, nullptr);
+  CDialogSectionSetting* dialog = editor->GetDialog();
+  const double factor = dialog->WorkingRecord().waveExaggeration;
+  const auto escape = [](wxWindow& w) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(&w);
+    w.GetEventHandler()->ProcessEvent(key);
+  };
+  bool seen = false;
+  int cellWidth = 0, valueWidth = 0;
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* values = dynamic_cast<CDialogSectionValue*>(w);
+      if (values == nullptr || !values->IsModal()) continue;
+      seen = true;
+      CSpreadSheet& sheet = *values->Table(true);
+      cellWidth = sheet.GetColSize(0);
+      wxClientDC dc(&sheet);
+      dc.SetFont(sheet.GetDefaultCellFont());
+      valueWidth = dc.GetTextExtent("-10000.0000").x;
+      values->FactorEdit()->SetValue("7.5");
+      escape(*values);
+      // Not ended by Escape: end it as OK would, so that the test goes on.
+      if (values->IsModal()) {
+        values->StoreControls();
+        values->EndModal(wxID_OK);
+      }
+    }
+  });
+  dialog->ShowCoordinates();
+  EXPECT_TRUE(seen);
+  EXPECT_DOUBLE_EQ(dialog->WorkingRecord().waveExaggeration, factor);
+  EXPECT_GT(cellWidth, valueWidth);
+  ASSERT_TRUE(dialog->IsShown());
+  escape(*dialog);
+  EXPECT_FALSE(dialog->IsShown());
+}
+
 TEST_F(DisplayDialogsInProgram, SystemSettingsStoreTheFlagsOnOkOnly) {
   CSystemData& settings = frame->Controller().Settings();
   const fs::path file = dir / "SystemData.sxm";

@@ -1,5 +1,7 @@
 #include "dialogs/slip/wx/ellipse_section_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -90,7 +92,7 @@ void CDialogEllipseSection::Build() {
 
   m_views[0]->SetPainters(
       [this](CDrawFigureObject& f) {
-        m_model->LayoutPlan(f, 1.0);
+        m_model->LayoutPlan(f, PlanGrowth());
         m_model->DrawPlanFigure(f, m_groundCopy.GetContourList());
       },
       [this](CDrawFigureObject& f) { m_model->DrawPlanRubberBand(f, m_tables[0]->GetGridCursorRow() + 1); });
@@ -247,6 +249,16 @@ void CDialogEllipseSection::OnCancel() {
   for (auto& a : m_editor.m_segments) a.RemoveAll();
   m_editor.m_bAccepted = false;
   m_view.CloseEllipseSectionDialog();
+}
+
+double CDialogEllipseSection::PlanGrowth() const {
+  for (const auto& [w, rect] : m_initialRects) {
+    if (w != m_views[0] || rect.width <= 0 || rect.height <= 0) continue;
+    const wxSize now = w->GetSize();
+    return std::min(static_cast<double>(now.x) / rect.width,
+                    static_cast<double>(now.y) / rect.height);
+  }
+  return 1.0;
 }
 
 void CDialogEllipseSection::BuildResizeRules() {

@@ -36,6 +36,9 @@ class CDialogEllipseSection : public wxDialog {
   ellipse::CEllipseSectionModel& Model() { return *m_model; }
   CSpreadSheet* Table(int view) { return m_tables[view]; }
   CFigurePanel* View(int view) { return m_views[view]; }
+  // How much the plan view has grown since start-up: the smaller of its
+  // width and height ratios.
+  double PlanGrowth() const;
   wxTextCtrl* ResultText() { return m_result; }
   void SetMouseInput(int view, bool on);
   // A left click in a view at its client pixel.

@@ -309,6 +309,40 @@ TEST_F(EllipsoidEditorDisplay, GrowsTheChosenView) {
   Pump();
 }
 
+// Grown in the plan mode, the plan view lays its plot out for the larger
+// area (the margins shrink once it has grown by a quarter).
+TEST_F(EllipsoidEditorDisplay, PlanViewUsesItsGrowth) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  d->SetResizeMode(0);
+  Pump();
+  EXPECT_DOUBLE_EQ(d->PlanGrowth(), 1.0);
+  CFigurePanel* plan = d->View(0);
+  plan->Refresh();
+  plan->Update();
+  Pump();
+  const CDataCalcArea before = plan->Figure().m_plot;
+  const wxSize grow(plan->GetSize().x * 2 / 5, plan->GetSize().y * 2 / 5);
+  const wxSize wanted = d->GetSize() + grow;
+  d->SetSize(wanted);
+  for (int k = 0; k < 100 && d->GetSize() != wanted; ++k) {
+    wxMilliSleep(10);
+    Pump();
+  }
+  ASSERT_EQ(d->GetSize(), wanted);
+  EXPECT_GT(d->PlanGrowth(), 1.25);
+  plan->Refresh();
+  plan->Update();
+  Pump();
+  const CDataCalcArea after = plan->Figure().m_plot;
+  EXPECT_TRUE(after.xmin != before.xmin || after.xmax != before.xmax || after.ymin != before.ymin ||
+              after.ymax != before.ymax);
+  editor->Dialog()->OnCancel();
+  Pump();
+}
+
 TEST_F(EllipsoidEditorDisplay, CancelLeavesTheCase) {
   CEllipseSectionEditor* editor = OpenEllipsoidEditor();
   ASSERT_NE(editor, nullptr);

@@ -13,7 +13,6 @@
 
 #include "controls/wx/spread_sheet.h"
 #include "core/messages.h"
-#include "dialogs/display/guide_page.h"
 #include "dialogs/display/wx/html_guide.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "platform/user_dirs.h"
@@ -249,9 +248,7 @@ CDialogSoilParamMesh::CDialogSoilParamMesh(wxWindow* parent, COrbeckDoc& doc, IM
     m_model->OnAssignInRectangle(m_value->GetValue().utf8_string());
   });
   help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    guide_page::GuideRequest request{LoadMessageText(1241, 0), LoadMessageText(1241, 1), 700, 600};
-    CDialogHtmlGuide guide(this, request, platform::ExecutableDir());
-    guide.ShowModal();
+    RunHtmlGuide(this, 1241);
   });
   BindValueSheet(true);
   Attach(m_model.get());

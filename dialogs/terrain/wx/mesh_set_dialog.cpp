@@ -18,7 +18,6 @@
 #include "controls/wx/exp_edit.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/messages.h"
-#include "dialogs/display/guide_page.h"
 #include "dialogs/display/wx/html_guide.h"
 #include "dialogs/terrain/wx/control_point_dialog.h"
 #include "dialogs/terrain/wx/slide_make_dialog.h"
@@ -317,9 +316,7 @@ void CDialogMeshSetBase::BuildSoilPage() {
     m_core->SoilPage()->AssignInRectangle(m_soilValue->GetValue().utf8_string());
   });
   m_soilHelp->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    guide_page::GuideRequest request{LoadMessageText(1241, 0), LoadMessageText(1241, 1), 700, 600};
-    CDialogHtmlGuide guide(this, request, platform::ExecutableDir());
-    guide.ShowModal();
+    RunHtmlGuide(this, 1241);
   });
   m_soilPage->Bind(wxEVT_SHOW, [showNote](wxShowEvent& e) {
     e.Skip();
