@@ -229,12 +229,14 @@ class DrawMap : public DrawDip {
     info = o.info;
     return *this;
   }
-  // Device pixel of a world point.
-  int pixelX(double x) const {
-    return static_cast<int>(std::trunc(static_cast<double>(info.mapX->map(x)) * dpi.scaleX));
-  }
-  int pixelY(double y) const {
-    return static_cast<int>(std::trunc(static_cast<double>(info.mapY->map(y)) * dpi.scaleY));
+  // Device pixel of a world point; points beyond any device are held at a
+  // far pixel (NaN at 0), so that the conversion is always defined.
+  int pixelX(double x) const { return ToPixel(static_cast<double>(info.mapX->map(x)) * dpi.scaleX); }
+  int pixelY(double y) const { return ToPixel(static_cast<double>(info.mapY->map(y)) * dpi.scaleY); }
+  static int ToPixel(double v) {
+    constexpr double kFar = 1 << 30;
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::trunc(std::clamp(v, -kFar, kFar)));
   }
 
   MapInfo<double, float> info;

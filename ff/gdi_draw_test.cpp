@@ -143,6 +143,10 @@ TEST(GdiDraw, DeviceIndependentUnitsFollowTheDeviceResolution) {
   // World points through the (identity) maps, then the resolution.
   EXPECT_EQ(d.pixelX(10.9), 16);
   EXPECT_EQ(d.pixelY(10.9), 21);
+  // Points beyond any device stay defined: held far out, NaN at 0.
+  EXPECT_EQ(d.pixelX(-9e32), -(1 << 30));
+  EXPECT_EQ(d.pixelY(1e30), 1 << 30);
+  EXPECT_EQ(DrawMap::ToPixel(std::nan("")), 0);
   d.end();
   EXPECT_EQ(dev.saved, 0);
 }

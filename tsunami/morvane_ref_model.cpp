@@ -151,6 +151,11 @@ void CMorvaneRefModel::SetPlacementPoint(double x, double y) {
   repaintMap = true;
 }
 
+bool CMorvaneRefModel::IsPlaced() const {
+  return placeX != kNoValueMarker && placeY != kNoValueMarker && std::isfinite(placeX) &&
+         std::isfinite(placeY);
+}
+
 void CMorvaneRefModel::StorePlacement() {
   CDataTsunamiSetting& s = *in.settings;
   s.landslideCaseFile = casePath;
@@ -263,7 +268,7 @@ bool CMorvaneRefModel::PaintMap(MapImage& image, int w, int h) {
   landslideGrid.placeY = (placeY - in.tsunamiArea.ymin) / displayUnit * s;
   const int frameMode = ShiftDrag() && landslideCheck ? 1 : 2;
   drawGridImage(image, {mouse.pan.x * 0.5, mouse.pan.y * 0.5}, s, colorTable, kMapNoDataColor,
-                tsunamiGrid, landslideGrid, landslideCheck, frameMode);
+                tsunamiGrid, landslideGrid, landslideCheck && IsPlaced(), frameMode);
   return true;
 }
 
@@ -291,7 +296,7 @@ void CMorvaneRefModel::DrawTsunamiContours(ff::gdi::Device* dc) {
 }
 
 void CMorvaneRefModel::DrawLandslideContours(ff::gdi::Device* dc) {
-  if (landslideCheck && landslideGrid.HasValues() && contourCheck)
+  if (landslideCheck && IsPlaced() && landslideGrid.HasValues() && contourCheck)
     DrawContours(dc, landslideGrid, landslideView);
 }
 

@@ -72,6 +72,9 @@ class CMorvaneRefModel {
   void ClearCase();             // Del
   void InitialPlacement();      // 初期配置
   void SetPlacementPoint(double x, double y);
+  // Both placement coordinates are set (an empty edit leaves one unset):
+  // only a placed landslide area is drawn.
+  bool IsPlaced() const;
   void ResetLandslideMap();
   // OK: the case path, the placement and the time data into the settings.
   void StorePlacement();

@@ -258,13 +258,16 @@ bool MapImage::create(int w, int h) {
 namespace {
 
 float PixelMean(const GridPlace& g, double px, double py) {
-  const std::int32_t c0 = static_cast<std::int32_t>((px - g.x0) / g.dx);
-  const std::int32_t nc =
-      static_cast<std::int32_t>((px - g.x0 + g.dx) / g.dx + 0.99999999) - c0;
-  const std::int32_t r0 = static_cast<std::int32_t>((py - g.y0) / g.dy);
-  const std::int32_t nr =
-      static_cast<std::int32_t>((py - g.y0 + g.dy) / g.dy + 0.99999999) - r0;
-  return g.windowMean(c0, r0, nc, nr);
+  const double c0 = (px - g.x0) / g.dx, c1 = (px - g.x0 + g.dx) / g.dx + 0.99999999;
+  const double r0 = (py - g.y0) / g.dy, r1 = (py - g.y0 + g.dy) / g.dy + 0.99999999;
+  // A pixel this far from the grid (or a grid placed at no finite point)
+  // shows nothing of it; the cell numbers must fit the integers.
+  constexpr double kFar = 1e9;
+  for (const double v : {c0, c1, r0, r1})
+    if (!(std::fabs(v) < kFar)) return kMapNoValue;
+  const std::int32_t c = static_cast<std::int32_t>(c0);
+  const std::int32_t r = static_cast<std::int32_t>(r0);
+  return g.windowMean(c, r, static_cast<std::int32_t>(c1) - c, static_cast<std::int32_t>(r1) - r);
 }
 
 void Mark(MapImage& img, int c, int r, int mode) {

@@ -157,6 +157,20 @@ TEST_F(Model, ReadingTheSampleAndStoringThePlacement) {
   for (std::uint32_t p : image.pixels) black += p == 0;
   EXPECT_GT(black, 100);
 
+  // An empty coordinate edit leaves the area unplaced: the map shows the
+  // tsunami area alone (nothing drawn at a coordinate of -9e32).
+  const double x = m->placeX;
+  m->placeX = CMorvaneRefModel::kNoValueMarker;
+  EXPECT_FALSE(m->IsPlaced());
+  MapImage unplaced, without;
+  ASSERT_TRUE(m->PaintMap(unplaced, 400, 300));
+  m->landslideCheck = false;
+  ASSERT_TRUE(m->PaintMap(without, 400, 300));
+  EXPECT_EQ(unplaced.pixels, without.pixels);
+  m->landslideCheck = true;
+  m->placeX = x;
+  EXPECT_TRUE(m->IsPlaced());
+
   // Del: empty path, unset placement, the time data of the case kept.
   m->ClearCase();
   m->StorePlacement();
