@@ -55,6 +55,7 @@ class FArray {
     m_lo = other.m_lo;
     m_ext = other.m_ext;
     m_size = other.m_size;
+    m_swapped = other.m_swapped;
     m_data.reset(m_size ? new T[m_size] : nullptr);
     std::copy(other.m_data.get(), other.m_data.get() + m_size, m_data.get());
     return *this;
@@ -86,7 +87,19 @@ class FArray {
     m_size = 0;
     m_lo.fill(1);
     m_ext.fill(0);
+    m_swapped = 0;
     m_allocated = false;
+  }
+
+  // Exchanges the two planes of an array whose third dimension has two
+  // elements, in constant time: (i, j, 1) then names what (i, j, 2) held
+  // and the other way round. The storage order of data() follows the
+  // planes as they are held, not their names.
+  void swap_planes()
+    requires(Rank == 3)
+  {
+    assert(m_ext[2] == 2);
+    m_swapped ^= 1u;
   }
 
   bool allocated() const { return m_allocated; }
@@ -159,6 +172,7 @@ class FArray {
     m_lo = lo;
     m_ext = ext;
     m_size = total;
+    m_swapped = 0;
     m_allocated = true;
   }
 
@@ -174,13 +188,14 @@ class FArray {
   std::size_t offset(int i) const { return index_of(0, i); }
   std::size_t offset(int i, int j) const { return index_of(0, i) + m_ext[0] * index_of(1, j); }
   std::size_t offset(int i, int j, int k) const {
-    return index_of(0, i) + m_ext[0] * (index_of(1, j) + m_ext[1] * index_of(2, k));
+    return index_of(0, i) + m_ext[0] * (index_of(1, j) + m_ext[1] * (index_of(2, k) ^ m_swapped));
   }
 
   std::unique_ptr<T[]> m_data;
   std::array<int, Rank> m_lo = make_ones();
   std::array<std::size_t, Rank> m_ext{};
   std::size_t m_size = 0;
+  std::size_t m_swapped = 0;  // 1: the two planes of rank 3 exchanged
   bool m_allocated = false;
 
   static constexpr std::array<int, Rank> make_ones() {

@@ -187,24 +187,30 @@ std::unique_ptr<Case> Build(Kind kind, int side, bool nested) {
 // Bytes that the arrays of one linear cell update imply (each array read
 // or written once per cell; 4-byte reals, 1-byte masks; arrays that a
 // routine reads again within the same row pass are counted once):
-//   CHANGE   M2, N2 read, M1, N1 written                        16
+//   CHANGE   the two flux levels are exchanged, not copied; only the
+//            faces outside the active window are copied (none per cell) 0
 //   MASS     M1, N1, H, mask read, Z read and written             21
 //   MOMENT   one pass over the rows: M1, N1, HM, HN, Z, H, mask
 //            read, M2, N2, D1 written, D2 read and written        45
+// A linear layer 1 whose window covers the grid forms its velocities and
+// the maxima of Z, V and HPR in the same pass, right after the momentum
+// rows they read (those rows are still in the cache):
+//            MASK_SEA, ZMAX, VMAX, PMAX read (the grids V, VX, VY, HPR
+//            are written only in the steps whose output reads them;
+//            times and flags only where a maximum rises)          13
+// Other layers (a nested child) take separate passes:
 //   DZMAX    ZMAX, Z, mask                                         9
-//   VELOCITY D2, M1, M2, N1, N2, mask read; the two maxima read
-//            VMAX, PMAX (the speeds and pressures of a row stay in
-//            the cache: the grids V, VX, VY, HPR are written only in
-//            the steps whose output reads them)                   29
+//   VELOCITY D2, M1, M2, N1, N2, mask read; VMAX, PMAX read       29
 constexpr double kMomentBytes = 45;
-constexpr double kLinearBytes = 16 + 21 + kMomentBytes + 9 + 29;
-// The nonlinear step replaces MOMENT by: clearing M2, N2 (8); the total
+constexpr double kLinearBytes = 0 + 21 + kMomentBytes + 13;
+// The nonlinear step: CHANGE, MASS, DZMAX and VELOCITY in their own passes
+// (0 + 21 + 9 + 29), and in place of MOMENT: clearing M2, N2 (8); the total
 // depths and wet flags (Z, H, mask read, D2 read and written, D1 and the
 // wet flags written: 22); the flux rows of both directions, whose face
 // values and quotients are formed in rows that stay in the cache (mask,
 // wet flags, D1, D2, Z, H, M1, N1 read, M2, N2 written: 34). Layers with
 // a landslide, debris or seawalls build face lists instead (about 50 more).
-constexpr double kNonlinearBytes = kLinearBytes - kMomentBytes + 8 + 22 + 34;
+constexpr double kNonlinearBytes = 0 + 21 + 9 + 29 + 8 + 22 + 34;
 // The dispersive correction adds the mask, the coefficients, the
 // right-hand side (about 150) and per BiCGSTAB iteration about 300.
 constexpr double kDispersionBytes = 150;

@@ -107,9 +107,16 @@ struct LayerWork {
 // ---- EQN: continuity and linear momentum ---------------------------------
 void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, int level);
 void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK);
+// MOMENT, the running maxima of the level (DZMAX) and VELOCITY in one pass
+// over the rows, for a layer whose window covers the grid (see eqn.cpp).
+void MOMENT_VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK_LIN, const Mask& MASK_SEA,
+                     bool grids, std::vector<float>* rows);
 
 // ---- UPDATE: time levels, rivers, maxima, arrival times ------------------
 void CHANGE(LayerArray& LAYERS, int L, Levels& MX, Levels& NY);
+// CHANGE of the water fluxes of layer L by exchanging their levels (see
+// update.cpp for what the next momentum step must then write).
+void EXCHANGE_LEVELS(LayerArray& LAYERS, int L);
 void RIVER_FLUX(LayerArray& LAYERS, int L);
 void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALUE,
            const Mask& MASK, Mask& FLAG);
@@ -221,7 +228,17 @@ class NumericalCore : public SolverCore {
   void LS_FORCING(LayerArray& LAYERS, int NACTIVE, int n) override;
 
  private:
+  // Whether the one-pass linear step applies to layer L in this step (see
+  // DZMAX in core.cpp).
+  bool OnePassLinear(LayerArray& LAYERS, int L, const Grid& ZMAX, const Grid& Z,
+                     const Mask& MASK_SEA, const Mask& MASK_SEA2) const;
+  LayerWork& Work(int L);
+
   std::array<std::unique_ptr<LayerWork>, kLayerRecords + 1> m_work;
+  // Per layer: DZMAX left its maxima to the momentum step; the momentum
+  // step formed the velocities of the step.
+  std::array<bool, kLayerRecords + 1> m_maximaPending{};
+  std::array<bool, kLayerRecords + 1> m_velocityDone{};
   std::array<bool, kLayerRecords + 1> m_velocityGrids = [] {
     std::array<bool, kLayerRecords + 1> all{};
     all.fill(true);

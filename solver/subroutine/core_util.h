@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "solver/core_interface.h"
 #include "solver/run_params.h"
@@ -102,6 +103,41 @@ void RunningMaxRow(float* __restrict vmax, float* __restrict tmax, const float* 
 }  // namespace tidemill::core_detail
 
 namespace tidemill::core_detail {
+
+// The rows of VELOCITY, for VELOCITY itself and for passes that form them
+// right after the rows they read: the velocities, speeds and pressures of
+// row j (2..JMAX-1) and their running maxima (Row, on the scratch rows of
+// thread `thread` where a grid is not kept), then the first and last rows
+// (Finish, once every row is done). Without `grids` only the maxima are
+// formed (see VELOCITY).
+class VelocityRows {
+ public:
+  VelocityRows(LAYER& l, const Mask& MASK, bool grids, std::vector<float>* rows, int threads);
+  void Row(int j, int thread);
+  void Finish();
+
+ private:
+  void Maxima(int j, const float* v, const float* hpr);
+
+  LAYER& m_l;
+  const Mask& m_mask;
+  int m_mi1 = 0, m_mi2 = 0, m_mj1 = 0, m_mj2 = 0;
+  float m_time = 0.0f, m_zero = 0.0f;
+  std::size_t m_width = 0;
+  bool m_keepV = false, m_keepVx = false, m_keepVy = false, m_keepHpr = false;
+  float* m_scratch = nullptr;
+  std::vector<float> m_local;
+};
+
+// Fewer passes over the grids in the steps of the numerical core: the
+// water fluxes of a layer exchange their levels instead of being copied,
+// and a linear layer 1 forms its velocities and all its running maxima in
+// the rows of its momentum step. Tests switch it off to compare with the
+// separate passes.
+inline bool& FewerPasses() {
+  static bool on = true;
+  return on;
+}
 
 // Grid loops of small layers run on one thread: below this many cells the
 // cost of starting the threads exceeds the work. Every loop writes only its

@@ -1,4 +1,6 @@
 // EQN: the continuity equation and the linear long-wave momentum equations.
+#include <omp.h>
+
 #include <cmath>
 #include <limits>
 
@@ -160,6 +162,50 @@ void MOMENT(LayerArray& LAYERS, int L, const Mask& MASK) {
   const float scale = p.SCALE, zero = p.ZERO;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = l.JS - 1; j <= l.JE + 1; ++j) MomentRow(l, MASK, j, scale, zero);
+}
+
+// MOMENT of a layer whose window covers the grid, followed in the same
+// pass over the rows by VELOCITY (MASK_SEA, `grids`, `rows` as there) and
+// by the running maxima of the level (DZMAX of Z over MASK_SEA, flags in
+// MASK_SEA2): each thread walks its block of rows upwards and forms the
+// velocities of row j - 1 once the momentum of row j is done, while the
+// rows they read are still in the cache; the first and last velocity row
+// of each block, which read rows of the blocks beside it, follow once
+// every block is done. The results are those of MOMENT, DZMAX and
+// VELOCITY in turn, given that nothing changes the level, the new fluxes
+// or the depths in between.
+void MOMENT_VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK_LIN, const Mask& MASK_SEA,
+                     bool grids, std::vector<float>* rows) {
+  LAYER& l = LAYERS(L);
+  const RunParams& p = RUN_PARAMS;
+  const float scale = p.SCALE, zero = p.ZERO, time = p.TIME;
+  const int jmax = l.JMAX, r1 = l.JS - 1, r2 = l.JE + 1;
+  const core_detail::MaximaRange range = core_detail::MaximaRangeOf(l);
+  const int mi1 = range.i1, mi2 = range.i2, mj1 = range.j1, mj2 = range.j2;
+  const bool parallel = core_detail::ParallelWorth(l);
+  const int threads = parallel ? omp_get_max_threads() : 1;
+  core_detail::VelocityRows velocity(l, MASK_SEA, grids, rows, threads);
+  const auto velocityRow = [&](int j, int t) {
+    if (j >= 2 && j <= jmax - 1) velocity.Row(j, t);
+  };
+#pragma omp parallel num_threads(threads) if(parallel)
+  {
+    const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+    const long count = r2 - r1 + 1;
+    const int a = r1 + static_cast<int>(count * t / nt);
+    const int b = r1 + static_cast<int>(count * (t + 1) / nt) - 1;
+    for (int j = a; j <= b; ++j) {
+      MomentRow(l, MASK_LIN, j, scale, zero);
+      if (j >= mj1 && j <= mj2)
+        core_detail::RunningMaxRow(Row0(l.ZMAX, j), Row0(l.TZMAX, j), Row0(l.Z, j),
+                                   Row0(MASK_SEA, j), Row0(l.MASK_SEA2, j), mi1, mi2, time);
+      if (j - 1 >= a + 1) velocityRow(j - 1, t);
+    }
+#pragma omp barrier
+    if (a <= b) velocityRow(a, t);
+    if (b > a) velocityRow(b, t);
+  }
+  velocity.Finish();
 }
 
 }  // namespace tidemill

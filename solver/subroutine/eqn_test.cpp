@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -386,6 +387,112 @@ TEST_F(LinearTest, MaximaWithoutVelocityGridsEqualThoseWithGrids) {
     EXPECT_EQ(bits(f.PMAX), bits(b.PMAX));
     EXPECT_EQ(bits(f.TPMAX), bits(b.TPMAX));
     EXPECT_EQ(bits(f.MASK_SEA2), bits(b.MASK_SEA2));
+  }
+}
+
+// The step with fewer passes (flux levels exchanged instead of copied, the
+// maxima of the level and the velocities formed in the rows of the linear
+// momentum step of layer 1) gives every grid of the separate passes bit
+// for bit: on a nest with land, from a full window and from a window that
+// grows, with and without the velocity grids, on one and on three threads.
+TEST_F(LinearTest, FewerPassesGiveTheResultsOfSeparatePasses) {
+  const long keep = core_detail::ParallelMinCells();
+  const auto run = [&](bool fewer, bool fullWindow, bool grids, int threads) {
+    testing::ResetCoreParams();
+    auto c = std::make_unique<SyntheticCase>();
+    LayerSetup parent;
+    parent.imax = 30;
+    parent.jmax = 24;
+    parent.dt = 1.0f;
+    LayerSetup child = parent;
+    child.imax = 18;
+    child.jmax = 12;
+    child.dx = parent.dx / 3.0f;
+    child.dt = parent.dt / 3.0f;
+    child.npartS = child.npartT = 3;
+    child.llx = 10;
+    child.lly = 8;
+    child.nestMode = 1;
+    for (const int L : {1, 2}) c->LAYERS(L).OUTSEL(kVel) = c->LAYERS(L).OUTSEL(kHpr) = -1;
+    c->Create({parent, child});
+    for (const int L : {1, 2}) {
+      LAYER& l = c->LAYERS(L);
+      // A basin whose floor rises to land along its right side.
+      c->Fill(L, l.H, [&](double x, double) {
+        const double xp = L == 1 ? x : x + 9.0 * parent.dx;
+        return static_cast<float>(8.0 - xp / 250.0);
+      });
+      c->Fill(L, l.Z, [&](double x, double y) {
+        const double xp = (L == 1 ? x : x + 9.0 * parent.dx) - 900.0;
+        const double yp = (L == 1 ? y : y + 7.0 * parent.dx) - 1100.0;
+        return static_cast<float>(0.4 * std::exp(-(xp * xp + yp * yp) / 160000.0));
+      });
+    }
+    c->Finish();
+    LAYER& top = c->LAYERS(1);
+    if (!fullWindow) {
+      top.IS = 6;
+      top.IE = 14;
+      top.JS = 7;
+      top.JE = 15;
+    }
+    for (const int L : {1, 2}) c->core.KeepVelocityGrids(L, grids);
+    core_detail::FewerPasses() = fewer;
+    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+    omp_set_num_threads(threads);
+    c->Run(40);
+    omp_set_num_threads(1);
+    core_detail::ParallelMinCells() = keep;
+    core_detail::FewerPasses() = true;
+    return c;
+  };
+  const auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto x, auto y) {
+             return std::memcmp(&x, &y, sizeof x) == 0;
+           });
+  };
+  // Flux levels by their names (the storage order follows the exchanges).
+  const auto sameLevels = [](const Levels& a, const Levels& b) {
+    for (int k = 1; k <= 2; ++k)
+      for (int j = a.lbound(2); j <= a.ubound(2); ++j)
+        for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+          if (std::memcmp(&a(i, j, k), &b(i, j, k), sizeof(float)) != 0) return false;
+    return true;
+  };
+  for (const bool fullWindow : {true, false}) {
+    const auto ref = run(false, fullWindow, true, 1);
+    EXPECT_GT(*std::max_element(ref->LAYERS(1).VMAX.begin(), ref->LAYERS(1).VMAX.end()), 0.01f);
+    for (const bool grids : {true, false}) {
+      const auto sep = grids ? nullptr : run(false, fullWindow, false, 1);
+      const SyntheticCase& want = grids ? *ref : *sep;
+      for (const int threads : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << "full window " << fullWindow << ", grids " << grids
+                                          << ", threads " << threads);
+        const auto got = run(true, fullWindow, grids, threads);
+        for (const int L : {1, 2}) {
+          SCOPED_TRACE(L);
+          const LAYER& a = want.LAYERS(L);
+          const LAYER& b = got->LAYERS(L);
+          EXPECT_TRUE(sameLevels(a.M, b.M));
+          EXPECT_TRUE(sameLevels(a.N, b.N));
+          EXPECT_TRUE(sameLevels(a.D, b.D));
+          EXPECT_TRUE(same(a.Z, b.Z));
+          EXPECT_TRUE(same(a.ZMAX, b.ZMAX));
+          EXPECT_TRUE(same(a.TZMAX, b.TZMAX));
+          EXPECT_TRUE(same(a.VMAX, b.VMAX));
+          EXPECT_TRUE(same(a.TVMAX, b.TVMAX));
+          EXPECT_TRUE(same(a.PMAX, b.PMAX));
+          EXPECT_TRUE(same(a.TPMAX, b.TPMAX));
+          EXPECT_TRUE(same(a.MASK_SEA2, b.MASK_SEA2));
+          EXPECT_TRUE(same(a.V, b.V));
+          EXPECT_TRUE(same(a.VX, b.VX));
+          EXPECT_TRUE(same(a.VY, b.VY));
+          EXPECT_TRUE(same(a.HPR, b.HPR));
+          EXPECT_EQ(a.IS, b.IS);
+          EXPECT_EQ(a.JE, b.JE);
+        }
+      }
+    }
   }
 }
 

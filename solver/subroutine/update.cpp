@@ -1,5 +1,6 @@
 // UPDATE: the shift of the time levels, river inflow, running maxima and
 // arrival times.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,45 @@ void CHANGE(LayerArray& LAYERS, int L, Levels& MX, Levels& NY) {
     std::memcpy(&NY(1, j, 1), &NY(1, j, 2), yrow);
   }
   std::memcpy(&NY(1, 0, 1), &NY(1, 0, 2), yrow);
+}
+
+// The same shift for the water fluxes of a layer without moving them: the
+// two levels are exchanged, so level 1 holds what level 2 held, and level 2
+// takes the values of level 1 again on the faces that the next momentum
+// step leaves as they are, those outside the active window (x faces
+// IS-1..IE of rows JS-1..JE+1, y faces IS-1..IE+1 of rows JS-1..JE). Inside
+// the window level 2 keeps older values until the momentum step writes
+// every face of it, so nothing may read them in between and the window
+// may only grow.
+void EXCHANGE_LEVELS(LayerArray& LAYERS, int L) {
+  LAYER& l = LAYERS(L);
+  const int imax = l.IMAX, jmax = l.JMAX;
+  if (imax < 1 || jmax < 1) return;
+  l.M.swap_planes();
+  l.N.swap_planes();
+  const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
+  // Faces a..b of row j of a flux pair from level 1 to level 2.
+  const auto restore = [](Levels& F, int j, int a, int b) {
+    if (a > b) return;
+    std::memcpy(&F(a, j, 2), &F(a, j, 1), static_cast<std::size_t>(b - a + 1) * sizeof(float));
+  };
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+  for (int j = 0; j <= jmax; ++j) {
+    if (j >= 1) {
+      if (j < js - 1 || j > je + 1) {
+        restore(l.M, j, 0, imax);
+      } else {
+        restore(l.M, j, 0, std::min(imax, is - 2));
+        restore(l.M, j, std::max(0, ie + 1), imax);
+      }
+    }
+    if (j < js - 1 || j > je) {
+      restore(l.N, j, 1, imax);
+    } else {
+      restore(l.N, j, 1, std::min(imax, is - 2));
+      restore(l.N, j, std::max(1, ie + 2), imax);
+    }
+  }
 }
 
 // River inflow on level 1 of the water fluxes: the x flux through the face

@@ -92,6 +92,93 @@ void CopyEdgeRows(Grid& g, int imax, int jmax) {
 
 }  // namespace
 
+namespace core_detail {
+
+VelocityRows::VelocityRows(LAYER& l, const Mask& MASK, bool grids, std::vector<float>* rows,
+                           int threads)
+    : m_l(l), m_mask(MASK) {
+  const int imax = l.IMAX;
+  // The running maxima of V and HPR over the active window (as DZMAX: a
+  // window side at its limit reaches the grid edge) are updated row by row
+  // right after the row is computed; the first and last row follow once
+  // their values are copied.
+  const MaximaRange range = MaximaRangeOf(l);
+  m_mi1 = range.i1;
+  m_mi2 = range.i2;
+  m_mj1 = range.j1;
+  m_mj2 = range.j2;
+  m_time = RUN_PARAMS.TIME;
+  m_zero = RUN_PARAMS.ZERO;
+  // Without the grids (`grids` false) a row is computed into rows of its
+  // thread (in `rows`) and only its maxima are updated; the first
+  // and last row, copies of their neighbours, take their maxima from the
+  // same values. A grid that the layer does not keep (VX, VY and HPR exist
+  // only with their snapshots) goes to such a row as well.
+  m_width = static_cast<std::size_t>(imax) + 1;
+  m_keepV = grids;
+  m_keepVx = grids && l.VX.allocated();
+  m_keepVy = grids && l.VY.allocated();
+  m_keepHpr = grids && l.HPR.allocated();
+  if (!(m_keepV && m_keepVx && m_keepVy && m_keepHpr)) {
+    std::vector<float>& rowWork = rows ? *rows : m_local;
+    if (rowWork.size() < 4 * m_width * static_cast<std::size_t>(threads))
+      rowWork.resize(4 * m_width * static_cast<std::size_t>(threads));
+    m_scratch = rowWork.data();
+  }
+}
+
+void VelocityRows::Maxima(int j, const float* v, const float* hpr) {
+  if (j < m_mj1 || j > m_mj2) return;
+  LAYER& l = m_l;
+  const std::int8_t* k = Row0(m_mask, j);
+  std::int8_t* flag = Row0(l.MASK_SEA2, j);
+  RunningMaxRow(Row0(l.VMAX, j), Row0(l.TVMAX, j), v, k, flag, m_mi1, m_mi2, m_time);
+  RunningMaxRow(Row0(l.PMAX, j), Row0(l.TPMAX, j), hpr, k, flag, m_mi1, m_mi2, m_time);
+}
+
+void VelocityRows::Row(int j, int thread) {
+  LAYER& l = m_l;
+  const int imax = l.IMAX, jmax = l.JMAX;
+  float* own = m_scratch ? m_scratch + 4 * m_width * static_cast<std::size_t>(thread) : nullptr;
+  const VelocityInputs in{Row0(l.D, j, 2),    Row0(l.D, j - 1, 2), Row0(l.D, j + 1, 2),
+                          Row0(l.M, j, 1),    Row0(l.M, j, 2),     Row0(l.N, j, 1),
+                          Row0(l.N, j, 2),    Row0(l.N, j - 1, 1), Row0(l.N, j - 1, 2),
+                          Row0(m_mask, j)};
+  float* vx = m_keepVx ? Row0(l.VX, j) : own;
+  float* vy = m_keepVy ? Row0(l.VY, j) : own + m_width;
+  float* v = m_keepV ? Row0(l.V, j) : own + 2 * m_width;
+  float* hpr = m_keepHpr ? Row0(l.HPR, j) : own + 3 * m_width;
+  VelocityRow(in, imax, m_zero, vx, vy, v, hpr);
+  // First and last column of the row from their neighbours, while the
+  // row is in the cache.
+  for (float* g : {vx, vy, v, hpr}) {
+    g[1] = g[2];
+    g[imax] = g[imax - 1];
+  }
+  Maxima(j, v, hpr);
+  if (!m_keepV || !m_keepHpr) {
+    if (j == 2) Maxima(1, v, hpr);
+    if (j == jmax - 1) Maxima(jmax, v, hpr);
+  }
+}
+
+void VelocityRows::Finish() {
+  LAYER& l = m_l;
+  const int imax = l.IMAX, jmax = l.JMAX;
+  // First and last row from their neighbours (the corners thus take the
+  // value of the diagonal interior cell).
+  if (m_keepVx) CopyEdgeRows(l.VX, imax, jmax);
+  if (m_keepVy) CopyEdgeRows(l.VY, imax, jmax);
+  if (m_keepV) CopyEdgeRows(l.V, imax, jmax);
+  if (m_keepHpr) CopyEdgeRows(l.HPR, imax, jmax);
+  if (m_keepV && m_keepHpr) {
+    Maxima(1, Row0(l.V, 1), Row0(l.HPR, 1));
+    Maxima(jmax, Row0(l.V, jmax), Row0(l.HPR, jmax));
+  }
+}
+
+}  // namespace core_detail
+
 void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK, bool grids, std::vector<float>* rows) {
   LAYER& l = LAYERS(L);
   const int imax = l.IMAX, jmax = l.JMAX;
@@ -105,83 +192,21 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK, bool grids, std::vect
     l.HPR.fill(zero);
     return;
   }
-  // Every cell of the grid is written below: the interior cells by the loop
+  // Every cell of the grid is written below: the interior cells by the rows
   // (0 where the cell is not computed), the frame by the copies of the
   // edges, so the grids need no clearing first.
-
-  // The running maxima of V and HPR over the active window (as DZMAX: a
-  // window side at its limit reaches the grid edge) are updated row by row
-  // right after the row is computed; the first and last row follow once
-  // their values are copied.
-  // Plain variables: clang before 16 cannot capture structured bindings.
-  const core_detail::MaximaRange range = core_detail::MaximaRangeOf(l);
-  const int mi1 = range.i1, mi2 = range.i2, mj1 = range.j1, mj2 = range.j2;
-  const float time = RUN_PARAMS.TIME;
-  // Row j of the maxima from the speeds `v` and pressures `hpr` of a row.
-  const auto rowMaxima = [&](int j, const float* v, const float* hpr) {
-    if (j < mj1 || j > mj2) return;
-    const std::int8_t* k = Row0(MASK, j);
-    std::int8_t* flag = Row0(l.MASK_SEA2, j);
-    core_detail::RunningMaxRow(Row0(l.VMAX, j), Row0(l.TVMAX, j), v, k, flag, mi1, mi2, time);
-    core_detail::RunningMaxRow(Row0(l.PMAX, j), Row0(l.TPMAX, j), hpr, k, flag, mi1, mi2, time);
-  };
-  // Without the grids (`grids` false) a row is computed into rows of its
-  // thread (in `rows`) and only its maxima are updated; the first
-  // and last row, copies of their neighbours, take their maxima from the
-  // same values. A grid that the layer does not keep (VX, VY and HPR exist
-  // only with their snapshots) goes to such a row as well.
-  const std::size_t width = static_cast<std::size_t>(imax) + 1;
-  const bool keepV = grids, keepVx = grids && l.VX.allocated(), keepVy = grids && l.VY.allocated(),
-             keepHpr = grids && l.HPR.allocated();
-  const bool scratch = !(keepV && keepVx && keepVy && keepHpr);
   const bool parallel = core_detail::ParallelWorth(l);
   const int threads = parallel ? omp_get_max_threads() : 1;
-  std::vector<float> local;
-  std::vector<float>& rowWork = rows ? *rows : local;
-  if (scratch && rowWork.size() < 4 * width * static_cast<std::size_t>(threads))
-    rowWork.resize(4 * width * static_cast<std::size_t>(threads));
-
+  core_detail::VelocityRows vr(l, MASK, grids, rows, threads);
   // Every cell is independent; rows are shared out so that each thread
   // walks contiguous memory.
 #pragma omp parallel num_threads(threads) if(parallel)
   {
-  float* own =
-      scratch ? rowWork.data() + 4 * width * static_cast<std::size_t>(omp_get_thread_num()) : nullptr;
+    const int t = omp_get_thread_num();
 #pragma omp for schedule(static)
-  for (int j = 2; j <= jmax - 1; ++j) {
-    const VelocityInputs in{Row0(l.D, j, 2),    Row0(l.D, j - 1, 2), Row0(l.D, j + 1, 2),
-                            Row0(l.M, j, 1),    Row0(l.M, j, 2),     Row0(l.N, j, 1),
-                            Row0(l.N, j, 2),    Row0(l.N, j - 1, 1), Row0(l.N, j - 1, 2),
-                            Row0(MASK, j)};
-    float* vx = keepVx ? Row0(l.VX, j) : own;
-    float* vy = keepVy ? Row0(l.VY, j) : own + width;
-    float* v = keepV ? Row0(l.V, j) : own + 2 * width;
-    float* hpr = keepHpr ? Row0(l.HPR, j) : own + 3 * width;
-    VelocityRow(in, imax, zero, vx, vy, v, hpr);
-    // First and last column of the row from their neighbours, while the
-    // row is in the cache.
-    for (float* g : {vx, vy, v, hpr}) {
-      g[1] = g[2];
-      g[imax] = g[imax - 1];
-    }
-    rowMaxima(j, v, hpr);
-    if (!keepV || !keepHpr) {
-      if (j == 2) rowMaxima(1, v, hpr);
-      if (j == jmax - 1) rowMaxima(jmax, v, hpr);
-    }
+    for (int j = 2; j <= jmax - 1; ++j) vr.Row(j, t);
   }
-  }
-
-  // First and last row from their neighbours (the corners thus take the
-  // value of the diagonal interior cell).
-  if (keepVx) CopyEdgeRows(l.VX, imax, jmax);
-  if (keepVy) CopyEdgeRows(l.VY, imax, jmax);
-  if (keepV) CopyEdgeRows(l.V, imax, jmax);
-  if (keepHpr) CopyEdgeRows(l.HPR, imax, jmax);
-  if (keepV && keepHpr) {
-    rowMaxima(1, Row0(l.V, 1), Row0(l.HPR, 1));
-    rowMaxima(jmax, Row0(l.V, jmax), Row0(l.HPR, jmax));
-  }
+  vr.Finish();
 }
 
 }  // namespace tidemill
