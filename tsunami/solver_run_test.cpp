@@ -250,9 +250,10 @@ TEST(SolverRun, StopEndsTheChild) {
 // message window is told each time, and the run still ends as finished.
 TEST(SolverRun, PauseAndRestartHoldAndContinueTheSolver) {
   SmallBasin b;
-  b.tsunami.settings.calcTime = 1000.0;
-  b.tsunami.settings.lastStep = 2000;
-  b.tsunami.settings.outputInterval = 500;
+  // Long enough to be caught running however fast the machine is.
+  b.tsunami.settings.calcTime = 5000.0;
+  b.tsunami.settings.lastStep = 10000;
+  b.tsunami.settings.outputInterval = 5000;
   TempDir dir;
   Host host;
   std::size_t linesAtPause = 0;

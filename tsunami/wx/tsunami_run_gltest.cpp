@@ -248,7 +248,8 @@ TEST_F(TsunamiRunTest, EveryRunsMessageWindowStopsItAndPauseHoldsIt) {
 
 // The figures of a whole run of the fault sample through the program (run
 // by hand: --gtest_also_run_disabled_tests; MORVANE_MEASURE_STEPS sets the
-// number of steps). Compare with tidemill alone on the folder it names:
+// number of steps, MORVANE_MEASURE_KEEP a folder that receives the solver's
+// input). Compare with tidemill alone on that input:
 // scripts/run-tidemill-sample.sh <folder>.
 TEST_F(TsunamiRunTest, DISABLED_MeasureTheFaultSampleThroughTheProgram) {
   COrbeckDoc& doc = session->Document();
@@ -279,4 +280,10 @@ TEST_F(TsunamiRunTest, DISABLED_MeasureTheFaultSampleThroughTheProgram) {
               static_cast<unsigned long long>(lines), before.c_str(), rss("VmRSS").c_str(),
               rss("VmHWM").c_str(), s.resultFolder.c_str());
   EXPECT_EQ(MessageWindow()->GetStateText(), "津波シミュレーションが終了しました。");
+  // The solver's input, kept for the run of tidemill alone.
+  if (const char* keep = std::getenv("MORVANE_MEASURE_KEEP")) {
+    for (const char* sub : {"Cntrl", "Input"})
+      fs::copy(fs::path(s.resultFolder) / sub, fs::path(keep) / sub,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
 }

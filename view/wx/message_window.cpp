@@ -51,9 +51,11 @@ CDialogShowText::CDialogShowText(wxWindow* parent, COrbeckDoc& doc, COrbeckViewC
   m_list->AppendColumn("Time", wxLIST_FORMAT_LEFT, FromDIP(90));
   m_list->AppendColumn(wxString::FromUTF8(setup.heading), wxLIST_FORMAT_LEFT, FromDIP(350));
   sizer->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(6));
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  // The state of the operation on a line of its own, then the time and Stop.
   m_state = new wxStaticText(this, wxID_ANY, "");
-  row->Add(m_state, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
+  sizer->Add(m_state, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(6));
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->AddStretchSpacer();
   m_time = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, FromDIP(wxSize(120, -1)),
                             wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
   row->Add(m_time, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));

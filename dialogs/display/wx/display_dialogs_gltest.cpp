@@ -273,6 +273,15 @@ TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
   EXPECT_FALSE(installed->ShownPage().empty());
   SaveWindowShot(installed, "guide.png");
   installed->Destroy();
+  // Every page the program asks for opens from the installed pages.
+  for (int id : guide_page::GuideMessageIds()) {
+    auto* page = new CDialogHtmlGuide(nullptr, guide_page::RequestFor(id), MORVANE_DISPLAY_DIR);
+    page->Show();
+    Settle();
+    EXPECT_FALSE(page->ShownPage().empty()) << id;
+    if (id == 1241) SaveWindowShot(page, "guide_soil.png");
+    page->Destroy();
+  }
 
   // The landslide-area page is not there: the window says so.
   auto* missing = new CDialogHtmlGuide(nullptr, guide_page::RequestFor(1243), root);

@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -433,6 +434,21 @@ CDialogSectionValue::CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc
   m_lines->SetDefaultColSize(size(24, 0).x);
   m_lines->SetColLabelSize(size(0, 10).y);
   m_lines->SetDefaultRowSize(size(0, 10).y);
+  // Both tables show their five columns whole: the dialog widens as much as
+  // the wider cells need.
+  const int tableWidth = m_left->GetRowLabelSize() + 5 * m_left->GetDefaultColSize() +
+                         wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_left) + size(2, 0).x;
+  const int extra = std::max(0, tableWidth - m_left->GetSize().x);
+  if (extra > 0) {
+    m_left->SetSize(m_left->GetSize() + wxSize(extra, 0));
+    for (wxWindow* w : {static_cast<wxWindow*>(copyLeft), static_cast<wxWindow*>(m_rightLabel),
+                        static_cast<wxWindow*>(m_right)})
+      w->Move(w->GetPosition() + wxPoint(extra, 0));
+    m_right->SetSize(m_right->GetSize() + wxSize(extra, 0));
+    for (wxWindow* w : {static_cast<wxWindow*>(copyRight), static_cast<wxWindow*>(close)})
+      w->Move(w->GetPosition() + wxPoint(2 * extra, 0));
+    SetClientSize(GetClientSize() + wxSize(2 * extra, 0));
+  }
 
   copyLeft->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyTable(true); });
   copyRight->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyTable(false); });
