@@ -347,6 +347,18 @@ class EveryDialogTest : public CProgramTest {
       frame->View().CloseAllDialogs();
       PumpEvents();
     }
+    // The trigger-graph window leaves the middle of the 3D view free.
+    if (Controller().IsCommandEnabled(cmd::kTriggerGraph)) {
+      Controller().ExecuteCommand(cmd::kTriggerGraph);
+      PumpEvents();
+      const wxRect view = frame->View().GetScreenRect();
+      const wxPoint middle(view.x + view.width / 2, view.y + view.height / 2);
+      for (wxWindow* w : wxTopLevelWindows)
+        if (w != frame && w->IsShown() && w->GetScreenRect().Contains(middle))
+          findings.push_back(sample + " " + Name(w) + " lies over the middle of the 3D view");
+      frame->View().CloseAllDialogs();
+      PumpEvents();
+    }
     // The panes beside the view.
     Check(frame, sample);
   }
