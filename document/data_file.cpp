@@ -164,7 +164,10 @@ std::int32_t COrbeckDoc::SaveDocumentFile(const std::string& requestedPath) {
     FileDialogRequest request;
     request.defaultExtension = expected;
     request.filter = ver20 ? kVer20Filter : kCurrentFilter;
+    // A case never saved is proposed as "無題" (the name the program calls it
+    // by until it has one), never as a bare extension.
     request.initialName = GetFileTitle(GetFileNamePart(m_strDataPath), false);
+    if (request.initialName.empty()) request.initialName = "無題";
     request.initialFolder =
         !m_strDataName.empty() ? std::filesystem::path(GetFolderOfPath(m_strDataPath))
                                : std::filesystem::path();

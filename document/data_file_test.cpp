@@ -341,6 +341,13 @@ TEST(DataFile, SaveChoosesTheFormatAndClearsModifiedOnlyOnSuccess) {
   d.doc.SetHost(&host);
   d.doc.ReadCase(ReadFixture(20020161));
 
+  // A case never saved: the dialog proposes "無題", not a bare extension.
+  EXPECT_EQ(d.doc.SaveDocumentFile(""), 0);
+  ASSERT_EQ(host.saveRequests.size(), 1u);
+  EXPECT_EQ(host.saveRequests[0].initialName, "無題");
+  EXPECT_EQ(host.saveRequests[0].defaultExtension, ".svt");
+  host.saveRequests.clear();
+
   // Capital extension: written directly, no dialog.
   d.doc.SetModified();
   const fs::path upper = dir / "CASE.SVT";

@@ -747,10 +747,19 @@ void CSceneRenderer::DrawWaterSurface(Frame& f, CField& field) {
     // pitch and node counts.
     const CDataCalcArea& m = mesh0->area;
     const int nx = m.nx, ny = m.ny;
+    // "津波高さ最大値の分布" (display mode 4) shows the highest level each
+    // node reached in the run, the other modes the level of the shown step.
+    const bool maxima = f.displayMode == 4 && mesh0->LevelMax().size() == mesh0->Levels().size();
+    const auto level = [&](int i, int r) { return maxima ? mesh0->GetLevelMax(i, r) : mesh0->GetLevel(i, r); };
+    const auto normal = [&](int i, int r) {
+      if (!maxima) return mesh0->GetNormal(i, r);
+      const double w = level(i, r);
+      return Point3D(w - level(i + 1, r), w - level(i, r + 1), 1.0);
+    };
     const Point4DArray ramp = scene::MakeWaveRamp(f.draw);
     for (int r = 0; r < ny; ++r)
       for (int i = 0; i < nx; ++i) {
-        const Point3D c = ramp.InterpolateAt(mesh0->GetLevel(i, r));
+        const Point3D c = ramp.InterpolateAt(level(i, r));
         mesh0->SetColor(i, r, c.x, c.y, c.z);
       }
     const double scale = f.E() * f.doc.m_Tsunami.waveMagnification;
@@ -762,7 +771,7 @@ void CSceneRenderer::DrawWaterSurface(Frame& f, CField& field) {
     for (int r = 0; r < ny; ++r)
       for (int i = 0; i < nx; ++i) {
         const std::size_t k = static_cast<std::size_t>(r) * nx + i;
-        const double z = mesh0->GetLevel(i, r);
+        const double z = level(i, r);
         m_vertices[3 * k] = static_cast<float>(i * m.dx);
         m_vertices[3 * k + 1] = static_cast<float>(r * m.dy);
         m_vertices[3 * k + 2] = static_cast<float>(z == mesh0->nullValue ? 0.0 : z * scale);
@@ -771,7 +780,7 @@ void CSceneRenderer::DrawWaterSurface(Frame& f, CField& field) {
         m_colors[4 * k + 1] = static_cast<float>(c.y);
         m_colors[4 * k + 2] = static_cast<float>(c.z);
         m_colors[4 * k + 3] = static_cast<float>(alpha);
-        const Point3D nrm = mesh0->GetNormal(i, r);
+        const Point3D nrm = normal(i, r);
         m_normals[3 * k] = static_cast<float>(nrm.x * slope);
         m_normals[3 * k + 1] = static_cast<float>(nrm.y * slope);
         m_normals[3 * k + 2] = static_cast<float>(nrm.z);
@@ -791,10 +800,8 @@ void CSceneRenderer::DrawWaterSurface(Frame& f, CField& field) {
         const unsigned int k2 = static_cast<unsigned int>((r + 1) * nx + i + 1);
         const unsigned int k3 = static_cast<unsigned int>(r * nx + i);
         const unsigned int k4 = static_cast<unsigned int>((r + 1) * nx + i);
-        if (mesh0->GetLevel(i + 1, r) == mesh0->nullValue ||
-            mesh0->GetLevel(i + 1, r + 1) == mesh0->nullValue ||
-            mesh0->GetLevel(i, r) == mesh0->nullValue ||
-            mesh0->GetLevel(i, r + 1) == mesh0->nullValue)
+        if (level(i + 1, r) == mesh0->nullValue || level(i + 1, r + 1) == mesh0->nullValue ||
+            level(i, r) == mesh0->nullValue || level(i, r + 1) == mesh0->nullValue)
           continue;
         // The strip (k1, k2, k3, k4) as two triangles.
         m_indices.insert(m_indices.end(), {k1, k2, k3, k2, k3, k4});

@@ -1,6 +1,7 @@
 #include "controls/wx/spread_sheet.h"
 
 #include <wx/clipbrd.h>
+#include <wx/dc.h>
 
 #include "controls/wx/control_helpers.h"
 
@@ -23,10 +24,14 @@ class CSheetTable : public wxGridTableBase {
     wxString label;
     for (int i = 0; i < m_model.GetHeaderRows(); ++i) {
       if (i) label += '\n';
+      if (i == 0 && m_groupRowDrawnApart) continue;
       label += wxString::FromUTF8(m_model.GetColumnHeading(col + 1, i).c_str());
     }
     return label;
   }
+  // While set, the first of several heading rows is left out of the
+  // labels: the sheet draws it itself across its group of columns.
+  bool m_groupRowDrawnApart = false;
   wxString GetRowLabelValue(int row) override {
     return wxString::FromUTF8(m_model.GetRowHeading(row + 1).c_str());
   }
@@ -218,6 +223,43 @@ void CSpreadSheet::PasteClipboard() {
     wxTheClipboard->Close();
   }
   if (!text.empty()) PasteText(text.utf8_string());
+}
+
+wxSize CSpreadSheet::SizeShowingAll() const {
+  int width = GetRowLabelSize(), height = GetColLabelSize();
+  for (int c = 0; c < GetNumberCols(); ++c) width += GetColSize(c);
+  for (int r = 0; r < GetNumberRows(); ++r) height += GetRowSize(r);
+  // The frame around the cells.
+  const wxSize frame = GetSize() - GetClientSize();
+  return wxSize(width, height) + frame + wxSize(2, 2);
+}
+
+std::pair<int, int> CSpreadSheet::HeadingGroup(int col) const {
+  // 1-based columns: the group starts at a column with a heading in the
+  // first heading row and runs over the following columns without one.
+  int first = col;
+  while (first > 1 && m_model.GetColumnHeading(first, 0).empty()) --first;
+  if (m_model.GetColumnHeading(first, 0).empty()) return {0, 0};
+  int last = first;
+  while (last < m_model.GetMaxCols() && m_model.GetColumnHeading(last + 1, 0).empty()) ++last;
+  return {first, last};
+}
+
+void CSpreadSheet::DrawColLabel(wxDC& dc, int col) {
+  if (m_model.GetHeaderRows() < 2) return wxGrid::DrawColLabel(dc, col);
+  m_table->m_groupRowDrawnApart = true;
+  wxGrid::DrawColLabel(dc, col);
+  m_table->m_groupRowDrawnApart = false;
+  // The group heading, centred over its whole group and drawn in each
+  // column's share, so that it is never cut to one column's width.
+  const auto [first, last] = HeadingGroup(col + 1);
+  if (first == 0 || GetColWidth(col) <= 0) return;
+  const int lineHeight = GetColLabelSize() / m_model.GetHeaderRows();
+  const wxRect group(GetColLeft(first - 1), 0, GetColRight(last - 1) - GetColLeft(first - 1) + 1, lineHeight);
+  wxDCClipper clip(dc, wxRect(GetColLeft(col) + 1, 1, GetColWidth(col) - 2, lineHeight));
+  dc.SetFont(GetLabelFont());
+  dc.SetTextForeground(GetLabelTextColour());
+  dc.DrawLabel(wxString::FromUTF8(m_model.GetColumnHeading(first, 0).c_str()), group, wxALIGN_CENTER);
 }
 
 void CSpreadSheet::OnCharHook(wxKeyEvent& event) {

@@ -8,6 +8,8 @@
 // cannot be edited; Esc in a cell's editor ends that edit and nothing else.
 #pragma once
 
+#include <utility>
+
 #include <wx/grid.h>
 
 #include "controls/sheet_model.h"
@@ -50,10 +52,19 @@ class CSpreadSheet : public wxGrid, public ISheet {
   // written.
   sheet::Block PasteText(std::string_view text);
 
+  // With two heading rows, the first holds group headings: the group of
+  // 1-based column `col` as its first and last column ({0, 0}: none). The
+  // group's heading is drawn across all of its columns.
+  std::pair<int, int> HeadingGroup(int col) const;
+
+  // The size that shows every heading, row and column without scrolling.
+  wxSize SizeShowingAll() const;
+
   CSheetModel& Model() { return m_model; }
   const CSheetModel& Model() const { return m_model; }
 
  private:
+  void DrawColLabel(wxDC& dc, int col) override;
   void OnKeyDown(wxKeyEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void SizeChanged();

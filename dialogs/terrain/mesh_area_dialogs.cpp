@@ -73,6 +73,7 @@ void CMeshAreaDialogModel::OnSheetLeaveCell(int newColumn, int newRow) {
 CManningMeshDialogModel::CManningMeshDialogModel(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& sheet)
     : CMeshRecordDialogModel(doc, host, doc.m_Property.meshParam, sheet) {
   m_page.LoadValues();
+  m_page.UpdateHeaders();
 }
 
 void CManningMeshDialogModel::Apply() {
@@ -94,6 +95,7 @@ CSoilParamMeshDialogModel::CSoilParamMeshDialogModel(COrbeckDoc& doc, IMeshEdito
     : CMeshRecordDialogModel(doc, host, doc.m_Property.meshParam, items, values) {
   m_page.SetupSheets();
   m_page.LoadSheet();
+  m_page.UpdateHeaders();
 }
 
 void CSoilParamMeshDialogModel::Apply() {
@@ -118,6 +120,7 @@ CUnstableSoilDialogModel::CUnstableSoilDialogModel(COrbeckDoc& doc, IMeshEditorH
     : CMeshAreaDialogModel(doc, host), m_page(doc, host, sheet, m_nHeaderMode) {
   m_page.SetupSheet();
   m_page.LoadSheet();
+  m_page.UpdateHeaders();
 }
 
 void CUnstableSoilDialogModel::MarkSelection(int code, COLORREF colour, bool includeZeroThickness) {

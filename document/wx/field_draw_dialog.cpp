@@ -1,5 +1,7 @@
 #include "document/wx/field_draw_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
@@ -66,7 +68,7 @@ void CDialogFieldDrawSet::Build() {
 
   box("地形描画の設定", 6, 6, 224, 146);
   m_controlPoints = check("Control Point を描画する", 16, 18, 91, 12);
-  m_gridLines = check("グリッド線を描画する", 16, 34, 78, 12);
+  m_gridLines = check("グリッド線を描画する", 16, 34, 81, 12);
   label("(  ステップ間隔", 98, 34, 48, 12);
   m_gridStep = edit(150, 34, 24, 12);
   label(")", 176, 34, 9, 12);
@@ -115,14 +117,20 @@ void CDialogFieldDrawSet::Build() {
   }
   m_classes->SetColLabelValue(0, wxString::FromUTF8("厚さ (m)"));
   m_classes->SetColLabelValue(1, "Color");
+  // The six classes, both columns and their headings show whole.
+  m_classes->SetRowLabelSize(wxGRID_AUTOSIZE);
+  m_classes->SetColLabelSize(wxGRID_AUTOSIZE);
+  for (int c = 0; c < 2; ++c) m_classes->AutoSizeColLabelSize(c);
+  m_classes->SetColSize(0, std::max(m_classes->GetColSize(0), m_classes->GetTextExtent("-99999.99").x + 8));
+  m_classes->SetSize(m_classes->GetBestSize());
   box("区画線の描画色", 360, 51, 102, 48);
   m_initialMass = check("計算前の土塊", 369, 66, 57, 9);
   m_initialColor = color(438, 63, 18, 12);
   m_motionRange = check("地すべり運動範囲", 369, 84, 66, 9);
   m_rangeColor = color(438, 81, 18, 12);
-  label("土塊厚さ判定のしきい値", 356, 108, 77, 12);
-  m_threshold = edit(434, 108, 24, 12);
-  label("(m)", 459, 108, 12, 12);
+  label("土塊厚さ判定のしきい値", 352, 108, 74, 12);
+  m_threshold = edit(427, 108, 28, 12);
+  label("(m)", 456, 108, 12, 12);
   label("静止土塊 (V≦Vcr)", 251, 153, 63, 12);
   m_staticColor = color(314, 150, 18, 12);
   m_hideStatic = check("描画なし", 338, 150, 42, 12);

@@ -133,8 +133,10 @@ bool COrbeckView::RenderForCapture(RgbImage* image, int x, int row, float* depth
 
 bool COrbeckView::ChooseMovieCodec(MovieCodec& codec) {
   if (m_codecChooser) return m_codecChooser(codec);
-  const wxString choices[] = {"Motion JPEG (MJPG)", "Uncompressed frames (DIB)"};
-  wxSingleChoiceDialog dialog(this, "Video compression of the movie:", "Movie", 2, choices);
+  const wxString choices[] = {wxString::FromUTF8("Motion JPEG 圧縮 (MJPG)"),
+                              wxString::FromUTF8("無圧縮のフレーム (DIB)")};
+  wxSingleChoiceDialog dialog(this, wxString::FromUTF8("動画ファイルの圧縮形式を選んでください:"),
+                              wxString::FromUTF8("動画の出力"), 2, choices);
   if (dialog.ShowModal() != wxID_OK) return false;
   codec = dialog.GetSelection() == 1 ? MovieCodec::Dib : MovieCodec::MotionJpeg;
   return true;

@@ -6,6 +6,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -367,6 +371,32 @@ TEST_F(ViewGl, TextLayerDrawsJapaneseWithACjkFont) {
   for (std::size_t k = 3; k < jp.rgba.size(); k += 4) covered += jp.rgba[k] > 128 ? 1 : 0;
   EXPECT_GT(covered, 100);
   EXPECT_EQ(jp.rgba[2], 153);  // the line's colour (0, 0, 0.6)
+}
+
+// The movie's format is asked in Japanese, as every other question.
+TEST_F(ViewGl, MovieFormatChooserSpeaksJapanese) {
+  COrbeckDoc doc;
+  ViewWindow w(doc);
+  w.view->SetMovieCodecChooser(nullptr);
+  std::string caption, message;
+  std::vector<std::string> choices;
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* top : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxSingleChoiceDialog*>(top); d != nullptr && d->IsModal()) {
+        caption = d->GetTitle().utf8_string();
+        for (wxWindow* c : d->GetChildren())
+          if (auto* t = dynamic_cast<wxStaticText*>(c)) message += t->GetLabel().utf8_string();
+          else if (auto* l = dynamic_cast<wxListBox*>(c))
+            for (unsigned k = 0; k < l->GetCount(); ++k) choices.push_back(l->GetString(k).utf8_string());
+        d->EndModal(wxID_CANCEL);
+      }
+  });
+  doc.m_Property.outputSetting.aviFrameRate = 5;
+  w.view->StartMovie();  // asks for the format; cancelled, no movie
+  EXPECT_FALSE(w.view->IsRecording());
+  EXPECT_EQ(caption, "動画の出力");
+  EXPECT_EQ(message, "動画ファイルの圧縮形式を選んでください:");
+  EXPECT_EQ(choices, (std::vector<std::string>{"Motion JPEG 圧縮 (MJPG)", "無圧縮のフレーム (DIB)"}));
 }
 
 TEST_F(ViewGl, MessageWindowListsLinesAndStops) {

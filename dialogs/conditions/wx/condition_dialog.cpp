@@ -54,8 +54,17 @@ CExpEdit* CConditionDialog::ExpEdit(int id, int x, int y, int w, int h, long sty
   return t;
 }
 
+// A check box or radio button is at least as wide as its whole text needs
+// (the box and the gap before the text take more room here than the
+// dialog units allow for).
+static void WidenToText(wxWindow* w) {
+  const int need = w->GetBestSize().x;
+  if (w->GetSize().x < need) w->SetSize(need, w->GetSize().y);
+}
+
 wxCheckBox* CConditionDialog::Check(int id, const char* text, int x, int y, int w, int h) {
   auto* c = new wxCheckBox(this, id, U(text), At(x, y), Size(w, h));
+  WidenToText(c);
   Register(id, c);
   return c;
 }
@@ -63,6 +72,7 @@ wxCheckBox* CConditionDialog::Check(int id, const char* text, int x, int y, int 
 wxRadioButton* CConditionDialog::Radio(int id, const char* text, int x, int y, int w, int h,
                                        bool first) {
   auto* r = new wxRadioButton(this, id, U(text), At(x, y), Size(w, h), first ? wxRB_GROUP : 0);
+  WidenToText(r);
   Register(id, r);
   return r;
 }

@@ -81,11 +81,11 @@ CDialogCalcStepTsunami::CDialogCalcStepTsunami(wxWindow* parent, std::string dat
   Check(kAvi, "' AVI ' File", 82, 172, 50, 12);
   ExpEdit(kFrameRate, 134, 172, 26, 12)->SetIntRange(5, 1, 99999, -1);
   Label(1678, "(frames/sec)", 162, 172, 46, 12);
-  Group(1516, "Picture Clipping Area", 22, 188, 136, 30);
+  Group(1516, "Picture Clipping Area", 22, 188, 140, 30);
   Radio(kApplicationArea, "Application Area", 30, 200, 63, 12, true);
-  Radio(kViewArea, "3D-View Area", 96, 200, 58, 12);
+  Radio(kViewArea, "3D-View Area", 100, 200, 58, 12);
   Button(kExplain, "ファイル名の説明", 166, 198, 60, 16);
-  Button(1, "パラメータ確定", 132, 236, 51, 16);
+  Button(1, "パラメータ確定", 132, 236, 53, 16);
   Button(2, "キャンセル", 190, 236, 51, 16);
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -141,12 +141,12 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   Edit(kIntervalSeconds, 66, 52, 44, 12);
   Radio(kBySteps, "ステップ", 114, 38, 58, 10, true);
   Radio(kByTime, "経過時間 （sec）", 114, 52, 60, 10);
-  Label(-1, "最低シミュレーション時間", 16, 72, 80, 12);
+  Label(-1, "最低シミュレーション時間", 14, 72, 83, 12);
   Edit(kMinTime, 98, 72, 40, 12);
   auto* unit = new wxChoice(this, kTimeUnit, At(140, 72), Size(34, 50));
   for (int u = 0; u < 3; ++u) unit->Append(TimeUnitText(u));
   Register(kTimeUnit, unit);
-  Label(-1, "Umax, Vmax の表示に必要なサンプリング数", 16, 92, 132, 12);
+  Label(-1, "Umax, Vmax の表示に必要なサンプリング数", 11, 92, 138, 12);
   Edit(kSamples, 150, 92, 24, 12);
   Group(-1, "計算結果の保存", 6, 115, 228, 90);
   Check(kSaveResults, "計算結果を保存する", 16, 129, 120, 12);
@@ -203,7 +203,7 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   Radio(kApplicationArea, "Application area", 266, 249, 63, 12, true);
   Radio(kViewArea, "3D-View area", 334, 249, 54, 12);
   Button(kExplain, "ファイル名の説明", 250, 282, 60, 16);
-  Button(1, "パラメータ確定", 358, 312, 51, 16);
+  Button(1, "パラメータ確定", 358, 312, 53, 16);
   Button(2, "キャンセル", 414, 312, 51, 16);
 
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {

@@ -182,8 +182,8 @@ void CDialogTsunamiFault::BuildFaults() {
   Label(-1, "断層の設定", 218, 24, 60, 12);
   m_faultSheet = new CSpreadSheet(this, kFaultSheet, 0, kFaultRows, At(214, 36), Size(143, 126));
   Register(kFaultSheet, m_faultSheet);
-  m_faultSheet->SetRowLabelSize(Size(84, 0).x);
-  m_faultSheet->SetDefaultColSize(Size(44, 0).x);
+  m_faultSheet->SetRowLabelSize(Size(78, 0).x);
+  m_faultSheet->SetDefaultColSize(Size(40, 0).x);
   for (int r = 0; r < kFaultRows; ++r) {
     const FaultRow& row = FaultRows()[r];
     SheetSetText(*m_faultSheet, 0, r + 1, std::string(row.name) + " " + row.unit);
@@ -195,12 +195,13 @@ void CDialogTsunamiFault::BuildFaults() {
 void CDialogTsunamiFault::Load() {
   CDialogTsunamiParam::Load();
   FillFaultSheet(*m_faultSheet, m_faults);
-  for (int c = 1; c <= m_faultSheet->GetMaxCols(); ++c) SheetSetText(*m_faultSheet, c, 0, "");
   UpdateFaultButtons();
 }
 
 void CDialogTsunamiFault::UpdateFaultButtons() {
   const int n = m_faultSheet->GetMaxCols();
+  // Each fault's column is headed with its number.
+  for (int c = 1; c <= n; ++c) SheetSetText(*m_faultSheet, c, 0, std::to_string(c));
   Control(kAddFault)->Enable(CanAddFault(n));
   Control(kDeleteFault)->Enable(CanDeleteFault(n));
 }
@@ -209,7 +210,6 @@ void CDialogTsunamiFault::AddFault() {
   const int n = m_faultSheet->GetMaxCols();
   if (!CanAddFault(n)) return;
   m_faultSheet->SetMaxCols(n + 1);
-  SheetSetText(*m_faultSheet, n + 1, 0, "");
   UpdateFaultButtons();
 }
 

@@ -273,6 +273,10 @@ void RegisterTriggerGraphCreator(CViewEditorFactory& factory, wxWindow* parent) 
                                   const TriggerGraphData& data)
       -> std::unique_ptr<ITriggerGraphEditor> {
     auto* dialog = new CDialogMonitorOccur(parent, data, data.mode, &doc, &view);
+    // It opens at the lower left, over the left pane, and leaves the middle
+    // of the 3D view free.
+    const wxRect pane = parent->GetScreenRect();
+    dialog->Move(pane.x, std::max(pane.y, pane.GetBottom() - dialog->GetSize().y));
     return std::make_unique<CTriggerGraphEditor>(dialog);
   };
 }

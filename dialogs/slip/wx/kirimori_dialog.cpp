@@ -1,7 +1,10 @@
 #include "dialogs/slip/wx/kirimori_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -74,7 +77,12 @@ void CDialogKirimori::Build() {
   new wxStaticText(this, wxID_ANY, u("メッシュ分布指定 (土塊厚みの編集)"), at(213, 3), size(118, 15));
   m_sheet = new CSpreadSheet(this, wxID_ANY, 0, 0, at(213, 21), size(183, 243));
   m_sheet->SetDefaultColSize(ConvertDialogToPixels(wxSize(24, 0)).x, true);
-  m_sheet->SetRowLabelSize(ConvertDialogToPixels(wxSize(20, 0)).x);
+  // The corner's "Mesh[X]" shows whole, and so do five-digit mesh numbers.
+  {
+    wxClientDC dc(m_sheet);
+    dc.SetFont(m_sheet->GetLabelFont());
+    m_sheet->SetRowLabelSize(std::max(ConvertDialogToPixels(wxSize(20, 0)).x, dc.GetTextExtent("Mesh[X]").x + 12));
+  }
   auto* n1 = new wxStaticText(this, wxID_ANY, u("※ マウス入力の状態では、以下のような処理になります。"), at(6, 270), size(187, 9));
   auto* n2 = new wxStaticText(this, wxID_ANY, u("・[Shift]キーを押しながら領域図をクリックすると、\n  領域指定を同時に行います。"),
                               at(15, 282), size(170, 18));

@@ -213,6 +213,8 @@ CDialogSoilParamMesh::CDialogSoilParamMesh(wxWindow* parent, COrbeckDoc& doc, IM
   m_items->SetColSize(1, DU(this, 0, 0, 220, 0).GetWidth());
   m_items->DisableDragColSize();
   m_items->DisableDragRowSize();
+  // All nine items show, Cp and γ included.
+  m_items->SetMinSize(wxSize(m_items->GetSize().x, m_items->SizeShowingAll().y));
   m_note = new wxStaticText(this, 1271, wxString(), wxDefaultPosition, DU(this, 0, 0, 246, 18).GetSize());
   itemBox->Add(m_items, 0, wxALL, 2);
   itemBox->Add(m_note, 0, wxEXPAND | wxALL, 2);

@@ -81,13 +81,23 @@ class CMeshSetUi : public IMeshSetUi {
       panel->Hide();
       return;
     }
-    // Beside the editor's right edge (inside the screen), so that it covers
-    // neither the sheet nor the 3D view's middle; painted at once.
+    // Beside the editor's right edge when the screen has room, so that it
+    // covers neither the editor nor the 3D view's middle; else over the
+    // lower right of the shown sheet, clear of the editor's buttons and
+    // fields. Painted at once.
     const wxRect r = m_dlg->GetScreenRect();
     const wxSize size = panel->GetSize();
     const int screenW = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
-    const int x = r.GetRight() + 4 + size.x <= screenW ? r.GetRight() + 4 : std::max(0, screenW - size.x);
-    panel->Move(x, r.y);
+    wxPoint at(r.GetRight() + 4, r.y);
+    if (at.x + size.x > screenW) {
+      wxRect sheet = r;
+      if (wxWindow* page = m_dlg->m_tabs->GetCurrentPage())
+        for (wxWindow* child : page->GetChildren())
+          if (child->IsShown() && dynamic_cast<CSpreadSheet*>(child) != nullptr) sheet = child->GetScreenRect();
+      at = wxPoint(std::min(sheet.GetRight(), screenW) - size.x, std::max(sheet.y, sheet.GetBottom() - size.y));
+      at.x = std::max(0, at.x);
+    }
+    panel->Move(at);
     panel->Show();
     panel->Raise();
     panel->Refresh();
@@ -277,6 +287,8 @@ void CDialogMeshSetBase::BuildSoilPage() {
   m_soilItems->SetColSize(1, DU(this, 0, 0, 240, 0).GetWidth());
   m_soilItems->DisableDragColSize();
   m_soilItems->DisableDragRowSize();
+  // All nine items show, Cp and γ included.
+  m_soilItems->SetMinSize(wxSize(m_soilItems->GetSize().x, m_soilItems->SizeShowingAll().y));
   m_soilHelp = new wxButton(m_soilPage, 1291, wxString::FromUTF8("土質パラメータについて"));
   m_soilNote = new wxStaticText(m_soilPage, 1271, wxString(), wxDefaultPosition, DU(this, 0, 0, 142, 27).GetSize());
   m_soilValue = new wxTextCtrl(m_soilPage, 1249, "0.000", wxDefaultPosition, DU(this, 0, 0, 39, 13).GetSize(),

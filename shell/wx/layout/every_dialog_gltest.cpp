@@ -1,0 +1,508 @@
+// Every dialog and pane of the program, opened once at the program's
+// default size on the bundled samples: each shown control lies inside its
+// parent's client area and overlaps no sibling, and each label, button,
+// check box, group heading and sheet heading has room for its whole text.
+// Modal dialogs are checked inside their own loop and cancelled; modeless
+// ones are checked once open and closed with the view's dialogs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/grid.h>
+#include <wx/html/htmlwin.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include "controls/wx/exp_button.h"
+#include "controls/wx/exp_static.h"
+#include "controls/wx/spread_sheet.h"
+#include "dialogs/slip/wx/ellipse_section_dialog.h"
+#include "dialogs/slip/wx/kirimori_dialog.h"
+#include "dialogs/terrain/wx/mesh_area_dialogs.h"
+#include "dialogs/terrain/wx/mesh_set_dialog.h"
+#include "dialogs/terrain/wx/slide_make_dialog.h"
+#include "dialogs/conditions/wx/small_dialogs_dlg.h"
+#include "dialogs/conditions/wx/table_dialogs_dlg.h"
+#include "dialogs/display/wx/title_screen.h"
+#include "platform/message_box.h"
+#include "shell/command_ids.h"
+#include "shell/wx/program_test_fixture.h"
+#include "view/wx/orbeck_view.h"
+
+namespace {
+
+using program_test::PumpEvents;
+
+std::string Name(wxWindow* w) {
+  std::ostringstream s;
+  s << wxString(w->GetClassInfo()->GetClassName()).utf8_string();
+  const std::string label = w->GetLabel().utf8_string();
+  if (!label.empty()) s << " \"" << label << "\"";
+  s << " #" << w->GetId();
+  return s.str();
+}
+
+std::string Title(wxWindow* w) {
+  wxWindow* top = wxGetTopLevelParent(w);
+  return top != nullptr ? top->GetLabel().utf8_string() : std::string("?");
+}
+
+// The size of a text in a window's font, line by line.
+wxSize TextSize(wxWindow* w, const wxString& text, const wxFont& font) {
+  wxClientDC dc(w);
+  dc.SetFont(font.IsOk() ? font : w->GetFont());
+  wxCoord width = 0, height = 0;
+  dc.GetMultiLineTextExtent(text, &width, &height);
+  return {width, height};
+}
+
+// A line's extent includes the leading below its glyphs: a control that is
+// that much lower still shows the whole text.
+constexpr int kLeading = 3;
+
+class LayoutChecker {
+ public:
+  std::vector<std::string> findings;
+
+  void CheckTopLevel(wxWindow* top) {
+    if (!m_checked.insert(top).second) return;
+    const wxRect screen = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
+    const wxRect r = top->GetScreenRect();
+    if (r.width > screen.width || r.height > screen.height || !screen.Contains(r.GetTopLeft()))
+      Report(top, "window does not fit on the screen");
+    CheckContainer(top);
+  }
+
+ private:
+  void Report(wxWindow* w, const std::string& what) {
+    findings.push_back("[" + Title(w) + "] " + Name(w) + ": " + what);
+  }
+
+  static bool Recurse(wxWindow* w) {
+    if (wxDynamicCast(w, wxHtmlWindow) != nullptr || wxDynamicCast(w, wxGrid) != nullptr) return false;
+    return wxDynamicCast(w, wxPanel) != nullptr || wxDynamicCast(w, wxNotebook) != nullptr ||
+           wxDynamicCast(w, wxStaticBox) != nullptr || wxDynamicCast(w, wxSplitterWindow) != nullptr ||
+           w->IsTopLevel();
+  }
+
+  void CheckContainer(wxWindow* parent) {
+    const bool scrolled = dynamic_cast<wxScrollHelperBase*>(parent) != nullptr;
+    const wxSize client = parent->GetClientSize();
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : parent->GetChildren()) {
+      if (child->IsTopLevel() || !child->IsShown()) continue;
+      // A frame's bars lie beside its client area.
+      if (wxDynamicCast(child, wxStatusBar) != nullptr || wxDynamicCast(child, wxToolBar) != nullptr) continue;
+      shown.push_back(child);
+      const wxRect r = child->GetRect();
+      if (!scrolled && wxDynamicCast(parent, wxNotebook) == nullptr &&
+          (r.x < 0 || r.y < 0 || r.GetRight() >= client.x || r.GetBottom() >= client.y)) {
+        std::ostringstream s;
+        s << "outside its parent's client area (" << r.x << "," << r.y << " " << r.width << "x" << r.height
+          << " in " << client.x << "x" << client.y << ")";
+        Report(child, s.str());
+      }
+      CheckText(child);
+      if (Recurse(child)) CheckContainer(child);
+    }
+    // Siblings do not cover one another (a group box surrounds its members).
+    for (std::size_t a = 0; a < shown.size(); ++a)
+      for (std::size_t b = a + 1; b < shown.size(); ++b) {
+        if (wxDynamicCast(shown[a], wxStaticBox) != nullptr || wxDynamicCast(shown[b], wxStaticBox) != nullptr)
+          continue;
+        if (wxDynamicCast(parent, wxNotebook) != nullptr) continue;
+        const wxRect overlap = shown[a]->GetRect().Intersect(shown[b]->GetRect());
+        if (overlap.width > 1 && overlap.height > 1) Report(shown[a], "overlaps " + Name(shown[b]));
+      }
+  }
+
+  void CheckText(wxWindow* w) {
+    const wxSize size = w->GetSize();
+    if (auto* t = wxDynamicCast(w, wxStaticText)) {
+      const wxString text = t->GetLabelText();
+      if (text.empty()) return;
+      const wxSize need = TextSize(w, text, w->GetFont());
+      if (need.x > size.x || need.y > size.y + kLeading) Report(w, Shortfall(need, size));
+    } else if (auto* b = wxDynamicCast(w, wxButton)) {
+      const wxString text = b->GetLabelText();
+      if (text.empty()) return;
+      const wxSize need = TextSize(w, text, w->GetFont()) + wxSize(6, 0);
+      if (need.x > size.x || need.y > size.y + kLeading) Report(w, Shortfall(need, size));
+    } else if (wxDynamicCast(w, wxCheckBox) != nullptr || wxDynamicCast(w, wxRadioButton) != nullptr) {
+      const wxSize best = w->GetBestSize();
+      const wxSize text = TextSize(w, wxControl::RemoveMnemonics(w->GetLabel()), w->GetFont());
+      if (best.x > size.x || text.y > size.y + kLeading) Report(w, Shortfall({best.x, text.y}, size));
+    } else if (auto* box = wxDynamicCast(w, wxStaticBox)) {
+      const wxString text = box->GetLabelText();
+      if (text.empty()) return;
+      const wxSize need = TextSize(w, text, w->GetFont()) + wxSize(12, 0);
+      if (need.x > size.x) Report(w, Shortfall(need, size));
+    } else if (auto* grid = wxDynamicCast(w, wxGrid)) {
+      CheckGrid(grid);
+    }
+  }
+
+  static std::string Shortfall(wxSize need, wxSize have) {
+    std::ostringstream s;
+    s << "text needs " << need.x << "x" << need.y << ", has " << have.x << "x" << have.y;
+    return s.str();
+  }
+
+  void CheckGrid(wxGrid* grid) {
+    const wxFont font = grid->GetLabelFont();
+    const int cols = grid->GetNumberCols(), rows = grid->GetNumberRows();
+    const int colLabel = grid->GetColLabelSize(), rowLabel = grid->GetRowLabelSize();
+    const int margin = 4;
+    if (colLabel > 0) {
+      for (int c = 0; c < std::min(cols, 60); ++c) {
+        const wxString text = grid->GetColLabelValue(c);
+        if (text.empty()) continue;
+        if (c < 26 && text == wxString(static_cast<char>('A' + c)))
+          Report(grid, "column " + std::to_string(c + 1) + " is headed with a spreadsheet letter");
+        // The sheets draw a first heading row of several across its group
+        // of columns.
+        wxString own = text;
+        auto* sheet = dynamic_cast<CSpreadSheet*>(grid);
+        if (sheet != nullptr && sheet->Model().GetHeaderRows() > 1) {
+          const wxString group = text.BeforeFirst('\n');
+          own = wxString('\n') + text.AfterFirst('\n');
+          const auto [first, last] = sheet->HeadingGroup(c + 1);
+          if (first == c + 1) {
+            int width = 0;
+            for (int k = first; k <= last; ++k) width += grid->GetColSize(k - 1);
+            const wxSize need = TextSize(grid, group, font);
+            if (need.x + margin > width)
+              Report(grid, "group heading \"" + group.utf8_string() + "\": " +
+                               Shortfall(need + wxSize(margin, 0), {width, colLabel}));
+          }
+        }
+        const wxSize need = TextSize(grid, own, font);
+        if (need.x + margin > grid->GetColSize(c) || need.y > colLabel + kLeading)
+          Report(grid, "column heading \"" + text.utf8_string() + "\": " +
+                           Shortfall(need + wxSize(margin, 0), {grid->GetColSize(c), colLabel}));
+      }
+    }
+    if (rowLabel > 0) {
+      for (int r = 0; r < std::min(rows, 60); ++r) {
+        const wxString text = grid->GetRowLabelValue(r);
+        if (text.empty()) continue;
+        const wxSize need = TextSize(grid, text, font);
+        if (need.x + margin > rowLabel || need.y > grid->GetRowSize(r) + kLeading)
+          Report(grid, "row heading \"" + text.utf8_string() + "\": " +
+                           Shortfall(need + wxSize(margin, 0), {rowLabel, grid->GetRowSize(r)}));
+      }
+      const wxString corner = grid->GetCornerLabelValue();
+      if (!corner.empty() && colLabel > 0) {
+        const wxSize need = TextSize(grid, corner, font);
+        if (need.x + margin > rowLabel || need.y > colLabel + kLeading)
+          Report(grid, "corner text \"" + corner.utf8_string() + "\": " +
+                           Shortfall(need + wxSize(margin, 0), {rowLabel, colLabel}));
+      }
+    }
+    // A small fixed table shows all of its rows and columns.
+    if (rows > 0 && cols > 0 && rows <= 12 && cols <= 6) {
+      int width = rowLabel, height = colLabel;
+      for (int c = 0; c < cols; ++c) width += grid->GetColSize(c);
+      for (int r = 0; r < rows; ++r) height += grid->GetRowSize(r);
+      const wxSize client = grid->GetClientSize();
+      if (width > client.x || height > client.y) {
+        std::ostringstream s;
+        s << "a table of " << cols << "x" << rows << " cells needs " << width << "x" << height << ", shows "
+          << client.x << "x" << client.y;
+        Report(grid, s.str());
+      }
+    }
+  }
+
+  std::set<wxWindow*> m_checked;
+};
+
+class EveryDialogTest : public CProgramTest {
+ protected:
+  std::string file;
+  std::string StartFile() const override { return file; }
+
+  static std::string Sample(const char* relative) {
+    const char* source = std::getenv("MORVANE_SOURCE_DIR");
+    const std::filesystem::path root = source != nullptr ? std::filesystem::path(source)
+                                                         : std::filesystem::path(__FILE__).parent_path() / "../../..";
+    return (root / "samples" / relative).string();
+  }
+
+  void Open(const char* relative) {
+    file = Sample(relative);
+    CProgramTest::SetUp();
+  }
+  void SetUp() override {}
+
+  // Every shown window but the main frame.
+  void CheckShownWindows(const std::string& context) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, context);
+  }
+  void Check(wxWindow* w, const std::string& context) {
+    std::string title = w->GetLabel().utf8_string();
+    std::replace(title.begin(), title.end(), '/', '_');
+    program_test::Shot(w, ("layout_" + std::to_string(++m_shots) + "_" + context + "_" + title).c_str());
+    LayoutChecker checker;
+    checker.CheckTopLevel(w);
+    for (const std::string& f : checker.findings) findings.push_back(context + " " + f);
+    opened.insert(w->GetLabel().utf8_string());
+  }
+
+  // Runs a command; each modal dialog it shows (nested ones too) is checked
+  // inside its loop and cancelled, modeless ones after it returns.
+  void RunCommand(int id, const std::string& context) {
+    if (!Controller().IsCommandEnabled(id)) {
+      skipped.push_back(context + " command " + std::to_string(id));
+      return;
+    }
+    platform::ScopedMessageBoxHook hook;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = wxDynamicCast(w, wxDialog); d != nullptr && d->IsModal() && d->IsShown()) {
+          watch.Stop();
+          PumpEvents();
+          Check(d, context);
+          d->EndModal(wxID_CANCEL);
+          watch.Start(20);
+          break;
+        }
+    });
+    watch.Start(20);
+    Controller().ExecuteCommand(id);
+    watch.Stop();
+    PumpEvents();
+    CheckShownWindows(context);
+    frame->View().CloseAllDialogs();
+    PumpEvents();
+  }
+
+  void RunAll(const std::string& sample) {
+    const int commands[] = {
+        cmd::kAnalysisMethod,   cmd::kConvertControlPointsDirect, cmd::kAreaSetting,   cmd::kControlPointEdit,
+        cmd::kPlaneRange,       cmd::kUnstableMassSetting,        cmd::kPolygonAreaEdit, cmd::kFieldDrawSetting,
+        cmd::kTopographyColor,  cmd::kViewPoint,                  cmd::kViewSection,     cmd::kFreeSectionOutput,
+        cmd::kMonitorValues,    cmd::kTriggerGraph,               cmd::kSoilParameters,  cmd::kCalcConditions,
+        cmd::kQuakeWave,        cmd::kOtherSettings,              cmd::kTimeStep,        cmd::kSystemSettings,
+        cmd::kTsunamiConditions, cmd::kManning,                   cmd::kOutputSettings,  cmd::kExportSelectedText,
+        cmd::kHelpGuide,        cmd::kEllipsoidSlipSurface,       cmd::kFillExcavate,    cmd::kLandslideResult,
+    };
+    for (int id : commands) RunCommand(id, sample);
+    // The mesh editor on each of its pages, with its face panel.
+    for (FrameMessage page : {FrameMessage::FlowMeshEdit, FrameMessage::FlowUnstableMass, FrameMessage::FlowSoilParam,
+                              FrameMessage::FlowManning}) {
+      platform::ScopedMessageBoxHook hook;
+      Controller().SendFrameMessage(page, 0);
+      PumpEvents();
+      if (auto* dlg = program_test::FindTopLevel<CDialogMeshSetBase>()) {
+        if (dlg->m_polyOff->IsShown()) {
+          wxCommandEvent on(wxEVT_BUTTON, dlg->m_polyOff->GetId());
+          on.SetEventObject(dlg->m_polyOff);
+          dlg->m_polyOff->GetEventHandler()->ProcessEvent(on);
+          PumpEvents();
+          // The face panel covers none of the editor's controls (it may lie
+          // over the cells of a sheet, which scroll).
+          if (dlg->m_panel->IsShown()) {
+            const wxRect panel = dlg->m_panel->GetScreenRect();
+            std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
+              for (wxWindow* c : parent->GetChildren()) {
+                if (!c->IsShown() || c->IsTopLevel() || wxDynamicCast(c, wxGrid) != nullptr) continue;
+                const bool container = wxDynamicCast(c, wxPanel) != nullptr || wxDynamicCast(c, wxNotebook) != nullptr ||
+                                       wxDynamicCast(c, wxStaticBox) != nullptr;
+                if (container) {
+                  visit(c);
+                } else if (wxDynamicCast(c, wxGrid) == nullptr && panel.Intersects(c->GetScreenRect())) {
+                  findings.push_back(sample + " the face panel covers " + Name(c) + " in " + Name(parent) +
+                                     " of the mesh editor");
+                }
+              }
+            };
+            visit(dlg);
+          }
+        }
+      }
+      CheckShownWindows(sample);
+      frame->View().CloseAllDialogs();
+      PumpEvents();
+    }
+    // The trigger-graph window leaves the middle of the 3D view free.
+    if (Controller().IsCommandEnabled(cmd::kTriggerGraph)) {
+      Controller().ExecuteCommand(cmd::kTriggerGraph);
+      PumpEvents();
+      const wxRect view = frame->View().GetScreenRect();
+      const wxPoint middle(view.x + view.width / 2, view.y + view.height / 2);
+      for (wxWindow* w : wxTopLevelWindows)
+        if (w != frame && w->IsShown() && w->GetScreenRect().Contains(middle))
+          findings.push_back(sample + " " + Name(w) + " lies over the middle of the 3D view");
+      frame->View().CloseAllDialogs();
+      PumpEvents();
+    }
+    // The panes beside the view.
+    Check(frame, sample);
+  }
+
+  // The dialogs that no command opens yet, made here as their openers
+  // would make them.
+  void CheckDirect() {
+    struct Host : IMeshEditorHost {
+      void DataModified() override {}
+      void SetSurfaceSelection(std::int32_t) override {}
+      void SetDisplayMode(std::int32_t) override {}
+      void InvalidateView(bool) override {}
+    } host;
+    const auto modeless = [&](wxDialog* d) {
+      d->Show();
+      PumpEvents();
+      Check(d, "direct");
+      d->Destroy();
+      PumpEvents();
+    };
+    modeless(new CDialogManningMesh(frame, Doc(), host));
+    modeless(new CDialogSoilParamMesh(frame, Doc(), host));
+    modeless(new CDialogUnstableSoil(frame, Doc(), host));
+    const auto modal = [&](wxDialog& d) {
+      wxTheApp->CallAfter([&] {
+        PumpEvents();
+        Check(&d, "direct");
+        d.EndModal(wxID_CANCEL);
+      });
+      d.ShowModal();
+    };
+    {
+      CDialogKirimori d(frame, Doc(), Doc().m_Property.cutAndFill);
+      modal(d);
+    }
+    {
+      CDialogSlideMake d(frame);
+      modal(d);
+    }
+    {
+      CDialogRainTable d(frame);
+      modal(d);
+    }
+    {
+      CDialogRuTable d(frame);
+      modal(d);
+    }
+    {
+      CInputBoxDlg d;
+      d.SetTexts("新規領域", "領域名を入力", "領域3");
+      modal(d);
+    }
+    {
+      CDialogOpeningSelvora d(frame, session->Settings());
+      modal(d);
+    }
+    frame->View().OpenEllipseSectionDialog();
+    PumpEvents();
+    CheckShownWindows("direct");
+    frame->View().CloseAllDialogs();
+    PumpEvents();
+  }
+
+  void TearDown() override {
+    if (frame != nullptr) CProgramTest::TearDown();
+  }
+
+  std::vector<std::string> findings, skipped;
+  int m_shots = 0;
+  std::set<std::string> opened;
+};
+
+// Findings that are known and left to other work, shown but not failed on.
+// The display pane at the default size and the tsunami conditions' folder
+// row ("Sel", "Del" and the folder label over the buttons) are being
+// reworked with issue 30; the rest is still open here (see the report of
+// issue 31): remove each line once its window is mended.
+const char* const kKnown[] = {
+    "\"視点リセット\" #8140: outside",           // display pane (issue 30)
+    "\"静止土塊の表示\" #8153: outside",         // display pane (issue 30)
+    "\"Sel\" #1134: outside",                    // tsunami conditions (issue 30)
+    "\"Del\" #1136: outside",                    // tsunami conditions (issue 30)
+    "#1145: overlaps",                           // tsunami conditions (issue 30)
+    "[切断面の位置設定]",                          // section position dialog: open
+    "[計算出力設定] wxChoice #1607: overlaps",    // mode 0 output settings: open
+    "\"一括代入 ↓\"",                             // stand-alone soil dialog: open
+    "[楕円すべり面作成用の断面設定] wxGrid",        // ellipsoid editor section table: open
+    "[水平面描画範囲の設定] wxStaticText #1341",  // plane range position label: open
+    "column heading \"\n10分間雨量",              // rain table heading: open
+    "column heading \"\nru",                      // water pressure table heading: open
+    // The fault sheet grows to 40 faults and scrolls sideways: it need not
+    // show all of its columns.
+    "wxGrid #1518: a table of",
+};
+
+std::vector<std::string> Unknown(const std::vector<std::string>& findings) {
+  std::vector<std::string> left;
+  for (const std::string& f : findings) {
+    bool known = false;
+    for (const char* k : kKnown) known = known || f.find(k) != std::string::npos;
+    if (known)
+      std::cout << "known: " << f << "\n";
+    else
+      left.push_back(f);
+  }
+  return left;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST_F(EveryDialogTest, LandslideSample) {
+  Open("landslide/slope.mvx21");
+  RunAll("landslide");
+  // Analysis mode 0 (the landslide run alone) has its own settings.
+  Doc().m_Property.calcCondition.analysisMode = 0;
+  frame->RebuildMenus();
+  for (int id : {cmd::kSoilParameters, cmd::kCalcConditions, cmd::kQuakeWave, cmd::kOtherSettings, cmd::kTimeStep,
+                 cmd::kOutputSettings, cmd::kExportSelectedText, cmd::kTriggerGraph})
+    RunCommand(id, "landslide mode 0");
+  Doc().m_Property.calcCondition.analysisMode = 1;
+  frame->RebuildMenus();
+  EXPECT_TRUE(Unknown(findings).empty()) << Joined(Unknown(findings));
+  std::cout << "opened:";
+  for (const std::string& t : opened) std::cout << " [" << t << "]";
+  std::cout << "\nnot enabled:\n" << Joined(skipped);
+}
+
+TEST_F(EveryDialogTest, FaultSample) {
+  Open("fault-tsunami/basin.svt");
+  RunAll("fault");
+  EXPECT_TRUE(Unknown(findings).empty()) << Joined(Unknown(findings));
+  std::cout << "opened:";
+  for (const std::string& t : opened) std::cout << " [" << t << "]";
+  std::cout << "\nnot enabled:\n" << Joined(skipped);
+}
+
+TEST_F(EveryDialogTest, DialogsNothingOpensYet) {
+  Open("landslide/slope.mvx21");
+  CheckDirect();
+  EXPECT_TRUE(Unknown(findings).empty()) << Joined(Unknown(findings));
+}
+
+}  // namespace
