@@ -5,8 +5,12 @@
 // with the dialogs' numbering (1-based cells, 0 for the headings, -1 for a
 // whole row or column). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
 // tab-separated text; Delete empties the selected cells; locked cells
-// cannot be edited.
+// cannot be edited. A cell check, when set, refuses typed text with a
+// message and keeps the cell as it was.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include <wx/grid.h>
 
@@ -53,11 +57,19 @@ class CSpreadSheet : public wxGrid, public ISheet {
   CSheetModel& Model() { return m_model; }
   const CSheetModel& Model() const { return m_model; }
 
+  // The check of a cell typed into (1-based column and row, the new text):
+  // "" takes the text; otherwise the cell keeps its old text, the message
+  // is shown (caption "入力確認", warning icon) and the cell stays current.
+  using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
+  void SetCellCheck(CellCheck check) { m_cellCheck = std::move(check); }
+
  private:
   void OnKeyDown(wxKeyEvent& event);
+  void OnCellChanging(wxGridEvent& event);
   void SizeChanged();
   void Changed();
 
   CSheetModel m_model;
   CSheetTable* m_table = nullptr;
+  CellCheck m_cellCheck;
 };

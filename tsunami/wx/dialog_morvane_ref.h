@@ -12,11 +12,11 @@
 #include <wx/dc.h>
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
 #include "ff/gdi_draw.h"
 #include "tsunami/morvane_ref_model.h"
 
 class COrbeckDoc;
-class CExpEdit;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
@@ -52,7 +52,7 @@ class WxDrawDevice : public ff::gdi::Device {
   int m_x = 0, m_y = 0;
 };
 
-class CDialogMorvaneRef : public wxDialog {
+class CDialogMorvaneRef : public CExpEditDialog {
  public:
   CDialogMorvaneRef(wxWindow* parent, COrbeckDoc& document);
   ~CDialogMorvaneRef() override;
