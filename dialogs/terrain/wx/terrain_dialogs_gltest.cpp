@@ -108,24 +108,38 @@ TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
   Pump();
 }
 
-TEST(TerrainDialogsDisplay, MeshEditorEditPasteAndFaceAssignmentChangeTheCase) {
+// The mesh editor on the small case, opened on its ground page in a host
+// frame of its own.
+class MeshEditorDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeCase(doc);
+    frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
+    frame->Show();
+    core = std::make_unique<CMeshSetEditorCore>(doc, host);
+    AttachMeshSetWindow(*core, frame);
+    core->SelectItem(0);
+    core->ShowEditor(true);
+    Pump();
+    dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
+                        CDialogMeshSetBase);
+  }
+  void TearDown() override {
+    core.reset();
+    frame->Destroy();
+    Pump();
+  }
   COrbeckDoc doc;
-  MakeCase(doc);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
-  frame->Show();
-  Host host(doc);
-  auto core = std::make_unique<CMeshSetEditorCore>(doc, host);
-  AttachMeshSetWindow(*core, frame);
-  core->SelectItem(0);
-  core->ShowEditor(true);
-  Pump();
+  Host host{doc};
+  wxFrame* frame = nullptr;
+  std::unique_ptr<CMeshSetEditorCore> core;
+  CDialogMeshSetBase* dlg = nullptr;
+};
+
+TEST_F(MeshEditorDisplay, EditPasteAndFaceAssignmentChangeTheCase) {
   ASSERT_TRUE(core->IsEditorVisible());
-  CSheetModel probe;
-  (void)probe;
   // A typed cell (as the grid's editor leaves it).
   doc.SetModified(false);
-  auto* dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
-                            CDialogMeshSetBase);
   ASSERT_NE(dlg, nullptr);
   CSpreadSheet* sheet = dlg->m_groundFirst;
   EXPECT_EQ(sheet->GetText(1, 1), "12.0");
@@ -170,27 +184,12 @@ TEST(TerrainDialogsDisplay, MeshEditorEditPasteAndFaceAssignmentChangeTheCase) {
   core->OnOK(1);
   EXPECT_EQ(host.closes, 1);
   EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[1], 0.033);
-  core.reset();
-  frame->Destroy();
-  Pump();
 }
 
 // A cell typed wrong in the editor's sheets is refused with the warning of
 // a numeric field and keeps its value: letters do not become 0 and a height
 // beyond the mesh limit is not stored; a good value is taken.
-TEST(TerrainDialogsDisplay, MeshEditorRefusesTypedCellsThatAreNoNumberInRange) {
-  COrbeckDoc doc;
-  MakeCase(doc);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
-  frame->Show();
-  Host host(doc);
-  auto core = std::make_unique<CMeshSetEditorCore>(doc, host);
-  AttachMeshSetWindow(*core, frame);
-  core->SelectItem(0);
-  core->ShowEditor(true);
-  Pump();
-  auto* dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
-                            CDialogMeshSetBase);
+TEST_F(MeshEditorDisplay, RefusesTypedCellsThatAreNoNumberInRange) {
   ASSERT_NE(dlg, nullptr);
   CSpreadSheet& sheet = *dlg->m_groundFirst;
   doc.SetModified(false);
@@ -225,9 +224,6 @@ TEST(TerrainDialogsDisplay, MeshEditorRefusesTypedCellsThatAreNoNumberInRange) {
     EXPECT_EQ(hook.Shown().size(), 1u);
   }
   core->OnOK(1);
-  core.reset();
-  frame->Destroy();
-  Pump();
 }
 
 }  // namespace
