@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <optional>
 
+#include "controls/exp_edit_rules.h"
 #include "platform/number_format.h"
 
 namespace {
@@ -64,4 +67,16 @@ void SheetSelectAll(ISheet& sheet, bool flag) {
     sheet.SetActiveCell(sheet::kAll, sheet::kAll);
   else
     sheet.SelectBlock(1, 1, sheet.GetMaxCols(), sheet.GetMaxRows());
+}
+
+std::string CheckCellNumber(std::string_view text, int decimals, double minimum, double maximum,
+                            bool emptyAllowed) {
+  CExpEditRules rules;
+  rules.SetRealRange(30000, decimals, minimum, maximum, exp_edit::kNoValue);
+  if (text.find_first_not_of(" \t") == std::string_view::npos)
+    return emptyAllowed ? std::string() : rules.WarningText(exp_edit::kNotNumber);
+  const std::optional<double> v = platform::ParseDouble(text);
+  if (!v || !std::isfinite(*v)) return rules.WarningText(exp_edit::kNotNumber);
+  if (*v < minimum || *v > maximum) return rules.WarningText(exp_edit::kOutOfRange);
+  return {};
 }

@@ -26,6 +26,13 @@ void SheetSetTextColor(ISheet& sheet, int col, int row, COLORREF color, std::str
 // The cell flag: the cells are locked against editing.
 void SheetSetCellFlag(ISheet& sheet, int col, int row, bool flag);
 void SheetSetActiveCell(ISheet& sheet, int col, int row);
+// The check of a number typed into a cell, as a numeric field checks its
+// entry: "" when the text is one number (blanks around it, an exponent
+// allowed) within [minimum, maximum] (an empty text passes when
+// `emptyAllowed`), else the numeric field's warning, its bounds shown with
+// `decimals` decimals.
+std::string CheckCellNumber(std::string_view text, int decimals, double minimum, double maximum,
+                            bool emptyAllowed);
 // The selected block (first column, first row, last column, last row),
 // whole lines expanded to the sheet's bounds unless `keep`.
 sheet::Block SheetGetSelection(const ISheet& sheet, bool keep);

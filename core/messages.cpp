@@ -211,3 +211,9 @@ std::string LoadMessageText(std::int32_t id, std::int32_t variant) {
   }
   return {};
 }
+
+std::string SaveCaseForResultsText() {
+  return LoadMessageText(1039, 0) +
+         "\n\n出力先フォルダが指定されていないので、計算結果はデータファイルと同じフォルダに出力します。\n"
+         "先にデータファイルを保存するか、出力先フォルダを指定してください。";
+}

@@ -12,3 +12,8 @@
 // list; an id without text gives the empty string. Help-page names are
 // given in their stored form ("Systems\\TimeGuideJ.htm").
 std::string LoadMessageText(std::int32_t id, std::int32_t variant);
+
+// Start refused for a case that was never saved while no result folder is
+// chosen: the results go beside the data file, so it must be saved first
+// (message 1039 and the reason).
+std::string SaveCaseForResultsText();

@@ -124,20 +124,29 @@ void COrbeckDoc::StoreSlipAndThickness(const std::vector<double>& slip) {
     MakeThicknessFromSlipSurface();
 }
 
-std::int32_t COrbeckDoc::ApplyCutAndFill() {
+std::int32_t COrbeckDoc::ApplyCutAndFill(std::string* refusal) {
+  const auto refuse = [refusal](std::string text) {
+    if (refusal != nullptr) *refusal = "切盛処理を適用できません。\n" + text;
+    return 0;
+  };
+  // Nodes are named as the mesh sheets number them (from 1, row 1 north).
+  const auto node = [](std::int32_t i, std::int32_t j) { return platform::Format("メッシュ (X=%d, Y=%d)", i + 1, j + 1); };
   const CDataCalcArea area = m_Property.GetCalcArea();
   const CKirimoriSystem& cut = m_Property.cutAndFill;
   const std::size_t n = static_cast<std::size_t>(std::max(0, area.nx)) * std::max(0, area.ny);
-  if (n == 0 || !Covers(*m_Fields[0], area) || cut.depths.size() != n) return 0;
+  if (n == 0 || !Covers(*m_Fields[0], area)) return refuse("地表面のメッシュが計算領域を覆っていません。");
+  if (cut.depths.size() != n) return refuse("切盛の深さが計算領域のメッシュ数と合いません。");
   std::vector<double> ground(n), slip(n);
-  for (std::int32_t i = 0; i < area.nx; ++i) {
-    for (std::int32_t j = 0; j < area.ny; ++j) {
+  for (std::int32_t j = 0; j < area.ny; ++j) {
+    for (std::int32_t i = 0; i < area.nx; ++i) {
       const std::size_t k = static_cast<std::size_t>(j) * area.nx + i;
       const double g = m_Fields[0]->GetNodeValue(i, j);
-      if (g == kNoValue) return 0;  // the surfaces could not hold the result
+      if (g == kNoValue) return refuse(node(i, j) + " に地表面の標高がありません。");
       const double r = RoundToDecimals(g, 1);
       slip[k] = r;
       ground[k] = r + cut.depths[k];
+      if (!(std::fabs(ground[k]) <= kMaxMeshValue))
+        return refuse(node(i, j) + platform::Format(" の切盛後の標高 %.3f m が ±99999.999 m を超えます。", ground[k]));
     }
   }
   for (std::size_t k = 0; k < n; ++k) slip[k] = std::min(ground[k], slip[k]);

@@ -30,6 +30,9 @@ std::int32_t COrbeckDoc::ImportControlPoints(CField& field) {
 std::int32_t COrbeckDoc::ImportControlPointsFrom(CField& field, const std::filesystem::path& path) {
   const std::int32_t n = m_TextReader.ReadControlPoints(path);
   if (n == 0) {
+    // Nothing is taken from a file with a bad line; the message names it.
+    platform::ShowMessageBox(m_TextReader.LastError(), kFrameCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
     m_TextReader.Release();
     return 2;
   }
@@ -54,7 +57,10 @@ std::int32_t COrbeckDoc::CheckMeshDataSizeOf(const std::filesystem::path& path) 
   m_TextReader.ReadMeshData(path, columns, rows);
   std::int32_t result = 0;
   const CDataCalcArea area = m_Property.GetCalcArea();
-  if (columns > 0 && rows > 0) {
+  if (columns <= 0 || rows <= 0) {
+    platform::ShowMessageBox(m_TextReader.LastError(), kFrameCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+  } else {
     if (columns == area.nx && rows == area.ny) {
       result = 1;
     } else {

@@ -58,11 +58,20 @@ TEST_F(Imports, ControlPointsReadTheTextExportLayout) {
   EXPECT_EQ(f.GetControlPoint(1).z, 6.0);
   EXPECT_TRUE(doc.IsModified());
 
-  // A broken line: nothing read, the surface as it was.
-  EXPECT_EQ(doc.ImportControlPointsFrom(f, Write("b.txt", "1 2 3\n1 2\n")), 2);
+  // A broken line: nothing read, the surface as it was, and the message
+  // names the file and the line.
+  platform::ScopedMessageBoxHook hook;
+  const fs::path bad = Write("b.txt", "# x y z\n1 2 3\n\n1 2\r\n4 5 6\n");
+  EXPECT_EQ(doc.ImportControlPointsFrom(f, bad), 2);
   EXPECT_EQ(doc.ImportControlPointsFrom(f, dir / "missing.txt"), 2);
   EXPECT_EQ(doc.ImportControlPointsFrom(f, Write("e.txt", "")), 2);
   EXPECT_EQ(f.GetControlPointCount(), 2);
+  ASSERT_EQ(hook.Shown().size(), 3u);
+  EXPECT_EQ(hook.Shown()[0].text, bad.string() +
+                                      "\nの 4 行目を読み込めません。\n「1 2」\n(1 行に x y z の 3 つの数値が必要です。)");
+  EXPECT_EQ(hook.Shown()[0].icon, platform::MsgIcon::Warning);
+  EXPECT_EQ(hook.Shown()[1].text, "ファイルを読み込めません。\n" + (dir / "missing.txt").string());
+  EXPECT_NE(hook.Shown()[2].text.find("に点がありません"), std::string::npos);
 }
 
 TEST_F(Imports, MeshSizeCheckAndImport) {
@@ -83,11 +92,18 @@ TEST_F(Imports, MeshSizeCheckAndImport) {
   EXPECT_EQ(doc.GetField(1).GetNodeValue(2, 0), 12.4);
   EXPECT_EQ(doc.m_Property.meshValues[1], (std::vector<double>{12.3, 0.0, 12.4, 1, 2, 3}));
 
-  // Rows of unequal length are not a mesh.
+  // Rows of unequal length or a word are not a mesh: the line is named.
   {
     platform::ScopedMessageBoxHook hook;
-    EXPECT_EQ(doc.CheckMeshDataSizeOf(Write("r.txt", "1 2 3\n4 5\n")), 0);
-    EXPECT_TRUE(hook.Shown().empty());
+    const fs::path r = Write("r.txt", "1 2 3\n4 5\n");
+    EXPECT_EQ(doc.CheckMeshDataSizeOf(r), 0);
+    const fs::path w = Write("w.txt", "1 2 3\n4 x 6\n");
+    EXPECT_EQ(doc.CheckMeshDataSizeOf(w), 0);
+    ASSERT_EQ(hook.Shown().size(), 2u);
+    EXPECT_EQ(hook.Shown()[0].text,
+              r.string() + "\nの 2 行目を読み込めません。\n「4 5」\n(値の数 2 が最初の行の 3 と違います。)");
+    EXPECT_EQ(hook.Shown()[1].text, w.string() + "\nの 2 行目を読み込めません。\n「4 x 6」\n"
+                                                    "(数値だけを空白またはカンマで区切って並べてください。)");
   }
   // A file that changed size after its check is not taken.
   ASSERT_EQ(doc.CheckMeshDataSizeOf(good), 1);

@@ -173,8 +173,9 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   void PrepareSimulation();
   // The cut-and-fill depths applied to the ground; the fill becomes the
   // unstable mass. 1 done; 0 refused, nothing changed (a ground node without
-  // a value, grids that do not cover the area, results out of range).
-  std::int32_t ApplyCutAndFill();
+  // a value, grids that do not cover the area, results out of range), and
+  // `refusal` (when given) gets what was refused and at which node.
+  std::int32_t ApplyCutAndFill(std::string* refusal = nullptr);
   // The deeper of the two ellipsoids' lower surfaces (never above the
   // ground) as the sliding surface, then the thickness. 1 done; 0 refused
   // as ApplyCutAndFill.

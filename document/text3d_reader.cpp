@@ -26,6 +26,24 @@ bool ReadLines(const std::filesystem::path& path, std::vector<std::string>& line
   return true;
 }
 
+std::string FileText(const std::filesystem::path& path) { return path.string(); }
+
+std::string CannotReadText(const std::filesystem::path& path) {
+  return "ファイルを読み込めません。\n" + FileText(path);
+}
+
+// "<file>\nの 12 行目を読み込めません。\n「text」\n(why)"; long lines are cut.
+std::string BadLineText(const std::filesystem::path& path, std::size_t number, std::string_view line,
+                        const std::string& why) {
+  std::string shown(line.substr(0, line.find_last_not_of("\r") + 1));
+  if (shown.size() > 80) {
+    std::size_t cut = 80;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    shown = shown.substr(0, cut) + "…";
+  }
+  return FileText(path) + "\nの " + std::to_string(number) + " 行目を読み込めません。\n「" + shown + "」\n(" + why + ")";
+}
+
 }  // namespace
 
 bool CText3DReader::ParseLine(std::string_view line, std::vector<double>& out) {
@@ -46,16 +64,25 @@ bool CText3DReader::ParseLine(std::string_view line, std::vector<double>& out) {
 
 std::int32_t CText3DReader::ReadControlPoints(const std::filesystem::path& path) {
   m_points.clear();
+  m_error.clear();
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return 0;
+  if (!ReadLines(path, lines)) {
+    m_error = CannotReadText(path);
+    return 0;
+  }
   std::vector<double> fields;
   std::vector<double> points;
-  for (const std::string& line : lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
     if (Skipped(line)) continue;
-    if (!ParseLine(line, fields) || fields.size() != 3) return 0;
+    if (!ParseLine(line, fields) || fields.size() != 3) {
+      m_error = BadLineText(path, k + 1, line, "1 行に x y z の 3 つの数値が必要です。");
+      return 0;
+    }
     if (points.size() / 3 >= INT32_MAX) return 0;
     points.insert(points.end(), fields.begin(), fields.end());
   }
+  if (points.empty()) m_error = FileText(path) + "\nに点がありません。";
   m_points = std::move(points);
   return static_cast<std::int32_t>(m_points.size() / 3);
 }
@@ -76,21 +103,36 @@ void CText3DReader::ReadMeshData(const std::filesystem::path& path, std::int32_t
 
 void CText3DReader::ReadSameMeshData(std::int32_t& columns, std::int32_t& rows) {
   m_mesh.clear();
+  m_error.clear();
   m_columns = m_rows = 0;
   columns = rows = 0;
   std::vector<std::string> lines;
-  if (m_meshPath.empty() || !ReadLines(m_meshPath, lines)) return;
+  if (m_meshPath.empty() || !ReadLines(m_meshPath, lines)) {
+    m_error = CannotReadText(m_meshPath);
+    return;
+  }
   std::vector<double> fields;
   std::vector<double> values;
   std::size_t width = 0, count = 0;
-  for (const std::string& line : lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
     if (Skipped(line)) continue;
-    if (!ParseLine(line, fields) || fields.empty()) return;
+    if (!ParseLine(line, fields) || fields.empty()) {
+      m_error = BadLineText(m_meshPath, k + 1, line, "数値だけを空白またはカンマで区切って並べてください。");
+      return;
+    }
     if (count == 0) width = fields.size();
-    if (fields.size() != width || width > INT32_MAX || count >= INT32_MAX) return;
+    if (fields.size() != width) {
+      m_error = BadLineText(m_meshPath, k + 1, line,
+                            "値の数 " + std::to_string(fields.size()) + " が最初の行の " + std::to_string(width) +
+                                " と違います。");
+      return;
+    }
+    if (width > INT32_MAX || count >= INT32_MAX) return;
     values.insert(values.end(), fields.begin(), fields.end());
     ++count;
   }
+  if (count == 0) m_error = FileText(m_meshPath) + "\nに値がありません。";
   m_mesh = std::move(values);
   m_columns = columns = static_cast<std::int32_t>(width);
   m_rows = rows = static_cast<std::int32_t>(count);

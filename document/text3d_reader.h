@@ -11,11 +11,13 @@
 // and array files). Every row must hold the same number of values; blank
 // lines and '#' lines are skipped. Columns = values per row, rows = lines.
 //
-// Any other line makes the whole file unreadable: nothing is read.
+// Any other line makes the whole file unreadable: nothing is read, and
+// LastError names the file and the line.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,11 @@ class CText3DReader {
   // Frees what was read (the remembered mesh path stays).
   void Release();
 
+  // Why the last read gave nothing: the file that could not be read, or
+  // the number and text of its first line that is not what the file must
+  // hold ("" after a read that succeeded).
+  const std::string& LastError() const { return m_error; }
+
   // Splits one line into reals; false when a field is not a number.
   static bool ParseLine(std::string_view line, std::vector<double>& out);
 
@@ -46,4 +53,5 @@ class CText3DReader {
   std::int32_t m_columns = 0;
   std::int32_t m_rows = 0;
   std::filesystem::path m_meshPath;
+  std::string m_error;
 };

@@ -60,6 +60,8 @@ class CKirimoriSystem {
   // depths when nx*ny > 0. A bad size raises platform::BadFormat.
   void Serialize(platform::Archive& ar, std::int32_t version);
 
+  bool operator==(const CKirimoriSystem&) const = default;
+
   // Region tool last selected in the editor: 0 clear, 1 backfill, 2 strip.
   std::int32_t tool = 0;
   // Elevation direction chosen in the editor: 0 along x, 1 along y.

@@ -578,7 +578,8 @@ void CMainFrameController::StartLandslideSimulation() {
   if (output.saveResults != 0) {
     const std::string folder = LandslideResultFolder();
     if (folder.empty()) {
-      Warn(LoadMessageText(1009, 0));
+      // Only a case never saved has no folder: the default lies beside the file.
+      Warn(SaveCaseForResultsText());
       return;
     }
     // A folder whose results could not be cleared is not written into.

@@ -546,6 +546,30 @@ TEST(Controller, ClosingWhileBusyOnlyRequestsTheStop) {
   EXPECT_TRUE(s.controller.QueryClose());
 }
 
+// Starting a case never saved, with no result folder chosen: the results
+// would go beside the data file, so the message asks to save it first and
+// says why; nothing starts.
+TEST(Controller, StartingANeverSavedCaseAsksToSaveItFirst) {
+  Shell s;
+  CDataCalcArea a;
+  a.nx = a.ny = 3;
+  a.dx = a.dy = 10.0;
+  a.UpdateMaximum();
+  s.doc.m_Property.calcArea = a;
+  s.doc.GetField(0).FillMesh(50.0);
+  s.doc.GetField(1).FillMesh(40.0);
+  s.doc.m_Property.calcCondition.analysisMode = 0;
+  s.doc.m_Property.outputSetting.saveResults = 1;
+  s.doc.m_Property.outputSetting.saveFolderText.clear();
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  s.controller.ExecuteCommand(cmd::kStartSimulation);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, SaveCaseForResultsText());
+  EXPECT_EQ(hook.Shown()[0].text.rfind("ファイルを保存してください。", 0), 0u);
+  EXPECT_NE(hook.Shown()[0].text.find("データファイルと同じフォルダ"), std::string::npos);
+  EXPECT_FALSE(s.controller.IsBusy());
+}
+
 TEST(Controller, ProgressIsZeroWhileNotCalculatingAndEmptyTextClears) {
   Shell s;
   s.controller.ShowRunProgress("Step : 3");

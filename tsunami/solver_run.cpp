@@ -64,7 +64,7 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
   }
   // The result folder.
   const fs::path folder = TsunamiResultFolder(settings, rq.dataPath);
-  if (folder.empty()) return Refuse(LoadMessageText(1039, 0), caption);
+  if (folder.empty()) return Refuse(SaveCaseForResultsText(), caption);
   settings.resultFolder = folder.string();
   result.folder = folder;
   if (!settings.IsValid()) return Refuse(LoadMessageText(1041, 0), caption);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "conditions/orbeck_property.h"
+#include "core/messages.h"
 #include "model/field.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
@@ -342,6 +343,20 @@ TEST(SolverRun, RefusalsAndCancel) {
     EXPECT_EQ(hook.Shown().size(), 1u) << c.what;
     EXPECT_EQ(fs::exists(dir / "case_Tsunami"), c.folderMade) << c.what;
   }
+}
+
+// A case never saved without a chosen folder: the message asks to save it
+// and says why (the results go beside the data file).
+TEST(SolverRun, NeverSavedCaseIsAskedToBeSavedFirst) {
+  SmallBasin b;
+  TempDir dir;
+  TsunamiRunRequest rq = Request(b, dir / "case.svt");
+  rq.dataPath.clear();
+  Host host;
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_EQ(RunTsunamiSolver(rq, host).outcome, TsunamiRunOutcome::Refused);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, SaveCaseForResultsText());
 }
 
 TEST(ResultFolder, ClearsOnlyWhatTheSystemWrites) {

@@ -2,6 +2,7 @@
 // the spreadsheet adapter over a real wxGrid.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -93,6 +94,58 @@ TEST_F(ControlsTest, NumericEditChecksWhenLeftAndWarnsAfterTheFocusChange) {
   EXPECT_EQ(edit->GetDouble(), exp_edit::kNoValue);
   other->SetIntRange(8, 0, 9999999, INT_MIN);
   EXPECT_EQ(other->GetInt(), INT_MIN);
+}
+
+// The confirm of a dialog checks its numeric fields again: a click on OK
+// handled before the warning of the field it left is refused with that
+// warning, shown once; an entry never left (OK by the keyboard) is caught
+// as well; hidden, disabled and read-only fields are not checked.
+TEST_F(ControlsTest, ConfirmOfADialogChecksEveryNumericFieldAgain) {
+  CExpEditDialog dlg(frame, wxID_ANY, "confirm");
+  auto* page = new wxPanel(&dlg);
+  auto* cores = new CExpEdit(page, 100, "", wxPoint(10, 10));
+  auto* hidden = new CExpEdit(page, 101, "0", wxPoint(10, 40));
+  auto* disabled = new CExpEdit(page, 102, "0", wxPoint(10, 70));
+  auto* readOnly = new CExpEdit(page, 103, "0", wxPoint(10, 100));
+  for (CExpEdit* e : {cores, hidden, disabled, readOnly}) e->SetIntRange(3, 1, 999, INT_MIN);
+  hidden->Hide();
+  disabled->Disable();
+  readOnly->SetEditable(false);
+  auto* ok = new wxButton(&dlg, wxID_OK, "OK", wxPoint(10, 150));
+  int confirmed = 0;
+  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++confirmed; }, wxID_OK);
+  const auto click = [ok] {
+    wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
+    e.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(e);
+  };
+  platform::ScopedMessageBoxHook boxes;
+  dlg.Show();
+  Pump();
+
+  cores->SetInt(4);
+  Focus(cores, wxEVT_SET_FOCUS, ok);
+  cores->SetValue("0");
+  Focus(cores, wxEVT_KILL_FOCUS, ok);  // its warning waits for the idle time
+  click();                             // and the click comes first
+  EXPECT_EQ(confirmed, 0);
+  Pump();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "数値が範囲外です。\n\n（1 ～ 999 までの範囲で入力してください。）");
+  EXPECT_EQ(boxes.Shown()[0].caption, "入力確認");
+
+  cores->ChangeValue("abc");
+  click();
+  EXPECT_EQ(confirmed, 0);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "値が正しくありません。\n\n（数値を入力してください。）");
+
+  cores->ChangeValue("12");
+  click();
+  Pump();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_TRUE(CheckExpEdits(&dlg));
 }
 
 TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {

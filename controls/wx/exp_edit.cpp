@@ -157,8 +157,10 @@ void CExpEdit::OnKillFocus(wxFocusEvent& event) {
     if (result != exp_edit::kValid) {
       // The warning comes after the focus change has finished: restore the
       // text of the last focus gain and take the focus back then. The
-      // parent hears nothing of this focus loss.
-      CallAfter([this, result] {
+      // parent hears nothing of this focus loss. A confirm that checked
+      // the field in the meantime has shown the warning already.
+      CallAfter([this, result, ticket = ++m_checkTicket] {
+        if (ticket != m_checkTicket) return;
         platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
                                  platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         SetText(m_strSaved);
@@ -176,4 +178,30 @@ void CExpEdit::OnKillFocus(wxFocusEvent& event) {
   wxCommandEvent checked(EVT_EXP_EDIT_CHECKED, GetId());
   checked.SetEventObject(this);
   ProcessWindowEvent(checked);
+}
+
+bool CExpEdit::CheckForConfirm() {
+  if (m_rules.m_nMode == exp_edit::kText || !IsShown() || !IsEnabled() || !IsEditable()) return true;
+  const int result = Validate();
+  if (result == exp_edit::kValid) return true;
+  ++m_checkTicket;  // the warning is shown here
+  m_bChanged = false;
+  platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                           platform::MsgIcon::Warning);
+  SetFocus();
+  SelectAll();
+  return false;
+}
+
+bool CheckExpEdits(wxWindow* root) {
+  if (root == nullptr) return true;
+  if (auto* edit = dynamic_cast<CExpEdit*>(root); edit != nullptr && !edit->CheckForConfirm()) return false;
+  for (wxWindow* child : root->GetChildren())
+    if (!child->IsTopLevel() && !CheckExpEdits(child)) return false;
+  return true;
+}
+
+bool CExpEditDialog::TryBefore(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_OK && !CheckExpEdits(this)) return true;
+  return wxDialog::TryBefore(event);
 }

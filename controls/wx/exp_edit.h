@@ -4,10 +4,16 @@
 // field is left, with a warning and the previous text put back. A passed
 // check is reported to the parent as EVT_EXP_EDIT_CHECKED (the control's
 // id), the parent's notice that the entry is final.
+//
+// A focus check can be outrun: a click on a confirm button may be handled
+// before the warning of the field it left. CheckExpEdits checks every field
+// of a window again, and CExpEditDialog does so before its confirm button
+// (wxID_OK) is handled.
 #pragma once
 
 #include <string>
 
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 
 #include "controls/exp_edit_rules.h"
@@ -34,6 +40,11 @@ class CExpEdit : public wxTextCtrl {
   double GetDouble() const;
   // 0 valid, 1 not a number, 2 out of range, 3 too many decimals.
   int Validate() const;
+  // The check of a confirm: true when the field takes no input (hidden,
+  // disabled, read-only, text mode) or holds a valid entry; else its
+  // warning is shown, the focus goes to it with its text selected, a
+  // warning still waiting from its focus loss is dropped, and false.
+  bool CheckForConfirm();
 
   void SetEditable(bool editable) override;
   bool Enable(bool enable = true) override;
@@ -60,4 +71,20 @@ class CExpEdit : public wxTextCtrl {
   COLORREF m_crBack;
   std::string m_lastGood;      // the last text within the limit
   bool m_settingText = false;  // the program is setting the text
+  unsigned m_checkTicket = 0;  // a waiting focus-loss warning runs only with its ticket
+};
+
+// CheckForConfirm on every CExpEdit within `root` (depth first, in the
+// order of the children): false at the first refused field.
+bool CheckExpEdits(wxWindow* root);
+
+// A dialog whose confirm button (wxID_OK, handled on the dialog or a parent
+// of the button, not on the button itself) is refused while a numeric
+// field of the dialog holds an invalid entry.
+class CExpEditDialog : public wxDialog {
+ public:
+  using wxDialog::wxDialog;
+
+ protected:
+  bool TryBefore(wxEvent& event) override;
 };

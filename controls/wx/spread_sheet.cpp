@@ -3,7 +3,9 @@
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
 
+#include "controls/exp_edit_rules.h"
 #include "controls/wx/control_helpers.h"
+#include "platform/message_box.h"
 
 // The virtual table: every call reads the model (0-based grid rows and
 // columns are the model's 1-based cells).
@@ -86,9 +88,28 @@ CSpreadSheet::CSpreadSheet(wxWindow* parent, wxWindowID id, int cols, int rows, 
   SetTable(m_table, true, wxGridSelectCells);
   Bind(wxEVT_KEY_DOWN, &CSpreadSheet::OnKeyDown, this);
   Bind(wxEVT_CHAR_HOOK, &CSpreadSheet::OnCharHook, this);
+  Bind(wxEVT_GRID_CELL_CHANGING, &CSpreadSheet::OnCellChanging, this);
 }
 
 CSpreadSheet::~CSpreadSheet() = default;
+
+void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
+  const std::string refusal =
+      m_cellCheck ? m_cellCheck(event.GetCol() + 1, event.GetRow() + 1, event.GetString().utf8_string())
+                  : std::string();
+  if (refusal.empty()) {
+    event.Skip();
+    return;
+  }
+  event.Veto();
+  // The warning once the grid has closed its editor.
+  CallAfter([this, refusal, row = event.GetRow(), col = event.GetCol()] {
+    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+    if (row < GetNumberRows() && col < GetNumberCols()) SetGridCursor(row, col);
+    SetFocus();
+  });
+}
 
 void CSpreadSheet::SetMaxCols(int cols) {
   const int oldCols = m_model.GetMaxCols(), oldRows = m_model.GetMaxRows();

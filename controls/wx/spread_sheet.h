@@ -6,8 +6,12 @@
 // whole row or column). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
 // tab-separated text; Delete empties the selected cells; locked cells
 // cannot be edited; Esc in a cell's editor ends that edit and nothing else.
+// A cell check, when set, refuses typed text with a message and keeps the
+// cell as it was.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <utility>
 
 #include <wx/grid.h>
@@ -63,13 +67,21 @@ class CSpreadSheet : public wxGrid, public ISheet {
   CSheetModel& Model() { return m_model; }
   const CSheetModel& Model() const { return m_model; }
 
+  // The check of a cell typed into (1-based column and row, the new text):
+  // "" takes the text; otherwise the cell keeps its old text, the message
+  // is shown (caption "入力確認", warning icon) and the cell stays current.
+  using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
+  void SetCellCheck(CellCheck check) { m_cellCheck = std::move(check); }
+
  private:
   void DrawColLabel(wxDC& dc, int col) override;
   void OnKeyDown(wxKeyEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  void OnCellChanging(wxGridEvent& event);
   void SizeChanged();
   void Changed();
 
   CSheetModel m_model;
   CSheetTable* m_table = nullptr;
+  CellCheck m_cellCheck;
 };

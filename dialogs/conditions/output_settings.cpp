@@ -200,9 +200,14 @@ void CLandslideOutputModel::Load(const CDataOutputSetting& s) {
   st.SetText(kNote, s.comment);
   st.SetCheck(kSaveResults, s.saveResults != 0);
   st.SetCheck(kNoViewUpdate, s.noViewUpdateWhileSaving != 0);
-  st.SetText(kSaveFolderLabel, tsunami_cond::FolderLabelText(s.saveFolderText));
+  SetSaveFolder(s.saveFolderText);
   ApplySaveEnabling(s.saveResults != 0);
   st.SetNumber(kWaitTime, s.resultWaitTime, 2);
+}
+
+void CLandslideOutputModel::SetSaveFolder(const std::string& folder) {
+  m_saveFolder = folder;
+  m_states.SetText(kSaveFolderLabel, tsunami_cond::FolderLabelText(folder));
 }
 
 void CLandslideOutputModel::ApplySaveEnabling(bool save) {
@@ -319,7 +324,7 @@ std::optional<platform::MessageBoxRequest> CLandslideOutputModel::Store(CDataOut
   if (rate >= 1) s.aviFrameRate = rate;
   s.saveResults = st.Checked(kSaveResults) ? 1 : 0;
   s.noViewUpdateWhileSaving = st.Checked(kNoViewUpdate) ? 1 : 0;
-  s.saveFolderText = tsunami_cond::FolderFromLabel(st.Text(kSaveFolderLabel));
+  s.saveFolderText = m_saveFolder;
   s.resultWaitTime = RoundToDecimals(st.Number(kWaitTime), 2);
   if (s.resultWaitTime < 0.0) s.resultWaitTime = 0.0;
   if (s.saveResults != 0) s.intervalByTime = 1;

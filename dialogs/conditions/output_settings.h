@@ -120,11 +120,16 @@ class CLandslideOutputModel {
   // OK: on success the record and the period are replaced; otherwise the
   // message and nothing changes.
   std::optional<platform::MessageBoxRequest> Store(CDataOutputSetting& s, double& period) const;
+  // The folder the results are saved in ("" the default) and its label.
+  const std::string& SaveFolder() const { return m_saveFolder; }
+  void SetSaveFolder(const std::string& folder);
 
   CControlStates m_states;
 
  private:
   void ApplySaveEnabling(bool save);
+
+  std::string m_saveFolder;
 };
 
 }  // namespace output_set

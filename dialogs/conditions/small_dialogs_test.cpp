@@ -157,3 +157,51 @@ TEST(ViewSlider, BoxesTrackbarsAndHistory) {
   m.ResetView();
   EXPECT_EQ(m.m_current.rotationX, 45);
 }
+
+// History cells hold numbers in their column's range: a cell typed wrong is
+// refused, and a row holding one is not taken out (nothing changes).
+TEST(ViewSlider, HistoryCellsAreCheckedWhenTypedAndTakenOut) {
+  using namespace view_slider;
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  const struct {
+    int column;
+    std::string text;
+    std::string refusal;
+  } cells[] = {
+      {1, "-999999", ""},
+      {3, "99999999", ""},
+      {2, "100000000", "数値が範囲外です。\n\n（-999999 ～ 99999999 までの範囲で入力してください。）"},
+      {4, "360", ""},
+      {5, "-360", ""},
+      {6, "361", "数値が範囲外です。\n\n（-360 ～ 360 までの範囲で入力してください。）"},
+      {4, "abc", notNumber},
+      {4, "", ""},  // an empty cell leaves its value
+      {7, "0.001", ""},
+      {7, "999.999", ""},
+      {7, "-7", "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）"},
+      {7, "0", "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）"},
+      {7, "1e3", "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）"},
+      {7, "2x", notNumber},
+      {8, "任意のコメント", ""},
+      {8, std::string(60, 'a'), ""},
+      {8, std::string(61, 'a'), "コメントが長すぎます。\n\n（60 文字以内で入力してください。）"},
+  };
+  for (const auto& c : cells) EXPECT_EQ(CheckHistoryCell(c.column, c.text), c.refusal) << c.column << " " << c.text;
+
+  CViewSliderModel m;
+  CSheetModel sheet(kCols, kRows);
+  m.InitSheet(sheet);
+  m.ShowValues();
+  m.m_current.zoom = 1.5;
+  ASSERT_TRUE(m.SaveToHistory(sheet, 2));
+  for (const char* zoom : {"-7", "abc"}) {
+    sheet.SetText(7, 2, zoom);
+    std::string refusal;
+    EXPECT_FALSE(m.TakeFromHistory(sheet, 2, &refusal));
+    EXPECT_EQ(refusal.rfind("視点の履歴 2 行目の「Zoom」を取り出せません。\n\n", 0), 0u) << refusal;
+    EXPECT_EQ(m.m_current.zoom, 1.5);
+  }
+  sheet.SetText(7, 2, "2.250");
+  EXPECT_TRUE(m.TakeFromHistory(sheet, 2));
+  EXPECT_EQ(m.m_current.zoom, 2.25);
+}

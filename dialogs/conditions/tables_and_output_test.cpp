@@ -271,7 +271,12 @@ TEST(OutputSettings, LandslideRefusalsAndClamps) {
     s.saveResults = 0;
     m.Load(s);
     m.OnIntervalBasis(c.basis);
-    for (const auto& t : c.texts) m.m_states.SetText(t.first, t.second);
+    for (const auto& t : c.texts) {
+      if (t.first == kSaveFolderLabel)
+        m.SetSaveFolder(t.second);
+      else
+        m.m_states.SetText(t.first, t.second);
+    }
     double period = 77;
     const CDataOutputSetting before = s;
     const auto box = m.Store(s, period);
@@ -280,6 +285,17 @@ TEST(OutputSettings, LandslideRefusalsAndClamps) {
     if (box) {
       EXPECT_EQ(period, 77) << c.name;
     }
+  }
+  {
+    // The save folder is kept beside its label, "[" and all.
+    CLandslideOutputModel m;
+    CDataOutputSetting s;
+    s.saveFolderText = "/tmp/out [1]";
+    m.Load(s);
+    EXPECT_EQ(m.m_states.Text(kSaveFolderLabel), "/tmp/out [1]");
+    double period = 0;
+    ASSERT_FALSE(m.Store(s, period));
+    EXPECT_EQ(s.saveFolderText, "/tmp/out [1]");
   }
   CLandslideOutputModel m;
   CDataOutputSetting s;

@@ -1,5 +1,6 @@
 #include "dialogs/conditions/tsunami_conditions.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -34,10 +35,6 @@ std::string FolderLabelText(const std::string& folder) {
   return folder.empty() ? LoadMessageText(1040, 0) : folder;
 }
 
-std::string FolderFromLabel(const std::string& label) {
-  return label.find('[') != std::string::npos ? std::string() : label;
-}
-
 std::string ChosenFolderText(const std::string& path) {
   if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
   return path;
@@ -46,11 +43,13 @@ std::string ChosenFolderText(const std::string& path) {
 std::int32_t LastStepFor(double calcTime, double timeStep, std::int32_t interval) {
   if (calcTime == kNoValue || timeStep == kNoValue || !(timeStep > 0.0) || interval <= 0)
     return 0;
-  const double ratio = calcTime / timeStep;
+  double ratio = calcTime / timeStep;
   if (!std::isfinite(ratio) || std::fabs(ratio) > 2.0e9) return 0;
-  const double r = RoundToMultiple(ratio, interval);
-  const auto k = static_cast<std::int64_t>(r);
-  const std::int64_t last = static_cast<double>(k) > ratio ? k - interval : k;
+  // Both times are decimals typed with a few places; their binary
+  // quotient may miss a whole number by a few units of the last place.
+  const double whole = std::round(ratio);
+  if (std::fabs(ratio - whole) <= 1e-9 * std::max(1.0, std::fabs(whole))) ratio = whole;
+  const std::int64_t last = static_cast<std::int64_t>(std::floor(ratio / interval)) * interval;
   if (last < INT_MIN || last > INT_MAX) return 0;
   return static_cast<std::int32_t>(last);
 }
@@ -171,12 +170,17 @@ void CTsunamiConditionsModel::Load(const CDataTsunamiSetting& s) {
   st.SetText(kManning, s.manning == kNoValue ? "" : FormatDecimals(s.manning, 3));
   st.SetCheck(kManningPerMesh, s.manningMap != 0);
   st.SetRadio({kWideArea, kNarrowArea}, s.boundaryMode == 1 ? 1 : 0);
-  st.SetText(kFolderLabel, FolderLabelText(s.chosenResultFolder));
+  SetFolder(s.chosenResultFolder);
   if (m_bWithFaults) {
     st.SetRadio({kNoHorizontal, kWithHorizontal}, s.horizontalEffect == 1 ? 1 : 0);
   } else {
     ApplyManningEnabling();
   }
+}
+
+void CTsunamiConditionsModel::SetFolder(const std::string& folder) {
+  m_folder = folder;
+  m_states.SetText(kFolderLabel, FolderLabelText(folder));
 }
 
 void CTsunamiConditionsModel::ApplyManningEnabling() {
@@ -185,8 +189,9 @@ void CTsunamiConditionsModel::ApplyManningEnabling() {
   m_states.Enable(kManningMeshButton, perMesh);
 }
 
-std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(
-    CDataTsunamiSetting& s, const ISheet& boundary) const {
+std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(CDataTsunamiSetting& s,
+                                                                           const ISheet& boundary) {
+  m_nRefusedField = 0;
   const CControlStates& st = m_states;
   s.cpuCores = ReadIntOr(st.Text(kCpuCores), INT_MIN);
   s.calcTime = ReadRealOr(st.Text(kCalcTime), kNoValue);
@@ -199,19 +204,39 @@ std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(
   s.boundaryMode = st.Checked(kNarrowArea) ? 1 : 0;
   for (int side = 0; side < 4; ++side)
     SideFlag(s, side) = boundary.GetText(1, side + 1).empty() ? 1 : 0;
-  s.chosenResultFolder = FolderFromLabel(st.Text(kFolderLabel));
+  s.chosenResultFolder = m_folder;
   if (m_bWithFaults) s.horizontalEffect = st.Checked(kWithHorizontal) ? 1 : 0;
 
   platform::MessageBoxRequest box;
   box.icon = platform::MsgIcon::Warning;
   box.buttons = platform::MsgButtons::Ok;
+  box.caption = kInputCheckCaption;
+  const auto refuse = [&](int field, std::string text) {
+    m_nRefusedField = field;
+    box.text = std::move(text);
+    return box;
+  };
+  // The values a run cannot do without.
+  const struct {
+    int field;
+    bool empty;
+    const char* name;
+  } needed[] = {{kCpuCores, s.cpuCores == INT_MIN, "計算時の CPU コアの数"},
+                {kCalcTime, s.calcTime == kNoValue, "計算時間"},
+                {kTimeStep, s.timeStep == kNoValue, "1ステップあたりの時間"},
+                {kOutputInterval, s.outputInterval == INT_MIN, "データ出力間隔"}};
+  for (const auto& n : needed)
+    if (n.empty) return refuse(n.field, std::string("「") + n.name + "」を入力してください。");
   // A step the case file's fixed column cannot carry (0 at three decimals)
   // is refused here, not only when a run starts.
-  if (s.timeStep != kNoValue && !IsWritableTimeStep(s.timeStep)) {
-    box.caption = kInputCheckCaption;
-    box.text = kTimeStepRangeText;
-    return box;
-  }
+  if (!IsWritableTimeStep(s.timeStep)) return refuse(kTimeStep, kTimeStepRangeText);
+  if (s.timeStep > s.calcTime)
+    return refuse(kTimeStep, "1ステップあたりの時間が計算時間より長いため、計算するステップがありません。");
+  if (s.lastStep <= 0)
+    return refuse(kOutputInterval,
+                  "計算時間が「1ステップあたりの時間」×「データ出力間隔」より短いため、"
+                  "出力するステップがありません。");
+  m_nRefusedField = 0;
   box.caption = kFolderErrorCaption;
   if (!m_bWithFaults && !s.chosenResultFolder.empty() &&
       s.chosenResultFolder == s.landslideResultFolder) {

@@ -55,19 +55,20 @@ struct FaultRow {
 };
 const std::array<FaultRow, kFaultRows>& FaultRows();
 
-// The label of a result folder: the folder, or message 1040 when empty;
-// and back: a label holding "[" (message 1040) means the default folder.
+// The label of a result folder: the folder, or message 1040 when empty.
+// The label is only shown: the folder itself is kept beside it, so a
+// folder whose name holds "[" stays what it is.
 std::string FolderLabelText(const std::string& folder);
-std::string FolderFromLabel(const std::string& label);
 // The chooser's answer as the label takes it: one trailing '/' removed
 // (except from "/" itself).
 std::string ChosenFolderText(const std::string& path);
 
 // The last step: the largest multiple of the output interval that does not
-// exceed calculation time / time step. Values that give no such ratio (an
-// unset or non-positive time step or interval, an unset calculation time,
-// a ratio beyond the int32 range) give 0; the run's validity check refuses
-// such settings later.
+// exceed calculation time / time step. A quotient within a relative 1e-9 of
+// a whole number counts as that number, so that 28 s / 0.14 s is 200 steps
+// although its binary quotient lies just below. Values that give no such
+// ratio (an unset or non-positive time step or interval, an unset
+// calculation time, a ratio beyond the int32 range) give 0.
 std::int32_t LastStepFor(double calcTime, double timeStep, std::int32_t interval);
 
 // The boundary sheet (5 x 3 with headers): cell (flag + 1, side + 1)
@@ -100,16 +101,25 @@ class CTsunamiConditionsModel {
   // is clear, the mesh button while it is checked.
   void ApplyManningEnabling();
   // Reads the controls and the boundary sheet into the settings (they stay
-  // there even when the folder is refused), then checks the folder: the
-  // message to show when refused, nothing when accepted.
-  std::optional<platform::MessageBoxRequest> Store(CDataTsunamiSetting& settings,
-                                                   const ISheet& boundary) const;
+  // there even when refused), then checks them: an empty CPU-core count,
+  // calculation time, time step or output interval, a time step the case
+  // file cannot carry, a run without a step or without an output step, and
+  // the folder. The message to show when refused (RefusedField() then names
+  // the edit to put the focus on, 0 for the folder), nothing when accepted.
+  std::optional<platform::MessageBoxRequest> Store(CDataTsunamiSetting& settings, const ISheet& boundary);
+  int RefusedField() const { return m_nRefusedField; }
+
+  // The result folder ("" the default folder) and its label.
+  const std::string& Folder() const { return m_folder; }
+  void SetFolder(const std::string& folder);
 
   bool WithFaults() const { return m_bWithFaults; }
   CControlStates m_states;
 
  private:
   bool m_bWithFaults;
+  std::string m_folder;
+  int m_nRefusedField = 0;
 };
 
 }  // namespace tsunami_cond

@@ -14,16 +14,47 @@
 
 using namespace tsunami_cond;
 
+namespace {
+
+// Settings a run can use: 600 s at 0.25 s per step.
+CDataTsunamiSetting Runnable() {
+  CDataTsunamiSetting s;
+  s.calcTime = 600;
+  s.timeStep = 0.25;
+  return s;
+}
+
+}  // namespace
+
 TEST(TsunamiConditions, LastStepIsTheLargestMultipleNotBeyondTheRatio) {
   struct Case {
     double time, step;
     int interval, last;
   } cases[] = {{600, 0.25, 100, 2400}, {610, 0.25, 100, 2400}, {625, 0.25, 100, 2500},
                {599.9, 1, 100, 500},   {0, 0.5, 10, 0},       // nothing to run
-               {600, 0, 100, 0},       {600, kNoValue, 100, 0}, {kNoValue, 1, 100, 0},
-               {600, 1, 0, 0},         {600, 1, INT_MIN, 0},  {1e12, 1e-9, 100, 0}};
+               {28, 0.14, 10, 200},    {28, 0.14, 1, 200},    // 28 / 0.14 = 199.99999999999997
+               {27.9, 0.14, 10, 190},  {0.3, 0.1, 1, 3},      {600, 0, 100, 0},
+               {600, kNoValue, 100, 0}, {kNoValue, 1, 100, 0}, {600, 1, 0, 0},
+               {600, 1, INT_MIN, 0},   {1e12, 1e-9, 100, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(LastStepFor(c.time, c.step, c.interval), c.last) << c.time << " " << c.step;
+}
+
+// Every whole run time of 1 to 600 s over every step of 0.01 to 1 s that
+// divides it exactly: the last step is the exact step count (interval 1)
+// and its largest multiple of 10.
+TEST(TsunamiConditions, LastStepOfExactMultiplesSweep) {
+  int checked = 0;
+  for (int seconds = 1; seconds <= 600; ++seconds)
+    for (int hundredths = 1; hundredths <= 100; ++hundredths) {
+      if ((seconds * 100) % hundredths != 0) continue;
+      const int steps = seconds * 100 / hundredths;
+      const double step = hundredths / 100.0;
+      ASSERT_EQ(LastStepFor(seconds, step, 1), steps) << seconds << " / " << step;
+      ASSERT_EQ(LastStepFor(seconds, step, 10), steps / 10 * 10) << seconds << " / " << step;
+      ++checked;
+    }
+  EXPECT_GT(checked, 5000);
 }
 
 TEST(TsunamiConditions, LoadAndStoreThePlainVariant) {
@@ -51,7 +82,7 @@ TEST(TsunamiConditions, LoadAndStoreThePlainVariant) {
   EXPECT_EQ(boundary.GetText(2, 3), "開放");
   BoundarySheetClick(boundary, 1, 0);
   BoundarySheetClick(boundary, 2, 4);
-  m.m_states.SetText(kCpuCores, "");
+  m.m_states.SetText(kCpuCores, "3");
   m.m_states.SetRadio({kWideArea, kNarrowArea}, 1);
   CDataTsunamiSetting out = s;
   ASSERT_FALSE(m.Store(out, boundary));
@@ -59,7 +90,7 @@ TEST(TsunamiConditions, LoadAndStoreThePlainVariant) {
   EXPECT_EQ(out.openTop, 0);
   EXPECT_EQ(out.openLeft, 0);
   EXPECT_EQ(out.openRight, 1);
-  EXPECT_EQ(out.cpuCores, INT_MIN);  // an empty field keeps its empty value
+  EXPECT_EQ(out.cpuCores, 3);
   EXPECT_EQ(out.lastStep, 2400);
   EXPECT_EQ(out.firstStep, 0);
   EXPECT_EQ(out.boundaryMode, 1);
@@ -83,7 +114,7 @@ TEST(TsunamiConditions, FolderChecks) {
   };
   for (const Case& c : cases) {
     CTsunamiConditionsModel m(c.faults);
-    CDataTsunamiSetting s;
+    CDataTsunamiSetting s = Runnable();
     s.landslideResultFolder = c.landslide;
     s.chosenResultFolder = c.folder;
     m.Load(s);
@@ -97,29 +128,69 @@ TEST(TsunamiConditions, FolderChecks) {
   EXPECT_EQ(ChosenFolderText("/"), "/");
 }
 
-// The case file carries the time step with three decimals: a step that
-// shows there as 0.000 cannot run and is refused when it is entered.
-TEST(TsunamiConditions, TimeStepTheCaseFileCannotCarryIsRefused) {
+// Values a run cannot do without are refused at OK, with the edit to put
+// the focus on: empty fields, a time step the case file cannot carry (it
+// shows there as 0.000), a step longer than the run, a run shorter than
+// one output interval.
+TEST(TsunamiConditions, ValuesARunCannotUseAreRefused) {
   CSheetModel boundary(2, 4);
+  const std::string noOutput =
+      "計算時間が「1ステップあたりの時間」×「データ出力間隔」より短いため、出力するステップがありません。";
   const struct {
+    int field;
     const char* typed;
-    bool refused;
-  } cases[] = {{"0.250", false}, {"0.001", false}, {"9999.999", false}, {"", false},
-               {"0", true},      {"0.000", true},  {"0.0004", true},    {"-1", true}};
+    std::string message;  // empty: accepted
+    int focus;
+  } cases[] = {
+      {kTimeStep, "0.250", "", 0},
+      {kTimeStep, "0.001", "", 0},
+      {kTimeStep, "6.000", "", 0},
+      {kTimeStep, "0", kTimeStepRangeText, kTimeStep},
+      {kTimeStep, "0.000", kTimeStepRangeText, kTimeStep},
+      {kTimeStep, "0.0004", kTimeStepRangeText, kTimeStep},
+      {kTimeStep, "-1", kTimeStepRangeText, kTimeStep},
+      {kTimeStep, "9999.999", "1ステップあたりの時間が計算時間より長いため、計算するステップがありません。", kTimeStep},
+      {kTimeStep, "", "「1ステップあたりの時間」を入力してください。", kTimeStep},
+      {kCalcTime, "", "「計算時間」を入力してください。", kCalcTime},
+      {kCalcTime, "10.0", noOutput, kOutputInterval},
+      {kCpuCores, "", "「計算時の CPU コアの数」を入力してください。", kCpuCores},
+      {kOutputInterval, "", "「データ出力間隔」を入力してください。", kOutputInterval},
+  };
   for (const auto& c : cases) {
     for (bool faults : {false, true}) {
       CTsunamiConditionsModel m(faults);
-      CDataTsunamiSetting s;
+      CDataTsunamiSetting s = Runnable();
       m.Load(s);
-      m.m_states.SetText(kTimeStep, c.typed);
+      m.m_states.SetText(c.field, c.typed);
       const auto box = m.Store(s, boundary);
-      EXPECT_EQ(box.has_value(), c.refused) << c.typed;
+      EXPECT_EQ(box ? box->text : "", c.message) << c.field << " " << c.typed;
+      EXPECT_EQ(m.RefusedField(), c.focus) << c.typed;
       if (box) {
-        EXPECT_EQ(box->text, kTimeStepRangeText);
         EXPECT_EQ(box->caption, kInputCheckCaption);
       }
     }
   }
+}
+
+// The folder is kept beside its label: a name holding "[" is not taken for
+// the default folder's text.
+TEST(TsunamiConditions, FolderWithABracketIsKept) {
+  CSheetModel boundary(2, 4);
+  CTsunamiConditionsModel m(false);
+  CDataTsunamiSetting s = Runnable();
+  s.chosenResultFolder = "/tmp/run [2]";
+  m.Load(s);
+  EXPECT_EQ(m.m_states.Text(kFolderLabel), "/tmp/run [2]");
+  s.chosenResultFolder.clear();
+  ASSERT_FALSE(m.Store(s, boundary));
+  EXPECT_EQ(s.chosenResultFolder, "/tmp/run [2]");
+  m.SetFolder("/data/[new]");
+  ASSERT_FALSE(m.Store(s, boundary));
+  EXPECT_EQ(s.chosenResultFolder, "/data/[new]");
+  m.SetFolder("");
+  EXPECT_EQ(m.m_states.Text(kFolderLabel), LoadMessageText(1040, 0));
+  ASSERT_FALSE(m.Store(s, boundary));
+  EXPECT_EQ(s.chosenResultFolder, "");
 }
 
 TEST(TsunamiConditions, FaultSheetAddDeleteAndReadBack) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/exp_edit_rules.h"
 #include "controls/sheet_cells.h"
 #include "core/file_helpers.h"
 #include "core/numeric.h"
@@ -25,7 +26,18 @@ double Whole(double v) {
   return std::isfinite(t) ? t : 0.0;
 }
 
+const char* const kColumnNames[kCols] = {"X", "Y", "Z", "Angle X", "Angle Y", "Angle Z", "Zoom", "Comment"};
+
 }  // namespace
+
+std::string CheckHistoryCell(int column, std::string_view text) {
+  if (column >= 1 && column <= 3) return CheckCellNumber(text, 0, -999999, 99999999, true);
+  if (column >= 4 && column <= 6) return CheckCellNumber(text, 0, -kAngleLimit, kAngleLimit, true);
+  if (column == 7) return CheckCellNumber(text, 3, 0.001, 999.999, true);
+  if (column == 8 && exp_edit::Utf8CharCount(text) > kCommentLength)
+    return "コメントが長すぎます。\n\n（" + std::to_string(kCommentLength) + " 文字以内で入力してください。）";
+  return {};
+}
 
 void CViewSliderModel::InitSheet(ISheet& sheet) const {
   if (sheet.GetMaxCols() < kCols) sheet.SetMaxCols(kCols);
@@ -106,8 +118,15 @@ bool CViewSliderModel::SaveToHistory(ISheet& sheet, int row) {
   return true;
 }
 
-bool CViewSliderModel::TakeFromHistory(const ISheet& sheet, int row) {
+bool CViewSliderModel::TakeFromHistory(const ISheet& sheet, int row, std::string* refusal) {
   if (row < 1 || row > kRows) return false;
+  for (int c = 1; c <= kCols; ++c) {
+    const std::string why = CheckHistoryCell(c, sheet.GetText(c, row));
+    if (why.empty()) continue;
+    if (refusal != nullptr)
+      *refusal = "視点の履歴 " + std::to_string(row) + " 行目の「" + kColumnNames[c - 1] + "」を取り出せません。\n\n" + why;
+    return false;
+  }
   double* targets[7] = {&m_current.offsetX,   &m_current.offsetY,   &m_current.offsetZ,
                         &m_current.rotationX, &m_current.rotationY, &m_current.rotationZ,
                         &m_current.zoom};

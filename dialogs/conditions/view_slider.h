@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "conditions/draw_records.h"
 #include "controls/sheet_model.h"
@@ -34,6 +36,13 @@ enum : int {
 inline constexpr int kRows = 5;
 inline constexpr int kCols = 8;
 inline constexpr int kAngleLimit = 360;
+inline constexpr int kCommentLength = 60;
+
+// The check of a history cell (column 1 to 8) typed into or taken out:
+// offsets -999999 to 99999999, angles -360 to 360, zoom 0.001 to 999.999,
+// each a number or empty; a comment of at most 60 characters. "" when
+// accepted, else the warning.
+std::string CheckHistoryCell(int column, std::string_view text);
 
 class CViewSliderModel {
  public:
@@ -60,7 +69,9 @@ class CViewSliderModel {
   // "↓ 履歴登録" and "↑ 取り出し" on the sheet's active row; a row outside
   // 1 .. 5 does nothing (false).
   bool SaveToHistory(ISheet& sheet, int row);
-  bool TakeFromHistory(const ISheet& sheet, int row);
+  // Take-out refuses a row with a cell CheckHistoryCell refuses: nothing
+  // changes and `refusal` (when given) names the cell and says why.
+  bool TakeFromHistory(const ISheet& sheet, int row, std::string* refusal = nullptr);
   // The Delete key on the active row.
   bool ClearRow(ISheet& sheet, int row);
 };

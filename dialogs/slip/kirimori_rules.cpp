@@ -6,6 +6,7 @@
 #include "controls/sheet_cells.h"
 #include "core/numeric.h"
 #include "dialogs/slip/draw_figure.h"
+#include "document/orbeck_doc.h"
 #include "model/contour.h"
 #include "model/field.h"
 #include "model/line_obj.h"
@@ -240,6 +241,24 @@ CKirimoriSystem CKirimoriDialogData::BuildResult(const ISheet& sheet) const {
       out.depths[k] = std::isfinite(d) ? d : 0.0;
     }
   out.ApplyModes();
+  return out;
+}
+
+StoreOutcome StoreInCase(COrbeckDoc& doc, const CKirimoriSystem& work, bool apply, bool clearAreas) {
+  StoreOutcome out;
+  CKirimoriSystem& cut = doc.m_Property.cutAndFill;
+  out.changed = !(cut == work);
+  cut.Copy(work);
+  if (!apply) return out;
+  if (doc.ApplyCutAndFill(&out.refusal) == 0) return out;
+  out.applied = out.changed = true;
+  CDataFieldDraw& d = doc.m_Property.fieldDraw;
+  d.surfaceSelection = 4;
+  d.editedValueKind = 1;
+  d.editedSurface = 1;
+  doc.UpdateContours();
+  cut.ClearDepths();
+  if (clearAreas) cut.ClearModes();
   return out;
 }
 

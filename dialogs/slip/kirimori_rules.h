@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "conditions/calc_area.h"
@@ -14,6 +15,8 @@
 #include "core/color.h"
 #include "model/free_section.h"
 #include "model/point_arrays.h"
+
+class COrbeckDoc;
 
 class CDrawFigureObject;
 class CContourList;
@@ -89,5 +92,17 @@ class CKirimoriDialogData {
   std::int32_t m_nCurrentRow = 1;
   bool m_bMouseInput = false;
 };
+
+// What OK of the cut-and-fill dialog does to the case: the dialog's marks
+// and depths replace the case's, and when `apply` the depths are applied to
+// the ground (the sliding surface then shows the old ground; the depths,
+// and the marks when `clearAreas`, are cleared). A refused application
+// changes no surface and gives the reason.
+struct StoreOutcome {
+  bool applied = false;
+  bool changed = false;  // the case changed (marks, depths or surfaces)
+  std::string refusal;   // why the application was refused
+};
+StoreOutcome StoreInCase(COrbeckDoc& doc, const CKirimoriSystem& work, bool apply, bool clearAreas);
 
 }  // namespace kirimori

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "controls/sheet_cells.h"
+#include "document/orbeck_doc.h"
 
 namespace {
 
@@ -177,6 +178,51 @@ TEST(CutAndFillDialog, RefusesABulkAssignmentWithoutABlockAndAGridOfAnotherSize)
   e.m_nMode = 1;
   const std::vector<int> before = e.m_modes;
   if (!e.AssignSelection(none)) EXPECT_EQ(e.m_modes, before);
+}
+
+// OK of the cut-and-fill dialog: a refused application says what and
+// where, changes no surface, and leaves the case unmodified when the marks
+// and depths are what the case held.
+TEST(KirimoriStore, RefusedApplicationSaysWhereAndChangesNoSurface) {
+  COrbeckDoc doc;
+  CDataCalcArea a;
+  a.nx = a.ny = 3;
+  a.dx = a.dy = 10.0;
+  a.UpdateMaximum();
+  doc.m_Property.calcArea = a;
+  doc.GetField(0).FillMesh(50.0);
+  doc.GetField(1).FillMesh(40.0);
+  doc.m_Property.cutAndFill.Allocate(3, 3);
+  CKirimoriSystem work;
+  work.Allocate(3, 3);
+  EXPECT_FALSE(kirimori::StoreInCase(doc, work, false, false).changed);
+
+  work.DepthAt(1, 2) = 99990.0;
+  kirimori::StoreOutcome out = kirimori::StoreInCase(doc, work, true, true);
+  EXPECT_FALSE(out.applied);
+  EXPECT_TRUE(out.changed);  // the new depths are kept for another try
+  EXPECT_NE(out.refusal.find("メッシュ (X=2, Y=3) の切盛後の標高 100040.000 m が ±99999.999 m を超えます"),
+            std::string::npos)
+      << out.refusal;
+  EXPECT_EQ(doc.GetField(0).GetNodeValue(1, 2), 50.0);
+  // The same refused again changes nothing.
+  out = kirimori::StoreInCase(doc, work, true, true);
+  EXPECT_FALSE(out.changed);
+  EXPECT_FALSE(out.refusal.empty());
+
+  work.DepthAt(1, 2) = 1.0;
+  doc.GetField(0).SetNodeValue(2, 0, kNoValue);
+  out = kirimori::StoreInCase(doc, work, true, true);
+  EXPECT_NE(out.refusal.find("メッシュ (X=3, Y=1) に地表面の標高がありません"), std::string::npos) << out.refusal;
+  EXPECT_EQ(doc.GetField(1).GetNodeValue(1, 2), 40.0);
+
+  doc.GetField(0).SetNodeValue(2, 0, 50.0);
+  out = kirimori::StoreInCase(doc, work, true, true);
+  EXPECT_TRUE(out.applied);
+  EXPECT_TRUE(out.changed);
+  EXPECT_EQ(out.refusal, "");
+  EXPECT_EQ(doc.GetField(0).GetNodeValue(1, 2), 51.0);
+  EXPECT_EQ(doc.m_Property.cutAndFill.DepthAt(1, 2), 0.0);
 }
 
 }  // namespace

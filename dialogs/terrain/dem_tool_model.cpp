@@ -112,8 +112,11 @@ DemGrid CDemToolModel::ReadGrid(const ISheet& g) {
   d.ny = nodes(SheetGetDouble(g, kGrid, 2, 0.0));
   d.shiftX = SheetGetDouble(g, kShift, 1, 0.0);
   d.shiftY = SheetGetDouble(g, kShift, 2, 0.0);
-  d.widthScale = SheetGetDouble(g, kWidthScale, 1, 0.0);
-  d.heightScale = SheetGetDouble(g, kHeightScale, 1, 0.0);
+  const auto scale = [&g](int column) {
+    return platform::ParseDouble(g.GetText(column, 1)).value_or(std::nan(""));
+  };
+  d.widthScale = scale(kWidthScale);
+  d.heightScale = scale(kHeightScale);
   return d;
 }
 
@@ -122,6 +125,9 @@ std::optional<std::string> CDemToolModel::CheckGrid(DemGrid& d, bool* snapped) {
   const bool finite = std::isfinite(d.minX) && std::isfinite(d.maxX) && std::isfinite(d.minY) &&
                       std::isfinite(d.maxY) && std::isfinite(d.dx) && std::isfinite(d.dy);
   if (!finite || d.dx <= 0 || d.dy <= 0 || d.nx < 2 || d.ny < 2) return LoadMessageText(1206, 0);
+  // A pitch scaled by 0 would collapse the case's area to one line.
+  if (!(std::isfinite(d.widthScale) && d.widthScale > 0)) return std::string(kWidthScaleText);
+  if (!(std::isfinite(d.heightScale) && d.heightScale > 0)) return std::string(kHeightScaleText);
   if (d.nx > kMaxNodesPerAxis || d.ny > kMaxNodesPerAxis || d.nx * d.ny > kMaxCalcAreaNodes)
     return platform::Format("(Mesh Count) The number of nodes may be at most %d per direction and %d in all.",
                             kMaxNodesPerAxis, static_cast<int>(kMaxCalcAreaNodes));

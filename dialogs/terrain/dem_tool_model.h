@@ -44,6 +44,15 @@ struct DemRange {
 // whenever the range changed, with rangeChanged set, while scanning).
 using DemProgress = std::function<void(std::int64_t lines, double seconds, const DemRange* range)>;
 
+// A scale that is not a finite positive number.
+inline constexpr const char* kWidthScaleText = "Width Scale を正の数にしてください。";
+inline constexpr const char* kHeightScaleText = "Height Scale を正の数にしてください。";
+// Scanning or making without a file chosen.
+inline constexpr const char* kChooseFileFirstText =
+    "読み込むファイルが選ばれていません。\n先に「Control Point Data 読込」でファイルを選んでください。";
+// The progress text after a scan: the pitch is still to be given.
+inline constexpr const char* kScannedText = "Finish Reading : Point %d   Pitch を入力してください。";
+
 class CDemToolModel {
  public:
   static constexpr int kGridCols = 7;
@@ -64,7 +73,8 @@ class CDemToolModel {
   // The grid checked as OK does it: nothing when it may be used (maxima
   // snapped when `snapped` is given and they were off the pitch), else the
   // message to show. Counts above 9999 per axis or above the largest case
-  // mesh are refused as well.
+  // mesh are refused as well, and so are scales that are not finite
+  // positive numbers (an empty or non-numeric scale cell reads as NaN).
   static std::optional<std::string> CheckGrid(DemGrid& grid, bool* snapped);
   // The calculation area the grid becomes (the case's capacity kept).
   static CDataCalcArea ResultArea(const DemGrid& grid, const CDataCalcArea& caseArea);

@@ -65,6 +65,10 @@ sheet::Block meshsheet::PasteIntoSheet(ISheet& s, const std::string& text) {
   return any ? written : sheet::Block{};
 }
 
+std::string meshsheet::CheckTypedCell(std::string_view text) {
+  return CheckCellNumber(text, 3, -99999.999, 99999.999, false);
+}
+
 void meshsheet::WriteHeaders(ISheet& s, std::int32_t mode, double xmin, double ymax, double dx, double dy) {
   const int cols = s.GetMaxCols(), rows = s.GetMaxRows();
   const auto whole = [](double v) {

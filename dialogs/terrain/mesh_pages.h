@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "controls/sheet_model.h"
 #include "core/points.h"
@@ -53,6 +54,10 @@ std::optional<std::pair<int, int>> CellOfPoint(double x, double y, double xmin, 
 // sheet (which never grows) and leaving locked cells. The block written;
 // an empty block when nothing was.
 sheet::Block PasteIntoSheet(ISheet& sheet, const std::string& text);
+// The check of a value typed into a cell of the editor's sheets: a number
+// within +-99999.999, the range a pasted value is held to. "" when
+// accepted, else the warning to show (the cell then keeps its value).
+std::string CheckTypedCell(std::string_view text);
 // Column headers x, row headers y of the nodes, as integers truncated
 // toward zero (mode 1), or the sheet's own numbering (mode 0).
 void WriteHeaders(ISheet& sheet, std::int32_t headerMode, double xmin, double ymax, double dx, double dy);

@@ -262,6 +262,24 @@ TEST(DemToolModel, GridChecksSnapAndPlacement) {
   sheet.SetText(3, 2, "0");
   g = CDemToolModel::ReadGrid(sheet);
   EXPECT_EQ(CDemToolModel::CheckGrid(g, nullptr).value_or(""), LoadMessageText(1206, 0));
+  // A scale that is not a finite positive number is refused like a bad
+  // pitch; an empty or non-numeric scale cell is not read as 0 or 1.
+  SheetSetDouble(sheet, 3, 2, 10, 3);
+  const struct {
+    int column;
+    const char* typed;
+    std::string message;
+  } scales[] = {{6, "0", kWidthScaleText},     {6, "-2", kWidthScaleText},  {6, "", kWidthScaleText},
+                {6, "abc", kWidthScaleText},   {6, "1e999", kWidthScaleText}, {7, "", kHeightScaleText},
+                {7, "0", kHeightScaleText},    {7, "x1", kHeightScaleText}, {6, "2.5", ""},
+                {7, " 0.5 ", ""}};
+  for (const auto& c : scales) {
+    const std::string kept = sheet.GetText(c.column, 1);
+    sheet.SetText(c.column, 1, c.typed);
+    g = CDemToolModel::ReadGrid(sheet);
+    EXPECT_EQ(CDemToolModel::CheckGrid(g, nullptr).value_or(""), c.message) << c.column << " " << c.typed;
+    sheet.SetText(c.column, 1, kept);
+  }
   // Shift 1000 and width scale 2 on a grid of pitch 5.
   DemGrid p = Grid(0, 50, 0, 50, 5);
   p.shiftX = p.shiftY = 1000;
@@ -585,3 +603,17 @@ TEST_F(ControlPointFixture, PasteGrowsOnlyAsFarAsItsRows) {
 }
 
 }  // namespace
+
+// A value typed into the editor's sheets is held to the range of a pasted
+// one; what is not a number in range is refused (the cell keeps its value).
+TEST(MeshSheets, TypedCellsAreNumbersWithinTheMeshLimit) {
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  const std::string outOfRange = "数値が範囲外です。\n\n（-99999.999 ～ 99999.999 までの範囲で入力してください。）";
+  const struct {
+    const char* typed;
+    std::string refusal;
+  } cases[] = {{"12.5", ""},          {" -99999.999 ", ""}, {"1e3", ""},           {"abc", notNumber},
+               {"12a", notNumber},    {"", notNumber},      {"1e20", outOfRange},  {"100000", outOfRange},
+               {"-1e999", notNumber}, {"nan", notNumber}};
+  for (const auto& c : cases) EXPECT_EQ(meshsheet::CheckTypedCell(c.typed), c.refusal) << c.typed;
+}

@@ -181,7 +181,7 @@ ff::gdi::DpiInfo ScreenDpiInfo() {
 }  // namespace
 
 CDialogMorvaneRef::CDialogMorvaneRef(wxWindow* parent, COrbeckDoc& document)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("地すべり計算結果設定"), wxDefaultPosition,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("地すべり計算結果設定"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxRESIZE_BORDER),
       m_doc(document) {
   m_model = std::make_unique<CMorvaneRefModel>(InputOf(document), ScreenDpiInfo());
@@ -273,10 +273,10 @@ void CDialogMorvaneRef::BuildControls() {
   m_initialButton->Bind(wxEVT_BUTTON, &CDialogMorvaneRef::OnInitialPlacement, this);
   help->Bind(wxEVT_BUTTON, &CDialogMorvaneRef::OnHelpGuide, this);
   video->Bind(wxEVT_BUTTON, &CDialogMorvaneRef::OnPlayVideo, this);
-  m_okButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     AcceptPlacement();
     EndModal(wxID_OK);
-  });
+  }, wxID_OK);
   for (wxCheckBox* c : {m_landslideCheck, m_contourCheck})
     c->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { RepaintMap(); });
   for (CExpEdit* e : {m_placeXEdit, m_placeYEdit})

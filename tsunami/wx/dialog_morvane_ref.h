@@ -12,11 +12,11 @@
 #include <wx/dc.h>
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
 #include "ff/gdi_draw.h"
 #include "tsunami/morvane_ref_model.h"
 
 class COrbeckDoc;
-class CExpEdit;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
@@ -54,7 +54,7 @@ class WxDrawDevice : public ff::gdi::Device {
 
 class CExpButton;
 
-class CDialogMorvaneRef : public wxDialog {
+class CDialogMorvaneRef : public CExpEditDialog {
  public:
   CDialogMorvaneRef(wxWindow* parent, COrbeckDoc& document);
   ~CDialogMorvaneRef() override;

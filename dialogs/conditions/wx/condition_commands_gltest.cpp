@@ -19,6 +19,7 @@
 
 #include "controls/frame_messages.h"
 #include "controls/sheet_cells.h"
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/conditions/landslide_conditions.h"
 #include "dialogs/conditions/output_settings.h"
@@ -138,6 +139,12 @@ std::function<void(ConditionCommands&)> Flow(FrameMessage message) {
   return [message](ConditionCommands& t) { t.FlowButton(message); };
 }
 
+// A calculation time with the time step a run needs (the sample has none).
+void TypeRunnable(CConditionDialog& d, const char* calcTime) {
+  Type(d, tsunami_cond::kCalcTime, calcTime);
+  Type(d, tsunami_cond::kTimeStep, "0.500");
+}
+
 std::vector<DialogCase> DialogCases() {
   using namespace landslide_cond;
   return {
@@ -148,13 +155,13 @@ std::vector<DialogCase> DialogCases() {
        [](CConditionDialog& d) { static_cast<CDialogCourse&>(d).ClickPicture(course::kPicture1); },
        [](const COrbeckDoc& doc) { return doc.m_Property.calcCondition.analysisMode == 1; }},
       {"tsunami conditions (flow button)", 1, Flow(FrameMessage::FlowCalcConditions),
-       [](CConditionDialog& d) { Type(d, tsunami_cond::kCalcTime, "1234.5"); },
+       [](CConditionDialog& d) { TypeRunnable(d, "1234.5"); },
        [](const COrbeckDoc& doc) { return doc.m_Tsunami.settings.calcTime == 1234.5; }},
       {"tsunami conditions (menu)", 1, Menu(cmd::kTsunamiConditions),
-       [](CConditionDialog& d) { Type(d, tsunami_cond::kCalcTime, "3456.5"); },
+       [](CConditionDialog& d) { TypeRunnable(d, "3456.5"); },
        [](const COrbeckDoc& doc) { return doc.m_Tsunami.settings.calcTime == 3456.5; }},
       {"tsunami conditions with faults", 2, Menu(cmd::kCalcConditions),
-       [](CConditionDialog& d) { Type(d, tsunami_cond::kCalcTime, "2345.5"); },
+       [](CConditionDialog& d) { TypeRunnable(d, "2345.5"); },
        [](const COrbeckDoc& doc) { return doc.m_Tsunami.settings.calcTime == 2345.5; }},
       {"tsunami output settings (flow button)", 1, Flow(FrameMessage::FlowOutputSettings),
        [](CConditionDialog& d) { Type(d, output_set::kWaitTime, "0.75"); },
@@ -432,6 +439,46 @@ TEST_F(ConditionCommands, ViewPointEditorChangesTheViewAndKeepsItsHistoryInTheCa
     ASSERT_TRUE(Controller().OpenDocumentFile(StartFile()));
     Pump();
   }
+}
+
+// The history table takes numbers in its columns' ranges: a zoom of -7 or
+// letters typed into a cell are refused with a warning and the cell keeps
+// its value; a row holding a bad value (pasted, say) is not taken out.
+TEST_F(ConditionCommands, ViewPointHistoryRefusesValuesOutOfRange) {
+  ChooseMenu(cmd::kViewPoint);
+  CDialogViewSlider* editor = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<CDialogViewSlider*>(w); d != nullptr && d->IsShown()) editor = d;
+  ASSERT_NE(editor, nullptr);
+  CSpreadSheet& history = *editor->History();
+  history.SetGridCursor(0, 0);
+  Press(*editor, view_slider::kSave);
+  Pump();
+  const std::string zoom = history.GetText(7, 1), angle = history.GetText(4, 1);
+  platform::ScopedMessageBoxHook hook;
+  TypeIntoCell(history, 7, 1, "-7");
+  Pump();
+  TypeIntoCell(history, 4, 1, "abc");
+  Pump();
+  EXPECT_EQ(history.GetText(7, 1), zoom);
+  EXPECT_EQ(history.GetText(4, 1), angle);
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(hook.Shown()[0].text, "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）");
+  EXPECT_EQ(hook.Shown()[1].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  TypeIntoCell(history, 7, 1, "2.5");
+  Pump();
+  EXPECT_EQ(history.GetText(7, 1), "2.5");
+
+  history.SetText(7, 1, "-7");
+  const double before = editor->Model().m_current.zoom;
+  history.SetGridCursor(0, 0);
+  Press(*editor, view_slider::kTakeOut);
+  Pump();
+  EXPECT_EQ(editor->Model().m_current.zoom, before);
+  ASSERT_EQ(hook.Shown().size(), 3u);
+  EXPECT_EQ(hook.Shown()[2].text.rfind("視点の履歴 1 行目の「Zoom」を取り出せません。", 0), 0u) << hook.Shown()[2].text;
+  Press(*editor, 1);
+  Pump();
 }
 
 // The conditions dialog's "グラフ表示" runs the trigger graph modally above

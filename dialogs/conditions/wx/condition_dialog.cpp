@@ -13,7 +13,7 @@
 
 CConditionDialog::CConditionDialog(wxWindow* parent, const std::string& title, int width, int height,
                                    EnterKey enter, const char* face, int points, long style)
-    : wxDialog(parent, wxID_ANY, U(title), wxDefaultPosition, wxDefaultSize, style), m_enter(enter) {
+    : CExpEditDialog(parent, wxID_ANY, U(title), wxDefaultPosition, wxDefaultSize, style), m_enter(enter) {
   SetFont(DialogFont(face, points));
   SetClientSize(Size(width, height));
   Bind(wxEVT_CHAR_HOOK, &CConditionDialog::OnCharHook, this);

@@ -3,14 +3,15 @@
 // template's ids, so that a CControlStates moves in and out of them in one
 // call; and the Enter key of the dialogs (focus to the next control, OK
 // only where the dialog lets Enter confirm, the sheet's cell editor keeps
-// its Enter).
+// its Enter). OK is refused while a numeric field holds an invalid entry.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include <wx/dialog.h>
 #include <wx/textctrl.h>
+
+#include "controls/wx/exp_edit.h"
 
 #include "dialogs/conditions/control_states.h"
 
@@ -20,9 +21,7 @@ class wxRadioButton;
 class wxStaticBox;
 class wxStaticText;
 class wxTextCtrl;
-class CExpEdit;
-
-class CConditionDialog : public wxDialog {
+class CConditionDialog : public CExpEditDialog {
  public:
   enum class EnterKey {
     OkConfirms,     // Enter on OK confirms, elsewhere moves on

@@ -2,6 +2,8 @@
 // its controls hold, Cancel hands back nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -71,8 +73,66 @@ TEST(ConditionDialogs, LandslideConditionsOkAndCancel) {
   }
 }
 
+// A value typed and confirmed at once, before the field's own check on
+// leaving has run, is checked by the confirm: the field's warning, the
+// focus on the field, the dialog open; values a run cannot use are refused
+// the same way. Corrected, the values are stored.
+TEST(ConditionDialogs, TsunamiConfirmChecksTheTypedValuesAgain) {
+  using namespace tsunami_cond;
+  const struct {
+    int field;
+    const char* typed;
+    const char* good;
+    std::string warning;
+  } cases[] = {
+      {kTimeStep, "10000", "0.500", "数値が範囲外です。\n\n（0.000 ～ 9999.999 までの範囲で入力してください。）"},
+      {kCpuCores, "0", "4", "数値が範囲外です。\n\n（1 ～ 999 までの範囲で入力してください。）"},
+      {kCalcTime, "", "28.0", "「計算時間」を入力してください。"},
+      {kTimeStep, "700", "0.140", "1ステップあたりの時間が計算時間より長いため、計算するステップがありません。"},
+  };
+  for (const auto& c : cases) {
+    for (bool faults : {false, true}) {
+      SCOPED_TRACE(std::string(c.typed) + (faults ? " faults" : ""));
+      std::unique_ptr<CDialogTsunamiParam> owned = faults ? std::make_unique<CDialogTsunamiFault>(nullptr)
+                                                          : std::make_unique<CDialogTsunamiParam>(nullptr, nullptr);
+      CDialogTsunamiParam& dlg = *owned;
+      dlg.m_settings.calcTime = 600;
+      dlg.m_settings.timeStep = 0.25;
+      dlg.m_settings.outputInterval = 10;
+      platform::ScopedMessageBoxHook hook;
+      bool stayed = false;
+      wxWindow* focus = nullptr;
+      wxTheApp->CallAfter([&] {
+        dlg.Control(c.field)->SetFocus();
+        for (int k = 0; k < 5; ++k) wxYield();
+        Type(dlg, c.field, c.typed);
+        Press(dlg, 1);
+        for (int k = 0; k < 5; ++k) wxYield();
+        stayed = dlg.IsShown();
+        focus = wxWindow::FindFocus();
+        Type(dlg, c.field, c.good);
+        Press(dlg, 1);
+      });
+      ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+      EXPECT_TRUE(stayed);
+      EXPECT_EQ(focus, dlg.Control(c.field));
+      ASSERT_EQ(hook.Shown().size(), 1u);
+      EXPECT_EQ(hook.Shown()[0].text, c.warning);
+      EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
+      if (c.field == kCalcTime) {
+        // 28 s at 0.25 s per step: 112 steps, the last output at 110.
+        EXPECT_EQ(dlg.m_settings.calcTime, 28.0);
+        EXPECT_EQ(dlg.m_settings.lastStep, 110);
+      }
+      if (c.field == kCpuCores) EXPECT_EQ(dlg.m_settings.cpuCores, 4);
+    }
+  }
+}
+
 TEST(ConditionDialogs, FaultDialogAddsColumnsAndRefusesAReservedFolder) {
   CDialogTsunamiFault dlg(nullptr);
+  dlg.m_settings.calcTime = 600;
+  dlg.m_settings.timeStep = 0.25;
   dlg.m_settings.chosenResultFolder = "/";
   platform::ScopedMessageBoxHook hook;
   wxTheApp->CallAfter([&dlg] {

@@ -246,15 +246,13 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
     PushStates(m_model.m_states);
   }, kClearPath);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const std::string start = tsunami_cond::FolderFromLabel(m_model.m_states.Text(kSaveFolderLabel));
-    const auto chosen = m_chooseFolder(LoadMessageText(1232, 0), start);
+    const auto chosen = m_chooseFolder(LoadMessageText(1232, 0), m_model.SaveFolder());
     if (!chosen) return;
-    m_model.m_states.SetText(kSaveFolderLabel,
-                             tsunami_cond::FolderLabelText(tsunami_cond::ChosenFolderText(*chosen)));
+    m_model.SetSaveFolder(tsunami_cond::ChosenFolderText(*chosen));
     PushStates(m_model.m_states);
   }, kSelectSaveFolder);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_model.m_states.SetText(kSaveFolderLabel, tsunami_cond::FolderLabelText(""));
+    m_model.SetSaveFolder("");
     PushStates(m_model.m_states);
   }, kClearSaveFolder);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -117,11 +117,12 @@ bool CDialogTsunamiParam::Store() {
   const auto box = m_model.Store(m_settings, *m_boundary);
   if (!box) return true;
   platform::ShowMessageBox(*box);
+  if (wxWindow* field = Control(m_model.RefusedField())) field->SetFocus();
   return false;
 }
 
 bool CDialogTsunamiParam::TryOk() {
-  if (!Store()) return false;
+  if (!CheckExpEdits(this) || !Store()) return false;
   Finish(wxID_OK);
   return true;
 }
@@ -134,16 +135,15 @@ void CDialogTsunamiParam::OnBoundaryClick(wxGridEvent& event) {
 }
 
 void CDialogTsunamiParam::OnSelectFolder(wxCommandEvent&) {
-  const std::string start = FolderFromLabel(m_model.m_states.Text(kFolderLabel));
-  const auto chosen = m_chooseFolder(LoadMessageText(1232, 1), start);
+  const auto chosen = m_chooseFolder(LoadMessageText(1232, 1), m_model.Folder());
   // Cancelling the chooser keeps the folder that was there.
   if (!chosen) return;
-  m_model.m_states.SetText(kFolderLabel, FolderLabelText(ChosenFolderText(*chosen)));
+  m_model.SetFolder(ChosenFolderText(*chosen));
   PushStates(m_model.m_states);
 }
 
 void CDialogTsunamiParam::OnClearFolder(wxCommandEvent&) {
-  m_model.m_states.SetText(kFolderLabel, FolderLabelText(""));
+  m_model.SetFolder("");
   PushStates(m_model.m_states);
 }
 
@@ -154,6 +154,7 @@ void CDialogTsunamiParam::OnManningBox(wxCommandEvent&) {
 }
 
 void CDialogTsunamiParam::OnManningButton(wxCommandEvent&) {
+  if (!CheckExpEdits(this)) return;
   platform::MessageBoxRequest r;
   r.text = LoadMessageText(1244, 0);
   r.caption = "地すべり・津波統合シミュレーション  Selvora";

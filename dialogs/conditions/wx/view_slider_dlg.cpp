@@ -5,7 +5,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/exp_edit_rules.h"
 #include "controls/wx/spread_sheet.h"
+#include "platform/message_box.h"
 
 using namespace view_slider;
 
@@ -60,6 +62,7 @@ CDialogViewSlider::CDialogViewSlider(wxWindow* parent, std::function<void()> app
   const int heading = 3 * lineHeight + 4;
   m_sheet->SetColLabelSize(heading);
   m_sheet->SetDefaultRowSize((m_sheet->GetClientSize().y - heading) / kRows, true);
+  m_sheet->SetCellCheck([](int col, int, const std::string& text) { return CheckHistoryCell(col, text); });
   Button(1, "閉じる", 196, 278, 42, 15);
   for (int id : {kOffsetX, kOffsetY, kOffsetZ, kZoom, kAngleX, kAngleY, kAngleZ})
     Control(id)->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
@@ -152,5 +155,10 @@ void CDialogViewSlider::SaveToHistory() {
 void CDialogViewSlider::TakeFromHistory() {
   ToModel();
   m_sheet->SaveEditControlValue();
-  if (m_model.TakeFromHistory(*m_sheet, m_sheet->GetGridCursorRow() + 1)) Apply();
+  std::string refusal;
+  if (m_model.TakeFromHistory(*m_sheet, m_sheet->GetGridCursorRow() + 1, &refusal))
+    Apply();
+  else if (!refusal.empty())
+    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
 }

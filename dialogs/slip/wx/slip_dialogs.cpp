@@ -1,6 +1,7 @@
 #include "dialogs/slip/wx/slip_dialogs.h"
 
 #include "core/messages.h"
+#include "dialogs/slip/kirimori_rules.h"
 #include "dialogs/slip/slip_common.h"
 #include "dialogs/slip/wx/ellipse_section_dialog.h"
 #include "dialogs/slip/wx/free_section_dialog.h"
@@ -32,22 +33,15 @@ bool RunFillExcavateDialog(wxWindow* parent, COrbeckDoc& doc, IViewFrame& frame)
   if (Refused(doc, frame)) return false;
   CDialogKirimori dialog(parent, doc, doc.m_Property.cutAndFill);
   if (dialog.ShowModal() != wxID_OK) return false;
-  doc.m_Property.cutAndFill.Copy(dialog.m_work);
-  if (dialog.m_bApplied) {
-    // A refused application (a ground node without a value) changes no
-    // surface; the marks and depths then stay for another try.
-    if (doc.ApplyCutAndFill()) {
-      CDataFieldDraw& d = doc.m_Property.fieldDraw;
-      d.surfaceSelection = 4;
-      d.editedValueKind = 1;
-      d.editedSurface = 1;
-      frame.SetDisplayMode(0);
-      doc.UpdateContours();
-      doc.m_Property.cutAndFill.ClearDepths();
-      if (dialog.m_nClearAreas) doc.m_Property.cutAndFill.ClearModes();
-    }
-  }
-  frame.SendFrameMessage(FrameMessage::DataModified, 1);
+  // A refused application (a ground node without a value, a height out of
+  // range) changes no surface and says why; the marks and depths stay for
+  // another try. The case is marked modified only when something changed.
+  const kirimori::StoreOutcome out =
+      kirimori::StoreInCase(doc, dialog.m_work, dialog.m_bApplied, dialog.m_nClearAreas != 0);
+  if (out.applied) frame.SetDisplayMode(0);
+  if (!out.refusal.empty())
+    platform::ShowMessageBox(out.refusal, frame.GetAppTitle(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+  if (out.changed) frame.SendFrameMessage(FrameMessage::DataModified, 1);
   return true;
 }
 

@@ -25,7 +25,7 @@ enum { kCmdCut = 32831, kCmdCopy = 32829, kCmdPaste = 32830 };
 
 class CControlPointEditor;
 
-class CDialogControlPointBase : public wxDialog {
+class CDialogControlPointBase : public CExpEditDialog {
  public:
   CDialogControlPointBase(wxWindow* parent, CControlPointEditor& editor);
   CSpreadSheet* m_ground = nullptr;
@@ -90,7 +90,7 @@ class CControlPointEditor : public IControlPointEditor {
 };
 
 CDialogControlPointBase::CDialogControlPointBase(wxWindow* parent, CControlPointEditor& editor)
-    : wxDialog(parent, wxID_ANY, "Control Point 編集", wxDefaultPosition, wxDefaultSize,
+    : CExpEditDialog(parent, wxID_ANY, "Control Point 編集", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER),
       m_editor(&editor) {
   SetTitle(wxString::FromUTF8("Control Point 編集"));

@@ -129,14 +129,14 @@ void CDialogDemTool::Progress(std::int64_t lines, double seconds, const DemRange
 
 void CDialogDemTool::OnGetCoordinateRange() {
   const std::string name = m_fileName->GetLabel().utf8_string();
-  if (name.empty()) return Box("File Not Found.", platform::MsgIcon::Warning);
+  if (name.empty()) return Box(kChooseFileFirstText, platform::MsgIcon::Warning);
   std::ifstream in(std::filesystem::u8path(name), std::ios::binary);
   if (!in) return Box("File Can't Open.", platform::MsgIcon::Warning);
   SetBusy(true);
   m_lastProgress = -1;
   const DemRange range = CDemToolModel::ScanRange(
       in, [this](std::int64_t l, double s, const DemRange* r) { Progress(l, s, r, true); });
-  m_progress->SetLabel(U8(platform::Format("Finish Reading : Point %d", static_cast<int>(range.lines))));
+  m_progress->SetLabel(U8(platform::Format(kScannedText, static_cast<int>(range.lines))));
   SetBusy(false);
   CDemToolModel::WriteScannedRange(*m_grid, *m_range, range);
 }
@@ -144,7 +144,7 @@ void CDialogDemTool::OnGetCoordinateRange() {
 bool CDialogDemTool::MakeMeshData() {
   const std::string name = m_fileName->GetLabel().utf8_string();
   if (name.empty()) {
-    Box("File Not Found.", platform::MsgIcon::Warning);
+    Box(kChooseFileFirstText, platform::MsgIcon::Warning);
     return false;
   }
   double t = RoundToDecimals(platform::ParseLeadingDouble(m_reference->GetValue().utf8_string()), 4);

@@ -418,6 +418,7 @@ void CDialogMeshSetBase::OnSheetMenu(CSpreadSheet* sheet, int item) {
 
 void CDialogMeshSetBase::BindSheet(CSpreadSheet* sheet, int item) {
   RecordSheetBase(sheet);
+  sheet->SetCellCheck([](int, int, const std::string& text) { return meshsheet::CheckTypedCell(text); });
   sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this, item](wxGridEvent& e) {
     e.Skip();
     if (!m_core) return;

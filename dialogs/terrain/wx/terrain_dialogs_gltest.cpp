@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/sheet_cells.h"
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/terrain/terrain_case_ops.h"
 #include "dialogs/terrain/wx/calc_area_dialog.h"
@@ -107,24 +108,38 @@ TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
   Pump();
 }
 
-TEST(TerrainDialogsDisplay, MeshEditorEditPasteAndFaceAssignmentChangeTheCase) {
+// The mesh editor on the small case, opened on its ground page in a host
+// frame of its own.
+class MeshEditorDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeCase(doc);
+    frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
+    frame->Show();
+    core = std::make_unique<CMeshSetEditorCore>(doc, host);
+    AttachMeshSetWindow(*core, frame);
+    core->SelectItem(0);
+    core->ShowEditor(true);
+    Pump();
+    dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
+                        CDialogMeshSetBase);
+  }
+  void TearDown() override {
+    core.reset();
+    frame->Destroy();
+    Pump();
+  }
   COrbeckDoc doc;
-  MakeCase(doc);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
-  frame->Show();
-  Host host(doc);
-  auto core = std::make_unique<CMeshSetEditorCore>(doc, host);
-  AttachMeshSetWindow(*core, frame);
-  core->SelectItem(0);
-  core->ShowEditor(true);
-  Pump();
+  Host host{doc};
+  wxFrame* frame = nullptr;
+  std::unique_ptr<CMeshSetEditorCore> core;
+  CDialogMeshSetBase* dlg = nullptr;
+};
+
+TEST_F(MeshEditorDisplay, EditPasteAndFaceAssignmentChangeTheCase) {
   ASSERT_TRUE(core->IsEditorVisible());
-  CSheetModel probe;
-  (void)probe;
   // A typed cell (as the grid's editor leaves it).
   doc.SetModified(false);
-  auto* dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
-                            CDialogMeshSetBase);
   ASSERT_NE(dlg, nullptr);
   CSpreadSheet* sheet = dlg->m_groundFirst;
   EXPECT_EQ(sheet->GetText(1, 1), "12.0");
@@ -169,9 +184,46 @@ TEST(TerrainDialogsDisplay, MeshEditorEditPasteAndFaceAssignmentChangeTheCase) {
   core->OnOK(1);
   EXPECT_EQ(host.closes, 1);
   EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[1], 0.033);
-  core.reset();
-  frame->Destroy();
+}
+
+// A cell typed wrong in the editor's sheets is refused with the warning of
+// a numeric field and keeps its value: letters do not become 0 and a height
+// beyond the mesh limit is not stored; a good value is taken.
+TEST_F(MeshEditorDisplay, RefusesTypedCellsThatAreNoNumberInRange) {
+  ASSERT_NE(dlg, nullptr);
+  CSpreadSheet& sheet = *dlg->m_groundFirst;
+  doc.SetModified(false);
+  {
+    platform::ScopedMessageBoxHook hook;
+    for (const char* typed : {"abc", "1e20", ""}) {
+      TypeIntoCell(sheet, 2, 1, typed);
+      Pump();
+      EXPECT_EQ(sheet.GetText(2, 1), "12.0") << typed;
+      EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 12.0) << typed;
+    }
+    ASSERT_EQ(hook.Shown().size(), 3u);
+    EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+    EXPECT_EQ(hook.Shown()[1].text, "数値が範囲外です。\n\n（-99999.999 ～ 99999.999 までの範囲で入力してください。）");
+    EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
+    EXPECT_EQ(hook.Shown()[0].icon, platform::MsgIcon::Warning);
+  }
+  EXPECT_FALSE(doc.IsModified());
+  TypeIntoCell(sheet, 2, 1, "33.4");
   Pump();
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 33.4);
+  EXPECT_TRUE(doc.IsModified());
+  // The Manning sheet is held to the same check.
+  core->SelectItem(5);
+  Pump();
+  {
+    platform::ScopedMessageBoxHook hook;
+    const std::string before = dlg->m_manning->GetText(1, 1);
+    TypeIntoCell(*dlg->m_manning, 1, 1, "abc");
+    Pump();
+    EXPECT_EQ(dlg->m_manning->GetText(1, 1), before);
+    EXPECT_EQ(hook.Shown().size(), 1u);
+  }
+  core->OnOK(1);
 }
 
 }  // namespace
