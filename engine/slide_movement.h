@@ -408,6 +408,10 @@ class CSlideMovement {
   void FinishMomentum(bool alongX, double lastCrossBefore);
   void ReplayCrossTrace(bool alongX, double last);
   void MovingRow(std::int32_t r);
+  // The mass that the x face (y face) of mesh c carries with the flux q[c]:
+  // its velocity times the current depth on its upwind side.
+  double MassFluxX(const double* q, std::size_t c) const;
+  double MassFluxY(const double* q, std::size_t c) const;
   bool OutflowFactorRow(std::int32_t r);
   void ScaleOutflowRow(std::int32_t r);
   // LimitOutflowToContent; fillSeismic: also fills the seismic arrays.

@@ -16,42 +16,75 @@ constexpr double kZero = 1e-10;
 
 bool Wet(double h) { return !(h < kDry); }
 
-// New flux from the old one, the driving impulse and the resistance
-// impulse; resistance never reverses the flux.
-double ApplyResistance(double s, double q, double minFlux) {
+// A face that the forces accelerate keeps a flux below the minimum when it
+// grows by at least the minimum within this time (s).
+constexpr double kStartTime = 1.0;
+
+// New flux from the old one (q0), the driving impulse and the resistance
+// impulse; resistance never reverses the flux. A flux below the minimum
+// becomes 0 unless the face is starting to move: it must grow by at least
+// the minimum flux per kStartTime, which does not depend on the time step.
+double ApplyResistance(double s, double q, double q0, double minFlux, double dt) {
   if (s <= kZero)
     s = std::fabs(s) > q ? s + q : 0.0;
   else
     s = s > q ? s - q : 0.0;
-  if (s != 0.0 && std::fabs(s) < minFlux) s = 0.0;
+  if (s != 0.0 && std::fabs(s) < minFlux && std::fabs(s) - std::fabs(q0) < minFlux * dt / kStartTime) s = 0.0;
   return s;
 }
 
-// Own-direction advection at a face between cell i (depth hi, flux qi) and
-// the cell before it (hl): the difference of the momentum fluxes at the
-// centres of the two cells, halved where one side is 0. The flux at a
-// centre is its mean velocity (the mean of the two face fluxes over the
-// mean depth) times the face flux upstream of the centre: a centred
-// product there, the square of the mean flux, makes the explicit step
-// unstable, and the mass then breaks into a saw-tooth of full and nearly
-// empty meshes that holds back every front.
-double OwnAdvection(double qi, double qNext, double qPrev, double hll, double hl, double hi,
-                    double hr, bool wi, bool wl, double spacing) {
-  const double ahead = qi + qNext, behind = qPrev + qi;
-  const double l = wi ? ahead * (ahead > 0 ? 2 * qi : 2 * qNext) / (hl + 2 * hi + hr) : 0.0;
-  const double m = wl ? behind * (behind > 0 ? 2 * qPrev : 2 * qi) / (hll + 2 * hl + hi) : 0.0;
-  double f = (l - m) / spacing;
-  if (std::fabs(l) < kZero || std::fabs(m) < kZero) f *= 0.5;
-  return f;
+// Velocity across a face between the depths hl (the cell before it) and hi:
+// its flux over the mean depth; 0 where the face is dry.
+inline double FaceSpeed(double q, double hl, double hi) {
+  const double hbar = (hi + hl) * 0.5;
+  return hbar < kDry ? 0.0 : q / hbar;
 }
 
-// Cross advection from the products of the mean fluxes on the far (b, over
-// the depth sum u) and near (a, over m) side; one side missing gives half
-// the other.
-double CrossDifference(double a, double b, double m, double u, double spacing) {
-  if (std::fabs(b) < kZero && m > kZero) return -a / m / spacing * 0.5;
-  if (std::fabs(a) < kZero && u > kZero) return b / u / spacing * 0.5;
-  return (b / u - a / m) / spacing;
+// The mass a face carries: its velocity times the depth on its upwind side.
+// (The mean depth in its place makes the explicit step unstable wherever
+// the flow is faster than its waves, and the mass then breaks into a
+// saw-tooth of full and nearly empty meshes.)
+inline double MassFlux(double q, double hl, double hi) {
+  const double u = FaceSpeed(q, hl, hi);
+  return u * (u > 0.0 ? hl : hi);
+}
+
+// The momentum that the mass flux qbar across a boundary of a face's cell
+// carries: qbar times the velocity of the face upwind of it (uBehind for a
+// flow in the positive direction, uAhead for the other way).
+inline double UpwindMomentum(double qbar, double uBehind, double uAhead) {
+  return qbar * (qbar > 0.0 ? uBehind : uAhead);
+}
+
+// Own-direction advection at a face between cell i and the cell before it,
+// as the rate of change of its flux. The mean mass fluxes through the
+// centres of the two cells change the mass the face holds at its own
+// velocity; the mass coming in brings the velocity of the face it comes
+// through (upwind), or of this face where nothing comes in through that one
+// (the back of a mass). Mass coming in faster than the face, or against it,
+// changes the face's velocity as momentum requires (a bore, a face starting
+// from rest ahead of a front); where the face is the faster one the flow
+// expands and its velocity is carried as its energy head requires, which
+// does not hold back a front running onto dry ground. qPrev, qi and qNext
+// are the fluxes of the face before, this one and the face after; hll..hr
+// the depths of the four cells around them.
+double OwnAdvection(double qPrev, double qi, double qNext, double hll, double hl, double hi, double hr,
+                    double spacing) {
+  const double uPrev = FaceSpeed(qPrev, hll, hl), ui = FaceSpeed(qi, hl, hi), uNext = FaceSpeed(qNext, hi, hr);
+  const double fPrev = uPrev * (uPrev > 0.0 ? hll : hl), fi = ui * (ui > 0.0 ? hl : hi);
+  const double fNext = uNext * (uNext > 0.0 ? hi : hr);
+  const double behind = (fPrev + fi) * 0.5, ahead = (fi + fNext) * 0.5;
+  const double hbar = (hi + hl) * 0.5;
+  double d = ui * (ahead - behind);
+  if (behind > 0.0) {
+    const double du = ui - (fPrev > 0.0 ? uPrev : ui);
+    d += (du > 0.0 ? hbar * ui : behind) * du;
+  }
+  if (ahead < 0.0) {
+    const double du = ui - (fNext < 0.0 ? uNext : ui);
+    d += (du < 0.0 ? -hbar * ui : -ahead) * du;
+  }
+  return d / spacing;
 }
 
 // The pressure area of a face between cell i and the cell before it (l):
@@ -219,7 +252,9 @@ void CSlideMovement::ReplayCrossTrace(bool alongX, double last) {
   for (std::int32_t r = 1; r <= m_ny - 2; ++r)
     for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
       const std::size_t c = Ix(i, r);
-      if (std::fabs(alongX ? m_pM[c] : m_pN[c]) < kZero) continue;
+      // The passes carry momentum at every wet face.
+      const std::size_t cl = alongX ? c - 1 : c - nx;
+      if ((m_pH[c] + m_pH[cl]) * 0.5 < kDry) continue;
       if (std::fabs(last) > kRunaway)
         WriteTextLine(m_fpValue,
                       CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx],
@@ -262,21 +297,6 @@ void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
     const double Mi = M[c];
     const bool wi = Wet(hi), wl = Wet(hl);
 
-    double f = 0.0, e = 0.0;
-    // Momentum is carried into a face at rest from a moving neighbour (the
-    // face ahead of a front); a face at rest between faces at rest has none.
-    if (!(std::fabs(Mi) < kZero) || !(std::fabs(M[cl]) < kZero) || !(std::fabs(M[c + 1]) < kZero)) {
-      const double hll = (i == 1) ? hl : H[c - 2];
-      f = OwnAdvection(Mi, M[c + 1], M[cl], hll, hl, hi, H[c + 1], wi, wl, dx);
-    }
-    if (!(std::fabs(Mi) < kZero)) {
-      double b = 0.0;
-      e = CrossAdvectionX(c, b);
-      out.hasCross = true;
-      out.lastCross = b;
-      if (std::fabs(b) > kRunaway) out.runaway = true;
-    }
-
     double a = 0.0;
     const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
     double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / dx * 0.5;
@@ -289,6 +309,16 @@ void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
       U[c] = 0.0;
       continue;
     }
+
+    // Momentum carried along and across the face by the mass fluxes (also
+    // into a face at rest, ahead of a front).
+    const double hll = (i == 1) ? hl : H[c - 2];
+    const double f = OwnAdvection(M[cl], Mi, M[c + 1], hll, hl, hi, H[c + 1], dx);
+    double b = 0.0;
+    const double e = CrossAdvectionX(c, b);
+    out.hasCross = true;
+    out.lastCross = b;
+    if (std::fabs(b) > kRunaway) out.runaway = true;
 
     const double sx = TanX[c];
     const double sy = 0.25 * (TanY[c] + TanY[c + nx] + TanY[cl] + TanY[cl + nx]);
@@ -320,7 +350,9 @@ void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
 
     const double S = Mi - (f + e) * dt + (G + P) * dt;
     const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
-    MNew[c] = ApplyResistance(S, Q, fluxThreshold);
+    // Mass leaves only a wet mesh: a face whose upwind mesh is dry is dry.
+    const double q = ApplyResistance(S, Q, Mi, fluxThreshold, dt);
+    MNew[c] = (q > 0.0 && !wl) || (q < 0.0 && !wi) ? 0.0 : q;
   }
   row = out;
 }
@@ -356,23 +388,22 @@ bool CSlideMovement::RidgeCrossing(std::size_t c, double zi, double zl, double h
 }
 
 double CSlideMovement::CrossAdvectionX(std::size_t c, double& last) const {
+  // The x momentum crossing the upper and lower boundaries of the face's
+  // cell: the mean y mass flux of the two columns times the x velocity of
+  // the face upwind of it (this face, or the one of the row above or below).
   const std::size_t nx = static_cast<std::size_t>(m_nx);
   const double* const H = m_pH;
   const double* const M = m_pM;
   const double* const N = m_pN;
-  const double hi = H[c], hl = H[c - 1];
-  if (!Wet(hi) || !Wet(hl)) {
-    last = 0.0;
-    return 0.0;
-  }
-  double b = (M[c] + M[c + nx]) * (N[c + nx] + N[c - 1 + nx]);
-  const double u = hl + hi + H[c + nx] + H[c - 1 + nx];
-  if (u < kDry) b = 0.0;
-  double a = (M[c] + M[c - nx]) * (N[c] + N[c - 1]);
-  const double m = H[c - 1 - nx] + H[c - nx] + hi + hl;
-  if (m < kDry) a = 0.0;
+  const std::size_t up = c + nx, down = c - nx;
+  const double u = FaceSpeed(M[c], H[c - 1], H[c]);
+  const double uUp = FaceSpeed(M[up], H[up - 1], H[up]);
+  const double uDown = FaceSpeed(M[down], H[down - 1], H[down]);
+  const double qUp = (MassFlux(N[up], H[c], H[up]) + MassFlux(N[up - 1], H[c - 1], H[up - 1])) * 0.5;
+  const double qDown = (MassFlux(N[c], H[down], H[c]) + MassFlux(N[c - 1], H[down - 1], H[c - 1])) * 0.5;
+  const double b = UpwindMomentum(qUp, u, uUp), a = UpwindMomentum(qDown, uDown, u);
   last = b;
-  return CrossDifference(a, b, m, u, m_dy);
+  return (b - a) / m_dy;
 }
 
 double CSlideMovement::CalcCrossAdvectionX(std::int32_t i, std::int32_t r) {
@@ -451,19 +482,6 @@ void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
     const double Ni = N[c];
     const bool wi = Wet(hi), wl = Wet(hl);
 
-    double f = 0.0, e = 0.0;
-    if (!(std::fabs(Ni) < kZero) || !(std::fabs(N[cl]) < kZero) || !(std::fabs(N[c + nx]) < kZero)) {
-      const double hll = (r == 1) ? hl : H[c - 2 * nx];
-      f = OwnAdvection(Ni, N[c + nx], N[cl], hll, hl, hi, H[c + nx], wi, wl, dy);
-    }
-    if (!(std::fabs(Ni) < kZero)) {
-      double b = 0.0;
-      e = CrossAdvectionY(c, b);
-      out.hasCross = true;
-      out.lastCross = b;
-      if (std::fabs(b) > kRunaway) out.runaway = true;
-    }
-
     double a = 0.0;
     const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
     double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / dy * 0.5;
@@ -476,6 +494,14 @@ void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
       V[c] = 0.0;
       continue;
     }
+
+    const double hll = (r == 1) ? hl : H[c - 2 * nx];
+    const double f = OwnAdvection(N[cl], Ni, N[c + nx], hll, hl, hi, H[c + nx], dy);
+    double b = 0.0;
+    const double e = CrossAdvectionY(c, b);
+    out.hasCross = true;
+    out.lastCross = b;
+    if (std::fabs(b) > kRunaway) out.runaway = true;
 
     const double sy = TanY[c];
     const double sx = 0.25 * (TanX[c] + TanX[c + 1] + TanX[cl] + TanX[cl + 1]);
@@ -507,29 +533,30 @@ void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
 
     const double S = Ni - (f + e) * dt + (G + P) * dt;
     const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
-    NNew[c] = ApplyResistance(S, Q, fluxThreshold);
+    const double q = ApplyResistance(S, Q, Ni, fluxThreshold, dt);
+    NNew[c] = (q > 0.0 && !wl) || (q < 0.0 && !wi) ? 0.0 : q;
   }
   row = out;
 }
 
 double CSlideMovement::CrossAdvectionY(std::size_t c, double& last) const {
+  // The y momentum crossing the right and left boundaries of the face's
+  // cell: the mean x mass flux of the two rows times the y velocity of the
+  // face upwind of it.
   const std::size_t nx = static_cast<std::size_t>(m_nx);
   const double* const H = m_pH;
   const double* const M = m_pM;
   const double* const N = m_pN;
-  const double hi = H[c], hl = H[c - nx];
-  if (!Wet(hi) || !Wet(hl)) {
-    last = 0.0;
-    return 0.0;
-  }
-  double b = (M[c + 1] + M[c + 1 - nx]) * (N[c + 1] + N[c]);
-  const double u = hi + hl + H[c + 1 - nx] + H[c + 1];
-  if (u < kDry) b = 0.0;
-  double a = (M[c] + M[c - nx]) * (N[c] + N[c - 1]);
-  const double m = H[c - 1] + H[c - 1 - nx] + hl + hi;
-  if (m < kDry) a = 0.0;
+  const std::size_t right = c + 1, left = c - 1;
+  const double v = FaceSpeed(N[c], H[c - nx], H[c]);
+  const double vRight = FaceSpeed(N[right], H[right - nx], H[right]);
+  const double vLeft = FaceSpeed(N[left], H[left - nx], H[left]);
+  const double qRight =
+      (MassFlux(M[right], H[c], H[right]) + MassFlux(M[right - nx], H[c - nx], H[right - nx])) * 0.5;
+  const double qLeft = (MassFlux(M[c], H[left], H[c]) + MassFlux(M[c - nx], H[left - nx], H[c - nx])) * 0.5;
+  const double b = UpwindMomentum(qRight, v, vRight), a = UpwindMomentum(qLeft, vLeft, v);
   last = b;
-  return CrossDifference(a, b, m, u, m_dx);
+  return (b - a) / m_dx;
 }
 
 double CSlideMovement::CalcCrossAdvectionY(std::int32_t i, std::int32_t r) {
@@ -564,6 +591,14 @@ void CSlideMovement::MovingRow(std::int32_t r) {
   }
 }
 
+double CSlideMovement::MassFluxX(const double* q, std::size_t c) const {
+  return q[c] == 0.0 ? 0.0 : MassFlux(q[c], m_pH[c - 1], m_pH[c]);
+}
+
+double CSlideMovement::MassFluxY(const double* q, std::size_t c) const {
+  return q[c] == 0.0 ? 0.0 : MassFlux(q[c], m_pH[c - static_cast<std::size_t>(m_nx)], m_pH[c]);
+}
+
 bool CSlideMovement::OutflowFactorRow(std::int32_t r) {
   const std::int32_t nx = m_nx, ny = m_ny;
   const double dt = m_dt, dx = m_dx, dy = m_dy;
@@ -574,9 +609,9 @@ bool CSlideMovement::OutflowFactorRow(std::int32_t r) {
   bool limited = false;
   for (std::int32_t i = 0; i < nx; ++i) {
     const std::size_t c = Ix(i, r);
-    double out = std::max(0.0, -MNew[c]) * dy + std::max(0.0, -NNew[c]) * dx;
-    if (i + 1 < nx) out += std::max(0.0, MNew[c + 1]) * dy;
-    if (r + 1 < ny) out += std::max(0.0, NNew[c + nx]) * dx;
+    double out = std::max(0.0, -MassFluxX(MNew, c)) * dy + std::max(0.0, -MassFluxY(NNew, c)) * dx;
+    if (i + 1 < nx) out += std::max(0.0, MassFluxX(MNew, c + 1)) * dy;
+    if (r + 1 < ny) out += std::max(0.0, MassFluxY(NNew, c + nx)) * dx;
     out *= dt;
     const double content = std::max(0.0, H[c]) * dx * dy;
     factor[c] = out > content ? content / out : 1.0;
@@ -652,8 +687,8 @@ void CSlideMovement::ThicknessRow(std::int32_t r) {
   bool negative = false;
   for (std::int32_t i = 1; i <= nx - 2; ++i) {
     const std::size_t c = Ix(i, r);
-    const double dM = (MNew[c + 1] - MNew[c]) / dx;
-    const double dN = (NNew[c + stride] - NNew[c]) / dy;
+    const double dM = (MassFluxX(MNew, c + 1) - MassFluxX(MNew, c)) / dx;
+    const double dN = (MassFluxY(NNew, c + stride) - MassFluxY(NNew, c)) / dy;
     double h = H[c] - (dM + dN) * dt;
     if (h < kZero) {
       if (h < -0.5) negative = true;
@@ -680,8 +715,8 @@ void CSlideMovement::ReplayNegativeDepthTrace() {
     if (m_RowFlag[r] == 0) continue;
     for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
       const std::size_t c = Ix(i, r);
-      const double dM = (m_pMNew[Ix(i + 1, r)] - m_pMNew[c]) / m_dx;
-      const double dN = (m_pNNew[Ix(i, r + 1)] - m_pNNew[c]) / m_dy;
+      const double dM = (MassFluxX(m_pMNew, Ix(i + 1, r)) - MassFluxX(m_pMNew, c)) / m_dx;
+      const double dN = (MassFluxY(m_pNNew, Ix(i, r + 1)) - MassFluxY(m_pNNew, c)) / m_dy;
       const double h = m_pH[c] - (dM + dN) * m_dt;
       if (h < kZero && h < -0.5)
         WriteTextLine(m_fpValue,
