@@ -3,7 +3,10 @@
 # file (.svt), the QUILLA files of QldLoader, the grid file (.dmd), the
 # exchange file (.mvr), the control-point and mesh text files, the XML
 # settings store, and tidemill's option, control, case (input-file list and
-# initial-condition file), text grid, netCDF grid and series readers.
+# initial-condition file), text grid, netCDF grid and series readers;
+# Pellwick's answer, local version file and Pellwick.ini; the readers of
+# tidemill's results, of a landslide run's result folder (playback), of the
+# DEM tool's point files and of the recent-file list.
 #
 #   scripts/fuzz-readers.sh [--build] [budget] [target...] [-- libFuzzer arguments...]
 #
@@ -34,6 +37,7 @@ document_targets="grid_file exchange_file text3d settings"
 solver_targets="option control case grid netcdf series"
 # The readers of the richest formats, with two shares of the budget.
 double_targets="document_fuzz qld_fuzz"
+reader_targets="pellwick_answer pellwick_local pellwick_ini tsunami_result landslide_playback dem_points recent_files"
 
 targets=()
 extra=()
@@ -46,6 +50,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for t in $double_targets; do targets+=("$t"); done
   for t in $document_targets; do targets+=("${t}_fuzz"); done
   for t in $solver_targets; do targets+=("tidemill_${t}_fuzz"); done
+  for t in $reader_targets; do targets+=("${t}_fuzz"); done
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
@@ -75,12 +80,24 @@ corpus() {  # target -> seed files
     tidemill_grid_fuzz) echo "$root"/solver/fuzz/seeds/grid_*.dat ;;
     tidemill_netcdf_fuzz) echo "$samples"/gauss-hump/Input/Geometry.nc ;;
     tidemill_series_fuzz) echo "$root"/solver/fuzz/seeds/series.txt ;;
+    pellwick_answer_fuzz) echo "$root"/updater/fuzz/seeds/answer.json ;;
+    pellwick_local_fuzz) echo "$root"/updater/fuzz/seeds/current_version.txt ;;
+    pellwick_ini_fuzz) echo "$root"/updater/fuzz/seeds/Pellwick.ini ;;
+    tsunami_result_fuzz) echo "$root"/tsunami/fuzz/seeds/* ;;
+    landslide_playback_fuzz) echo "$root"/engine/fuzz/seeds/* ;;
+    dem_points_fuzz) echo "$root"/dialogs/terrain/fuzz/seeds/* "$seeds"/points.txt ;;
+    recent_files_fuzz) echo "$root"/shell/fuzz/seeds/* ;;
   esac
 }
 binary() {
   case $1 in
     tidemill_*) echo "$build/solver/fuzz/$1" ;;
     qld_fuzz) echo "$build/loader/$1" ;;
+    pellwick_*) echo "$build/updater/$1" ;;
+    tsunami_result_fuzz) echo "$build/tsunami/$1" ;;
+    landslide_playback_fuzz) echo "$build/engine/$1" ;;
+    dem_points_fuzz) echo "$build/dialogs/terrain/$1" ;;
+    recent_files_fuzz) echo "$build/shell/$1" ;;
     *) echo "$build/document/$1" ;;
   esac
 }

@@ -70,6 +70,12 @@ TEST(FArrayTest, CopyIsDeepAndKeepsBounds) {
   EXPECT_EQ(a(0, 1), 1.5f);
   EXPECT_EQ(b.lbound(1), 0);
   EXPECT_EQ(b(0, 1), 2.5f);
+  EXPECT_TRUE(b.allocated());
+  // A copy of an array that was never allocated is not allocated either.
+  const FArray2<float> never;
+  b = never;
+  EXPECT_FALSE(b.allocated());
+  EXPECT_EQ(b.size(), 0u);
 }
 
 TEST(FArrayTest, FixedArrayUsesItsOwnBounds) {

@@ -67,8 +67,6 @@ struct RiverTable {
 enum Selector { kElv = 1, kDph = 2, kFlx = 3, kVel = 4, kHpr = 5, kMax = 6 };
 
 struct LAYER {
-  LAYER();
-
   // ---- Control values (control file block of the layer) -----------------
   // Output selectors Elv, Dph, Flx, Vel, Hpr, Max: -1 selected, 0 not.
   FFixed<std::int32_t, 1, 6> OUTSEL;
@@ -182,7 +180,9 @@ struct LAYER {
 
   // ---- Files and lists ---------------------------------------------------
   std::string DSF_THICK;         // "File name for thickness of debris"
-  FArray1<std::string> READ_FILES;  // 1..10001, "# Data Read #" entries 1..NREAD
+  // 1..10001, "# Data Read #" entries 1..NREAD; allocated when that
+  // section is read.
+  FArray1<std::string> READ_FILES;
   double PN_LAST = 0.0, PN_FIRST = 0.0, PE_FIRST = 0.0, PE_LAST = 0.0;
   double CENTRAL_MERIDIAN = 0.0, ORIGIN_LATITUDE = 0.0;  // degrees
   std::string BATHY_FILE, BATHY_FORMAT;

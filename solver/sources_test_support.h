@@ -13,7 +13,8 @@
 namespace tidemill::testing {
 
 // Layer L of imax x jmax metre cells of size ds, water of depth `depth`
-// everywhere, level 0, every mask wet, an empty deformation table.
+// everywhere, level 0, every mask wet, an empty deformation table and an
+// empty list of ground-change files.
 inline LAYER& MakeLayer(LayerArray& LAYERS, int L, int imax, int jmax, float ds = 100.0f,
                         float depth = 10.0f) {
   LAYER& l = LAYERS(L);
@@ -42,6 +43,7 @@ inline LAYER& MakeLayer(LayerArray& LAYERS, int L, int imax, int jmax, float ds 
   l.TPROPA.allocate(1, imax, 1, jmax);
   l.FAULT_AREA.allocate(1, kFaultAreaRows, 1, 8);
   l.FAULT_AREA.fill(-999.0f);
+  l.READ_FILES.allocate(1, kMaxReadFiles + 1);
   return l;
 }
 

@@ -104,11 +104,20 @@ void FreshRun() {
   omp_set_num_threads(1);
 }
 
+// Puts every record back to a fresh one. The records are large (their
+// seawall and river tables): one array is kept for all inputs and copied
+// over from blank records, which costs a copy instead of new pages.
+void FreshLayers(LayerArray& layers) {
+  static const LayerArray blank;
+  for (int L = 1; L <= kLayerRecords; ++L) layers(L) = blank(L);
+}
+
 // The set-up of RunTidemill up to the active ranges (no output is opened).
 void SetUpCase() {
   static NumericalCore core;
   static SourcesAndOutput sources(core);
-  LayerArray LAYERS;
+  static LayerArray LAYERS;
+  FreshLayers(LAYERS);
   std::int32_t NLAYER = 0;
   std::int32_t INIT_INDEX = 0;
   try {
@@ -143,6 +152,9 @@ void SetUpCase() {
   } catch (const std::bad_alloc&) {
   }
   ResetRunFiles();
+  // What the input allocated is freed within it (libFuzzer looks for leaks
+  // in inputs that allocate more than they free).
+  FreshLayers(LAYERS);
 }
 
 [[maybe_unused]] void FuzzCaseFile(const char* name, std::string_view bytes) {
