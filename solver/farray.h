@@ -56,6 +56,7 @@ class FArray {
     m_ext = other.m_ext;
     m_size = other.m_size;
     m_swapped = other.m_swapped;
+    m_allocated = other.m_allocated;
     m_data.reset(m_size ? new T[m_size] : nullptr);
     std::copy(other.m_data.get(), other.m_data.get() + m_size, m_data.get());
     return *this;
