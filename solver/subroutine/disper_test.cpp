@@ -409,22 +409,15 @@ TEST_F(DispersionTest, KeptFactorisationGivesTheResultsOfAFreshOne) {
     EXPECT_GT(changes, 5);
     return c;
   };
-  const auto named = [](const Levels& g) {
-    std::vector<float> v;
-    for (int k = 1; k <= 2; ++k)
-      for (int j = g.lbound(2); j <= g.ubound(2); ++j)
-        for (int i = g.lbound(1); i <= g.ubound(1); ++i) v.push_back(g(i, j, k));
-    return v;
-  };
   const auto fresh = run(false, 1);
   const LAYER& a = fresh->LAYERS(1);
   for (const int threads : {1, 3}) {
     SCOPED_TRACE(threads);
     const auto kept = run(true, threads);
     const LAYER& b = kept->LAYERS(1);
-    EXPECT_EQ(named(a.M), named(b.M));
-    EXPECT_EQ(named(a.N), named(b.N));
-    EXPECT_EQ(named(a.D), named(b.D));
+    EXPECT_EQ(testing::NamedLevelBits(a.M), testing::NamedLevelBits(b.M));
+    EXPECT_EQ(testing::NamedLevelBits(a.N), testing::NamedLevelBits(b.N));
+    EXPECT_EQ(testing::NamedLevelBits(a.D), testing::NamedLevelBits(b.D));
     EXPECT_TRUE(std::equal(a.Z.begin(), a.Z.end(), b.Z.begin()));
     EXPECT_TRUE(std::equal(a.MASK_DISP.begin(), a.MASK_DISP.end(), b.MASK_DISP.begin()));
   }
