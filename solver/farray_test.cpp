@@ -70,12 +70,31 @@ TEST(FArrayTest, CopyIsDeepAndKeepsBounds) {
   EXPECT_EQ(a(0, 1), 1.5f);
   EXPECT_EQ(b.lbound(1), 0);
   EXPECT_EQ(b(0, 1), 2.5f);
-  EXPECT_TRUE(b.allocated());
-  // A copy of an array that was never allocated is not allocated either.
-  const FArray2<float> never;
-  b = never;
-  EXPECT_FALSE(b.allocated());
-  EXPECT_EQ(b.size(), 0u);
+  // A copy into an array never allocated is allocated as well; a copy of
+  // an array never allocated is not.
+  FArray2<float> c;
+  c = a;
+  EXPECT_TRUE(c.allocated());
+  c = FArray2<float>();
+  FArray2<float> none;
+  c = none;
+  EXPECT_FALSE(c.allocated());
+}
+
+// Exchanging the two planes of a rank-3 array renames them in place; a copy
+// keeps the names.
+TEST(FArrayTest, SwappedPlanesExchangeTheirNames) {
+  FArray3<float> a;
+  a.allocate(0, 2, 1, 2, 1, 2);
+  a(2, 2, 1) = 1.0f;
+  a(2, 2, 2) = 2.0f;
+  a.swap_planes();
+  EXPECT_EQ(a(2, 2, 1), 2.0f);
+  EXPECT_EQ(a(2, 2, 2), 1.0f);
+  const FArray3<float> b = a;
+  EXPECT_EQ(b(2, 2, 1), 2.0f);
+  a.swap_planes();
+  EXPECT_EQ(a(2, 2, 1), 1.0f);
 }
 
 TEST(FArrayTest, FixedArrayUsesItsOwnBounds) {

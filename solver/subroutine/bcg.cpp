@@ -180,6 +180,37 @@ void ForActive(const Mask& mask, int ni, int nj, Op op) {
   }
 }
 
+// An update over the active cells that also forms two dot products of its
+// results, in one pass: `op(i, j, a, b)` adds the products of cell (i, j) to
+// the row sums a and b. Each row is summed in ascending order and the rows
+// in ascending order, as MDOT sums them, so the two results are MDOT's bit
+// for bit whatever the number of threads.
+template <typename Op>
+void ForActiveWithDots(const Mask& mask, int ni, int nj, std::vector<double>& sumsA,
+                       std::vector<double>& sumsB, float& dotA, float& dotB, Op op) {
+  const std::size_t rows = static_cast<std::size_t>(std::max(nj, 0)) + 1;
+  if (sumsA.size() < rows) sumsA.resize(rows);
+  if (sumsB.size() < rows) sumsB.resize(rows);
+  double* a = sumsA.data();
+  double* b = sumsB.data();
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
+  for (int j = 2; j <= nj - 1; ++j) {
+    const std::int8_t* m = Row0(mask, j);
+    double rowA = 0.0, rowB = 0.0;
+    for (int i = 2; i <= ni - 1; ++i)
+      if (m[i] == 1) op(i, j, rowA, rowB);
+    a[j] = rowA;
+    b[j] = rowB;
+  }
+  double totalA = 0.0, totalB = 0.0;
+  for (int j = 2; j <= nj - 1; ++j) {
+    totalA += a[j];
+    totalB += b[j];
+  }
+  dotA = static_cast<float>(totalA);
+  dotB = static_cast<float>(totalB);
+}
+
 }  // namespace
 
 void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
@@ -192,9 +223,17 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   BcgWork local;
   BcgWork& w = work ? *work : local;
   Grid &PIV = w.PIV, &X = w.X, &RH = w.RH, &R = w.R, &P = w.P, &V = w.V, &T = w.T, &Y = w.Y;
+  const auto fits = [&](const Grid& g) {
+    return g.allocated() && g.ubound(1) == ni && g.ubound(2) == nj && g.lbound(1) == 1 &&
+           g.lbound(2) == 1;
+  };
+  // A kept factorisation of the same matrix is used again.
+  const bool keepFactor = w.keepFactor && w.factored && fits(PIV);
+  w.keepFactor = false;
+  w.factored = false;
   for (Grid* g : {&PIV, &X, &RH, &R, &P, &V, &T, &Y}) {
-    if (g->allocated() && g->ubound(1) == ni && g->ubound(2) == nj && g->lbound(1) == 1 &&
-        g->lbound(2) == 1) {
+    if (g == &PIV && keepFactor) continue;
+    if (fits(*g)) {
       core_detail::ParallelFill(*g, 0.0f);
     } else {
       g->allocate(1, ni, 1, nj);
@@ -205,9 +244,10 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   bnorm = 0.0f;
   rnorm = 0.0f;
   status = kBcgPivotFailure;
-  int ok = 0;
-  MPFACT(C, W, S, E, N, PIV, relax, mask, ni, nj, milu, ok);
+  int ok = 1;
+  if (!keepFactor) MPFACT(C, W, S, E, N, PIV, relax, mask, ni, nj, milu, ok);
   if (ok == 0) return;
+  w.factored = true;
 
   MPSOLVE(PIV, W, S, E, N, Y, b, mask, ni, nj);
   const float bn2 = MDOT(Y, Y, mask, ni, nj, &w.rowSums);
@@ -244,19 +284,33 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
     ForActive(mask, ni, nj, [&](int i, int j) { R(i, j) = R(i, j) - alpha * V(i, j); });
     MZAX(C, W, S, E, N, R, Y, mask, ni, nj);
     MPSOLVE(PIV, W, S, E, N, T, Y, mask, ni, nj);
-    const float tt = MDOT(T, T, mask, ni, nj, &w.rowSums);
+    // <T, T> and <R, T> in one pass.
+    float tt = 0.0f, rt = 0.0f;
+    ForActiveWithDots(mask, ni, nj, w.rowSums, w.rowSums2, tt, rt,
+                      [&](int i, int j, double& a, double& b) {
+                        const double t = T(i, j);
+                        a += t * t;
+                        b += static_cast<double>(R(i, j)) * t;
+                      });
     // <T, T> = 0 means s = 0: X + alpha P solves the system; omega = 0
     // takes that step alone.
-    const float omega = tt == 0.0f ? 0.0f : MDOT(R, T, mask, ni, nj, &w.rowSums) / tt;
-    ForActive(mask, ni, nj, [&](int i, int j) { X(i, j) = X(i, j) + alpha * P(i, j) + omega * R(i, j); });
-    ForActive(mask, ni, nj, [&](int i, int j) { R(i, j) = R(i, j) - omega * T(i, j); });
-    rr = MDOT(R, R, mask, ni, nj, &w.rowSums);
+    const float omega = tt == 0.0f ? 0.0f : rt / tt;
+    // The new X and R, <R, R> and <RH, R> in one pass.
+    float rho1 = 0.0f;
+    ForActiveWithDots(mask, ni, nj, w.rowSums, w.rowSums2, rr, rho1,
+                      [&](int i, int j, double& a, double& b) {
+                        const float r = R(i, j);
+                        X(i, j) = X(i, j) + alpha * P(i, j) + omega * r;
+                        const float rn = r - omega * T(i, j);
+                        R(i, j) = rn;
+                        a += static_cast<double>(rn) * static_cast<double>(rn);
+                        b += static_cast<double>(RH(i, j)) * static_cast<double>(rn);
+                      });
     if (rr <= tol) break;
     if (static_cast<double>(rr) > divlim2) {
       status = kBcgDiverged;
       break;
     }
-    const float rho1 = MDOT(RH, R, mask, ni, nj, &w.rowSums);
     if (rho * omega == 0.0f) {
       status = kBcgBreakdown;
       break;

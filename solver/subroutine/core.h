@@ -90,7 +90,18 @@ class FaceRowCache {
 struct BcgWork {
   Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared at each call)
   Grid lap;                        // Laplacian of the level (POISSON_EQ)
-  std::vector<double> rowSums;     // row sums of the dot products
+  std::vector<double> rowSums, rowSums2;  // row sums of the dot products
+  // PIV holds the factorisation of the last call's matrix (`factored`, set
+  // by M1BCGS when the factorisation succeeded). A caller that knows the
+  // matrix and mask of the next call to be the same sets `keepFactor`:
+  // that call then keeps PIV instead of factorising again.
+  bool factored = false;
+  bool keepFactor = false;
+  // What the dispersive correction builds its matrix from, as of the
+  // kept factorisation: the dispersion mask and the still-water depths.
+  Mask factorMask;
+  Grid factorDepth;
+  std::array<float, 3> factorConstants{};  // DISP_A, EPS, DX
 };
 
 // Work grids of one layer kept between steps so that a step allocates

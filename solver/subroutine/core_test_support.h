@@ -7,6 +7,9 @@
 #include <omp.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
 #include <cmath>
 #include <functional>
 
@@ -186,6 +189,16 @@ inline double Volume(const LAYER& l) {
     for (int i = 1; i <= l.IMAX; ++i) row += static_cast<double>(l.Z(i, j));
     v += row / static_cast<double>(f);
   }
+  return v;
+}
+
+// The bits of a pair of levels (fluxes, depths) by their names, level 1
+// first: the storage order follows the exchanges of the levels.
+inline std::vector<std::uint32_t> NamedLevelBits(const Levels& g) {
+  std::vector<std::uint32_t> v;
+  for (int k = 1; k <= 2; ++k)
+    for (int j = g.lbound(2); j <= g.ubound(2); ++j)
+      for (int i = g.lbound(1); i <= g.ubound(1); ++i) v.push_back(std::bit_cast<std::uint32_t>(g(i, j, k)));
   return v;
 }
 

@@ -131,9 +131,10 @@ class VelocityRows {
 
 // Fewer passes over the grids in the steps of the numerical core: the
 // water fluxes of a layer exchange their levels instead of being copied,
-// and a linear layer 1 forms its velocities and all its running maxima in
-// the rows of its momentum step. Tests switch it off to compare with the
-// separate passes.
+// a linear layer 1 forms its velocities and all its running maxima in the
+// rows of its momentum step, and the dispersive correction keeps its
+// matrix and factorisation while the mask and depths stay the same. Tests
+// switch it off to compare with the separate passes.
 inline bool& FewerPasses() {
   static bool on = true;
   return on;

@@ -7,7 +7,9 @@
 // on depth h this gives the phase speed c^2 = g h (1 + b (kh)^2) / (1 +
 // a (kh)^2): a = 1/3, b = 0 is Peregrine's form, a = 0.4, b = 2/15 an
 // improved pair.
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
@@ -185,6 +187,18 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   }
 }
 
+namespace {
+
+// Whether two grids have the same bounds and the same bits.
+template <typename T>
+bool SameBytes(const FArray2<T>& a, const FArray2<T>& b) {
+  return a.allocated() && b.allocated() && a.lbound(1) == b.lbound(1) &&
+         a.ubound(1) == b.ubound(1) && a.lbound(2) == b.lbound(2) && a.ubound(2) == b.ubound(2) &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+}  // namespace
+
 void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
   LAYER& l = LAYERS(L);
   if (l.DISPERSIVE <= 0) return;
@@ -202,8 +216,25 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
     if (l.SEAWALL.DIR(k) == 1 && x < l.IMAX) maskd(x + 1, y) = 0;
     if (l.SEAWALL.DIR(k) == 2 && y < l.JMAX) maskd(x, y + 1) = 0;
   }
-  COEFDISP(LAYERS, L, maskd);
+  // The matrix depends on the dispersion mask and the still-water depths
+  // (and on constants of the run): where neither changed since the last
+  // step, its coefficients and their factorisation are kept.
+  BcgWork* bcg = work ? &work->bcg : nullptr;
+  const std::array<float, 3> constants{RUN_PARAMS.DISP_A, RUN_PARAMS.EPS, l.DX};
+  const bool same = bcg && core_detail::FewerPasses() && bcg->factored &&
+                    bcg->factorConstants == constants && SameBytes(bcg->factorMask, maskd) &&
+                    SameBytes(bcg->factorDepth, l.HDISP);
+  if (same) {
+    bcg->keepFactor = true;
+  } else {
+    COEFDISP(LAYERS, L, maskd);
+  }
   POISSON_EQ(LAYERS, L, maskd, work);
+  if (bcg && bcg->factored && !same) {
+    bcg->factorMask = maskd;
+    bcg->factorDepth = l.HDISP;
+    bcg->factorConstants = constants;
+  }
   ADD_DISPER(LAYERS, L, maskd);
   BREAK(LAYERS, L, maskd);
 }

@@ -5,7 +5,9 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -364,6 +366,61 @@ TEST_F(DispersionTest, PivotFailureKeepsTheFluxes) {
   DISPER(c.LAYERS, 1);
   for (int j = 1; j <= l.JMAX; ++j)
     for (int i = 1; i <= l.IMAX; ++i) EXPECT_EQ(l.M(i, j, 2), before(i, j, 2));
+}
+
+// A wave running up a beach changes the dispersion mask from step to step;
+// the correction that keeps its matrix and factorisation while mask and
+// depths stay the same (and forms them again when they change) gives the
+// fluxes, levels and depths of the one that forms them every step, bit for
+// bit, on one and on three threads.
+TEST_F(DispersionTest, KeptFactorisationGivesTheResultsOfAFreshOne) {
+  const long keep = core_detail::ParallelMinCells();
+  const auto run = [&](bool fewer, int threads) {
+    testing::ResetCoreParams();
+    RUN_PARAMS.GX2 = 2.0f;
+    auto c = std::make_unique<SyntheticCase>();
+    LayerSetup s;
+    s.imax = 40;
+    s.jmax = 12;
+    s.dx = 20.0f;
+    s.dt = 0.5f;
+    s.nonlinear = 1;
+    s.dispersive = 1;
+    s.manning = 0.025f;
+    c->Create({s});
+    LAYER& l = c->LAYERS(1);
+    c->Fill(1, l.H, [](double x, double) { return static_cast<float>(4.0 - x / 150.0); });
+    c->Fill(1, l.Z, [](double x, double) {
+      return static_cast<float>(x < 500.0 ? 0.4 * std::cos(x / 50.0) : 0.0);
+    });
+    c->Finish();
+    core_detail::FewerPasses() = fewer;
+    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+    omp_set_num_threads(threads);
+    int changes = 0;
+    for (int n = 0; n < 200; ++n) {
+      const Mask before = l.MASK_DISP;
+      c->Run(1);
+      if (n > 0 && !std::equal(before.begin(), before.end(), l.MASK_DISP.begin())) ++changes;
+    }
+    omp_set_num_threads(1);
+    core_detail::ParallelMinCells() = keep;
+    core_detail::FewerPasses() = true;
+    EXPECT_GT(changes, 5);
+    return c;
+  };
+  const auto fresh = run(false, 1);
+  const LAYER& a = fresh->LAYERS(1);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const auto kept = run(true, threads);
+    const LAYER& b = kept->LAYERS(1);
+    EXPECT_EQ(testing::NamedLevelBits(a.M), testing::NamedLevelBits(b.M));
+    EXPECT_EQ(testing::NamedLevelBits(a.N), testing::NamedLevelBits(b.N));
+    EXPECT_EQ(testing::NamedLevelBits(a.D), testing::NamedLevelBits(b.D));
+    EXPECT_TRUE(std::equal(a.Z.begin(), a.Z.end(), b.Z.begin()));
+    EXPECT_TRUE(std::equal(a.MASK_DISP.begin(), a.MASK_DISP.end(), b.MASK_DISP.begin()));
+  }
 }
 
 }  // namespace

@@ -451,14 +451,6 @@ TEST_F(LinearTest, FewerPassesGiveTheResultsOfSeparatePasses) {
              return std::memcmp(&x, &y, sizeof x) == 0;
            });
   };
-  // Flux levels by their names (the storage order follows the exchanges).
-  const auto sameLevels = [](const Levels& a, const Levels& b) {
-    for (int k = 1; k <= 2; ++k)
-      for (int j = a.lbound(2); j <= a.ubound(2); ++j)
-        for (int i = a.lbound(1); i <= a.ubound(1); ++i)
-          if (std::memcmp(&a(i, j, k), &b(i, j, k), sizeof(float)) != 0) return false;
-    return true;
-  };
   for (const bool fullWindow : {true, false}) {
     const auto ref = run(false, fullWindow, true, 1);
     EXPECT_GT(*std::max_element(ref->LAYERS(1).VMAX.begin(), ref->LAYERS(1).VMAX.end()), 0.01f);
@@ -473,9 +465,9 @@ TEST_F(LinearTest, FewerPassesGiveTheResultsOfSeparatePasses) {
           SCOPED_TRACE(L);
           const LAYER& a = want.LAYERS(L);
           const LAYER& b = got->LAYERS(L);
-          EXPECT_TRUE(sameLevels(a.M, b.M));
-          EXPECT_TRUE(sameLevels(a.N, b.N));
-          EXPECT_TRUE(sameLevels(a.D, b.D));
+          EXPECT_EQ(testing::NamedLevelBits(a.M), testing::NamedLevelBits(b.M));
+          EXPECT_EQ(testing::NamedLevelBits(a.N), testing::NamedLevelBits(b.N));
+          EXPECT_EQ(testing::NamedLevelBits(a.D), testing::NamedLevelBits(b.D));
           EXPECT_TRUE(same(a.Z, b.Z));
           EXPECT_TRUE(same(a.ZMAX, b.ZMAX));
           EXPECT_TRUE(same(a.TZMAX, b.TZMAX));
