@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 // The text of the id and variant. An id with one text ignores the variant;
@@ -12,3 +13,9 @@
 // list; an id without text gives the empty string. Help-page names are
 // given in their stored form ("Systems\\TimeGuideJ.htm").
 std::string LoadMessageText(std::int32_t id, std::int32_t variant);
+
+// The detail of a failure as a message box shows it, in Japanese: what was
+// refused (reading or saving a file and which one, a text that code page
+// 932 cannot hold, a broken or truncated file) and, where the system gave
+// one, why. The exceptions' own texts are English and meant for logs.
+std::string ErrorDetailText(const std::exception& error);
