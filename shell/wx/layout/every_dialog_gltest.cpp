@@ -325,6 +325,7 @@ class EveryDialogTest : public CProgramTest {
           // The face panel covers none of the editor's controls (it may lie
           // over the cells of a sheet, which scroll).
           if (dlg->m_panel->IsShown()) {
+            program_test::Shot(nullptr, ("layout_face_panel_" + sample).c_str());
             const wxRect panel = dlg->m_panel->GetScreenRect();
             std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
               for (wxWindow* c : parent->GetChildren()) {
