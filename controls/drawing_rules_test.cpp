@@ -2,6 +2,10 @@
 // colours that the wx painters take as they are.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
+
 #include "controls/bitmap_item_rules.h"
 #include "controls/exp_button_rules.h"
 #include "controls/exp_static_rules.h"
@@ -109,10 +113,36 @@ TEST(ExpStaticRules, FontSizesAndNames) {
   const std::string longName = "漢字漢字漢字漢字漢字漢字漢字漢字";
   EXPECT_EQ(exp_static::FitFaceName(longName), "漢字漢字漢字漢字漢字漢字漢字漢");
   EXPECT_EQ(exp_static::FitFaceName(std::string(40, 'a')), std::string(31, 'a'));
+}
+
+// Every face the dialogs and drawings name maps to an installed CJK face:
+// Noto when it is there, else the IPA face of the same style.
+TEST(ExpStaticRules, FaceNamesMapToInstalledCjkFaces) {
+  const auto only = [](std::set<std::string> faces) {
+    return [faces](std::string_view f) { return faces.count(std::string(f)) != 0; };
+  };
+  const auto noto = only({"Noto Sans CJK JP", "Noto Serif CJK JP", "IPAGothic", "IPAMincho"});
+  const auto ipa = only({"IPAGothic", "IPAMincho"});
+  struct Case {
+    const char* name;
+    const char* withNoto;
+    const char* withIpa;
+  };
+  for (const Case& c : {Case{"ＭＳ Ｐゴシック", "Noto Sans CJK JP", "IPAGothic"},
+                        Case{"ＭＳゴシック", "Noto Sans CJK JP", "IPAGothic"},
+                        Case{"MS Shell Dlg", "Noto Sans CJK JP", "IPAGothic"},
+                        Case{"MS UI Gothic", "Noto Sans CJK JP", "IPAGothic"},
+                        Case{"MS Gothic", "Noto Sans CJK JP", "IPAGothic"},
+                        Case{"メイリオ", "Noto Sans CJK JP", "IPAGothic"},
+                        Case{"MS Mincho", "Noto Serif CJK JP", "IPAMincho"},
+                        Case{"ＭＳ 明朝", "Noto Serif CJK JP", "IPAMincho"},
+                        Case{"DejaVu Sans", "DejaVu Sans", "DejaVu Sans"}}) {
+    EXPECT_EQ(exp_static::MapFaceName(c.name, noto), c.withNoto) << c.name;
+    EXPECT_EQ(exp_static::MapFaceName(c.name, ipa), c.withIpa) << c.name;
+  }
+  // Nothing installed (or nothing asked): the first choice.
   EXPECT_EQ(exp_static::MapFaceName("ＭＳ Ｐゴシック"), "Noto Sans CJK JP");
-  EXPECT_EQ(exp_static::MapFaceName("MS Shell Dlg"), "Noto Sans CJK JP");
-  EXPECT_EQ(exp_static::MapFaceName("ＭＳ 明朝"), "Noto Serif CJK JP");
-  EXPECT_EQ(exp_static::MapFaceName("DejaVu Sans"), "DejaVu Sans");
+  EXPECT_EQ(exp_static::MapFaceName("MS Mincho", only({})), "Noto Serif CJK JP");
 }
 
 TEST(BitmapItemRules, TargetsAndDarkening) {

@@ -1,5 +1,8 @@
 #include "controls/exp_static_rules.h"
 
+#include <functional>
+#include <vector>
+
 #include "controls/exp_edit_rules.h"
 
 namespace exp_static {
@@ -73,15 +76,22 @@ std::string FitFaceName(std::string_view name) {
   return out;
 }
 
-std::string MapFaceName(std::string_view name) {
+std::vector<std::string> FaceCandidates(std::string_view name) {
   const bool gothic = name == "MS Shell Dlg" || name == "MS Shell Dlg 2" ||
                       name.find("ゴシック") != std::string_view::npos ||
-                      name.find("Gothic") != std::string_view::npos || name == "MS UI Gothic" ||
-                      name == "Meiryo" || name == "メイリオ";
-  if (gothic) return "Noto Sans CJK JP";
+                      name.find("Gothic") != std::string_view::npos || name == "Meiryo" || name == "メイリオ";
+  if (gothic) return {"Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "IPAexGothic"};
   if (name.find("明朝") != std::string_view::npos || name.find("Mincho") != std::string_view::npos)
-    return "Noto Serif CJK JP";
-  return std::string(name);
+    return {"Noto Serif CJK JP", "IPAPMincho", "IPAMincho", "IPAexMincho"};
+  return {std::string(name)};
+}
+
+std::string MapFaceName(std::string_view name, const std::function<bool(std::string_view)>& installed) {
+  const std::vector<std::string> faces = FaceCandidates(name);
+  if (installed)
+    for (const std::string& face : faces)
+      if (installed(face)) return face;
+  return faces.front();
 }
 
 }  // namespace exp_static

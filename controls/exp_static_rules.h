@@ -4,6 +4,9 @@
 // description.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +57,15 @@ inline constexpr std::size_t kMaxFaceNameBytes = 31;
 // A longer name is cut to its first 31 bytes, never inside a character.
 std::string FitFaceName(std::string_view name);
 
-// The installed face that stands for a face name of the dialogs: the
-// Gothic and shell faces map to Noto Sans CJK JP, Mincho faces to Noto
-// Serif CJK JP; any other name is kept.
-std::string MapFaceName(std::string_view name);
+// The one mapping of the face names that the dialogs and drawings use to
+// installed faces. The faces that may stand for a name, best first: the
+// Gothic and shell faces ("ＭＳ Ｐゴシック", "MS Shell Dlg", "MS UI Gothic",
+// "メイリオ") Noto Sans CJK JP or an IPA Gothic, the Mincho faces ("MS
+// Mincho", "ＭＳ 明朝") Noto Serif CJK JP or an IPA Mincho; any other name
+// stands for itself.
+std::vector<std::string> FaceCandidates(std::string_view name);
+// The first candidate that `installed` accepts (the first one when none
+// is, or when no check is given).
+std::string MapFaceName(std::string_view name, const std::function<bool(std::string_view)>& installed = {});
 
 }  // namespace exp_static

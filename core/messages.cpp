@@ -1,7 +1,13 @@
 #include "core/messages.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
+
+#include "platform/archive.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -216,4 +222,69 @@ std::string SaveCaseForResultsText() {
   return LoadMessageText(1039, 0) +
          "\n\n出力先フォルダが指定されていないので、計算結果はデータファイルと同じフォルダに出力します。\n"
          "先にデータファイルを保存するか、出力先フォルダを指定してください。";
+}
+
+namespace {
+
+// The cause that the system gave at the end of a message, in Japanese.
+std::string CauseText(std::string_view what) {
+  struct Cause {
+    int code;
+    const char* text;
+  };
+  static const Cause causes[] = {
+      {ENOENT, "ファイルまたはフォルダがありません。"},
+      {EACCES, "アクセスが許可されていません。"},
+      {EPERM, "操作が許可されていません。"},
+      {ENOSPC, "ディスクの空き容量が足りません。"},
+      {EDQUOT, "ディスクの使用量の上限を超えています。"},
+      {EROFS, "読み取り専用の場所です。"},
+      {EISDIR, "フォルダです。"},
+      {ENOTDIR, "途中の名前がフォルダではありません。"},
+      {EIO, "入出力エラーが起きました。"},
+      {ENAMETOOLONG, "名前が長すぎます。"},
+  };
+  for (const Cause& c : causes) {
+    const std::string_view system = std::strerror(c.code);
+    if (what.size() >= system.size() && what.substr(what.size() - system.size()) == system) return c.text;
+  }
+  if (what.find("it is a folder") != std::string_view::npos) return "フォルダです。";
+  if (what.find("may not be written") != std::string_view::npos) return "書き込みが許可されていません。";
+  return {};
+}
+
+// The first quoted text of a message ("cannot save \"/x/case.svt\": ...").
+std::string QuotedPart(std::string_view what) {
+  const std::size_t open = what.find('"');
+  if (open == std::string_view::npos) return {};
+  const std::size_t close = what.find("\": ", open + 1);
+  if (close == std::string_view::npos) return {};
+  return std::string(what.substr(open + 1, close - open - 1));
+}
+
+}  // namespace
+
+std::string ErrorDetailText(const std::exception& error) {
+  const std::string_view what = error.what();
+  if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+    std::string text = "ファイル操作に失敗しました";
+    if (!fs->path1().empty()) text += ": " + fs->path1().string();
+    const std::string cause = CauseText(fs->code().message());
+    return text + (cause.empty() ? "。" : "\n" + cause);
+  }
+  if (dynamic_cast<const platform::FileError*>(&error) != nullptr) {
+    const bool saving = what.rfind("cannot save", 0) == 0;
+    std::string text = saving ? "ファイルを保存できませんでした" : "ファイルを読み込めませんでした";
+    const std::string path = QuotedPart(what);
+    if (!path.empty()) text += ": " + path;
+    const std::string cause = CauseText(what);
+    return text + (cause.empty() ? "。" : "\n" + cause);
+  }
+  if (dynamic_cast<const platform::cp932::EncodingError*>(&error) != nullptr)
+    return "シフト JIS (CP932) で表せない文字が含まれています。";
+  if (dynamic_cast<const platform::EndOfArchive*>(&error) != nullptr)
+    return "ファイルが途中で終わっています (壊れているか、別の形式のファイルです)。";
+  if (dynamic_cast<const platform::ArchiveError*>(&error) != nullptr)
+    return "ファイルの内容が正しくありません (壊れているか、別の形式のファイルです)。";
+  return "予期しないエラーが起きました。";
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 // The text of the id and variant. An id with one text ignores the variant;
@@ -17,3 +18,9 @@ std::string LoadMessageText(std::int32_t id, std::int32_t variant);
 // chosen: the results go beside the data file, so it must be saved first
 // (message 1039 and the reason).
 std::string SaveCaseForResultsText();
+
+// The detail of a failure as a message box shows it, in Japanese: what was
+// refused (reading or saving a file and which one, a text that code page
+// 932 cannot hold, a broken or truncated file) and, where the system gave
+// one, why. The exceptions' own texts are English and meant for logs.
+std::string ErrorDetailText(const std::exception& error);

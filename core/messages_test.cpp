@@ -3,6 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "platform/archive.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -107,3 +117,41 @@ TEST(LoadMessageText, EveryListedRangeHasItsTexts) {
 }
 
 }  // namespace
+
+// The details of failures that message boxes show are Japanese: which file
+// could not be read or saved and why, a text code page 932 cannot hold, a
+// broken file; the exceptions' English texts stay out of them.
+TEST(ErrorDetailText, FailuresReadInJapanese) {
+  struct Case {
+    std::function<void()> fail;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw platform::FileError("cannot save \"/x/case.svt\": write failed: " + std::string(std::strerror(ENOSPC))); },
+       "ファイルを保存できませんでした: /x/case.svt\nディスクの空き容量が足りません。"},
+      {[] { throw platform::FileError("cannot read \"/x/a.svt\": cannot open: " + std::string(std::strerror(ENOENT))); },
+       "ファイルを読み込めませんでした: /x/a.svt\nファイルまたはフォルダがありません。"},
+      {[] { throw platform::FileError("cannot save \"/x\": it is a folder"); },
+       "ファイルを保存できませんでした: /x\nフォルダです。"},
+      {[] { throw platform::cp932::EncodingError("the character \"😀\" (U+1F600) has no code page 932 form"); },
+       "シフト JIS (CP932) で表せない文字が含まれています。"},
+      {[] { throw platform::EndOfArchive("unexpected end of data: 4 bytes wanted"); },
+       "ファイルが途中で終わっています (壊れているか、別の形式のファイルです)。"},
+      {[] { throw platform::BadFormat("negative count of faults (-1)"); },
+       "ファイルの内容が正しくありません (壊れているか、別の形式のファイルです)。"},
+      {[] {
+         throw std::filesystem::filesystem_error("cannot create", "/ro/dir",
+                                                 std::make_error_code(std::errc::read_only_file_system));
+       },
+       "ファイル操作に失敗しました: /ro/dir\n読み取り専用の場所です。"},
+      {[] { throw std::runtime_error("bad alloc somewhere"); }, "予期しないエラーが起きました。"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.fail();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(ErrorDetailText(e), c.expected) << e.what();
+    }
+  }
+}

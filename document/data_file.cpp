@@ -185,10 +185,10 @@ std::int32_t COrbeckDoc::SaveDocumentFile(const std::string& requestedPath) {
     const std::vector<std::uint8_t> bytes = StoreCase(version);
     platform::WriteFileAtomically(path, bytes);
   } catch (const platform::cp932::EncodingError& e) {
-    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + e.what());
+    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + ErrorDetailText(e));
     return 0;
   } catch (const platform::ArchiveError& e) {
-    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + e.what());
+    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + ErrorDetailText(e));
     return 0;
   }
 
@@ -257,12 +257,12 @@ std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
                                          kDataFileVersion - kOldestDataFileVersion));
     return 0;
   } catch (const platform::ArchiveError& e) {
-    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + e.what());
+    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + ErrorDetailText(e));
     return 0;
   } catch (const std::exception& e) {
     // Any other failure of the checking pass (a record that refuses a
     // value, memory): the case is still untouched.
-    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + e.what());
+    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + ErrorDetailText(e));
     return 0;
   }
 

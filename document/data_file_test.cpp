@@ -392,6 +392,12 @@ TEST(DataFile, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   EXPECT_EQ(d.doc.SaveDocumentFile((dir / "missing" / "case.svt").string()), 0);
   ASSERT_EQ(hook.Shown().size(), 1u);
   EXPECT_EQ(hook.Shown()[0].text.rfind("ファイルの書込みに失敗しました。", 0), 0u);
+  // The detail says in Japanese which file and why, not the English log text.
+  EXPECT_NE(hook.Shown()[0].text.find("ファイルを保存できませんでした: " + (dir / "missing" / "case.svt").string() +
+                                      "\nファイルまたはフォルダがありません。"),
+            std::string::npos)
+      << hook.Shown()[0].text;
+  EXPECT_EQ(hook.Shown()[0].text.find("cannot"), std::string::npos);
   EXPECT_TRUE(d.doc.IsModified());
 
   // Text that code page 932 cannot hold is refused before anything is

@@ -52,7 +52,7 @@ std::int32_t COrbeckDoc::ExportExchangeFileTo(const std::string& path) {
     convert.WriteData(*this, ar);
     platform::WriteFileAtomically(path, ar.Bytes());
   } catch (const platform::ArchiveError& e) {
-    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + e.what());
+    ShowDocumentWarning(LoadMessageText(1002, 0) + "\n\n" + ErrorDetailText(e));
     return 0;
   }
   // The bitmap after the body, so that a file that cannot be written leaves
@@ -94,7 +94,7 @@ std::int32_t COrbeckDoc::ImportExchangeFileFrom(const std::string& rawPath) {
     platform::Archive ar(bytes);
     convert.ReadData(scratch, ar);
   } catch (const platform::ArchiveError& e) {
-    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + e.what());
+    ShowDocumentWarning(LoadMessageText(1001, 0) + "\n\n" + ErrorDetailText(e));
     return 0;
   }
 

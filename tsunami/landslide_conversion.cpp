@@ -339,7 +339,7 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     try {
       platform::WriteFileAtomically(input / names[k], text, platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
-      Warn(std::string(kGridWriteFailedText) + "\n" + e.what());
+      Warn(std::string(kGridWriteFailedText) + "\n" + ErrorDetailText(e));
       result.outcome = TsunamiInputOutcome::WriteFailed;
       break;
     }

@@ -2,11 +2,19 @@
 
 #include <string>
 
+#include <wx/fontenum.h>
+
 #include "controls/exp_static_rules.h"
 
+wxString InstalledFaceName(std::string_view faceName) {
+  const std::string face = exp_static::MapFaceName(faceName, [](std::string_view candidate) {
+    return wxFontEnumerator::IsValidFacename(wxString::FromUTF8(candidate.data(), candidate.size()));
+  });
+  return wxString::FromUTF8(face.c_str());
+}
+
 wxFont DialogFont(std::string_view faceName, int points) {
-  const std::string face = exp_static::MapFaceName(faceName);
-  wxFont font(wxFontInfo(points).FaceName(wxString::FromUTF8(face.c_str())));
+  wxFont font(wxFontInfo(points).FaceName(InstalledFaceName(faceName)));
   if (!font.IsOk()) font = wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS));
   return font;
 }

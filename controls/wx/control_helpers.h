@@ -18,6 +18,10 @@ inline COLORREF SystemColorRef(wxSystemColour index) {
   return FromWxColour(wxSystemSettings::GetColour(index));
 }
 
+// The installed face that stands for a face name of the dialogs and
+// drawings ("ＭＳ Ｐゴシック", "MS Mincho", ...).
+wxString InstalledFaceName(std::string_view faceName);
+
 // The font of a dialog template ("MS Shell Dlg" 8, "ＭＳ Ｐゴシック" 9)
 // with its face mapped to the installed Japanese face.
 wxFont DialogFont(std::string_view faceName, int points);

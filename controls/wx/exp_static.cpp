@@ -54,9 +54,8 @@ void CExpStatic::SetFontName(const std::string& name) {
 }
 
 void CExpStatic::RebuildFont() {
-  const std::string face = exp_static::MapFaceName(m_faceName);
   wxFont font = m_font;
-  if (font.SetFaceName(wxString::FromUTF8(face.c_str()))) m_font = font;
+  if (font.SetFaceName(InstalledFaceName(m_faceName))) m_font = font;
 }
 
 void CExpStatic::OnPaint(wxPaintEvent&) {

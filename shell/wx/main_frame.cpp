@@ -393,7 +393,24 @@ void CMainFrame::UpdateMeshEditor() {
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
-  if (wxStatusBar* bar = GetStatusBar()) bar->SetStatusText(U(text), 0);
+  m_statusText = U(text);
+  if (wxStatusBar* bar = GetStatusBar()) bar->SetStatusText(m_statusText, 0);
+}
+
+void CMainFrame::DoGiveHelp(const wxString& help, bool show) {
+  // The text put back is the program's latest, not the one from before the
+  // help: a run that went on and ended while the pointer rested on "再開"
+  // must not get its paused step back.
+  wxStatusBar* bar = GetStatusBar();
+  if (bar == nullptr) return;
+  if (show) {
+    if (!m_helpShown) m_statusText = bar->GetStatusText(0);
+    m_helpShown = true;
+    bar->SetStatusText(help, 0);
+  } else if (m_helpShown) {
+    m_helpShown = false;
+    bar->SetStatusText(m_statusText, 0);
+  }
 }
 
 void CMainFrame::SetProgressPosition(int percent, bool create) {
@@ -439,9 +456,11 @@ std::optional<std::filesystem::path> CMainFrame::ChooseOpenFile(const FileDialog
 }
 
 std::optional<std::filesystem::path> CMainFrame::ChooseSaveFile(const FileDialogRequest& request) {
-  wxFileDialog dialog(this, wxFileSelectorPromptStr, U(request.initialFolder.string()),
-                      U(request.initialName + request.defaultExtension), WxFilter(request.filter),
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  // Without a name nothing is proposed: a bare ".svt" would be taken for a
+  // name and get the filter's extension once more.
+  const std::string name = request.initialName.empty() ? std::string() : request.initialName + request.defaultExtension;
+  wxFileDialog dialog(this, wxFileSelectorPromptStr, U(request.initialFolder.string()), U(name),
+                      WxFilter(request.filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return CompleteSaveFileName(dialog.GetPath().utf8_string(), request.defaultExtension);
 }

@@ -45,6 +45,9 @@ class CMainFrame : public wxFrame, public IMainFrameWindow, public IViewFrame {
 
   // IMainFrameWindow
   void SetStatusText(const std::string& text) override;
+  // A menu's or a tool's help in the status bar while the pointer is on
+  // it; when it goes, the bar shows the program's latest text again.
+  void DoGiveHelp(const wxString& help, bool show) override;
   void SetProgressPosition(int percent, bool create) override;
   void InvalidateView(bool erase) override;
   void RefreshPanes() override;
@@ -90,6 +93,9 @@ class CMainFrame : public wxFrame, public IMainFrameWindow, public IViewFrame {
   COrbeckDoc& m_doc;
   std::unique_ptr<CMainFrameController> m_controller;
   CProgressBar m_progress;
+  // The program's own status text, shown again when a help text goes.
+  wxString m_statusText;
+  bool m_helpShown = false;
   wxSplitterWindow* m_splitter = nullptr;
   COrbeckFormView* m_formView = nullptr;
   COrbeckView* m_view = nullptr;

@@ -170,6 +170,23 @@ TEST_F(MainFrameTest, ViewMenuHidesAndShowsTheBars) {
   }
 }
 
+// Paused at step 105, the pointer rests on the toolbar's "再開" (a tool
+// without long help blanks the bar and keeps the step to put back); the
+// run goes on to its end. When the pointer leaves, the bar shows what the
+// run last wrote, not the paused step.
+TEST_F(MainFrameTest, StatusBarKeepsTheRunsLatestTextAfterAToolsHelp) {
+  wxStatusBar* bar = frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  for (const char* last : {"Step : 600  Time : 60.0 sec", ""}) {
+    Controller().ShowRunProgress("Step : 105  Time : 10.5 sec");
+    frame->DoGiveHelp(wxString(), true);  // on the tool
+    Controller().ShowRunProgress("Step : 110  Time : 11.0 sec");
+    Controller().ShowRunProgress(last);
+    frame->DoGiveHelp(wxString(), false);  // off the tool
+    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), last);
+  }
+}
+
 TEST(MainFrameStartup, OpensTheCaseNamedOnTheCommandLine) {
   platform::InstallWxPlatformServices();
   wxEventLoop loop;

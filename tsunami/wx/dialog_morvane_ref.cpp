@@ -1,5 +1,6 @@
 #include "tsunami/wx/dialog_morvane_ref.h"
 
+#include "controls/wx/control_helpers.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
@@ -92,8 +93,7 @@ ff::gdi::ObjectPtr WxDrawDevice::createFont(const ff::gdi::LogFont& f, int heigh
   auto o = std::make_unique<WxObject>();
   o->font = wxFont(wxFontInfo(wxSize(0, std::abs(height) > 0 ? std::abs(height) : 12))
                        .Family(wxFONTFAMILY_MODERN)
-                       .FaceName("Noto Sans CJK JP"));
-  (void)f;
+                       .FaceName(InstalledFaceName(f.faceName.empty() ? "ＭＳ ゴシック" : f.faceName)));
   return o;
 }
 

@@ -11,6 +11,8 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "controls/exp_static_rules.h"
+
 namespace {
 
 constexpr std::size_t kCacheLines = 16;
@@ -35,9 +37,11 @@ wxFont MakeFont(int pixelHeight) {
 
 std::string CGlTextDrawer::FontFace() {
   static const std::string face = [] {
-    for (const char* name : {"Noto Sans CJK JP", "IPAGothic", "IPAexGothic", "Noto Sans CJK SC"})
-      if (wxFontEnumerator::IsValidFacename(wxString::FromUTF8(name))) return std::string(name);
-    return std::string();
+    const auto installed = [](std::string_view name) {
+      return wxFontEnumerator::IsValidFacename(wxString::FromUTF8(name.data(), name.size()));
+    };
+    const std::string gothic = exp_static::MapFaceName("ＭＳ ゴシック", installed);
+    return installed(gothic) ? gothic : std::string();
   }();
   return face;
 }

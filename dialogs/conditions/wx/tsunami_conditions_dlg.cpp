@@ -1,5 +1,7 @@
 #include "dialogs/conditions/wx/tsunami_conditions_dlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
@@ -185,6 +187,10 @@ void CDialogTsunamiFault::BuildFaults() {
   Register(kFaultSheet, m_faultSheet);
   m_faultSheet->SetRowLabelSize(Size(78, 0).x);
   m_faultSheet->SetDefaultColSize(Size(40, 0).x);
+  // All ten rows show; the faults scroll sideways.
+  m_faultSheet->SetColLabelSize(GetCharHeight() + 8);
+  const int rows = Size(0, 126).y - m_faultSheet->GetColLabelSize() - 4;
+  m_faultSheet->SetDefaultRowSize(std::max(GetCharHeight() + 4, rows / kFaultRows), true);
   for (int r = 0; r < kFaultRows; ++r) {
     const FaultRow& row = FaultRows()[r];
     SheetSetText(*m_faultSheet, 0, r + 1, std::string(row.name) + " " + row.unit);

@@ -8,6 +8,7 @@
 
 #include "conditions/system_data.h"
 #include "controls/wx/control_helpers.h"
+#include "core/messages.h"
 #include "dialogs/display/display_common.h"
 #include "platform/message_box.h"
 
@@ -53,7 +54,7 @@ bool RunSystemConditionDialog(wxWindow* parent, CSystemData& data) {
   try {
     data.Save();
   } catch (const std::exception& e) {
-    platform::ShowMessageBox(std::string("設定ファイルを保存できませんでした。\n") + e.what(),
+    platform::ShowMessageBox(std::string("設定ファイルを保存できませんでした。\n") + ErrorDetailText(e),
                              display_dialogs::kAppTitle, platform::MsgButtons::Ok,
                              platform::MsgIcon::Warning);
   }

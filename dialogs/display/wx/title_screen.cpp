@@ -10,6 +10,7 @@
 #include <wx/image.h>
 
 #include "dialogs/display/title_screen_rules.h"
+#include "controls/wx/control_helpers.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ wxString U(const char* s) { return wxString::FromUTF8(s); }
 
 wxFont Gothic(int points, bool bold = false) {
   wxFontInfo info(points);
-  info.FaceName("Noto Sans CJK JP");
+  info.FaceName(InstalledFaceName("ＭＳ Ｐゴシック"));
   if (bold) info.Bold();
   return wxFont(info);
 }

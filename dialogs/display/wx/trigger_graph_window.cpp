@@ -8,7 +8,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "controls/exp_static_rules.h"
+#include "controls/wx/control_helpers.h"
 #include "view/view_core.h"
 
 namespace {
@@ -19,7 +19,7 @@ wxString U(const std::string& s) { return wxString::FromUTF8(s); }
 class DcCanvas : public trigger_graph::ICanvas {
  public:
   explicit DcCanvas(wxDC& dc) : m_dc(dc) {
-    wxFont font(wxFontInfo(9).FaceName(U(exp_static::MapFaceName("MS Mincho"))));
+    wxFont font(wxFontInfo(9).FaceName(InstalledFaceName("MS Mincho")));
     m_dc.SetFont(font);
     const wxSize extent = m_dc.GetTextExtent("0");
     m_cw = extent.x;

@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include "controls/wx/control_helpers.h"
+
 namespace {
 
 wxColour ToWx(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -12,7 +14,7 @@ wxFont MakeFont(const FigureFont& f) {
   const int points = std::max(1, (f.tenthsOfPoint + 5) / 10);
   wxFont font(wxFontInfo(points)
                   .Family(f.mincho ? wxFONTFAMILY_ROMAN : wxFONTFAMILY_SWISS)
-                  .FaceName(f.mincho ? "Noto Serif CJK JP" : "Noto Sans CJK JP"));
+                  .FaceName(InstalledFaceName(f.mincho ? "MS Mincho" : "ＭＳ ゴシック")));
   if (!font.IsOk()) font = wxFont(wxFontInfo(points).Family(f.mincho ? wxFONTFAMILY_ROMAN : wxFONTFAMILY_SWISS));
   return font;
 }

@@ -325,6 +325,7 @@ class EveryDialogTest : public CProgramTest {
           // The face panel covers none of the editor's controls (it may lie
           // over the cells of a sheet, which scroll).
           if (dlg->m_panel->IsShown()) {
+            program_test::Shot(nullptr, ("layout_face_panel_" + sample).c_str());
             const wxRect panel = dlg->m_panel->GetScreenRect();
             std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
               for (wxWindow* c : parent->GetChildren()) {
@@ -426,6 +427,9 @@ class EveryDialogTest : public CProgramTest {
     if (frame != nullptr) CProgramTest::TearDown();
   }
 
+  // Fails on the findings that are not known; lists what was opened.
+  void ExpectNoFindings();
+
   std::vector<std::string> findings, skipped;
   int m_shots = 0;
   std::set<std::string> opened;
@@ -473,6 +477,14 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
+void EveryDialogTest::ExpectNoFindings() {
+  const std::vector<std::string> left = Unknown(findings);
+  EXPECT_TRUE(left.empty()) << Joined(left);
+  std::cout << "opened:";
+  for (const std::string& t : opened) std::cout << " [" << t << "]";
+  std::cout << "\nnot enabled:\n" << Joined(skipped);
+}
+
 TEST_F(EveryDialogTest, LandslideSample) {
   Open("landslide/slope.mvx21");
   RunAll("landslide");
@@ -484,25 +496,19 @@ TEST_F(EveryDialogTest, LandslideSample) {
     RunCommand(id, "landslide mode 0");
   Doc().m_Property.calcCondition.analysisMode = 1;
   frame->RebuildMenus();
-  EXPECT_TRUE(Unknown(findings).empty()) << Joined(Unknown(findings));
-  std::cout << "opened:";
-  for (const std::string& t : opened) std::cout << " [" << t << "]";
-  std::cout << "\nnot enabled:\n" << Joined(skipped);
+  ExpectNoFindings();
 }
 
 TEST_F(EveryDialogTest, FaultSample) {
   Open("fault-tsunami/basin.svt");
   RunAll("fault");
-  EXPECT_TRUE(Unknown(findings).empty()) << Joined(Unknown(findings));
-  std::cout << "opened:";
-  for (const std::string& t : opened) std::cout << " [" << t << "]";
-  std::cout << "\nnot enabled:\n" << Joined(skipped);
+  ExpectNoFindings();
 }
 
 TEST_F(EveryDialogTest, DialogsNothingOpensYet) {
   Open("landslide/slope.mvx21");
   CheckDirect();
-  EXPECT_TRUE(Unknown(findings).empty()) << Joined(Unknown(findings));
+  ExpectNoFindings();
 }
 
 }  // namespace
