@@ -397,6 +397,10 @@ class CSlideMovement {
   void PrepareStepWork();
   // Both momentum passes of a step, row by row, with the moving marks.
   void StepMomentum();
+  // The velocity across every face (flux over mean depth, 0 where dry),
+  // which the momentum passes of the step read.
+  void FaceSpeeds();
+  void FaceSpeedRow(std::int32_t r);
   void MomentumRowX(std::int32_t r, PassRow& row) const;
   void MomentumRowY(std::int32_t r, PassRow& row) const;
   // Cross advection of the face at mesh c; `last` receives the upper-face
@@ -466,6 +470,8 @@ class CSlideMovement {
   RunBuffer<double> m_CosSquared;
   // Outflow factor of each mesh in the current step (LimitOutflowToContent).
   RunBuffer<double> m_OutflowFactor;
+  // The velocities across the x and y faces at the start of the step.
+  RunBuffer<double> m_FaceU, m_FaceV;
   // The storage of the 41 per-mesh arrays, one after the other.
   RunBuffer<double> m_ArrayStore;
   // Sets count elements from `first` to value, by blocks on the threads of

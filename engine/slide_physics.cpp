@@ -40,14 +40,13 @@ inline double FaceSpeed(double q, double hl, double hi) {
   return hbar < kDry ? 0.0 : q / hbar;
 }
 
-// The mass a face carries: its velocity times the depth on its upwind side.
-// (The mean depth in its place makes the explicit step unstable wherever
-// the flow is faster than its waves, and the mass then breaks into a
-// saw-tooth of full and nearly empty meshes.)
-inline double MassFlux(double q, double hl, double hi) {
-  const double u = FaceSpeed(q, hl, hi);
-  return u * (u > 0.0 ? hl : hi);
-}
+// The mass a face with the velocity u carries: u times the depth on its
+// upwind side. (The mean depth in its place makes the explicit step
+// unstable wherever the flow is faster than its waves, and the mass then
+// breaks into a saw-tooth of full and nearly empty meshes.)
+inline double UpwindFlux(double u, double hl, double hi) { return u * (u > 0.0 ? hl : hi); }
+
+inline double MassFlux(double q, double hl, double hi) { return UpwindFlux(FaceSpeed(q, hl, hi), hl, hi); }
 
 // The momentum that the mass flux qbar across a boundary of a face's cell
 // carries: qbar times the velocity of the face upwind of it (uBehind for a
@@ -66,11 +65,10 @@ inline double UpwindMomentum(double qbar, double uBehind, double uAhead) {
 // from rest ahead of a front); where the face is the faster one the flow
 // expands and its velocity is carried as its energy head requires, which
 // does not hold back a front running onto dry ground. qPrev, qi and qNext
-// are the fluxes of the face before, this one and the face after; hll..hr
-// the depths of the four cells around them.
-double OwnAdvection(double qPrev, double qi, double qNext, double hll, double hl, double hi, double hr,
+// are the velocities of the face before, this one and the face after;
+// hll..hr the depths of the four cells around them.
+double OwnAdvection(double uPrev, double ui, double uNext, double hll, double hl, double hi, double hr,
                     double spacing) {
-  const double uPrev = FaceSpeed(qPrev, hll, hl), ui = FaceSpeed(qi, hl, hi), uNext = FaceSpeed(qNext, hi, hr);
   const double fPrev = uPrev * (uPrev > 0.0 ? hll : hl), fi = ui * (ui > 0.0 ? hl : hi);
   const double fNext = uNext * (uNext > 0.0 ? hi : hr);
   const double behind = (fPrev + fi) * 0.5, ahead = (fi + fNext) * 0.5;
@@ -185,6 +183,8 @@ void CSlideMovement::PrepareStepWork() {
   grow(m_SumTerms, SumTerms{0, 0, 0, 0, 0});
   grow(m_VolumeTerms, 0.0);
   grow(m_OutflowFactor, 1.0);
+  grow(m_FaceU, 0.0);
+  grow(m_FaceV, 0.0);
   grow(m_CosSquared, 1.0);
   if (m_EdgeSave.size() < 2 * (rows + cols)) m_EdgeSave.resize(2 * (rows + cols));
 }
@@ -193,8 +193,26 @@ void CSlideMovement::PrepareStepWork() {
 // x pass
 // ---------------------------------------------------------------------------
 
+void CSlideMovement::FaceSpeedRow(std::int32_t r) {
+  // The velocities across the faces of a row (0 on the border).
+  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  double* const FU = m_FaceU.data();
+  double* const FV = m_FaceV.data();
+  const double* const H = m_pH;
+  for (std::int32_t i = 0; i < m_nx; ++i) {
+    const std::size_t c = Ix(i, r);
+    FU[c] = i == 0 ? 0.0 : FaceSpeed(m_pM[c], H[c - 1], H[c]);
+    FV[c] = r == 0 ? 0.0 : FaceSpeed(m_pN[c], H[c - nx], H[c]);
+  }
+}
+
+void CSlideMovement::FaceSpeeds() {
+  ForRows(m_Rows, MinimumBlockRows(), 0, m_ny - 1, [this](std::int32_t r) { FaceSpeedRow(r); });
+}
+
 void CSlideMovement::CalcMomentumX() {
   PrepareStepWork();
+  FaceSpeeds();
   const double before = m_LastCrossX;
   ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MomentumRowX(r, m_RowX[r]); });
   FinishMomentum(true, before);
@@ -202,6 +220,7 @@ void CSlideMovement::CalcMomentumX() {
 
 void CSlideMovement::CalcMomentumY() {
   PrepareStepWork();
+  FaceSpeeds();
   const double before = m_LastCrossY;
   ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MomentumRowY(r, m_RowY[r]); });
   FinishMomentum(false, before);
@@ -209,6 +228,7 @@ void CSlideMovement::CalcMomentumY() {
 
 void CSlideMovement::StepMomentum() {
   PrepareStepWork();
+  FaceSpeeds();
   const double beforeX = m_LastCrossX, beforeY = m_LastCrossY;
   ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) {
     MomentumRowX(r, m_RowX[r]);
@@ -290,6 +310,7 @@ void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
   double* const MNew = m_pMNew;
   double* const U = m_pU;
   double* const VatU = m_pVatU;
+  const double* const FU = m_FaceU.data();
 
   for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
     const std::size_t c = Ix(i, r), cl = c - 1;
@@ -313,7 +334,7 @@ void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
     // Momentum carried along and across the face by the mass fluxes (also
     // into a face at rest, ahead of a front).
     const double hll = (i == 1) ? hl : H[c - 2];
-    const double f = OwnAdvection(M[cl], Mi, M[c + 1], hll, hl, hi, H[c + 1], dx);
+    const double f = OwnAdvection(FU[cl], FU[c], FU[c + 1], hll, hl, hi, H[c + 1], dx);
     double b = 0.0;
     const double e = CrossAdvectionX(c, b);
     out.hasCross = true;
@@ -393,14 +414,12 @@ double CSlideMovement::CrossAdvectionX(std::size_t c, double& last) const {
   // the face upwind of it (this face, or the one of the row above or below).
   const std::size_t nx = static_cast<std::size_t>(m_nx);
   const double* const H = m_pH;
-  const double* const M = m_pM;
-  const double* const N = m_pN;
+  const double* const FU = m_FaceU.data();
+  const double* const FV = m_FaceV.data();
   const std::size_t up = c + nx, down = c - nx;
-  const double u = FaceSpeed(M[c], H[c - 1], H[c]);
-  const double uUp = FaceSpeed(M[up], H[up - 1], H[up]);
-  const double uDown = FaceSpeed(M[down], H[down - 1], H[down]);
-  const double qUp = (MassFlux(N[up], H[c], H[up]) + MassFlux(N[up - 1], H[c - 1], H[up - 1])) * 0.5;
-  const double qDown = (MassFlux(N[c], H[down], H[c]) + MassFlux(N[c - 1], H[down - 1], H[c - 1])) * 0.5;
+  const double u = FU[c], uUp = FU[up], uDown = FU[down];
+  const double qUp = (UpwindFlux(FV[up], H[c], H[up]) + UpwindFlux(FV[up - 1], H[c - 1], H[up - 1])) * 0.5;
+  const double qDown = (UpwindFlux(FV[c], H[down], H[c]) + UpwindFlux(FV[c - 1], H[down - 1], H[c - 1])) * 0.5;
   const double b = UpwindMomentum(qUp, u, uUp), a = UpwindMomentum(qDown, uDown, u);
   last = b;
   return (b - a) / m_dy;
@@ -475,6 +494,7 @@ void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
   double* const NNew = m_pNNew;
   double* const V = m_pV;
   double* const UatV = m_pUatV;
+  const double* const FV = m_FaceV.data();
 
   for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
     const std::size_t c = Ix(i, r), cl = c - nx;
@@ -496,7 +516,7 @@ void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
     }
 
     const double hll = (r == 1) ? hl : H[c - 2 * nx];
-    const double f = OwnAdvection(N[cl], Ni, N[c + nx], hll, hl, hi, H[c + nx], dy);
+    const double f = OwnAdvection(FV[cl], FV[c], FV[c + nx], hll, hl, hi, H[c + nx], dy);
     double b = 0.0;
     const double e = CrossAdvectionY(c, b);
     out.hasCross = true;
@@ -545,15 +565,13 @@ double CSlideMovement::CrossAdvectionY(std::size_t c, double& last) const {
   // face upwind of it.
   const std::size_t nx = static_cast<std::size_t>(m_nx);
   const double* const H = m_pH;
-  const double* const M = m_pM;
-  const double* const N = m_pN;
+  const double* const FU = m_FaceU.data();
+  const double* const FV = m_FaceV.data();
   const std::size_t right = c + 1, left = c - 1;
-  const double v = FaceSpeed(N[c], H[c - nx], H[c]);
-  const double vRight = FaceSpeed(N[right], H[right - nx], H[right]);
-  const double vLeft = FaceSpeed(N[left], H[left - nx], H[left]);
+  const double v = FV[c], vRight = FV[right], vLeft = FV[left];
   const double qRight =
-      (MassFlux(M[right], H[c], H[right]) + MassFlux(M[right - nx], H[c - nx], H[right - nx])) * 0.5;
-  const double qLeft = (MassFlux(M[c], H[left], H[c]) + MassFlux(M[c - nx], H[left - nx], H[c - nx])) * 0.5;
+      (UpwindFlux(FU[right], H[c], H[right]) + UpwindFlux(FU[right - nx], H[c - nx], H[right - nx])) * 0.5;
+  const double qLeft = (UpwindFlux(FU[c], H[left], H[c]) + UpwindFlux(FU[c - nx], H[left - nx], H[c - nx])) * 0.5;
   const double b = UpwindMomentum(qRight, v, vRight), a = UpwindMomentum(qLeft, vLeft, v);
   last = b;
   return (b - a) / m_dx;
