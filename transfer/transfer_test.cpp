@@ -495,8 +495,9 @@ TEST(StartupFile, GridHandOverTakesTheGridAndItsBitmapAndDeletesTheGridOnlyOnSuc
     EXPECT_DOUBLE_EQ(ground.GetNodeValue(2, 1), 101.0);
     // The companion bitmap becomes the ground's image.
     EXPECT_EQ(fs::path(s.doc.GetField(0).GetTexture().imageFile), dir.path() / "hand.bmp");
-    EXPECT_FALSE(s.doc.IsModified());
-    EXPECT_EQ(s.window.title.find(" *"), std::string::npos);
+    // The grid file is gone: the case exists only here until it is saved.
+    EXPECT_TRUE(s.doc.IsModified());
+    EXPECT_NE(s.window.title.find(" *"), std::string::npos);
   }
   {
     // Without the texture flag the bitmap beside the grid is not taken.
