@@ -82,6 +82,10 @@ function(morvane_use_precompiled_headers target kind)
       target_link_libraries(${owner} PRIVATE OpenMP::OpenMP_CXX)
     endif()
     target_precompile_headers(${owner} PRIVATE ${headers})
+    # The headers are compiled without ccache: two of these targets compile
+    # the same main file, and ccache then took one's dependency file for the
+    # other's and failed the build.
+    set_target_properties(${owner} PROPERTIES CXX_COMPILER_LAUNCHER "")
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
