@@ -435,24 +435,17 @@ class EveryDialogTest : public CProgramTest {
   std::set<std::string> opened;
 };
 
-// Findings that are known and left to other work, shown but not failed on.
-// The display pane at the default size and the tsunami conditions' folder
-// row ("Sel", "Del" and the folder label over the buttons) are being
-// reworked with issue 30; the rest is still open here (see the report of
-// issue 31): remove each line once its window is mended.
+// Windows whose layout is still to be mended: their findings are shown but
+// not failed on. Remove each line once its window is mended.
 const char* const kKnown[] = {
-    "\"視点リセット\" #8140: outside",           // display pane (issue 30)
-    "\"静止土塊の表示\" #8153: outside",         // display pane (issue 30)
-    "\"Sel\" #1134: outside",                    // tsunami conditions (issue 30)
-    "\"Del\" #1136: outside",                    // tsunami conditions (issue 30)
-    "#1145: overlaps",                           // tsunami conditions (issue 30)
-    "[切断面の位置設定]",                          // section position dialog: open
-    "[計算出力設定] wxChoice #1607: overlaps",    // mode 0 output settings: open
-    "\"一括代入 ↓\"",                             // stand-alone soil dialog: open
-    "[楕円すべり面作成用の断面設定] wxGrid",        // ellipsoid editor section table: open
-    "[水平面描画範囲の設定] wxStaticText #1341",  // plane range position label: open
-    "column heading \"\n10分間雨量",              // rain table heading: open
-    "column heading \"\nru",                      // water pressure table heading: open
+    "#1145: overlaps",                           // tsunami conditions' folder label over OK/Cancel
+    "[切断面の位置設定]",                          // section position dialog
+    "[計算出力設定] wxChoice #1607: overlaps",    // mode 0 output settings
+    "\"一括代入 ↓\"",                             // stand-alone soil dialog
+    "[楕円すべり面作成用の断面設定] wxGrid",        // ellipsoid editor section table
+    "[水平面描画範囲の設定] wxStaticText #1341",  // plane range position label
+    "column heading \"\n10分間雨量",              // rain table heading
+    "column heading \"\nru",                      // water pressure table heading
     // The fault sheet grows to 40 faults and scrolls sideways: it need not
     // show all of its columns.
     "wxGrid #1518: a table of",
