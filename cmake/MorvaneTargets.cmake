@@ -55,6 +55,17 @@ function(morvane_links_openmp out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# morvane_test_code(<target>): the test programs' own code is compiled with
+# -Og in the optimised builds. The libraries under test keep the build's own
+# optimisation; the test code, mostly expanded assertion macros, compiles in
+# about half the time. -Og still defines __OPTIMIZE__, so the precompiled
+# headers made for it are the same as the libraries' would be.
+function(morvane_test_code target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
 function(morvane_use_precompiled_headers target kind)
   morvane_links_openmp(openmp ${ARGN})
   if(openmp)
@@ -70,6 +81,7 @@ function(morvane_use_precompiled_headers target kind)
     if(kind MATCHES "test")
       add_executable(${owner} ${main})
       target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+      morvane_test_code(${owner})
       list(APPEND headers ${MORVANE_PCH_TEST})
     else()
       add_library(${owner} OBJECT ${main})
@@ -128,6 +140,7 @@ function(morvane_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  morvane_test_code(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_NO_MAIN)
   elseif(ARG_WX AND ARG_DISPLAY)
@@ -150,7 +163,11 @@ function(morvane_test name)
   endif()
   # List-valued properties must reach the generated test script with their
   # semicolons escaped, or they are split into separate arguments.
+  # OpenMP threads sleep at once when they wait: the tests run several
+  # programs at a time, and threads that spin for their turn while other
+  # tests hold the processors made a one-second test take a minute.
   set(env
+    "OMP_WAIT_POLICY=PASSIVE"
     "MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "MORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
     "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config"

@@ -13,18 +13,11 @@
 #include "model/time_history.h"
 #include "platform/archive.h"
 #include "platform/files.h"
+#include "conditions/test_fixtures.h"
 
 namespace {
 
-// The fixtures lie in testdata/ beside this file.
-std::filesystem::path Fixture(const std::string& name) {
-  std::filesystem::path dir = ".";
-  if (const char* data = std::getenv("MORVANE_TEST_DATA"))
-    dir = data;
-  else if (const char* source = std::getenv("MORVANE_SOURCE_DIR"))
-    dir = std::filesystem::path(source) / "conditions";
-  return dir / "testdata" / name;
-}
+using conditions_testing::Fixture;
 
 std::vector<std::uint8_t> Store(const CDataCalcCondition& c, std::int32_t v) {
   platform::Archive ar;

@@ -11,18 +11,11 @@
 #include "conditions/orbeck_property.h"
 #include "platform/archive.h"
 #include "platform/files.h"
+#include "conditions/test_fixtures.h"
 
 namespace {
 
-// The fixtures lie in testdata/ beside this file.
-std::filesystem::path Fixture(const std::string& name) {
-  std::filesystem::path dir = ".";
-  if (const char* data = std::getenv("MORVANE_TEST_DATA"))
-    dir = data;
-  else if (const char* source = std::getenv("MORVANE_SOURCE_DIR"))
-    dir = std::filesystem::path(source) / "conditions";
-  return dir / "testdata" / name;
-}
+using conditions_testing::Fixture;
 
 std::vector<std::uint8_t> PropertyBytes(std::int32_t v) {
   return platform::ReadWholeFile(Fixture("property_" + std::to_string(v) + ".bin"));

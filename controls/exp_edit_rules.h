@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/numeric.h"
+
 namespace exp_edit {
 
 // The system's no-value: an empty field, or a missing bound in real mode.
-inline constexpr double kNoValue = -9e32;
+using ::kNoValue;
 
 enum Mode : int { kText = 0, kInteger = 1, kReal = 2 };
 

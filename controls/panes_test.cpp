@@ -6,21 +6,21 @@
 #include "controls/pane_draw_rules.h"
 #include "controls/pane_flow_rules.h"
 
-using pane_flow::Rect;
+using FlowRect = pane_flow::Rect;
 using pane_flow::ScrollCode;
 
 TEST(PaneFlowRules, LayoutStacksEarlierStepsAtTheTopAndLaterOnesAtTheBottom) {
   // Pane 180 x 350, caption 18, buttons 24, scroll bar 15.
   const auto s0 = pane_flow::LayoutSteps(180, 350, 0, 18, 24, 15);
-  EXPECT_EQ(s0.caption, (Rect{0, 0, 180, 18}));
-  EXPECT_EQ(s0.steps[0], (Rect{0, 18, 180, 24}));
-  EXPECT_EQ(s0.steps[1], (Rect{0, 350 - 48, 180, 24}));
-  EXPECT_EQ(s0.steps[2], (Rect{0, 350 - 24, 180, 24}));
-  EXPECT_EQ(s0.host, (Rect{0, 42, 165, 350 - 48 - 42})) << "two button heights free at the bottom";
-  EXPECT_EQ(s0.scrollBar, (Rect{165, 42, 15, 350 - 48 - 42}));
+  EXPECT_EQ(s0.caption, (FlowRect{0, 0, 180, 18}));
+  EXPECT_EQ(s0.steps[0], (FlowRect{0, 18, 180, 24}));
+  EXPECT_EQ(s0.steps[1], (FlowRect{0, 350 - 48, 180, 24}));
+  EXPECT_EQ(s0.steps[2], (FlowRect{0, 350 - 24, 180, 24}));
+  EXPECT_EQ(s0.host, (FlowRect{0, 42, 165, 350 - 48 - 42})) << "two button heights free at the bottom";
+  EXPECT_EQ(s0.scrollBar, (FlowRect{165, 42, 15, 350 - 48 - 42}));
 
   const auto s2 = pane_flow::LayoutSteps(180, 350, 2, 18, 24, 15);
-  EXPECT_EQ(s2.steps[2], (Rect{0, 18 + 48, 180, 24}));
+  EXPECT_EQ(s2.steps[2], (FlowRect{0, 18 + 48, 180, 24}));
   EXPECT_EQ(s2.host.y + s2.host.height, 350) << "the panel reaches the bottom in stage 2";
 
   // A stage outside 0..2 is clamped.
@@ -57,7 +57,7 @@ TEST(PaneFlowRules, StageSwitchesSendOneMessageAndKeepScrollPositions) {
   EXPECT_FALSE(state.enabled);
 
   const auto place = pane_flow::PanelPlace(165, 200, 30);
-  EXPECT_EQ(place, (Rect{0, -30, 165, 230}));
+  EXPECT_EQ(place, (FlowRect{0, -30, 165, 230}));
 }
 
 TEST(PaneFlowRules, ScrollCodes) {

@@ -12,6 +12,7 @@
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "document/test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -27,13 +28,7 @@ std::vector<std::uint8_t> ReadFixture(std::int32_t version) {
   return platform::ReadWholeFile(Fixture(version));
 }
 
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("morvane_document_" + name + "_" +
-                                                    std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using doc_testing::TempDir;
 
 // A document whose working files go to a private folder.
 struct Doc {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kMaxMeshValue = 99999.999;
 
 bool Covers(const CField& f, const CDataCalcArea& a) {
   return f.GetMesh().GetNx() >= a.nx && f.GetMesh().GetNy() >= a.ny && f.GetMesh().GetNx() > 0;
@@ -19,7 +18,7 @@ bool Covers(const CField& f, const CDataCalcArea& a) {
 
 bool Storable(const std::vector<double>& values) {
   return std::all_of(values.begin(), values.end(),
-                     [](double v) { return std::fabs(v) <= kMaxMeshValue; });
+                     [](double v) { return std::fabs(v) <= CField::kMaxMeshValue; });
 }
 
 }  // namespace
@@ -145,7 +144,7 @@ std::int32_t COrbeckDoc::ApplyCutAndFill(std::string* refusal) {
       const double r = RoundToDecimals(g, 1);
       slip[k] = r;
       ground[k] = r + cut.depths[k];
-      if (!(std::fabs(ground[k]) <= kMaxMeshValue))
+      if (!(std::fabs(ground[k]) <= CField::kMaxMeshValue))
         return refuse(node(i, j) + platform::Format(" の切盛後の標高 %.3f m が ±99999.999 m を超えます。", ground[k]));
     }
   }

@@ -7,18 +7,13 @@
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "document/test_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("morvane_doc_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using doc_testing::TempDir;
 
 struct DocFixture : ::testing::Test {
   DocFixture() { doc.m_strWorkFolder = TempDir("work").string(); }

@@ -12,6 +12,7 @@
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "document/test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -22,13 +23,7 @@ fs::path Fixture(const char* name) {
   return fs::path(dir != nullptr ? dir : MORVANE_DOCUMENT_DIR) / "testdata" / name;
 }
 
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("morvane_mvr_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using doc_testing::TempDir;
 
 double ReadDouble(const std::vector<std::uint8_t>& b, std::size_t at) {
   double v = 0.0;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kMaxMeshValue = 99999.999;
 
 std::size_t NodeCount(std::int32_t nx, std::int32_t ny) {
   return static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
@@ -173,7 +172,7 @@ std::int32_t CFileMorvaneConvert::ReadData(COrbeckDoc& doc, platform::Archive& a
     CField& f = doc.GetField(s);
     f.SetProperty(&prop);
     bool inRange = true;
-    for (double v : values) inRange = inRange && std::fabs(v) <= kMaxMeshValue;
+    for (double v : values) inRange = inRange && std::fabs(v) <= CField::kMaxMeshValue;
     if (inRange && n > 0) f.SetMeshValues(values.data());
   }
   SerializeMeshParam(doc, ar);

@@ -23,11 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kMaxMeshValue = 99999.999;
 
 double GridValue(float raw) {
   double v = raw;
-  if (!(std::fabs(v) <= kMaxMeshValue)) v = 0.0;  // NaN too
+  if (!(std::fabs(v) <= CField::kMaxMeshValue)) v = 0.0;  // NaN too
   return RoundToDecimals(v, 1);
 }
 

@@ -9,18 +9,13 @@
 #include "ff/array2.h"
 #include "ff/file.h"
 #include "platform/message_box.h"
+#include "document/test_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("morvane_grid_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using doc_testing::TempDir;
 
 template <typename T>
 void Put(std::string& out, T v) {

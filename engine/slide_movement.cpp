@@ -343,7 +343,6 @@ struct MeshSample {
   }
 };
 
-bool HasMesh(const CField& f) { return f.GetMesh().GetNx() > 0 && f.GetMesh().GetNy() > 0; }
 }  // namespace
 
 void CSlideMovement::SetInitialData() {
@@ -353,7 +352,7 @@ void CSlideMovement::SetInitialData() {
   }
   CField& ground = m_pDoc->GetField(0);
   CField& slip = m_pDoc->GetField(1);
-  const bool slipMesh = HasMesh(slip);
+  const bool slipMesh = slip.HasMesh();
   const std::int32_t nx = m_nx;
   FillInitialState([&](std::int32_t i, std::int32_t j) {
     const double g = ground.GetNodeValue(i, j);
@@ -371,7 +370,7 @@ void CSlideMovement::SetInitialDataBatch() {
   }
   CField& ground = m_pDoc->GetField(0);
   CField& slip = m_pDoc->GetField(1);
-  const bool slipMesh = HasMesh(slip);
+  const bool slipMesh = slip.HasMesh();
   const CDataCalcArea area = m_pProperty->GetCalcArea();
   FillInitialState([&](std::int32_t i, std::int32_t j) {
     const Point2D p = area.GetMeshPoint(i, j);

@@ -12,7 +12,7 @@ using engine_test::Soil;
 
 namespace {
 
-constexpr double kG = 9.8;
+using engine_test::kG;
 
 // Mesh pitches of the analytic cases: square meshes and meshes twice as
 // long in x or in y.

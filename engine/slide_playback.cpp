@@ -92,7 +92,6 @@ std::optional<CDataCalcArea> ReadResultGrid(const std::vector<std::string>& line
   return a;
 }
 
-bool HasMesh(const CField& f) { return f.GetMesh().GetNx() > 0 && f.GetMesh().GetNy() > 0; }
 }  // namespace
 
 std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc, CSlideMovement& engine,
@@ -232,7 +231,7 @@ std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc
   CField& slip = doc.GetField(1);
   CField& anim = doc.GetField(3);
   CField& thick = doc.GetField(4);
-  if (HasMesh(slip)) {
+  if (slip.HasMesh()) {
     std::vector<double> s = slip.GetMeshValues();
     std::vector<double> t = doc.GetField(2).GetMeshValues();
     if (t.size() != s.size()) t.assign(s.size(), 0.0);
@@ -323,7 +322,7 @@ std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc
     if (s.size() != nodes) s.assign(nodes, 0.0);
     std::fill(a.begin(), a.end(), 0.0);
     std::fill(b.begin(), b.end(), 0.0);
-    const bool slipMesh = HasMesh(slip);
+    const bool slipMesh = slip.HasMesh();
     for (std::int32_t r = 0; r < rg.ny; ++r) {
       const std::string* line = 6 + static_cast<std::size_t>(r) < lines->size() ? &(*lines)[6 + r] : nullptr;
       for (std::int32_t c = 0; c < rg.nx; ++c) {

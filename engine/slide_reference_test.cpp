@@ -15,7 +15,7 @@ using engine_test::Soil;
 
 namespace {
 
-constexpr double kG = 9.8;
+using engine_test::kG;
 
 // ---------------------------------------------------------------------------
 // The reference: one-dimensional finite volumes

@@ -20,7 +20,7 @@ using platform::testing_support::TempDir;
 
 namespace {
 
-constexpr double kG = 9.8;
+using engine_test::kG;
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -15,7 +15,7 @@ using engine_test::Soil;
 
 namespace {
 
-constexpr double kG = 9.8;
+using engine_test::kG;
 
 // An engine with its arrays filled from the case, ready for a routine to be
 // called on its own.

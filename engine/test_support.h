@@ -18,6 +18,9 @@
 
 namespace engine_test {
 
+// Gravity as the engine's tests take it (m/s2).
+inline constexpr double kG = 9.8;
+
 class FakeDocument : public ISlideDocument {
  public:
   explicit FakeDocument(COrbeckProperty& property) : m_property(property) {

@@ -5,12 +5,12 @@
 
 #include "core/numeric.h"
 #include "loader/archive_io.h"
+#include "loader/property.h"
 #include "platform/archive.h"
 
 namespace loader {
 
 namespace {
-constexpr std::int32_t kVersionBoring = 20040126;
 constexpr std::int32_t kVersionLayerDetails = 20040152;
 constexpr std::int32_t kVersionSectionName = 20040165;
 // Smallest stored boring layer: an empty name and one float64.

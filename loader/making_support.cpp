@@ -1,11 +1,11 @@
 #include "loader/making_support.h"
 
+#include "loader/property.h"
 #include "platform/archive.h"
 
 namespace loader {
 
 namespace {
-constexpr std::int32_t kVersionBoring = 20040126;
 constexpr std::int32_t kVersionSectionCount = 20040133;
 constexpr std::int32_t kVersionName = 20040165;
 // Cross sections of a block before the count was stored.

@@ -23,6 +23,8 @@ namespace loader {
 // Version window of the QUILLA data files that the library reads.
 inline constexpr std::int32_t kFirstVersion = 20040118;
 inline constexpr std::int32_t kLastVersion = 20040169;
+// The first version whose sections and making records carry boring data.
+inline constexpr std::int32_t kVersionBoring = 20040126;
 
 struct AreaRecord {
   double x0 = 0.0, y0 = 0.0;

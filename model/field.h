@@ -93,6 +93,10 @@ class CField : public CDrawObj {
   const CDataFieldDraw& GetFieldDraw() const;
 
   // --- Mesh values -------------------------------------------------------------
+  // The largest magnitude a mesh value may have.
+  static constexpr double kMaxMeshValue = 99999.999;
+  // Whether the surface has a mesh on its calculation area.
+  bool HasMesh() const { return GetMesh().GetNx() > 0 && GetMesh().GetNy() > 0; }
   // Builds a new mesh on the calculation area from nx*ny values (index
   // j*nx + i). 1 on success (extents updated, contours emptied); 0 when a
   // value's magnitude exceeds 99999.999 (empty mesh, extents and contours

@@ -18,12 +18,7 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::Slurp;
 
 int FilesIn(const std::filesystem::path& dir) {
   int n = 0;

@@ -16,12 +16,7 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::Slurp;
 
 // A test program: /bin/sh running a script, the script's arguments after it.
 ProcessLaunch Sh(const std::string& script, std::vector<std::string> args = {}) {

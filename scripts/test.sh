@@ -10,6 +10,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# Several programs run at once here: OpenMP threads that wait sleep rather
+# than spin for processors that other programs hold.
+export OMP_WAIT_POLICY=PASSIVE
 
 # --- stage timing ---------------------------------------------------------
 stage_lines=()
@@ -59,12 +62,18 @@ trap summary EXIT
 stage setup
 "$root/scripts/setup.sh"
 
+# Both builds compile each folder's files in batches of eight (one
+# compiler run parses the common headers and makes the common template
+# code once for the batch).
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+
 stage build
 # The test build carries no debug information: the same optimisation and
 # code as the default RelWithDebInfo build, without the time that writing
 # and linking the debug sections takes.
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  "${unity[@]}"
 
 stage tests
 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -82,8 +91,11 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
   # wx parts out (their rules, which hold the logic, are still built and
   # tested), and with them the display tests, the benchmarks and the sample
   # maker.
+  # -Og: the checks are the same, and the tests run several times faster
+  # than at -O0; line tables are all that the reports need.
   "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
-    -DMORVANE_GUI=OFF
+    -DMORVANE_GUI=OFF -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" \
+    "${unity[@]}"
   stage "sanitizer tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900

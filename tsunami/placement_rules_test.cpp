@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Sample() {
+std::string SampleCase() {
   const char* s = std::getenv("MORVANE_SOURCE_DIR");
   return std::string(s != nullptr ? s : ".") + "/samples/landslide/slope.mvx21";
 }
@@ -133,8 +133,8 @@ TEST_F(Model, LayoutAndTrackSize) {
 
 TEST_F(Model, ReadingTheSampleAndStoringThePlacement) {
   platform::ScopedMessageBoxHook hook;
-  m->casePath = Sample();
-  m->ReadLandslideCase(Sample());
+  m->casePath = SampleCase();
+  m->ReadLandslideCase(SampleCase());
   EXPECT_TRUE(hook.Shown().empty());
   ASSERT_TRUE(m->placementEnabled);
   EXPECT_EQ(m->stepInterval, 1.0);
@@ -144,7 +144,7 @@ TEST_F(Model, ReadingTheSampleAndStoringThePlacement) {
   m->SetPlacementPoint(700, 600);
   settings.outputInterval = 10;
   m->StorePlacement();
-  EXPECT_EQ(settings.landslideCaseFile, Sample());
+  EXPECT_EQ(settings.landslideCaseFile, SampleCase());
   EXPECT_EQ(settings.placementX, 700);
   EXPECT_EQ(settings.timeStep, 1.0);
   EXPECT_EQ(settings.calcTime, 17.0);

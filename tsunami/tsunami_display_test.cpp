@@ -10,8 +10,8 @@
 namespace {
 
 // The document's seven surfaces on a 3 x 2 area.
-struct Host : CTsunamiDisplayHost {
-  Host() {
+struct DisplayHost : CTsunamiDisplayHost {
+  DisplayHost() {
     property.calcArea.nx = 3;
     property.calcArea.ny = 2;
     property.calcArea.UpdateMaximum();
@@ -33,7 +33,7 @@ struct Host : CTsunamiDisplayHost {
 }  // namespace
 
 TEST(TsunamiDisplay, NormalsUseTheNullValueBeyondTheEdge) {
-  Host host;
+  DisplayHost host;
   CTsunamiMovement t;
   t.BindDisplay(&host.property, &host);
   EXPECT_EQ(host.cleared, 1);
@@ -49,7 +49,7 @@ TEST(TsunamiDisplay, NormalsUseTheNullValueBeyondTheEdge) {
 }
 
 TEST(TsunamiDisplay, SpheresShowTheSlidingSurfaceAndAreNotRedrawn) {
-  Host host;
+  DisplayHost host;
   host.property.outputSetting.massDisplayMode = 0;  // spheres: factor 0
   host.fields[0]->FillMesh(20.0);
   host.fields[6]->FillMesh(12.0);
@@ -69,7 +69,7 @@ TEST(TsunamiDisplay, SpheresShowTheSlidingSurfaceAndAreNotRedrawn) {
 }
 
 TEST(TsunamiDisplay, SlideSurfacesFromThicknessOrGround) {
-  Host host;
+  DisplayHost host;
   host.property.outputSetting.massDisplayMode = 1;
   host.property.outputSetting.massMagnification = 2.0;
   CTsunamiMovement t;

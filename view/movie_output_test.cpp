@@ -15,19 +15,13 @@
 #include "platform/test_temp_dir.h"
 #include "view/avi_writer.h"
 #include "view/image_output.h"
+#include "view/test_tools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) out += buffer;
-  return out;
-}
+using view_testing::RunTool;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 

@@ -18,19 +18,13 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
+#include "view/test_tools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) out += buffer;
-  return out;
-}
+using view_testing::RunTool;
 
 int ProbeFrames(const fs::path& file) {
   const std::string out = RunTool("ffprobe -v error -count_frames -select_streams v:0 "

@@ -12,12 +12,11 @@
 #include "controls/wx/resize_manage_wx.h"
 #include "controls/wx/spread_sheet.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
+using wx_testing::Pump;
 
 class ControlsTest : public ::testing::Test {
  protected:

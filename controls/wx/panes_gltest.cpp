@@ -15,6 +15,7 @@
 #include "controls/wx/exp_button.h"
 #include "controls/wx/pane_draw_dlg.h"
 #include "controls/wx/pane_flow_dlg.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ struct FakePanel : IFlowStagePanel {
   int stage;
 };
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
+using wx_testing::Pump;
 
 void Click(wxWindow* w) {
   const wxPoint inside(5, 5);

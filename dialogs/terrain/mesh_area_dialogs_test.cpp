@@ -10,6 +10,7 @@
 #include "core/text_format.h"
 #include "dialogs/terrain/mesh_area_dialogs.h"
 #include "document/orbeck_doc.h"
+#include "dialogs/terrain/mesh_editor_test_host.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ void MakeCase(COrbeckDoc& doc) {
   doc.m_Property.AllocateMeshParam();
 }
 
-struct Host : IMeshEditorHost {
-  int modified = 0;
-  int repaints = 0;
-  void DataModified() override { ++modified; }
-  void SetSurfaceSelection(std::int32_t) override {}
-  void SetDisplayMode(std::int32_t) override {}
-  void InvalidateView(bool) override { ++repaints; }
-};
+using Host = terrain_testing::CountingMeshHost;
 
 struct AreaFixture : ::testing::Test {
   COrbeckDoc doc;

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::size_t NodeCount(int nx, int ny) {
+std::size_t NodeCountOf(int nx, int ny) {
   return static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
 }
 
@@ -123,7 +123,7 @@ void CMeshSoilParamPage::SetCell(int i, int j, double v) { SheetSetDouble(m_valu
 void CMeshSoilParamPage::WriteArray() {
   std::vector<double>* a = ItemArray(m_work, m_nItem);
   const int nx = m_work.nx, ny = m_work.ny;
-  if (a == nullptr || ny < 1 || nx < 1 || a->size() < NodeCount(nx, ny)) return;
+  if (a == nullptr || ny < 1 || nx < 1 || a->size() < NodeCountOf(nx, ny)) return;
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) SetCell(i, j, (*a)[static_cast<std::size_t>(j) * nx + i]);
 }
@@ -140,7 +140,7 @@ void CMeshSoilParamPage::OnItemClick(int column, int row) {
 void CMeshSoilParamPage::LoadSheet() {
   WriteArray();
   const int nx = m_work.nx, ny = m_work.ny;
-  if (m_work.areaCode.size() >= NodeCount(nx, ny))
+  if (m_work.areaCode.size() >= NodeCountOf(nx, ny))
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i)
         if (static_cast<int>(m_work.areaCode[static_cast<std::size_t>(j) * nx + i]) == 1)
@@ -152,7 +152,7 @@ void CMeshSoilParamPage::LoadSheet() {
 void CMeshSoilParamPage::AssignValueInFace(double value, std::int32_t polygonMode) {
   std::vector<double>* a = ItemArray(m_work, m_nItem);
   const int nx = m_work.nx, ny = m_work.ny;
-  if (a == nullptr || a->size() < NodeCount(nx, ny) || nx < 1 || ny < 1) return;
+  if (a == nullptr || a->size() < NodeCountOf(nx, ny) || nx < 1 || ny < 1) return;
   // The panel's empty value field reads as the no-value: it gives 0, the
   // bottom of every range.
   const double rounded = RoundToDecimals(value, 3);
@@ -174,7 +174,7 @@ void CMeshSoilParamPage::AssignValueInFace(double value, std::int32_t polygonMod
 void CMeshSoilParamPage::AssignInOutline(double value, const Point2DArray& outline) {
   std::vector<double>* a = ItemArray(m_work, m_nItem);
   const int nx = m_work.nx, ny = m_work.ny;
-  if (a == nullptr || a->size() < NodeCount(nx, ny) || nx < 1 || ny < 1) return;
+  if (a == nullptr || a->size() < NodeCountOf(nx, ny) || nx < 1 || ny < 1) return;
   const double rounded = RoundToDecimals(value, 3);
   const double v = ClampToRange(0.0, ItemMax(m_nItem), std::isfinite(rounded) ? rounded : 0.0);
   const CDataCalcArea& area = m_doc.m_Property.calcArea;
@@ -202,7 +202,7 @@ void CMeshSoilParamPage::Paste(const std::string& text) {
     for (int j = 0; j < ny; ++j) {
       const auto v = LimitedValue(SheetGetDouble(m_values, i + 1, j + 1, 0.0));
       if (!v) SetCell(i, j, 0.0);
-      if (a != nullptr && a->size() >= NodeCount(nx, ny)) (*a)[static_cast<std::size_t>(j) * nx + i] = v.value_or(0.0);
+      if (a != nullptr && a->size() >= NodeCountOf(nx, ny)) (*a)[static_cast<std::size_t>(j) * nx + i] = v.value_or(0.0);
     }
   m_bPasting = false;
 }
@@ -213,7 +213,7 @@ void CMeshSoilParamPage::OnSheetChange(int column, int row) {
   if (column < 1 || row < 1 || m_bPasting) return;
   std::vector<double>* a = ItemArray(m_work, m_nItem);
   const int nx = m_work.nx, ny = m_work.ny;
-  if (a == nullptr || column > nx || row > ny || a->size() < NodeCount(nx, ny)) return;
+  if (a == nullptr || column > nx || row > ny || a->size() < NodeCountOf(nx, ny)) return;
   const auto v = LimitedValue(SheetGetDouble(m_values, column, row, 0.0));
   if (!v) SetCell(column - 1, row - 1, 0.0);
   (*a)[static_cast<std::size_t>(row - 1) * nx + column - 1] = v.value_or(0.0);
@@ -265,7 +265,7 @@ CMeshUnstablePage::CMeshUnstablePage(COrbeckDoc& doc, IMeshEditorHost& host, ISh
                                      const std::int32_t& headerMode)
     : m_doc(doc), m_host(host), m_sheet(sheet), m_headerMode(headerMode) {
   const CDataCalcArea& a = m_doc.m_Property.calcArea;
-  const std::size_t n = NodeCount(a.nx, a.ny);
+  const std::size_t n = NodeCountOf(a.nx, a.ny);
   const std::vector<double>& codes = m_doc.m_Property.meshParam.areaCode;
   m_work = codes.size() == n ? codes : std::vector<double>(n, 0.0);
 }

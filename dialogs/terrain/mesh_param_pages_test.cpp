@@ -11,6 +11,7 @@
 #include "dialogs/terrain/mesh_param_pages.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "dialogs/terrain/mesh_editor_test_host.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ void AddFace(COrbeckDoc& doc, std::initializer_list<std::pair<double, double>> c
   list.SetCurrentIndex(0);
 }
 
-struct Host : IMeshEditorHost {
-  int closes = 0;
-  void DataModified() override {}
-  void SetSurfaceSelection(std::int32_t) override {}
-  void SetDisplayMode(std::int32_t) override {}
-  void InvalidateView(bool) override {}
-  void CloseMeshEditor() override { ++closes; }
-};
+using Host = terrain_testing::CountingMeshHost;
 
 // 4 x 3 meshes, pitch 10: node (i, j) at (10 i, 20 - 10 j).
 struct SoilFixture : ::testing::Test {

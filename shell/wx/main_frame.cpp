@@ -29,10 +29,9 @@
 #include "shell/recent_files.h"
 #include "shell/wx/command_modules.h"
 #include "view/wx/orbeck_view.h"
+#include "platform/wx/utf8_text.h"
 
 namespace {
-
-wxString U(const std::string& s) { return wxString::FromUTF8(s); }
 
 // wx's menu and tool ids stop below 0x7fff; the command numbers go above
 // it, so each command gets a small wx id of its own.

@@ -33,14 +33,13 @@
 #include "shell/wx/program_test_fixture.h"
 #include "shell/wx/orbeck_app.h"
 #include "conditions/system_data.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
 using platform::MsgResult;
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 // A block of soil on a 30-degree planar slope above a plain: it slides down
 // in a few hundred steps.

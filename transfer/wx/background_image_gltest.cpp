@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char> Bytes(const fs::path& p) {
+std::vector<char> FileBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -147,8 +147,8 @@ TEST_F(BackgroundImage, CancelLeavesBitmapsAndCaseAsTheyWere) {
     PressOk(dialog);
   }));
   Doc().SetModified(false);
-  const auto texture = Bytes(Doc().m_strTexturePath);
-  const auto preview = Bytes(Doc().m_strPreviewPath);
+  const auto texture = FileBytes(Doc().m_strTexturePath);
+  const auto preview = FileBytes(Doc().m_strPreviewPath);
   ASSERT_FALSE(texture.empty());
 
   const fs::path second = dir / "second.jpg";
@@ -159,8 +159,8 @@ TEST_F(BackgroundImage, CancelLeavesBitmapsAndCaseAsTheyWere) {
     dialog.EndModal(wxID_CANCEL);
   }));
   EXPECT_FALSE(Doc().IsModified());
-  EXPECT_EQ(Bytes(Doc().m_strTexturePath), texture);
-  EXPECT_EQ(Bytes(Doc().m_strPreviewPath), preview);
+  EXPECT_EQ(FileBytes(Doc().m_strTexturePath), texture);
+  EXPECT_EQ(FileBytes(Doc().m_strPreviewPath), preview);
   EXPECT_EQ(Doc().GetField(0).GetTexture().imageFile, first.string());
   EXPECT_EQ(Doc().GetField(3).GetTexture().secondFile, "first.bmp");
   for (const auto& e : fs::directory_iterator(fs::path(Doc().m_strTexturePath).parent_path()))

@@ -34,15 +34,14 @@
 #include "shell/recent_files.h"
 #include "shell/wx/main_frame.h"
 #include "shell/wx/orbeck_app.h"
+#include "platform/wx/testing/pump.h"
 
 namespace fs = std::filesystem;
 using platform::MsgResult;
 
 namespace {
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 std::vector<char> Bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -11,6 +11,7 @@
 #include "platform/number_format.h"
 #include "platform/subprocess.h"
 #include "updater/settings.h"
+#include "platform/wx/utf8_text.h"
 
 namespace pellwick {
 
@@ -24,7 +25,6 @@ constexpr int kLabelPixels = 11;
 const wxColour kWhite(255, 255, 255);
 const wxColour kYellow(255, 255, 0);
 
-wxString U(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
 
 // The extent of a line; an empty line still takes the height of a line.
 wxSize LineExtent(wxDC& dc, const wxString& text) {

@@ -38,6 +38,7 @@
 #include "view/scene_math.h"
 #include "view/wx/message_window.h"
 #include "view/wx/orbeck_view.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ int Count(const RgbImage& image, const std::function<bool(Rgb)>& test) {
 
 bool IsWhite(Rgb c) { return c.r > 250 && c.g > 250 && c.b > 250; }
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 // A case of n x n nodes, pitch d: ground rising to the north with a ridge,
 // a 3 m thick mass on a sliding surface in the middle.

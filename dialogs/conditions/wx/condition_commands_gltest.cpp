@@ -36,6 +36,7 @@
 #include "shell/command_ids.h"
 #include "shell/wx/program_test_fixture.h"
 #include "view/wx/orbeck_view.h"
+#include "dialogs/conditions/wx/condition_test_input.h"
 
 namespace fs = std::filesystem;
 using platform::MsgResult;
@@ -63,17 +64,8 @@ void WhenShown(std::function<void(T&)> act, bool* seen = nullptr) {
   });
 }
 
-void Type(CConditionDialog& dlg, int id, const char* text) {
-  auto* edit = dynamic_cast<wxTextCtrl*>(dlg.Control(id));
-  ASSERT_NE(edit, nullptr) << "control " << id;
-  edit->ChangeValue(wxString::FromUTF8(text));
-}
-
-void Press(CConditionDialog& dlg, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, CConditionDialog::WxId(id));
-  e.SetEventObject(dlg.Control(id));
-  dlg.GetEventHandler()->ProcessEvent(e);
-}
+using cond_testing::Press;
+using cond_testing::Type;
 
 void Choose(CConditionDialog& dlg, int id) {
   auto* radio = dynamic_cast<wxRadioButton*>(dlg.Control(id));

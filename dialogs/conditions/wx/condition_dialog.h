@@ -14,6 +14,7 @@
 #include "controls/wx/exp_edit.h"
 
 #include "dialogs/conditions/control_states.h"
+#include "platform/wx/utf8_text.h"
 
 class wxButton;
 class wxCheckBox;
@@ -64,5 +65,3 @@ class CConditionDialog : public CExpEditDialog {
   EnterKey m_enter;
 };
 
-// UTF-8 text for wx and back.
-inline wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }

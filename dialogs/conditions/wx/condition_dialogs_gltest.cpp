@@ -17,18 +17,12 @@
 #include "dialogs/conditions/wx/table_dialogs_dlg.h"
 #include "dialogs/conditions/wx/tsunami_conditions_dlg.h"
 #include "platform/message_box.h"
+#include "dialogs/conditions/wx/condition_test_input.h"
 
 namespace {
 
-void Type(CConditionDialog& dlg, int id, const char* text) {
-  static_cast<wxTextCtrl*>(dlg.Control(id))->ChangeValue(text);
-}
-
-void Press(CConditionDialog& dlg, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, CConditionDialog::WxId(id));
-  e.SetEventObject(dlg.Control(id));
-  dlg.GetEventHandler()->ProcessEvent(e);
-}
+using cond_testing::Press;
+using cond_testing::Type;
 
 // Mean brightness (0 to 255) of what a window shows on the screen.
 double Brightness(wxWindow* window) {

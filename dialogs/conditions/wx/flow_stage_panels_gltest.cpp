@@ -17,6 +17,7 @@
 #include "controls/wx/pane_draw_dlg.h"
 #include "dialogs/conditions/wx/flow_stage_calc_cond_dlg.h"
 #include "dialogs/conditions/wx/flow_stage_ground_edit_dlg.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ struct RecordingSink : IFrameMessageSink {
   }
 };
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
+using wx_testing::Pump;
 
 void Click(wxWindow* w) {
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {

@@ -153,7 +153,7 @@ CDialogTimeInterval::CDialogTimeInterval(wxWindow* parent,
   Label(kMLabel, "低減終了距離(DU)までの計算回数 (M)", 14, 158, 130, 12);
   Edit(kM, 146, 156, 40, 13);
   Label(kMRule, "(※ タイムステップ ⊿t = DU / M / v )", 20, 174, 170, 12);
-  Button(kExplain, "解説", 6, 202, 40, 14);
+  Button(time_step::kExplain, "解説", 6, 202, 40, 14);
   Button(1, "パラメータ確定", 88, 202, 54, 14);
   Button(2, "キャンセル", 146, 202, 46, 14);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
@@ -169,7 +169,7 @@ CDialogTimeInterval::CDialogTimeInterval(wxWindow* parent,
     });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_showGuide) m_showGuide(this);
-  }, kExplain);
+  }, time_step::kExplain);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     PullStates(m_model.m_states);
     if (auto box = m_model.Store()) {

@@ -24,6 +24,7 @@
 #include "dialogs/display/wx/trigger_graph_window.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/shots.h"
 
 namespace fs = std::filesystem;
 
@@ -36,29 +37,8 @@ void Settle() {
   }
 }
 
-// Optional pictures for a person to look at (MORVANE_SHOT_DIR).
-void SaveShot(const wxImage& image, const char* name);
-
-// The window as it is on the screen.
-void SaveWindowShot(wxWindow* window, const char* name) {
-  if (std::getenv("MORVANE_SHOT_DIR") == nullptr) return;
-  window->Raise();
-  Settle();
-  wxClientDC client(window);
-  const wxSize size = window->GetClientSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  }
-  SaveShot(bitmap.ConvertToImage(), name);
-}
-
-void SaveShot(const wxImage& image, const char* name) {
-  const char* dir = std::getenv("MORVANE_SHOT_DIR");
-  if (dir == nullptr) return;
-  image.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
-}
+using wx_testing::SaveShot;
+using wx_testing::SaveWindowShot;
 
 TriggerGraphData LoadingCase() {
   TriggerGraphData data;

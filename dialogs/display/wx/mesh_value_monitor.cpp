@@ -11,10 +11,10 @@
 #include "controls/sheet_cells.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/color.h"
+#include "platform/wx/utf8_text.h"
 
 namespace {
 
-wxString U(const std::string& s) { return wxString::FromUTF8(s); }
 
 enum { kIdItems = wxID_HIGHEST + 1, kIdSizes, kIdShowZero, kIdCopy };
 

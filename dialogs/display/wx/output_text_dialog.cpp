@@ -11,10 +11,10 @@
 #include "core/messages.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/utf8_text.h"
 
 namespace {
 
-wxString U(const char* s) { return wxString::FromUTF8(s); }
 
 enum { kIdChooseFile = wxID_HIGHEST + 1 };
 

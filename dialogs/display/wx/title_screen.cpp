@@ -11,10 +11,10 @@
 
 #include "dialogs/display/title_screen_rules.h"
 #include "controls/wx/control_helpers.h"
+#include "platform/wx/utf8_text.h"
 
 namespace {
 
-wxString U(const char* s) { return wxString::FromUTF8(s); }
 
 wxFont Gothic(int points, bool bold = false) {
   wxFontInfo info(points);

@@ -10,10 +10,10 @@
 
 #include "controls/wx/control_helpers.h"
 #include "view/view_core.h"
+#include "platform/wx/utf8_text.h"
 
 namespace {
 
-wxString U(const std::string& s) { return wxString::FromUTF8(s); }
 
 // The window's canvas over a device context.
 class DcCanvas : public trigger_graph::ICanvas {

@@ -31,6 +31,7 @@
 #include "shell/wx/main_frame.h"
 #include "shell/wx/orbeck_app.h"
 #include "view/wx/orbeck_view.h"
+#include "platform/wx/testing/shots.h"
 
 namespace fs = std::filesystem;
 using platform::MsgResult;
@@ -44,25 +45,8 @@ void Pump() {
   }
 }
 
-void SaveShot(const wxImage& image, const char* name) {
-  const char* dir = std::getenv("MORVANE_SHOT_DIR");
-  if (dir == nullptr) return;
-  image.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
-}
-
-void SaveWindowShot(wxWindow* window, const char* name) {
-  if (std::getenv("MORVANE_SHOT_DIR") == nullptr) return;
-  window->Raise();
-  Pump();
-  wxClientDC client(window);
-  const wxSize size = window->GetClientSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  }
-  SaveShot(bitmap.ConvertToImage(), name);
-}
+using wx_testing::SaveShot;
+using wx_testing::SaveWindowShot;
 
 // Ends the next modal dialog that opens, after `act` ran on it.
 wxTimer* EndNextModal(std::function<int(wxDialog&)> act) {

@@ -10,12 +10,11 @@
 #include <wx/panel.h>
 
 #include "dialogs/slip/wx/figure_panel.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 wxColour PixelAt(const wxBitmap& b, int x, int y) {
   const wxImage image = b.ConvertToImage();

@@ -13,7 +13,7 @@
 #include "document/orbeck_doc.h"
 
 namespace {
-constexpr int kIdCopy = wxID_HIGHEST + 201;
+constexpr int kIdCopyButton = wxID_HIGHEST + 201;
 }
 
 CDialogFreeSection::CDialogFreeSection(wxWindow* parent, COrbeckDoc& doc, const CFreeSectionSystem& work)
@@ -45,7 +45,7 @@ void CDialogFreeSection::Build() {
   m_profile = new CFigurePanel(this, at(248, 18), size(232, 108));
   new wxStaticBox(this, wxID_ANY, u("断面座標一覧"), at(248, 132), size(232, 172));
   new wxStaticText(this, wxID_ANY, u("断面座標"), at(257, 148), size(63, 10));
-  new wxButton(this, kIdCopy, "Copy", at(434, 146), size(28, 12));
+  new wxButton(this, kIdCopyButton, "Copy", at(434, 146), size(28, 12));
   m_coordinates = new CSpreadSheet(this, wxID_ANY, 4, 0, at(257, 160), size(215, 138));
   m_coordinates->SetHeaderRows(2);
   m_coordinates->SetRowLabelSize(ConvertDialogToPixels(wxSize(18, 0)).x);
@@ -82,7 +82,7 @@ void CDialogFreeSection::Build() {
     e.Skip();
     m_plan->RefreshOverlay();
   });
-  Bind(wxEVT_BUTTON, &CDialogFreeSection::OnCopy, this, kIdCopy);
+  Bind(wxEVT_BUTTON, &CDialogFreeSection::OnCopy, this, kIdCopyButton);
   m_plan->Bind(wxEVT_MOTION, &CDialogFreeSection::OnPlanMotion, this);
   m_plan->Bind(wxEVT_LEFT_DOWN, &CDialogFreeSection::OnPlanLeft, this);
   m_plan->Bind(wxEVT_RIGHT_DOWN, &CDialogFreeSection::OnPlanRight, this);

@@ -27,15 +27,14 @@
 #include "dialogs/slip/wx/slip_dialogs.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/pump.h"
 #include "view/view_core.h"
 
 namespace {
 
 using platform::MsgResult;
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 class FakeWindow : public IViewWindow {
  public:
@@ -123,6 +122,11 @@ TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
     check.SetEventObject(d->MouseInputBox());
     d->MouseInputBox()->ProcessWindowEvent(check);
     CDrawFigureObject& plan = d->PlanView()->Figure();
+    // The plan's pixel mapping comes with its first paint.
+    ASSERT_TRUE(wx_testing::PumpUntil([&] {
+      return plan.ContainsPixel(plan.WorldToPixelX(10), plan.WorldToPixelY(60)) &&
+             plan.ContainsPixel(plan.WorldToPixelX(190), plan.WorldToPixelY(60));
+    }));
     d->EndpointTable()->SetActiveCell(1, 1);
     d->ClickPlan(plan.WorldToPixelX(10), plan.WorldToPixelY(60));
     EXPECT_EQ(d->EndpointTable()->GetGridCursorRow(), 1);  // row 2 is next

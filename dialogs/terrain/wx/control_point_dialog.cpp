@@ -21,7 +21,9 @@ using terrainwx::DU;
 
 namespace {
 
-enum { kCmdCut = 32831, kCmdCopy = 32829, kCmdPaste = 32830 };
+using terrainwx::kCmdCut;
+using terrainwx::kCmdCopy;
+using terrainwx::kCmdPaste;
 
 class CControlPointEditor;
 

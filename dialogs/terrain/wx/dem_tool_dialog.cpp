@@ -18,6 +18,7 @@
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/wx/utf8_text.h"
 
 using terrainwx::DU;
 
@@ -29,7 +30,6 @@ void Box(const std::string& text, platform::MsgIcon icon) {
   platform::ShowMessageBox(text, kCaption, platform::MsgButtons::Ok, icon);
 }
 
-wxString U8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ void CDialogDemTool::SetBusy(bool busy) {
 void CDialogDemTool::Progress(std::int64_t lines, double seconds, const DemRange* range, bool scanning) {
   if (range != nullptr && scanning) CDemToolModel::WriteRangeSheet(*m_range, *range);
   if (m_lastProgress < 0 || seconds - m_lastProgress > 0.5) {
-    m_progress->SetLabel(U8(platform::Format("Now Reading : Point %d , Time %.0f sec", static_cast<int>(lines), seconds)));
+    m_progress->SetLabel(U(platform::Format("Now Reading : Point %d , Time %.0f sec", static_cast<int>(lines), seconds)));
     m_lastProgress = seconds;
   }
   PumpWaitingMessages();
@@ -136,7 +136,7 @@ void CDialogDemTool::OnGetCoordinateRange() {
   m_lastProgress = -1;
   const DemRange range = CDemToolModel::ScanRange(
       in, [this](std::int64_t l, double s, const DemRange* r) { Progress(l, s, r, true); });
-  m_progress->SetLabel(U8(platform::Format(kScannedText, static_cast<int>(range.lines))));
+  m_progress->SetLabel(U(platform::Format(kScannedText, static_cast<int>(range.lines))));
   SetBusy(false);
   CDemToolModel::WriteScannedRange(*m_grid, *m_range, range);
 }
@@ -171,7 +171,7 @@ bool CDialogDemTool::MakeMeshData() {
   std::int64_t lines = 0;
   m_nodes = CDemToolModel::MakeMeshData(
       in, grid, t, [this](std::int64_t l, double s, const DemRange* r) { Progress(l, s, r, false); }, &lines);
-  m_progress->SetLabel(U8(platform::Format("Finish Reading : Point %d", static_cast<int>(lines))));
+  m_progress->SetLabel(U(platform::Format("Finish Reading : Point %d", static_cast<int>(lines))));
   Box("DEM Making Finish.", platform::MsgIcon::Information);
   SetBusy(false);
   m_ok->Show();

@@ -21,7 +21,8 @@ using terrainwx::DU;
 
 namespace {
 
-enum { kCmdCopy = 32829, kCmdPaste = 32830 };
+using terrainwx::kCmdCopy;
+using terrainwx::kCmdPaste;
 
 }  // namespace
 

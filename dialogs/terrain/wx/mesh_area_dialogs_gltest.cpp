@@ -14,22 +14,14 @@
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/terrain/wx/mesh_area_dialogs.h"
 #include "shell/wx/program_test_fixture.h"
+#include "dialogs/terrain/mesh_editor_test_host.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
-void Press(wxWindow* button) {
-  wxCommandEvent e(wxEVT_BUTTON, button->GetId());
-  e.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(e);
-}
+using wx_testing::Press;
 
-struct Host : IMeshEditorHost {
-  int modified = 0;
-  void DataModified() override { ++modified; }
-  void SetSurfaceSelection(std::int32_t) override {}
-  void SetDisplayMode(std::int32_t) override {}
-  void InvalidateView(bool) override {}
-};
+using Host = terrain_testing::CountingMeshHost;
 
 class MeshAreaDialogsTest : public CProgramTest {
  protected:

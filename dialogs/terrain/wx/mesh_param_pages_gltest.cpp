@@ -26,6 +26,7 @@
 #include "shell/command_ids.h"
 #include "shell/wx/program_test_fixture.h"
 #include "view/wx/orbeck_view.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ using program_test::FindTopLevel;
 using program_test::Shot;
 using program_test::WhenShown;
 
-void Press(wxWindow* button) {
-  wxCommandEvent e(wxEVT_BUTTON, button->GetId());
-  e.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(e);
-}
+using wx_testing::Press;
 
 class MeshParamPagesTest : public CProgramTest {
  protected:

@@ -30,7 +30,8 @@ using terrainwx::DU;
 
 namespace {
 
-enum { kCmdCopy = 32829, kCmdPaste = 32830 };
+using terrainwx::kCmdCopy;
+using terrainwx::kCmdPaste;
 
 wxWindow* PageOf(CDialogMeshSetBase* dlg, std::int32_t item) {
   switch (item) {

@@ -14,13 +14,17 @@
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/utf8_text.h"
 
 using terrainwx::DU;
 
 namespace {
-enum { kCmdCopy = 32829, kCmdPaste = 32830, kCmdCut = 32831, kCmdInsert = 32837, kCmdDelete = 32839 };
+using terrainwx::kCmdCopy;
+using terrainwx::kCmdPaste;
+using terrainwx::kCmdCut;
+using terrainwx::kCmdInsert;
+using terrainwx::kCmdDelete;
 
-wxString U8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 }  // namespace
 
 // --- Shared plan view -----------------------------------------------------------------------
@@ -71,7 +75,7 @@ CPlanEditorDialog::CPlanEditorDialog(wxWindow* parent, const wxString& title, CO
     Point2D w;
     if (WorldOfPixel(e.GetPosition(), w)) {
       m_cursor = w;
-      m_position->SetLabel(U8(planview::CursorText(w)));
+      m_position->SetLabel(U(planview::CursorText(w)));
     }
     m_plan->RefreshOverlay();
   });
@@ -193,7 +197,7 @@ void CDialogPolyArea::ApplyEnabling() {
 
 void CDialogPolyArea::FillRegionCombo() {
   m_combo->Clear();
-  for (const std::string& n : m_model.ComboNames()) m_combo->Append(U8(n));
+  for (const std::string& n : m_model.ComboNames()) m_combo->Append(U(n));
   m_combo->SetSelection(m_model.m_nSelected);
 }
 

@@ -22,15 +22,14 @@
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 // With TERRAIN_SHOTS set, the window's picture goes to that folder.
-void Shot(wxWindow* w, const char* name) {
+void TerrainShot(wxWindow* w, const char* name) {
   const char* dir = std::getenv("TERRAIN_SHOTS");
   if (dir == nullptr) return;
   wxInitAllImageHandlers();
@@ -62,10 +61,10 @@ void MakeCase(COrbeckDoc& doc) {
   doc.m_Property.fieldDraw.surfaceSelection = 2;
 }
 
-struct Host : IMeshEditorHost {
+struct DocHost : IMeshEditorHost {
   COrbeckDoc& doc;
   int closes = 0;
-  explicit Host(COrbeckDoc& d) : doc(d) {}
+  explicit DocHost(COrbeckDoc& d) : doc(d) {}
   void DataModified() override { doc.SetModified(true); }
   void SetSurfaceSelection(std::int32_t v) override { doc.m_Property.fieldDraw.surfaceSelection = v; }
   void SetDisplayMode(std::int32_t m) override { doc.m_nDisplayMode = m; }
@@ -90,7 +89,7 @@ TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
   dlg->OnKillFocusEdit();
   Pump();
   EXPECT_EQ(dlg->ReadEdits().countX, "12");
-  Shot(dlg, "calc_area");
+  TerrainShot(dlg, "calc_area");
   dlg->SetReturnCode(0);
   {
     platform::ScopedMessageBoxHook hook;
@@ -130,7 +129,7 @@ class MeshEditorDisplay : public ::testing::Test {
     Pump();
   }
   COrbeckDoc doc;
-  Host host{doc};
+  DocHost host{doc};
   wxFrame* frame = nullptr;
   std::unique_ptr<CMeshSetEditorCore> core;
   CDialogMeshSetBase* dlg = nullptr;
@@ -166,8 +165,8 @@ TEST_F(MeshEditorDisplay, EditPasteAndFaceAssignmentChangeTheCase) {
   core->OnPolygonEditOn();
   Pump();
   EXPECT_TRUE(dlg->m_panel->IsShown());
-  Shot(dlg, "mesh_editor");
-  Shot(dlg->m_panel, "face_panel");
+  TerrainShot(dlg, "mesh_editor");
+  TerrainShot(dlg->m_panel, "face_panel");
   for (auto [x, y] : {std::pair{-1.0, 41.0}, {21.0, 41.0}, {21.0, 29.0}, {-1.0, 29.0}})
     core->AddClickedPoint(Point3D(x < 0 ? 0.0 : x, y > 40 ? 40.0 : y, 0.0));
   ASSERT_GE(core->GetFace(core->GetSelectedFace())->outline.GetCount(), 3);

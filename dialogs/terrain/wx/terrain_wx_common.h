@@ -14,4 +14,6 @@ wxRect DU(wxWindow* dialog, int x, int y, int w, int h);
 void BindEnterMovesFocus(wxWindow* dialog, wxWindow* keep);
 std::string ClipboardText();
 void SetClipboardText(const std::string& text);
+// The command numbers of the sheets' pop-up menus.
+enum SheetCommand { kCmdCopy = 32829, kCmdPaste = 32830, kCmdCut = 32831, kCmdInsert = 32837, kCmdDelete = 32839 };
 }  // namespace terrainwx

@@ -8,12 +8,11 @@
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/texture/wx/texture_dialog.h"
 #include "platform/test_temp_dir.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) wxYield();
-}
+using wx_testing::Pump;
 
 void SendMouse(wxWindow& w, wxEventType type, int x, int y) {
   wxMouseEvent e(type);
