@@ -39,19 +39,13 @@
 #include "view/wx/message_window.h"
 #include "view/wx/orbeck_view.h"
 #include "platform/wx/testing/pump.h"
+#include "view/test_tools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) out += buffer;
-  return out;
-}
+using view_testing::RunTool;
 
 class Frame : public IViewFrame {
  public:
