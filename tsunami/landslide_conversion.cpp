@@ -356,7 +356,7 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
       platform::WriteFileAtomically(input / kGroundChangeRecordName, GroundChangeRecordText(s, T),
                                     platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
-      Warn(std::string(kGridWriteFailedText) + "\n" + e.what());
+      Warn(std::string(kGridWriteFailedText) + "\n" + ErrorDetailText(e));
       result.outcome = TsunamiInputOutcome::WriteFailed;
     }
   }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "conditions/orbeck_property.h"
+#include "core/messages.h"
 #include "core/text_format.h"
 #include "model/field.h"
 #include "platform/archive.h"
@@ -165,7 +166,7 @@ std::optional<std::string> WriteTsunamiSolverInput(const TsunamiSolverInput& in,
                                     platform::cp932::FromUtf8(f.text),
                                     platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
-      return "ファイルを書き込めません: " + (resultFolder / f.relativePath).string() + "\n" + e.what();
+      return "ファイルを書き込めません: " + (resultFolder / f.relativePath).string() + "\n" + ErrorDetailText(e);
     }
   }
   return std::nullopt;

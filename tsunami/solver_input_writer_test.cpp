@@ -384,3 +384,16 @@ TEST(SolverInputWriter, AFolderThatCannotBeWrittenIsReported) {
   std::ofstream(dir / "Cntrl") << "a file where the folder should be";
   EXPECT_TRUE(WriteTsunamiSolverInput(SmallCase(), dir.path()).has_value());
 }
+
+TEST(SolverInputWriter, AFileThatCannotBeWrittenIsReportedInJapanese) {
+  platform::testing_support::TempDir dir;
+  // A folder where the control file belongs.
+  fs::create_directories(dir / "Cntrl" / "cntrl.fil");
+  const auto error = WriteTsunamiSolverInput(SmallCase(), dir.path());
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->rfind("ファイルを書き込めません: ", 0), 0u) << *error;
+  EXPECT_NE(error->find("フォルダです。"), std::string::npos) << *error;
+  // No English detail of the file layer reaches the user.
+  for (const char* english : {"cannot save", "it is a folder"})
+    EXPECT_EQ(error->find(english), std::string::npos) << *error;
+}

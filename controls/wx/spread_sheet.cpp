@@ -284,11 +284,16 @@ void CSpreadSheet::DrawColLabel(wxDC& dc, int col) {
 }
 
 void CSpreadSheet::OnCharHook(wxKeyEvent& event) {
-  // Esc while a cell is being edited ends that edit only: the key goes on
-  // to the cell editor (which puts the old text back) and not up to the
-  // dialog, where it would close the dialog.
+  // Esc while a cell is being edited ends that edit only, with the old
+  // text put back; it does not go up to the dialog, where it would close
+  // the dialog. The sheet ends the edit itself: under the toolkit the key
+  // does not reliably reach the cell's editor after this hook.
   if (event.GetKeyCode() == WXK_ESCAPE && IsCellEditControlEnabled()) {
-    event.DoAllowNextEvent();
+    if (wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol())) {
+      editor->Reset();
+      editor->DecRef();
+    }
+    DisableCellEditControl();
     return;
   }
   event.Skip();

@@ -224,7 +224,10 @@ std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(CDataT
   } needed[] = {{kCpuCores, s.cpuCores == INT_MIN, "計算時の CPU コアの数"},
                 {kCalcTime, s.calcTime == kNoValue, "計算時間"},
                 {kTimeStep, s.timeStep == kNoValue, "1ステップあたりの時間"},
-                {kOutputInterval, s.outputInterval == INT_MIN, "データ出力間隔"}};
+                {kOutputInterval, s.outputInterval == INT_MIN, "データ出力間隔"},
+                // One roughness for the whole domain unless it is taken per mesh.
+                {kManning, s.manningMap == 0 && s.manning == kNoValue,
+                 m_bWithFaults ? "マニングの粗度係数" : "マニング粗度係数"}};
   for (const auto& n : needed)
     if (n.empty) return refuse(n.field, std::string("「") + n.name + "」を入力してください。");
   // A step the case file's fixed column cannot carry (0 at three decimals)

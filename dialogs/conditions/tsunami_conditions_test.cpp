@@ -172,6 +172,28 @@ TEST(TsunamiConditions, ValuesARunCannotUseAreRefused) {
   }
 }
 
+// The one roughness of the domain is needed unless it is taken per mesh.
+TEST(TsunamiConditions, AnEmptyRoughnessIsRefusedUnlessTakenPerMesh) {
+  CSheetModel boundary(2, 4);
+  for (bool faults : {false, true}) {
+    for (bool perMesh : {false, true}) {
+      CTsunamiConditionsModel m(faults);
+      CDataTsunamiSetting s = Runnable();
+      m.Load(s);
+      m.m_states.SetText(kManning, "");
+      m.m_states.SetCheck(kManningPerMesh, perMesh);
+      const auto box = m.Store(s, boundary);
+      if (perMesh) {
+        EXPECT_FALSE(box.has_value()) << faults;
+        continue;
+      }
+      ASSERT_TRUE(box.has_value()) << faults;
+      EXPECT_EQ(box->text, faults ? "「マニングの粗度係数」を入力してください。" : "「マニング粗度係数」を入力してください。");
+      EXPECT_EQ(m.RefusedField(), kManning);
+    }
+  }
+}
+
 // The folder is kept beside its label: a name holding "[" is not taken for
 // the default folder's text.
 TEST(TsunamiConditions, FolderWithABracketIsKept) {

@@ -307,24 +307,35 @@ ChartRects ComputeChartRects(const PixelRect& g, double sx, double sy) {
 SectionLayout ArrangeSectionControls(const SectionLayoutInput& in) {
   const auto at = [](int x, int y, PixelSize s) { return PixelRect{x, y, x + s.cx, y + s.cy}; };
   SectionLayout l;
-  const int h = (in.cy - Trunc(60 * in.sx) - Trunc(24 * in.sx)) / 2;
-  l.ok = at(in.cx - in.ok.cx - 9, in.cy - Trunc(30 * in.sy), in.ok);
+  // The foot: the button at the right, the two readouts stacked at the left.
+  l.ok = at(in.cx - in.ok.cx - 9, in.cy - std::max(Trunc(30 * in.sy), in.ok.cy + 6), in.ok);
+  const int mouseY = in.cy - std::max(Trunc(20 * in.sy), in.mouseReadout.cy + 6);
+  const int crossY = mouseY - std::max(Trunc(16 * in.sy), in.crossReadout.cy + 2);
+  // Below 400 pixels the readouts stretch; they always end before the button.
+  const int room = l.ok.left - 4 - 12;
   if (in.cx < 400) {
-    const int w = in.cx - Trunc(100 * in.sx);
-    l.mouseReadout = at(12, in.cy - Trunc(20 * in.sy), {w, in.mouseReadout.cy});
-    l.crossReadout = at(12, in.cy - Trunc(36 * in.sy), {w, in.mouseReadout.cy});
+    const int w = std::min(in.cx - Trunc(100 * in.sx), room);
+    l.mouseReadout = at(12, mouseY, {w, in.mouseReadout.cy});
+    l.crossReadout = at(12, crossY, {w, in.mouseReadout.cy});
   } else {
-    l.mouseReadout = at(12, in.cy - Trunc(20 * in.sy), in.mouseReadout);
-    l.crossReadout = at(12, in.cy - Trunc(36 * in.sy), in.crossReadout);
+    l.mouseReadout = at(12, mouseY, {std::min(in.mouseReadout.cx, room), in.mouseReadout.cy});
+    l.crossReadout = at(12, crossY, {std::min(in.crossReadout.cx, room), in.crossReadout.cy});
   }
-  l.bottomLabel = at(60, h + 48, in.label);
-  l.bottomEdit = at(l.bottomLabel.right + 4, h + 44, in.edit);
-  l.bottomSpin = at(l.bottomEdit.right, h + 44, in.spin);
-  l.bottomGroup = at(12, h + 72, {in.cx - 20, h - 28});
-  l.topLabel = at(60, 44, in.label);
-  l.topEdit = at(l.bottomLabel.right + 4, 40, in.edit);
-  l.topSpin = at(l.bottomEdit.right, 40, in.spin);
-  l.topGroup = at(12, 64, {in.cx - 20, h - 28});
+  // The two sections share the height between the header and the foot;
+  // each is a row of label, edit and up-down over its group box.
+  const int rowHeight = std::max({in.label.cy, in.edit.cy, in.spin.cy});
+  const int rowStep = std::max(24, rowHeight + 4);
+  const int top = std::max(40, in.headerBottom + 4);
+  const int foot = std::min(l.crossReadout.top, l.ok.top) - 4;
+  const int h = std::max((foot - top) / 2, rowStep + 1);
+  const auto row = [&](int y, PixelRect& label, PixelRect& edit, PixelRect& spin, PixelRect& group) {
+    label = at(60, y + (rowHeight - in.label.cy) / 2, in.label);
+    edit = at(label.right + 4, y + (rowHeight - in.edit.cy) / 2, in.edit);
+    spin = at(edit.right, y + (rowHeight - in.spin.cy) / 2, in.spin);
+    group = at(12, y + rowStep, {in.cx - 20, std::max(h - rowStep - 4, 1)});
+  };
+  row(top, l.topLabel, l.topEdit, l.topSpin, l.topGroup);
+  row(top + h, l.bottomLabel, l.bottomEdit, l.bottomSpin, l.bottomGroup);
   return l;
 }
 

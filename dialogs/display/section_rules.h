@@ -97,7 +97,10 @@ struct SectionLayoutInput {
   double sx = 1.0, sy = 1.0;
   PixelSize label, edit, spin, ok;
   PixelSize mouseReadout, crossReadout;  // current sizes of 1283 and 1284
+  int headerBottom = 0;  // bottom edge of the check box and button above the rows
 };
+// The offsets grow with the controls: rows, readouts and the button never
+// overlap or leave the client area, whatever the font.
 // "top" is the row whose chart is on top (the constant-Y section unless the
 // Y-on-top flag is set; the dialog maps rows to controls).
 struct SectionLayout {

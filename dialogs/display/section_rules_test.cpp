@@ -110,25 +110,67 @@ TEST(SectionLayout, RowsStackAndReadoutsStretchBelowFourHundredPixels) {
   in.cx = 380;
   in.cy = 600;
   in.label = {166, 18};
-  in.edit = {72, 24};
-  in.spin = {20, 24};
-  in.ok = {84, 28};
-  in.mouseReadout = {324, 18};
-  in.crossReadout = {324, 18};
+  in.edit = {72, 20};
+  in.spin = {20, 20};
+  in.ok = {84, 24};
+  in.mouseReadout = {324, 14};
+  in.crossReadout = {324, 14};
+  in.headerBottom = 30;
   const SectionLayout l = ArrangeSectionControls(in);
-  const int h = (600 - 60 - 24) / 2;
-  EXPECT_EQ(l.topGroup, (PixelRect{12, 64, 372, 64 + h - 28}));
-  EXPECT_EQ(l.bottomGroup, (PixelRect{12, h + 72, 372, h + 72 + h - 28}));
-  EXPECT_EQ(l.bottomLabel.left, 60);
-  EXPECT_EQ(l.bottomEdit.left, 60 + 166 + 4);
-  EXPECT_EQ(l.topEdit.left, l.bottomEdit.left);
-  EXPECT_EQ(l.topSpin.left, l.bottomEdit.right);
-  EXPECT_EQ(l.ok, (PixelRect{380 - 84 - 9, 570, 380 - 9, 598}));
-  EXPECT_EQ(l.mouseReadout, (PixelRect{12, 580, 12 + 280, 598}));
-  EXPECT_EQ(l.crossReadout.Width(), 280);
+  // Small controls keep the usual offsets; the readouts end before the button.
+  EXPECT_EQ(l.ok, (PixelRect{380 - 84 - 9, 570, 380 - 9, 594}));
+  EXPECT_EQ(l.mouseReadout, (PixelRect{12, 580, 380 - 84 - 9 - 4, 594}));
+  EXPECT_EQ(l.crossReadout, (PixelRect{12, 564, 380 - 84 - 9 - 4, 578}));
+  const int h = (560 - 40) / 2;
+  EXPECT_EQ(l.topEdit, (PixelRect{60 + 166 + 4, 40, 60 + 166 + 4 + 72, 60}));
+  EXPECT_EQ(l.topLabel, (PixelRect{60, 41, 60 + 166, 59}));
+  EXPECT_EQ(l.topSpin.left, l.topEdit.right);
+  EXPECT_EQ(l.topGroup, (PixelRect{12, 64, 372, 40 + h - 4}));
+  EXPECT_EQ(l.bottomEdit.top, 40 + h);
+  EXPECT_EQ(l.bottomEdit.left, l.topEdit.left);
+  EXPECT_EQ(l.bottomGroup, (PixelRect{12, 64 + h, 372, 40 + 2 * h - 4}));
   in.cx = 640;
   const SectionLayout wide = ArrangeSectionControls(in);
   EXPECT_EQ(wide.mouseReadout.Width(), 324);
+}
+
+// Nothing overlaps and nothing leaves the client area, however large the
+// font makes the controls.
+TEST(SectionLayout, LargeControlsPushTheOffsetsApart) {
+  const auto overlap = [](const PixelRect& a, const PixelRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  struct Case {
+    int cx, cy, header;
+    PixelSize label, edit, spin, ok, readout;
+  };
+  const Case cases[] = {
+      {520, 760, 34, {166, 18}, {72, 34}, {50, 34}, {84, 34}, {380, 18}},
+      {300, 400, 34, {140, 18}, {60, 34}, {30, 34}, {84, 34}, {380, 18}},
+      {1000, 900, 60, {220, 30}, {90, 44}, {60, 44}, {120, 44}, {500, 30}},
+  };
+  for (const Case& c : cases) {
+    SectionLayoutInput in;
+    in.cx = c.cx;
+    in.cy = c.cy;
+    in.label = c.label;
+    in.edit = c.edit;
+    in.spin = c.spin;
+    in.ok = c.ok;
+    in.mouseReadout = in.crossReadout = c.readout;
+    in.headerBottom = c.header;
+    const SectionLayout l = ArrangeSectionControls(in);
+    const PixelRect all[] = {l.topLabel,    l.topEdit,    l.topSpin, l.topGroup,     l.bottomLabel,
+                             l.bottomEdit, l.bottomSpin, l.bottomGroup, l.ok, l.mouseReadout, l.crossReadout};
+    for (std::size_t a = 0; a < std::size(all); ++a) {
+      EXPECT_GE(all[a].top, 0) << c.cx << " " << a;
+      EXPECT_LE(all[a].bottom, c.cy) << c.cx << " " << a;
+      EXPECT_LE(all[a].right, c.cx) << c.cx << " " << a;
+      for (std::size_t b = a + 1; b < std::size(all); ++b)
+        EXPECT_FALSE(overlap(all[a], all[b])) << c.cx << ": " << a << " and " << b;
+    }
+    EXPECT_GE(l.topEdit.top, c.header + 4);
+  }
 }
 
 TEST_F(SectionFixture, CrossingReadoutNamesAMissingSurface) {

@@ -273,32 +273,44 @@ void CTriggerGraphModel::ArrangeControls(int cx, int cy, int ruGroupLeft, int ru
   m_ruGroup = {ruGroupLeft, ruGroupTop, ruGroupLeft + cx - S(20, m_sx),
                ruGroupTop + h1 - S(24, m_sy)};
   const int left = S(12, m_sx);
-  const int top = h1 + S(36, m_sy);
-  m_lowerGroup = {left, top, left + cx - S(20, m_sx), top + h2 - S(24, m_sy)};
+  // Below the upper box, which lies lower where the heading above it is taller.
+  const int usual = h1 + S(36, m_sy);
+  const int top = std::max(usual, m_ruGroup.bottom + S(6, m_sy));
+  m_lowerGroup = {left, top, left + cx - S(20, m_sx), std::max(top + 1, usual + h2 - S(24, m_sy))};
   ComputeGraphRects();
 }
 
 void CTriggerGraphModel::ComputeGraphRects() {
   const Rect& g1 = m_ruGroup;
   const Rect& g2 = m_lowerGroup;
-  m_ruOuter = {g1.left + S(8, m_sx), g1.top + S(16, m_sy), g1.right - S(8, m_sx),
+  const int ch = m_textHeight;
+  // Each offset is the usual one or, for taller captions and texts, what
+  // they need: a graph starts below its box's caption, a plot leaves a line
+  // above it for its name and one below it for the times.
+  const int belowCaption = std::max(S(16, m_sy), m_captionHeight + 2);
+  const int nameLine = std::max(S(12, m_sy), ch + 1);
+  // Room at the left for a value of four characters ("-0.5").
+  const int plotInset = std::max(S(36, m_sx), S(8, m_sx) + 4 * m_textWidth + 3);
+  m_ruOuter = {g1.left + S(8, m_sx), g1.top + belowCaption, g1.right - S(8, m_sx),
                g1.bottom - S(4, m_sy)};
-  m_ruPlot = {g1.left + S(36, m_sx), g1.top + S(28, m_sy), g1.right - S(16, m_sx),
-              g1.bottom - S(17, m_sy)};
-  const int top = g2.top + S(16, m_sy);
+  m_ruPlot = {g1.left + plotInset, m_ruOuter.top + nameLine, g1.right - S(16, m_sx),
+              m_ruOuter.bottom - std::max(S(13, m_sy), ch + 3)};
+  const int top = g2.top + belowCaption;
   const int bottom = g2.bottom - S(4, m_sy);
-  const int height = bottom - S(16, m_sy) - top;
+  const int height = bottom - std::max(S(16, m_sy), ch + 3) - top;
   const int end = top + height;
   const int outerLeft = g2.left + S(8, m_sx), outerRight = g2.right - S(8, m_sx);
-  const int plotLeft = g2.left + S(36, m_sx), plotRight = g2.right - S(16, m_sx);
+  const int plotLeft = g2.left + plotInset, plotRight = g2.right - S(16, m_sx);
+  const int plotAbove = std::max(S(16, m_sy), ch + 1);
   m_rainOuter = {outerLeft, top, outerRight, end};
-  m_rainPlot = {plotLeft, top + S(16, m_sy), plotRight, end - S(3, m_sy)};
+  // The lowest rain value is written a little below the axis.
+  m_rainPlot = {plotLeft, top + plotAbove, plotRight, end - std::max(S(3, m_sy), ch - Trunc(0.65 * ch) + 1)};
   const int y1 = Trunc(top + 0.33 * height);
   const int y2 = Trunc(top + 0.66 * height);
   const std::array<int, 4> edges = {top, y1, y2, end};
   for (int k = 0; k < 3; ++k) {
     m_kOuter[k] = {outerLeft, edges[k], outerRight, edges[k + 1]};
-    m_kPlot[k] = {plotLeft, edges[k] + S(16, m_sy), plotRight, edges[k + 1] - S(3, m_sy)};
+    m_kPlot[k] = {plotLeft, edges[k] + plotAbove, plotRight, edges[k + 1] - S(3, m_sy)};
   }
   m_timeStrip = {outerLeft, end, outerRight, bottom};
   m_stripLeft = plotLeft;

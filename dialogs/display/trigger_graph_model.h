@@ -80,6 +80,10 @@ class CTriggerGraphModel {
   Clock m_clock;
   // Resolution factors (dots per inch / 96).
   float m_sx = 1.0f, m_sy = 1.0f;
+  // Height of a group box's caption and size of the text "0" in the graph
+  // font, in pixels (0: small enough for the usual offsets). The graphs and
+  // their texts keep clear of the captions and stay inside their areas.
+  int m_captionHeight = 0, m_textWidth = 0, m_textHeight = 0;
 
   // --- Axis ranges (times in s) ----------------------------------------------
   double m_ruTimeMin = 0, m_ruTimeMax = 0;

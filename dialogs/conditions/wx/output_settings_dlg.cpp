@@ -1,5 +1,7 @@
 #include "dialogs/conditions/wx/output_settings_dlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -143,8 +145,12 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   Radio(kByTime, "経過時間 （sec）", 114, 52, 60, 10);
   Label(-1, "最低シミュレーション時間", 14, 72, 83, 12);
   Edit(kMinTime, 98, 72, 40, 12);
-  auto* unit = new wxChoice(this, kTimeUnit, At(140, 72), Size(34, 50));
+  // The choice takes its own height, centred on the row of its edit, and
+  // is wide enough to show each unit whole.
+  auto* unit = new wxChoice(this, kTimeUnit, At(140, 72), wxSize(Size(34, 0).x, -1));
   for (int u = 0; u < 3; ++u) unit->Append(TimeUnitText(u));
+  unit->SetSize(std::max(unit->GetSize().x, unit->GetBestSize().x), unit->GetSize().y);
+  unit->Move(unit->GetPosition().x, At(0, 78).y - unit->GetSize().y / 2);
   Register(kTimeUnit, unit);
   Label(-1, "Umax, Vmax の表示に必要なサンプリング数", 11, 92, 138, 12);
   Edit(kSamples, 150, 92, 24, 12);

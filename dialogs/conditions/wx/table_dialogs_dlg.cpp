@@ -213,7 +213,8 @@ CDialogRainTable::CDialogRainTable(wxWindow* parent)
     : CTableDialogBase(parent, "雨量データの登録", 284, 277) {
   m_sheet = new CSpreadSheet(this, 1646, 2, 1000, At(6, 6), Size(130, 240));
   Register(1646, m_sheet);
-  m_sheet->SetHeaderRows(2);
+  // One heading of two lines (name and unit) over each column.
+  m_sheet->SetColLabelSize(2 * (m_sheet->GetCharHeight() + 6));
   m_sheet->SetDefaultColSize(Size(46, 0).x);
   m_sheet->SetRowLabelSize(Size(24, 0).x);
   AddSheet(m_sheet);
@@ -262,7 +263,8 @@ CDialogRuTable::CDialogRuTable(wxWindow* parent)
   Label(1643, "(m/sec)", 110, 48, 40, 12);
   m_sheet = new CSpreadSheet(this, 1504, 2, 1000, At(6, 70), Size(150, 220));
   Register(1504, m_sheet);
-  m_sheet->SetHeaderRows(2);
+  // One heading of two lines (name and unit) over each column.
+  m_sheet->SetColLabelSize(2 * (m_sheet->GetCharHeight() + 6));
   m_sheet->SetDefaultColSize(Size(54, 0).x);
   m_sheet->SetRowLabelSize(Size(24, 0).x);
   AddSheet(m_sheet);

@@ -32,7 +32,7 @@ CDialogTsunamiParam::CDialogTsunamiParam(wxWindow* parent, IFrameMessageSink* fr
 
 CDialogTsunamiParam::CDialogTsunamiParam(wxWindow* parent, IFrameMessageSink* frame,
                                          bool withFaults)
-    : CConditionDialog(parent, "計算条件の設定", withFaults ? 363 : 214, withFaults ? 255 : 295,
+    : CConditionDialog(parent, "計算条件の設定", withFaults ? 363 : 214, withFaults ? 255 : 303,
                        withFaults ? EnterKey::NeverConfirms : EnterKey::OkConfirms),
       m_model(withFaults),
       m_frame(frame) {
@@ -85,7 +85,8 @@ void CDialogTsunamiParam::Build() {
   m_boundary->SetRowLabelSize(Size(60, 0).x);
   m_boundary->SetDefaultColSize(Size(60, 0).x);
 
-  const int fy = faults ? 210 : 244;
+  // The folder's two-line label lies above the confirm and cancel buttons.
+  const int fy = faults ? 190 : 244;
   const int fx = faults ? 214 : 6;
   // The fault variant's right column is narrower: its buttons end inside the dialog.
   const int bx = faults ? 326 : fx + 150;
@@ -98,7 +99,7 @@ void CDialogTsunamiParam::Build() {
   Register(kFolderClear, del);
   Label(kFolderLabel, "", fx + 4, fy + 14, faults ? 140 : 182, 22, wxBORDER_SUNKEN);
 
-  const int oy = faults ? 236 : 274;
+  const int oy = fy + 40;
   Button(1, "パラメータ確定", faults ? 248 : 100, oy, 54, 15);
   Button(2, "キャンセル", faults ? 306 : 158, oy, 50, 15);
 }

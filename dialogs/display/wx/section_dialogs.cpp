@@ -254,6 +254,7 @@ void CDialogSectionSetting::ArrangeControls(int cx, int cy) {
   in.ok = sz(m_close);
   in.mouseReadout = sz(m_mouse);
   in.crossReadout = sz(m_crossing);
+  in.headerBottom = std::max(m_yOnTop->GetRect().GetBottom(), m_coordinates->GetRect().GetBottom()) + 1;
   const section::SectionLayout l = section::ArrangeSectionControls(in);
   // The row whose chart is on top: the section at constant Y unless the
   // flag puts the section at constant X there.

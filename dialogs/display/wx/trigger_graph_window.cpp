@@ -15,12 +15,13 @@
 namespace {
 
 
+wxFont GraphFont() { return wxFont(wxFontInfo(9).FaceName(InstalledFaceName("MS Mincho"))); }
+
 // The window's canvas over a device context.
 class DcCanvas : public trigger_graph::ICanvas {
  public:
   explicit DcCanvas(wxDC& dc) : m_dc(dc) {
-    wxFont font(wxFontInfo(9).FaceName(InstalledFaceName("MS Mincho")));
-    m_dc.SetFont(font);
+    m_dc.SetFont(GraphFont());
     const wxSize extent = m_dc.GetTextExtent("0");
     m_cw = extent.x;
     m_ch = extent.y;
@@ -170,6 +171,14 @@ void CDialogMonitorOccur::ArrangeControls() {
   const wxSize outer = GetSize();
   m_model.m_outerWidth = outer.x;
   m_model.m_outerHeight = outer.y;
+  int caption = 0, side = 0;
+  m_ruGroup->GetBordersForSizer(&caption, &side);
+  m_model.m_captionHeight = caption;
+  wxClientDC dc(this);
+  dc.SetFont(GraphFont());
+  const wxSize zero = dc.GetTextExtent("0");
+  m_model.m_textWidth = zero.x;
+  m_model.m_textHeight = zero.y;
   m_model.ArrangeControls(client.x, client.y, m_ruGroupOrigin.x, m_ruGroupOrigin.y);
   const auto place = [](wxWindow* w, const trigger_graph::Rect& r) {
     w->SetSize(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));

@@ -57,6 +57,10 @@ void CDialogEllipseSection::Build() {
     t->SetColLabelSize(ConvertDialogToPixels(wxSize(0, 8)).y);
     t->SetDefaultRowSize(ConvertDialogToPixels(wxSize(0, 8)).y, true);
     t->SetDefaultColSize(ConvertDialogToPixels(wxSize(44, 0)).x, true);
+    // Both columns show whole: the headings give up what the rounding of
+    // the sizes takes.
+    const int room = t->GetClientSize().x - 2 * t->GetDefaultColSize();
+    if (room < t->GetRowLabelSize()) t->SetRowLabelSize(room);
     return t;
   };
   new wxStaticBox(this, wxID_ANY, u("現在の編集断面"), at(6, 6), size(180, 30));

@@ -163,16 +163,19 @@ void CMeshAreaDialogBase::BindValueSheet(bool clipboard) {
 
 namespace {
 
-// The value field and the assign button of the selection area.
-wxSizer* AssignRow(wxWindow* dlg, wxTextCtrl*& value, wxButton*& assign, const char* initial) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
+// The value field and the assign button of the selection area, beside
+// their note or, where the area is narrow, below it.
+wxSizer* AssignRow(wxWindow* dlg, wxTextCtrl*& value, wxButton*& assign, const char* initial, bool stacked = false) {
+  auto* row = new wxBoxSizer(stacked ? wxVERTICAL : wxHORIZONTAL);
   row->Add(new wxStaticText(dlg, wxID_ANY, wxString::FromUTF8("複数の範囲を選択した場合  \n次の値を一括代入できます"),
                             wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-           0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+           0, stacked ? wxALIGN_RIGHT | wxBOTTOM : wxALIGN_CENTER_VERTICAL | wxRIGHT, stacked ? 4 : 6);
   value = new wxTextCtrl(dlg, wxID_ANY, initial, wxDefaultPosition, DU(dlg, 0, 0, 39, 13).GetSize(), wxTE_RIGHT);
   assign = new wxButton(dlg, wxID_ANY, wxString::FromUTF8("一括代入 ↓"));
-  row->Add(value, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  row->Add(assign, 0, wxALIGN_CENTER_VERTICAL);
+  auto* fields = stacked ? new wxBoxSizer(wxHORIZONTAL) : row;
+  fields->Add(value, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  fields->Add(assign, 0, wxALIGN_CENTER_VERTICAL);
+  if (stacked) row->Add(fields, 0, wxALIGN_RIGHT);
   return row;
 }
 
@@ -221,7 +224,7 @@ CDialogSoilParamMesh::CDialogSoilParamMesh(wxWindow* parent, COrbeckDoc& doc, IM
   itemBox->Add(m_note, 0, wxEXPAND | wxALL, 2);
   auto* areaBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("複数メッシュエリアへのデータ代入欄"));
   areaBox->Add(BuildAreaControls(), 0, wxEXPAND);
-  areaBox->Add(AssignRow(this, m_value, m_assign, "0.000"), 0, wxEXPAND | wxTOP, 4);
+  areaBox->Add(AssignRow(this, m_value, m_assign, "0.000", true), 0, wxEXPAND | wxTOP, 4);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(itemBox, 0, wxRIGHT, 6);
   top->Add(areaBox, 1, wxEXPAND);

@@ -17,6 +17,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/terrain/wx/mesh_set_dialog.h"
@@ -230,4 +231,30 @@ TEST_F(MeshParamPagesTest, EnterMovesOnAndEscInACellEndsOnlyTheEdit) {
 
   press(WXK_ESCAPE);
   EXPECT_EQ(frame->View().GetMeshSetDialog(), nullptr);
+}
+
+// The same through the X server, as a user types: a cell edit started by
+// typing a digit ends on Esc with the old text, and the editor stays open.
+TEST_F(MeshParamPagesTest, EscEndsATypedCellEditThroughTheToolkit) {
+  ASSERT_TRUE(Controller().ExecuteCommand(cmd::kMeshEdit));
+  Pump();
+  auto* dlg = FindTopLevel<CDialogMeshSetBase>();
+  ASSERT_NE(dlg, nullptr);
+  CSpreadSheet* sheet = dlg->m_groundFirst;
+  const std::string before = sheet->GetText(2, 2);
+  dlg->Raise();
+  sheet->SetFocus();
+  sheet->SetGridCursor(1, 1);
+  Pump();
+  wxUIActionSimulator sim;
+  sim.Char('9');
+  sim.Char('9');
+  Pump();
+  ASSERT_TRUE(sheet->IsCellEditControlEnabled());
+  sim.Char(WXK_ESCAPE);
+  Pump();
+  ASSERT_NE(frame->View().GetMeshSetDialog(), nullptr);
+  EXPECT_TRUE(dlg->IsShown());
+  EXPECT_FALSE(sheet->IsCellEditControlEnabled());
+  EXPECT_EQ(sheet->GetText(2, 2), before);
 }

@@ -48,9 +48,8 @@ CPlanEditorDialog::CPlanEditorDialog(wxWindow* parent, const wxString& title, CO
   m_mouseInput = new wxCheckBox(this, checkId, wxString::FromUTF8("マウス入力"),
                                 wxPoint(pr.x + DU(this, 0, 0, 50, 0).width, pr.y - DU(this, 0, 0, 0, 13).height),
                                 cb.GetSize());
-  m_position = new wxStaticText(this, labelId, wxString(),
-                                wxPoint(pr.x + DU(this, 0, 0, 105, 0).width, pr.y - DU(this, 0, 0, 0, 13).height),
-                                DU(this, 0, 0, 150, 10).GetSize());
+  m_position = new wxStaticText(this, labelId, wxString(), wxDefaultPosition, DU(this, 0, 0, 150, 10).GetSize(),
+                                wxST_NO_AUTORESIZE);
   m_plan = new CFigurePanel(this, pr.GetPosition(), pr.GetSize());
   m_planOpening = pr.GetSize();
   m_contours = planview::BuildContourSegments(m_doc, m_groundCopy);
@@ -101,6 +100,11 @@ CPlanEditorDialog::CPlanEditorDialog(wxWindow* parent, const wxString& title, CO
   auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("キャンセル"),
                               wxPoint(client.x - ok.width - 8, client.y - ok.height - 6), ok.GetSize());
   m_ok->SetDefault();
+  // The cursor position has the width of the button row at its left, below
+  // the table.
+  const wxSize label = m_position->GetSize();
+  m_position->SetSize(tr.x, m_ok->GetPosition().y + (ok.height - label.y) / 2,
+                      std::min(label.x, m_ok->GetPosition().x - 8 - tr.x), label.y);
   terrainwx::BindEnterMovesFocus(this, nullptr);
 
   m_resize = std::make_unique<CResizeHost>(this);
@@ -109,6 +113,7 @@ CPlanEditorDialog::CPlanEditorDialog(wxWindow* parent, const wxString& title, CO
   m_resize->Add(m_table, false, false, false, true, false);
   m_resize->Add(m_plan, false, false, true, true, true);
   m_resize->Add(m_ok, true, true, false, false, false);
+  m_resize->Add(m_position, false, true, false, false, false);
   m_resize->Add(cancel, true, true, false, false, false);
   SetMinSize(outer);
 }

@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/grid.h>
@@ -44,6 +45,8 @@
 #include "dialogs/conditions/wx/small_dialogs_dlg.h"
 #include "dialogs/conditions/wx/table_dialogs_dlg.h"
 #include "dialogs/display/wx/title_screen.h"
+#include "dialogs/display/wx/trigger_graph_window.h"
+#include "controls/wx/control_helpers.h"
 #include "platform/message_box.h"
 #include "shell/command_ids.h"
 #include "shell/wx/program_test_fixture.h"
@@ -157,6 +160,10 @@ class LayoutChecker {
       if (text.empty()) return;
       const wxSize need = TextSize(w, text, w->GetFont()) + wxSize(12, 0);
       if (need.x > size.x) Report(w, Shortfall(need, size));
+    } else if (wxDynamicCast(w, wxChoice) != nullptr) {
+      // A choice shows its longest entry whole.
+      const wxSize best = w->GetBestSize();
+      if (best.x > size.x) Report(w, Shortfall(best, size));
     } else if (auto* grid = wxDynamicCast(w, wxGrid)) {
       CheckGrid(grid);
     }
@@ -236,6 +243,70 @@ class LayoutChecker {
 
   std::set<wxWindow*> m_checked;
 };
+
+// The graphs of the trigger-graph window as painted: their filled areas
+// and their texts, measured in the graph font.
+class GraphRecorder : public trigger_graph::ICanvas {
+ public:
+  explicit GraphRecorder(wxWindow* w) : m_dc(w) {
+    m_dc.SetFont(wxFont(wxFontInfo(9).FaceName(InstalledFaceName("MS Mincho"))));
+    const wxSize zero = m_dc.GetTextExtent("0");
+    m_cw = zero.x;
+    m_ch = zero.y;
+  }
+  int CharWidth() const override { return m_cw; }
+  int CharHeight() const override { return m_ch; }
+  void FillRect(const trigger_graph::Rect& r, trigger_graph::Fill) override {
+    areas.emplace_back(r.left, r.top, r.Width(), r.Height());
+  }
+  void SetClip(const trigger_graph::Rect&) override {}
+  void ClearClip() override {}
+  void Line(int, int, int, int, trigger_graph::Pen) override {}
+  void Polyline(const std::vector<std::array<int, 2>>&) override {}
+  void Bar(const trigger_graph::Rect&) override {}
+  void Marker(int, int) override {}
+  void Text(int x, int y, const std::string& text, trigger_graph::Fill) override {
+    texts.push_back({text, wxRect(wxPoint(x, y), m_dc.GetTextExtent(wxString::FromUTF8(text)))});
+  }
+
+  std::vector<wxRect> areas;
+  std::vector<std::pair<std::string, wxRect>> texts;
+
+ private:
+  wxClientDC m_dc;
+  int m_cw = 0, m_ch = 0;
+};
+
+// No label, caption or button of the window lies over a graph, and every
+// text of a graph lies inside its graph's area.
+std::vector<std::string> CheckTriggerGraph(CDialogMonitorOccur* dialog) {
+  std::vector<std::string> found;
+  GraphRecorder graphs(dialog);
+  dialog->Model().Paint(graphs);
+  for (wxWindow* c : dialog->GetChildren()) {
+    if (!c->IsShown()) continue;
+    wxRect r = c->GetRect();
+    if (auto* box = wxDynamicCast(c, wxStaticBox)) {
+      int top = 0, other = 0;
+      box->GetBordersForSizer(&top, &other);
+      r.height = top;  // its caption
+    }
+    for (const wxRect& area : graphs.areas)
+      if (r.Intersects(area)) found.push_back(Name(c) + " lies over a graph");
+  }
+  for (const auto& [text, box] : graphs.texts) {
+    bool inside = false;
+    for (const wxRect& area : graphs.areas) inside = inside || area.Contains(box);
+    if (!inside) {
+      std::ostringstream s;
+      s << "graph text \"" << text << "\" at " << box.x << "," << box.y << " " << box.width << "x" << box.height
+        << " leaves its graph";
+      found.push_back(s.str());
+    }
+  }
+  if (graphs.areas.empty()) found.push_back("no graph painted");
+  return found;
+}
 
 class EveryDialogTest : public CProgramTest {
  protected:
@@ -348,8 +419,17 @@ class EveryDialogTest : public CProgramTest {
       frame->View().CloseAllDialogs();
       PumpEvents();
     }
-    // The trigger-graph window leaves the middle of the 3D view free.
-    if (Controller().IsCommandEnabled(cmd::kTriggerGraph)) {
+    // The trigger-graph window leaves the middle of the 3D view free, and
+    // its texts lie clear of its graphs, with seismic coefficients and with
+    // rainfall below the pore-pressure graph.
+    for (const int rain : {0, 1}) {
+      if (!Controller().IsCommandEnabled(cmd::kTriggerGraph)) break;
+      CDataCalcCondition& condition = Doc().m_Property.calcCondition;
+      const CDataCalcCondition kept = condition;
+      condition.initiationRun = 1;
+      condition.porePressureOn = 1;
+      condition.quakeCase = rain == 0 ? 1 : 0;
+      condition.rainCase = rain;
       Controller().ExecuteCommand(cmd::kTriggerGraph);
       PumpEvents();
       const wxRect view = frame->View().GetScreenRect();
@@ -357,8 +437,17 @@ class EveryDialogTest : public CProgramTest {
       for (wxWindow* w : wxTopLevelWindows)
         if (w != frame && w->IsShown() && w->GetScreenRect().Contains(middle))
           findings.push_back(sample + " " + Name(w) + " lies over the middle of the 3D view");
+      auto* graphs = program_test::FindTopLevel<CDialogMonitorOccur>();
+      if (graphs == nullptr) {
+        findings.push_back(sample + " the trigger-graph window did not open");
+      } else {
+        program_test::Shot(graphs, ("layout_trigger_graph_" + sample + "_" + std::to_string(rain)).c_str());
+        for (const std::string& f : CheckTriggerGraph(graphs))
+          findings.push_back(sample + " [Monitor value] " + (rain != 0 ? "rain: " : "quake: ") + f);
+      }
       frame->View().CloseAllDialogs();
       PumpEvents();
+      condition = kept;
     }
     // The panes beside the view.
     Check(frame, sample);
@@ -438,14 +527,6 @@ class EveryDialogTest : public CProgramTest {
 // Windows whose layout is still to be mended: their findings are shown but
 // not failed on. Remove each line once its window is mended.
 const char* const kKnown[] = {
-    "#1145: overlaps",                           // tsunami conditions' folder label over OK/Cancel
-    "[切断面の位置設定]",                          // section position dialog
-    "[計算出力設定] wxChoice #1607: overlaps",    // mode 0 output settings
-    "\"一括代入 ↓\"",                             // stand-alone soil dialog
-    "[楕円すべり面作成用の断面設定] wxGrid",        // ellipsoid editor section table
-    "[水平面描画範囲の設定] wxStaticText #1341",  // plane range position label
-    "column heading \"\n10分間雨量",              // rain table heading
-    "column heading \"\nru",                      // water pressure table heading
     // The fault sheet grows to 40 faults and scrolls sideways: it need not
     // show all of its columns.
     "wxGrid #1518: a table of",
