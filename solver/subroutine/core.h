@@ -95,8 +95,16 @@ struct BcgWork {
   // by M1BCGS when the factorisation succeeded). A caller that knows the
   // matrix and mask of the next call to be the same sets `keepFactor`:
   // that call then keeps PIV instead of factorising again.
+  // A call with `keepFactor` also keeps the work grids as they are: the
+  // same mask leaves them zero outside the active cells.
   bool factored = false;
   bool keepFactor = false;
+  // Counts for the solver's statistics: factorisations made, calls, and
+  // BiCGSTAB iterations in all calls and at most in one call.
+  long factorisations = 0;
+  long solves = 0;
+  long iterations = 0;
+  int mostIterations = 0;
   // What the dispersive correction builds its matrix from, as of the
   // kept factorisation: the dispersion mask and the still-water depths.
   Mask factorMask;
@@ -237,6 +245,10 @@ class NumericalCore : public SolverCore {
   void VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) override;
   void KeepVelocityGrids(int L, bool keep) override;
   void LS_FORCING(LayerArray& LAYERS, int NACTIVE, int n) override;
+
+  // The dispersive solver's work of layer L (its counts), null before the
+  // layer's first dispersive step.
+  const BcgWork* DispersiveWork(int L) const;
 
  private:
   // Whether the one-pass linear step applies to layer L in this step (see
