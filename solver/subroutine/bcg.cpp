@@ -11,6 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "solver/subroutine/core.h"
@@ -204,27 +205,20 @@ inline void Staggered(int count, int lo, int hi, Cell cell) {
     }
     return;
   }
-  static_assert(kGroup == 4);
+  const auto all = [&]<int... K>(std::integer_sequence<int, K...>, int c) {
+    (cell(K, Ascending ? c - K : c + K), ...);
+  };
+  const auto rows = std::make_integer_sequence<int, kGroup>{};
   if (Ascending) {
     for (int c = lo; c < lo + kGroup - 1; ++c)
       for (int k = 0; k <= c - lo; ++k) cell(k, c - k);
-    for (int c = lo + kGroup - 1; c <= hi; ++c) {
-      cell(0, c);
-      cell(1, c - 1);
-      cell(2, c - 2);
-      cell(3, c - 3);
-    }
+    for (int c = lo + kGroup - 1; c <= hi; ++c) all(rows, c);
     for (int c = hi + 1; c < hi + kGroup; ++c)
       for (int k = c - hi; k < kGroup; ++k) cell(k, c - k);
   } else {
     for (int c = hi; c > hi - (kGroup - 1); --c)
       for (int k = 0; k <= hi - c; ++k) cell(k, c + k);
-    for (int c = hi - (kGroup - 1); c >= lo; --c) {
-      cell(0, c);
-      cell(1, c + 1);
-      cell(2, c + 2);
-      cell(3, c + 3);
-    }
+    for (int c = hi - (kGroup - 1); c >= lo; --c) all(rows, c);
     for (int c = lo - 1; c > lo - kGroup; --c)
       for (int k = lo - c; k < kGroup; ++k) cell(k, c + k);
   }
@@ -291,6 +285,42 @@ struct ProductRows {
     return Row{Row0(C, j0), Row0(W, j0), Row0(S, j0), Row0(E, j0), Row0(N, j0), Row0(x, j0), ld};
   }
 };
+
+// One row of A·x (MZAX's sum, in its order) over the columns lo..hi, into
+// out; ld is the row length of the grids.
+TIDEMILL_ROW_KERNEL void ProductRow(float* __restrict out, const float* __restrict c,
+                                    const float* __restrict w, const float* __restrict s,
+                                    const float* __restrict e, const float* __restrict n,
+                                    const float* __restrict x, long ld, int lo, int hi) {
+  for (int i = lo; i <= hi; ++i)
+    out[i] = c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
+}
+
+// The forward sweep of z = M⁻¹ A x: each group of rows forms its rows of
+// A x as vector rows into a buffer of the thread (they stay in the cache)
+// and sweeps them.
+void ProductForwardSweep(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+                         const Grid& x, const Grid& PIV, Grid& z, const Mask& mask, int ni, int nj,
+                         long ld) {
+  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j0, int count, int lo, int hi) {
+    thread_local std::vector<float> buffer;
+    if (buffer.size() < static_cast<std::size_t>(kGroup * ld)) buffer.resize(kGroup * ld);
+    float* y = buffer.data();
+    for (int k = 0; k < count; ++k)
+      ProductRow(y + k * ld, Row0(C, j0 + k), Row0(W, j0 + k), Row0(S, j0 + k), Row0(E, j0 + k),
+                 Row0(N, j0 + k), Row0(x, j0 + k), ld, lo, hi);
+    const float* w = Row0(W, j0);
+    const float* s = Row0(S, j0);
+    const float* piv = Row0(PIV, j0);
+    const std::int8_t* m = Row0(mask, j0);
+    float* zz = Row0(z, j0);
+    Staggered<true>(count, lo, hi, [&](int k, int i) {
+      const long p = k * ld + i;
+      if (m[p] != 1) return;
+      zz[p] = y[p] - w[p] * piv[p - 1] * zz[p - 1] - s[p] * piv[p - ld] * zz[p - ld];
+    });
+  });
+}
 
 }  // namespace
 
@@ -424,6 +454,11 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
     BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
   };
   const auto product = [&](const Grid& v) { return ProductRows{C, W, S, E, N, v, ld}; };
+  // z = M⁻¹ A v
+  const auto preconditionProduct = [&](Grid& z, const Grid& v) {
+    ProductForwardSweep(C, W, S, E, N, v, PIV, z, mask, ni, nj, ld);
+    BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
+  };
   precondition(Y, GridRows(b));
   const float bn2 = MDOT(Y, Y, mask, ni, nj, &w.rowSums);
   status = 1;
@@ -468,7 +503,7 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   while (status <= maxit) {
     ++iterations;
     // V = M⁻¹ A P, <RH, V>
-    precondition(V, product(P));
+    preconditionProduct(V, P);
     const float rhv = MDOT(RH, V, mask, ni, nj, &w.rowSums);
     // A zero denominator is a breakdown of the iteration: it ends with its
     // status instead of dividing by zero.
@@ -481,7 +516,7 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
       SubtractScaled(Row0(R, j), Row0(V, j), alpha, m, ni);
     });
     // T = M⁻¹ A R; <T, T> and <R, T> in one pass.
-    precondition(T, product(R));
+    preconditionProduct(T, R);
     const auto [tt, rt] = ActiveDots<2>(mask, ni, nj, ld, w.rowSums, [&](int j0) {
       const float* t = Row0(T, j0);
       const float* r = Row0(R, j0);

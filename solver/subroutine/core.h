@@ -89,7 +89,6 @@ class FaceRowCache {
 // Work grids of the dispersive solver of one layer, kept between calls.
 struct BcgWork {
   Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared at each call)
-  Grid lap;                        // Laplacian of the level (POISSON_EQ)
   std::vector<double> rowSums, rowSums2;  // row sums of the dot products
   // PIV holds the factorisation of the last call's matrix (`factored`, set
   // by M1BCGS when the factorisation succeeded). A caller that knows the

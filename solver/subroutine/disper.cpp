@@ -51,43 +51,54 @@ void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const int imax = l.IMAX, jmax = l.JMAX;
-  core_detail::ParallelFill(l.DSOL, p.ZERO);
-  core_detail::ParallelFill(l.DRHS, p.ZERO);
-  // Written and read only at the interior cells of the dispersion area; the
-  // edge rows and columns stay zero from its creation, so a kept grid needs
-  // no clearing.
-  Grid local;
-  Grid& lap = work ? work->bcg.lap : local;
-  if (!lap.allocated() || lap.ubound(1) != imax || lap.ubound(2) != jmax) lap.allocate(1, imax, 1, jmax);
-
-  // DX^2 times the Laplacian of the level, with no gradient out of the
-  // dispersion area.
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
-  for (int j = 2; j <= jmax - 1; ++j) {
-    const float m = l.SPH6(j);
-    for (int i = 2; i <= imax - 1; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      const float zc = l.Z(i, j);
-      const float zw = MASKD(i - 1, j) == 1 ? l.Z(i - 1, j) : zc;
-      const float ze = MASKD(i + 1, j) == 1 ? l.Z(i + 1, j) : zc;
-      const float zs = MASKD(i, j - 1) == 1 ? l.Z(i, j - 1) : zc;
-      const float zn = MASKD(i, j + 1) == 1 ? l.Z(i, j + 1) : zc;
-      lap(i, j) = (zw + ze - 2.0f * zc) / (m * m) + (l.SPH7(j) * (zn - zc) + l.SPH7(j - 1) * (zs - zc)) / m;
-    }
-  }
+  const float zero = p.ZERO;
   const float a = p.DISP_A, bg = p.GRAV * p.DISP_B, dx = l.DX, dt = l.DT;
+  // One pass over the rows: the solution starts from ZERO, and the
+  // right-hand side is ZERO outside the dispersion area. Inside it, lap is
+  // DX^2 times the Laplacian of the level, with no gradient out of the
+  // dispersion area, formed at the interior cells (0 on the grid's edge).
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = 1; j <= jmax; ++j) {
     const float m = l.SPH6(j);
+    const float s7 = l.SPH7(j), s7s = l.SPH7(j - 1);
+    const bool innerRow = j >= 2 && j <= jmax - 1;
+    const std::int8_t* md = Row0(MASKD, j);
+    const std::int8_t* ms = innerRow ? Row0(MASKD, j - 1) : md;
+    const std::int8_t* mn = innerRow ? Row0(MASKD, j + 1) : md;
+    const float* z = Row0(l.Z, j);
+    const float* zs = innerRow ? Row0(l.Z, j - 1) : z;
+    const float* zn = innerRow ? Row0(l.Z, j + 1) : z;
+    const float* hd = Row0(l.HDISP, j);
+    const float* m2 = Row0(l.M, j, 2);
+    const float* m1 = Row0(l.M, j, 1);
+    const float* n2 = Row0(l.N, j, 2);
+    const float* n1 = Row0(l.N, j, 1);
+    const float* n2s = Row0(l.N, j - 1, 2);
+    const float* n1s = Row0(l.N, j - 1, 1);
+    float* rhs = Row0(l.DRHS, j);
+    float* sol = Row0(l.DSOL, j);
     for (int i = 1; i <= imax; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      const float h = l.HDISP(i, j);
-      const float dMe = l.M(i, j, 2) - l.M(i, j, 1);
-      const float dMw = l.M(i - 1, j, 2) - l.M(i - 1, j, 1);
-      const float dNn = l.N(i, j, 2) - l.N(i, j, 1);
-      const float dNs = l.N(i, j - 1, 2) - l.N(i, j - 1, 1);
-      l.DRHS(i, j) = a * h / (m * dx * dt) * (dMe - dMw + l.SPH7(j) * dNn - l.SPH7(j - 1) * dNs) +
-                     bg * h * h / (dx * dx) * lap(i, j);
+      sol[i] = zero;
+      if (md[i] != 1) {
+        rhs[i] = zero;
+        continue;
+      }
+      float lap = 0.0f;
+      if (innerRow && i >= 2 && i <= imax - 1) {
+        const float zc = z[i];
+        const float zw = md[i - 1] == 1 ? z[i - 1] : zc;
+        const float ze = md[i + 1] == 1 ? z[i + 1] : zc;
+        const float zss = ms[i] == 1 ? zs[i] : zc;
+        const float znn = mn[i] == 1 ? zn[i] : zc;
+        lap = (zw + ze - 2.0f * zc) / (m * m) + (s7 * (znn - zc) + s7s * (zss - zc)) / m;
+      }
+      const float h = hd[i];
+      const float dMe = m2[i] - m1[i];
+      const float dMw = m2[i - 1] - m1[i - 1];
+      const float dNn = n2[i] - n1[i];
+      const float dNs = n2s[i] - n1s[i];
+      rhs[i] = a * h / (m * dx * dt) * (dMe - dMw + s7 * dNn - s7s * dNs) +
+               bg * h * h / (dx * dx) * lap;
     }
   }
   float bnorm = 0.0f, rnorm = 0.0f;
@@ -111,18 +122,30 @@ void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD) {
   const float F = l.DT / scale / l.DX;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = l.JS; j <= l.JE; ++j) {
+    const std::int8_t* md = Row0(MASKD, j);
+    const float* hd = Row0(l.HDISP, j);
+    const float* sol = Row0(l.DSOL, j);
+    float* m2 = Row0(l.M, j, 2);
+    const float s7 = l.SPH7(j);
     for (int i = l.IS; i <= l.IE - 1; ++i) {
-      if (MASKD(i, j) * MASKD(i + 1, j) != 1) continue;
-      const float hf = (l.HDISP(i, j) + l.HDISP(i + 1, j)) / 2.0f;
-      l.M(i, j, 2) = l.M(i, j, 2) + hf * (l.DSOL(i + 1, j) - l.DSOL(i, j)) * F / l.SPH7(j) * scale;
+      if (md[i] * md[i + 1] != 1) continue;
+      const float hf = (hd[i] + hd[i + 1]) / 2.0f;
+      m2[i] = m2[i] + hf * (sol[i + 1] - sol[i]) * F / s7 * scale;
     }
   }
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = l.JS; j <= l.JE - 1; ++j) {
+    const std::int8_t* md = Row0(MASKD, j);
+    const std::int8_t* mn = Row0(MASKD, j + 1);
+    const float* hd = Row0(l.HDISP, j);
+    const float* hn = Row0(l.HDISP, j + 1);
+    const float* sol = Row0(l.DSOL, j);
+    const float* soln = Row0(l.DSOL, j + 1);
+    float* n2 = Row0(l.N, j, 2);
     for (int i = l.IS; i <= l.IE; ++i) {
-      if (MASKD(i, j) * MASKD(i, j + 1) != 1) continue;
-      const float hf = (l.HDISP(i, j) + l.HDISP(i, j + 1)) / 2.0f;
-      l.N(i, j, 2) = l.N(i, j, 2) + hf * (l.DSOL(i, j + 1) - l.DSOL(i, j)) * F * scale;
+      if (md[i] * mn[i] != 1) continue;
+      const float hf = (hd[i] + hn[i]) / 2.0f;
+      n2[i] = n2[i] + hf * (soln[i] - sol[i]) * F * scale;
     }
   }
 }
