@@ -170,24 +170,34 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = js; j <= je; ++j) {
+    const std::int8_t* md = Row0(MASKD, j);
+    const float* z = Row0(l.Z, j);
+    const float* hd = Row0(l.HDISP, j);
+    const float* h = Row0(l.H, j);
+    const float* d2 = Row0(l.D, j, 2);
+    const float* m2 = Row0(l.M, j, 2);
+    // N(., k, 2) for k = j - 2 .. j + 1
+    const float* nr[4] = {Row0(l.N, j - 2, 2), Row0(l.N, j - 1, 2), Row0(l.N, j, 2),
+                          Row0(l.N, j + 1, 2)};
+    float* vx = Row0(l.VISC_X, j);
+    float* vy = Row0(l.VISC_Y, j);
+    const float s6 = l.SPH6(j), s6n = l.SPH6(j + 1), s7 = l.SPH7(j);
     for (int i = is; i <= ie; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      if (!(l.Z(i, j) >= eps)) continue;
-      const float A = l.Z(i, j) - l.HDISP(i, j) + l.H(i, j);
+      if (md[i] != 1) continue;
+      if (!(z[i] >= eps)) continue;
+      const float A = z[i] - hd[i] + h[i];
       if (!(A >= eps)) continue;
-      const float dc = l.D(i, j, 2);
+      const float dc = d2[i];
       const float c = std::sqrt(p.GRAV * dc);
-      const auto mc = [&](int k) { return (l.M(k, j, 2) + l.M(k - 1, j, 2)) / 2.0f; };
-      const auto nc = [&](int k) { return (l.N(i, k, 2) + l.N(i, k - 1, 2)) / 2.0f; };
-      const float s6 = l.SPH6(j);
+      const auto mc = [&](int k) { return (m2[k] + m2[k - 1]) / 2.0f; };
+      const auto nc = [&](int k) { return (nr[k - j + 2][i] + nr[k - j + 1][i]) / 2.0f; };
       const float bx =
           std::fabs((mc(i) / dc - dc * k3 / (s6 * s6) * (mc(i + 1) - 2.0f * mc(i) + mc(i - 1))) / c);
-      rule(bx, l.EDDY_X, c, A, l.VISC_X(i, j));
+      rule(bx, l.EDDY_X, c, A, vx[i]);
       const float by = std::fabs(
-          (nc(j) / dc - dc * k3 / l.SPH7(j) *
-                            (l.SPH6(j) * (nc(j - 1) - nc(j)) + l.SPH6(j + 1) * (nc(j + 1) - nc(j)))) /
+          (nc(j) / dc - dc * k3 / s7 * (s6 * (nc(j - 1) - nc(j)) + s6n * (nc(j + 1) - nc(j)))) /
           c);
-      rule(by, l.EDDY_Y, c, A, l.VISC_Y(i, j));
+      rule(by, l.EDDY_Y, c, A, vy[i]);
     }
     l.VISC_X(is - 1, j) = l.VISC_X(is, j);
     l.VISC_X(ie + 1, j) = l.VISC_X(ie, j);
@@ -203,9 +213,13 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   }
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je + 1; ++j) {
+    const float* vx = Row0(l.VISC_X, j);
+    const float* vy = Row0(l.VISC_Y, j);
+    std::int8_t* m1 = Row0(l.MASK_VIS1, j);
+    std::int8_t* m2 = Row0(l.MASK_VIS2, j);
     for (int i = is - 1; i <= ie + 1; ++i) {
-      l.MASK_VIS1(i, j) = std::fabs(l.VISC_X(i, j)) > eps ? 1 : 0;
-      l.MASK_VIS2(i, j) = std::fabs(l.VISC_Y(i, j)) > eps ? 1 : 0;
+      m1[i] = std::fabs(vx[i]) > eps ? 1 : 0;
+      m2[i] = std::fabs(vy[i]) > eps ? 1 : 0;
     }
   }
 }
