@@ -224,14 +224,14 @@ inline void Staggered(int count, int lo, int hi, Cell cell) {
   }
 }
 
-// Forward sweep of the preconditioner, z = (Δ⁻¹ + L)⁻¹ r, where rows(j0)
-// gives the right-hand side of the rows from j0 as a function of the cell
-// offset p (a grid, or a matrix product formed on the spot).
+// Forward sweep of the preconditioner, z = (Δ⁻¹ + L)⁻¹ r, where
+// rows(j0, count, lo, hi) gives the right-hand side of the group of rows
+// from j0 (columns lo..hi) as a function of the cell offset p from row j0.
 template <typename Rhs>
 void ForwardSweep(const Grid& PIV, const Grid& W, const Grid& S, Grid& z, const Mask& mask,
                   int ni, int nj, long ld, Rhs rows) {
   Sweep(2, ni - 1, 2, nj - 1, true, [&](int j0, int count, int lo, int hi) {
-    const auto r = rows(j0);
+    const auto r = rows(j0, count, lo, hi);
     const float* w = Row0(W, j0);
     const float* s = Row0(S, j0);
     const float* piv = Row0(PIV, j0);
@@ -262,29 +262,13 @@ void BackwardSweep(const Grid& PIV, const Grid& E, const Grid& N, Grid& z, const
   });
 }
 
-// The right-hand side of the rows from j0 read from a grid.
+// The right-hand side read from a grid.
 auto GridRows(const Grid& r) {
-  return [&r](int j0) {
+  return [&r](int j0, int, int, int) {
     const float* rr = Row0(r, j0);
     return [rr](long p) { return rr[p]; };
   };
 }
-
-// A·x formed at the cell: the five-point product in MZAX's order.
-struct ProductRows {
-  const Grid &C, &W, &S, &E, &N, &x;
-  long ld;
-  auto operator()(int j0) const {
-    struct Row {
-      const float *c, *w, *s, *e, *n, *x;
-      long ld;
-      float operator()(long p) const {
-        return c[p] * x[p] + w[p] * x[p - 1] + s[p] * x[p - ld] + e[p] * x[p + 1] + n[p] * x[p + ld];
-      }
-    };
-    return Row{Row0(C, j0), Row0(W, j0), Row0(S, j0), Row0(E, j0), Row0(N, j0), Row0(x, j0), ld};
-  }
-};
 
 // One row of A·x (MZAX's sum, in its order) over the columns lo..hi, into
 // out; ld is the row length of the grids.
@@ -296,30 +280,18 @@ TIDEMILL_ROW_KERNEL void ProductRow(float* __restrict out, const float* __restri
     out[i] = c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
 }
 
-// The forward sweep of z = M⁻¹ A x: each group of rows forms its rows of
-// A x as vector rows into a buffer of the thread (they stay in the cache)
-// and sweeps them.
-void ProductForwardSweep(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
-                         const Grid& x, const Grid& PIV, Grid& z, const Mask& mask, int ni, int nj,
-                         long ld) {
-  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j0, int count, int lo, int hi) {
-    thread_local std::vector<float> buffer;
-    if (buffer.size() < static_cast<std::size_t>(kGroup * ld)) buffer.resize(kGroup * ld);
-    float* y = buffer.data();
-    for (int k = 0; k < count; ++k)
-      ProductRow(y + k * ld, Row0(C, j0 + k), Row0(W, j0 + k), Row0(S, j0 + k), Row0(E, j0 + k),
-                 Row0(N, j0 + k), Row0(x, j0 + k), ld, lo, hi);
-    const float* w = Row0(W, j0);
-    const float* s = Row0(S, j0);
-    const float* piv = Row0(PIV, j0);
-    const std::int8_t* m = Row0(mask, j0);
-    float* zz = Row0(z, j0);
-    Staggered<true>(count, lo, hi, [&](int k, int i) {
-      const long p = k * ld + i;
-      if (m[p] != 1) return;
-      zz[p] = y[p] - w[p] * piv[p - 1] * zz[p - 1] - s[p] * piv[p - ld] * zz[p - ld];
-    });
-  });
+// A·x over the columns lo..hi of a group of rows from j0, formed as vector
+// rows into a buffer of the thread (it stays in the cache) and addressed
+// like the grids from row j0.
+const float* ProductRows(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+                         const Grid& x, long ld, int j0, int count, int lo, int hi) {
+  thread_local std::vector<float> buffer;
+  if (buffer.size() < static_cast<std::size_t>(kGroup * ld)) buffer.resize(kGroup * ld);
+  float* y = buffer.data();
+  for (int k = 0; k < count; ++k)
+    ProductRow(y + k * ld, Row0(C, j0 + k), Row0(W, j0 + k), Row0(S, j0 + k), Row0(E, j0 + k),
+               Row0(N, j0 + k), Row0(x, j0 + k), ld, lo, hi);
+  return y;
 }
 
 }  // namespace
@@ -448,16 +420,16 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   if (ok == 0) return;
   w.factored = true;
 
-  // z = M⁻¹ r with r given per row (a grid or a product formed on the spot).
+  // z = M⁻¹ r with r given per group of rows (a grid, or A v formed there).
   const auto precondition = [&](Grid& z, auto rows) {
     ForwardSweep(PIV, W, S, z, mask, ni, nj, ld, rows);
     BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
   };
-  const auto product = [&](const Grid& v) { return ProductRows{C, W, S, E, N, v, ld}; };
   // z = M⁻¹ A v
   const auto preconditionProduct = [&](Grid& z, const Grid& v) {
-    ProductForwardSweep(C, W, S, E, N, v, PIV, z, mask, ni, nj, ld);
-    BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
+    precondition(z, [&](int j0, int count, int lo, int hi) {
+      return [y = ProductRows(C, W, S, E, N, v, ld, j0, count, lo, hi)](long p) { return y[p]; };
+    });
   };
   precondition(Y, GridRows(b));
   const float bn2 = MDOT(Y, Y, mask, ni, nj, &w.rowSums);
@@ -471,10 +443,9 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   if (residualIsB) {
     ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) { CopyActive(Row0(RH, j), Row0(Y, j), m, ni); });
   } else {
-    const ProductRows ax = product(X);
-    precondition(RH, [&](int j0) {
-      const float* bb = Row0(b, j0);
-      return [bb, row = ax(j0)](long p) { return bb[p] - row(p); };
+    precondition(RH, [&](int j0, int count, int lo, int hi) {
+      const float* y = ProductRows(C, W, S, E, N, X, ld, j0, count, lo, hi);
+      return [bb = Row0(b, j0), y](long p) { return bb[p] - y[p]; };
     });
   }
   float rho = MDOT(RH, RH, mask, ni, nj, &w.rowSums);
