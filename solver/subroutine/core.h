@@ -120,6 +120,10 @@ struct LayerWork {
   std::vector<FaceRowCache> xRows, yRows;  // water faces, one per thread
   std::vector<float> velocityRows;         // VELOCITY's rows of each thread
   BcgWork bcg;           // dispersive correction
+  // Whether the eddy viscosity grids may hold a value other than 0; the
+  // dispersive step's wave breaking tells when they do not, and the next
+  // momentum step then leaves out the viscosity terms (which would be 0).
+  bool viscosity = true;
 };
 
 // ---- EQN: continuity and linear momentum ---------------------------------
@@ -186,7 +190,8 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work = nullptr);
 void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD);
 void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work = nullptr);
 void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD);
-void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD);
+// Returns false when every VISC_X and VISC_Y value is 0 after the call.
+bool BREAK(LayerArray& LAYERS, int L, const Mask& MASKD);
 
 // ---- BCG: preconditioned BiCGSTAB on the five-point system ---------------
 //

@@ -153,22 +153,29 @@ void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD) {
 // Wave breaking as extra eddy viscosity: an indicator of the local flux
 // curvature over the wave speed decides between no change, additional
 // diffusion (ALF) and breaking (BETA), on crests of the dispersion cells.
-void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
+bool BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const float eps = p.EPS;
   const float k3 = 0.33333334f / (l.DX * l.DX);
   core_detail::ParallelFill(l.VISC_X, l.EDDY_X);
   core_detail::ParallelFill(l.VISC_Y, l.EDDY_Y);
+  // Whether the rule set a viscosity.
   const auto rule = [&](float B, float e0, float c, float A, float& visc) {
-    if (B <= p.BRK_END) return;
-    if (B > p.BRK_DIFF_START && B <= p.BRK_START)
+    if (B <= p.BRK_END) return false;
+    if (B > p.BRK_DIFF_START && B <= p.BRK_START) {
       visc = e0 - p.ALF * c * A;
-    else if (B > p.BRK_START)
+      return true;
+    }
+    if (B > p.BRK_START) {
       visc = e0 + p.BETA * c * A;
+      return true;
+    }
+    return false;
   };
+  bool ruled = false;
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(static) reduction(|| : ruled) if(core_detail::ParallelWorth(l))
   for (int j = js; j <= je; ++j) {
     const std::int8_t* md = Row0(MASKD, j);
     const float* z = Row0(l.Z, j);
@@ -193,11 +200,11 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
       const auto nc = [&](int k) { return (nr[k - j + 2][i] + nr[k - j + 1][i]) / 2.0f; };
       const float bx =
           std::fabs((mc(i) / dc - dc * k3 / (s6 * s6) * (mc(i + 1) - 2.0f * mc(i) + mc(i - 1))) / c);
-      rule(bx, l.EDDY_X, c, A, vx[i]);
+      if (rule(bx, l.EDDY_X, c, A, vx[i])) ruled = true;
       const float by = std::fabs(
           (nc(j) / dc - dc * k3 / s7 * (s6 * (nc(j - 1) - nc(j)) + s6n * (nc(j + 1) - nc(j)))) /
           c);
-      rule(by, l.EDDY_Y, c, A, vy[i]);
+      if (rule(by, l.EDDY_Y, c, A, vy[i])) ruled = true;
     }
     l.VISC_X(is - 1, j) = l.VISC_X(is, j);
     l.VISC_X(ie + 1, j) = l.VISC_X(ie, j);
@@ -222,6 +229,7 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
       m2[i] = std::fabs(vy[i]) > eps ? 1 : 0;
     }
   }
+  return ruled || l.EDDY_X != 0.0f || l.EDDY_Y != 0.0f;
 }
 
 namespace {
@@ -273,7 +281,8 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
     bcg->factorConstants = constants;
   }
   ADD_DISPER(LAYERS, L, maskd);
-  BREAK(LAYERS, L, maskd);
+  const bool viscosity = BREAK(LAYERS, L, maskd);
+  if (work) work->viscosity = viscosity;
 }
 
 }  // namespace tidemill
