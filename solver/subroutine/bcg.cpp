@@ -21,10 +21,6 @@ namespace tidemill {
 
 using core_detail::Row0;
 
-// Masked dot product over the active cells in double precision: each row
-// is summed in ascending order (rows in parallel), and the row sums are
-// added in ascending row order, so that the result does not depend on the
-// number of threads.
 namespace {
 
 // Rows advanced side by side: the recurrences of the triangular sweeps and

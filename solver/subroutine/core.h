@@ -88,8 +88,8 @@ class FaceRowCache {
 
 // Work grids of the dispersive solver of one layer, kept between calls.
 struct BcgWork {
-  Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared at each call)
-  std::vector<double> rowSums, rowSums2;  // row sums of the dot products
+  Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared when the mask changes)
+  std::vector<double> rowSums;  // row sums of the dot products
   // PIV holds the factorisation of the last call's matrix (`factored`, set
   // by M1BCGS when the factorisation succeeded). A caller that knows the
   // matrix and mask of the next call to be the same sets `keepFactor`:
