@@ -218,7 +218,25 @@ constexpr double kBcgIterationBytes = 300;
 
 constexpr int kSettleSteps = 130;
 
-double Time(Kind kind, int side, bool nested, int steps, int threads, long& cells) {
+// BiCGSTAB iterations of the dispersive solves of all layers so far.
+struct SolverCounts {
+  long solves = 0, iterations = 0;
+  int most = 0;
+};
+
+SolverCounts Counts(const Case& c) {
+  SolverCounts n;
+  for (int L = 1; L <= c.NLAYER; ++L)
+    if (const td::BcgWork* w = c.core.DispersiveWork(L)) {
+      n.solves += w->solves;
+      n.iterations += w->iterations;
+      n.most = std::max(n.most, w->mostIterations);
+    }
+  return n;
+}
+
+double Time(Kind kind, int side, bool nested, int steps, int threads, long& cells,
+            SolverCounts* counts = nullptr) {
   omp_set_num_threads(threads);
   auto c = Build(kind, side, nested);
   // First touch and warm-up. The basin starts at rest, so for its first
@@ -241,6 +259,7 @@ double Time(Kind kind, int side, bool nested, int steps, int threads, long& cell
     best = std::min(best, Now() - t0);
   }
   cells = c->CellsPerStep() * steps;
+  if (counts) *counts = Counts(*c);
   return best;
 }
 
@@ -317,13 +336,18 @@ int main(int argc, char** argv) {
       if (onlyLayers != 0 && onlyLayers != (nested ? 2 : 1)) continue;
       const int n = std::max(1, steps / r.stepsDivisor);
       long cells1 = 0, cellsN = 0;
-      const double t1 = Time(r.kind, side, nested, n, 1, cells1);
+      SolverCounts counts;
+      const double t1 = Time(r.kind, side, nested, n, 1, cells1, &counts);
       const double tn = Time(r.kind, side, nested, n, all, cellsN);
       const double rate1 = cells1 / t1, rateN = cellsN / tn;
       const double bound = bwn.triad / r.bytes;  // cell updates per second at full bandwidth
       std::printf("%-12s %-7d %14.1f %14.1f %9.2f %11.0f%% %8.0f%%\n", r.name, nested ? 2 : 1,
                   rate1 / 1e6, rateN / 1e6, rateN / rate1, 100.0 * rateN / rate1 / all,
                   r.kind == Kind::Dispersive ? 0.0 : 100.0 * rateN / bound);
+      if (counts.solves > 0)
+        std::printf("%-12s %-7s BiCGSTAB iterations per solve: mean %.1f, most %d (%ld solves)\n",
+                    "", "", static_cast<double>(counts.iterations) / counts.solves, counts.most,
+                    counts.solves);
     }
   }
   std::printf("\n'of bound': the all-thread rate against the triad bandwidth over the bytes per "

@@ -4,9 +4,14 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "solver/subroutine/core.h"
@@ -16,29 +21,100 @@ namespace tidemill {
 
 using core_detail::Row0;
 
-// Masked dot product over the active cells in double precision: each row
-// is summed in ascending order (rows in parallel), and the row sums are
-// added in ascending row order, so that the result does not depend on the
-// number of threads.
+namespace {
+
+// Rows advanced side by side: the recurrences of the triangular sweeps and
+// the row sums of the dot products are chains of dependent operations, and
+// four rows give four chains that overlap.
+constexpr int kGroup = 4;
+
+// The grids of one solve share their row length (ni): the cells of a group
+// of rows are addressed from the first row's pointer.
+template <typename... G>
+long RowLength(int ni, const G&... grids) {
+  const bool same = ((grids.lbound(1) == 1 && grids.ubound(1) == ni) && ...);
+  if (!same) throw std::invalid_argument("BiCGSTAB grids must have rows of ni cells from 1");
+  return ni;
+}
+
+// Calls body(j0, count) for the rows 2..nj-1 in groups of kGroup rows
+// (j0..j0+count-1), the groups in parallel.
+template <typename Body>
+void ForRowGroups(int ni, int nj, Body body) {
+  const int groups = nj >= 3 ? (nj - 2 + kGroup - 1) / kGroup : 0;
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
+  for (int g = 0; g < groups; ++g) {
+    const int j0 = 2 + g * kGroup;
+    body(j0, std::min(kGroup, nj - j0));
+  }
+}
+
+// Row sums over the active cells of a group of rows: cell(p, sums[k])
+// adds the terms of the cell at offset p = k * ld + i to the row's sums.
+// Each row is summed in ascending i whatever the group; the rows of a full
+// group advance side by side.
+template <int Dots, typename Cell>
+inline void GroupSums(const std::int8_t* m, int count, int ni, long ld,
+                      double (&sums)[kGroup][Dots], Cell cell) {
+  for (auto& row : sums)
+    for (double& v : row) v = 0.0;
+  if (count == kGroup) {
+    for (int i = 2; i <= ni - 1; ++i)
+      for (int k = 0; k < kGroup; ++k) {
+        const long p = k * ld + i;
+        if (m[p] == 1) cell(p, sums[k]);
+      }
+  } else {
+    for (int k = 0; k < count; ++k)
+      for (int i = 2; i <= ni - 1; ++i) {
+        const long p = k * ld + i;
+        if (m[p] == 1) cell(p, sums[k]);
+      }
+  }
+}
+
+// Dot products over the active cells in double precision, formed with an
+// update in the same pass: rows(j0) gives the cell function of the group of
+// rows from j0, which updates the cell at offset p (from row j0) and adds
+// its products to the row's sums. Each row is summed in ascending order
+// (groups of rows in parallel), and the row sums are added in ascending row
+// order, so that the results do not depend on the number of threads.
+template <int Dots, typename Rows>
+std::array<float, Dots> ActiveDots(const Mask& mask, int ni, int nj, long ld,
+                                   std::vector<double>& rowSums, Rows rows) {
+  const std::size_t count = static_cast<std::size_t>(std::max(nj, 0)) + 1;
+  if (rowSums.size() < count * Dots) rowSums.resize(count * Dots);
+  double* kept = rowSums.data();
+  ForRowGroups(ni, nj, [&](int j0, int n) {
+    double sums[kGroup][Dots];
+    GroupSums<Dots>(Row0(mask, j0), n, ni, ld, sums, rows(j0));
+    for (int k = 0; k < n; ++k)
+      for (int d = 0; d < Dots; ++d) kept[static_cast<std::size_t>(j0 + k) * Dots + d] = sums[k][d];
+  });
+  std::array<double, Dots> total{};
+  for (int j = 2; j <= nj - 1; ++j)
+    for (int d = 0; d < Dots; ++d) total[d] += kept[static_cast<std::size_t>(j) * Dots + d];
+  std::array<float, Dots> result{};
+  for (int d = 0; d < Dots; ++d) result[d] = static_cast<float>(total[d]);
+  return result;
+}
+
+}  // namespace
+
+// Masked dot product over the active cells in double precision (see
+// ActiveDots for the order of the sums).
 float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj,
            std::vector<double>* rowSums) {
+  if (nj < 3) return 0.0f;
+  const long ld = RowLength(ni, x, y, mask);
   std::vector<double> local;
-  std::vector<double>& kept = rowSums ? *rowSums : local;
-  if (kept.size() < static_cast<std::size_t>(std::max(nj, 0)) + 1) kept.resize(nj + 1);
-  double* sums = kept.data();
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
-  for (int j = 2; j <= nj - 1; ++j) {
-    const float* a = Row0(x, j);
-    const float* b = Row0(y, j);
-    const std::int8_t* m = Row0(mask, j);
-    double row = 0.0;
-    for (int i = 2; i <= ni - 1; ++i)
-      if (m[i] == 1) row += static_cast<double>(a[i]) * static_cast<double>(b[i]);
-    sums[j] = row;
-  }
-  double sum = 0.0;
-  for (int j = 2; j <= nj - 1; ++j) sum += sums[j];
-  return static_cast<float>(sum);
+  return ActiveDots<1>(mask, ni, nj, ld, rowSums ? *rowSums : local, [&](int j0) {
+    const float* a = Row0(x, j0);
+    const float* b = Row0(y, j0);
+    return [a, b](long p, double(&s)[1]) {
+      s[0] += static_cast<double>(a[p]) * static_cast<double>(b[p]);
+    };
+  })[0];
 }
 
 void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
@@ -64,17 +140,18 @@ void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid
 
 namespace {
 
-// Runs `rowBlock(j, lo, hi)` over the rows j1..j2 and columns i1..i2 of a
+// Runs group(j, count, lo, hi) over the rows j1..j2 and columns i1..i2 of a
 // sweep in which a cell needs the cells before it in its row and in its
-// column: rows and columns ascending (`forward`) or both descending. On
-// several threads the columns are cut into one block per thread, and the
-// blocks of a row follow one another along the sweep: a thread starts its
-// block of a row once the block before it has finished that row (the row
-// before in its own block it has done itself). Every cell is formed from
-// the same values as in the plain sweep, so the result does not depend on
-// the number of threads.
-template <typename RowBlock>
-void Sweep(int i1, int i2, int j1, int j2, bool forward, RowBlock rowBlock) {
+// column: rows and columns ascending (`forward`) or both descending. The
+// rows come in groups of kGroup (from j upward when forward, downward
+// otherwise). On several threads the columns are cut into one block per
+// thread, and the blocks of a group follow one another along the sweep: a
+// thread starts its block of a group once the block before it has finished
+// those rows (the rows before in its own block it has done itself). Every
+// cell is formed from the same values as in the plain sweep, so the result
+// does not depend on the number of threads.
+template <typename Group>
+void Sweep(int i1, int i2, int j1, int j2, bool forward, Group group) {
   constexpr int kMaxBlocks = 64, kMinWidth = 64;
   const int width = i2 - i1 + 1, rows = j2 - j1 + 1;
   if (width <= 0 || rows <= 0) return;
@@ -82,7 +159,8 @@ void Sweep(int i1, int i2, int j1, int j2, bool forward, RowBlock rowBlock) {
   if (core_detail::ParallelWorth(static_cast<long>(width) * rows))
     blocks = std::min({omp_get_max_threads(), kMaxBlocks, width / kMinWidth});
   if (blocks <= 1) {
-    for (int k = 0; k < rows; ++k) rowBlock(forward ? j1 + k : j2 - k, i1, i2);
+    for (int k = 0; k < rows; k += kGroup)
+      group(forward ? j1 + k : j2 - k, std::min(kGroup, rows - k), i1, i2);
     return;
   }
   struct alignas(64) Progress {
@@ -95,43 +173,148 @@ void Sweep(int i1, int i2, int j1, int j2, bool forward, RowBlock rowBlock) {
     const int lo = i1 + static_cast<int>(static_cast<long>(width) * t / nt);
     const int hi = i1 + static_cast<int>(static_cast<long>(width) * (t + 1) / nt) - 1;
     const int before = forward ? t - 1 : t + 1;
-    for (int k = 0; k < rows; ++k) {
+    for (int k = 0; k < rows; k += kGroup) {
+      const int count = std::min(kGroup, rows - k);
       if (before >= 0 && before < nt) {
-        for (int spins = 0; done[before].rows.load(std::memory_order_acquire) <= k; ++spins)
+        for (int spins = 0; done[before].rows.load(std::memory_order_acquire) < k + count; ++spins)
           if (spins >= 64) std::this_thread::yield();
       }
-      rowBlock(forward ? j1 + k : j2 - k, lo, hi);
-      done[t].rows.store(k + 1, std::memory_order_release);
+      group(forward ? j1 + k : j2 - k, count, lo, hi);
+      done[t].rows.store(k + count, std::memory_order_release);
     }
   }
+}
+
+// Visits cell(k, i) for the rows k = 0..count-1 of a group and the columns
+// lo..hi, each row in ascending (`Ascending`) or descending i, and each
+// cell after the cell of row k - 1 in the same column. A full group runs
+// its rows staggered by one column, so that their four chains interleave.
+template <bool Ascending, typename Cell>
+inline void Staggered(int count, int lo, int hi, Cell cell) {
+  if (count < kGroup || hi - lo + 1 < kGroup) {
+    for (int k = 0; k < count; ++k) {
+      if (Ascending) {
+        for (int i = lo; i <= hi; ++i) cell(k, i);
+      } else {
+        for (int i = hi; i >= lo; --i) cell(k, i);
+      }
+    }
+    return;
+  }
+  const auto all = [&]<int... K>(std::integer_sequence<int, K...>, int c) {
+    (cell(K, Ascending ? c - K : c + K), ...);
+  };
+  const auto rows = std::make_integer_sequence<int, kGroup>{};
+  if (Ascending) {
+    for (int c = lo; c < lo + kGroup - 1; ++c)
+      for (int k = 0; k <= c - lo; ++k) cell(k, c - k);
+    for (int c = lo + kGroup - 1; c <= hi; ++c) all(rows, c);
+    for (int c = hi + 1; c < hi + kGroup; ++c)
+      for (int k = c - hi; k < kGroup; ++k) cell(k, c - k);
+  } else {
+    for (int c = hi; c > hi - (kGroup - 1); --c)
+      for (int k = 0; k <= hi - c; ++k) cell(k, c + k);
+    for (int c = hi - (kGroup - 1); c >= lo; --c) all(rows, c);
+    for (int c = lo - 1; c > lo - kGroup; --c)
+      for (int k = lo - c; k < kGroup; ++k) cell(k, c + k);
+  }
+}
+
+// Forward sweep of the preconditioner, z = (Δ⁻¹ + L)⁻¹ r, where
+// rows(j0, count, lo, hi) gives the right-hand side of the group of rows
+// from j0 (columns lo..hi) as a function of the cell offset p from row j0.
+template <typename Rhs>
+void ForwardSweep(const Grid& PIV, const Grid& W, const Grid& S, Grid& z, const Mask& mask,
+                  int ni, int nj, long ld, Rhs rows) {
+  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j0, int count, int lo, int hi) {
+    const auto r = rows(j0, count, lo, hi);
+    const float* w = Row0(W, j0);
+    const float* s = Row0(S, j0);
+    const float* piv = Row0(PIV, j0);
+    const std::int8_t* m = Row0(mask, j0);
+    float* zz = Row0(z, j0);
+    Staggered<true>(count, lo, hi, [&](int k, int i) {
+      const long p = k * ld + i;
+      if (m[p] != 1) return;
+      zz[p] = r(p) - w[p] * piv[p - 1] * zz[p - 1] - s[p] * piv[p - ld] * zz[p - ld];
+    });
+  });
+}
+
+// Backward sweep of the preconditioner, in place.
+void BackwardSweep(const Grid& PIV, const Grid& E, const Grid& N, Grid& z, const Mask& mask,
+                   int ni, int nj, long ld) {
+  Sweep(2, ni - 1, 2, nj - 1, false, [&](int j0, int count, int lo, int hi) {
+    const float* e = Row0(E, j0);
+    const float* n = Row0(N, j0);
+    const float* piv = Row0(PIV, j0);
+    const std::int8_t* m = Row0(mask, j0);
+    float* zz = Row0(z, j0);
+    Staggered<false>(count, lo, hi, [&](int k, int i) {
+      const long p = i - k * ld;
+      if (m[p] != 1) return;
+      zz[p] = (zz[p] - e[p] * zz[p + 1] - n[p] * zz[p + ld]) * piv[p];
+    });
+  });
+}
+
+// The right-hand side read from a grid.
+auto GridRows(const Grid& r) {
+  return [&r](int j0, int, int, int) {
+    const float* rr = Row0(r, j0);
+    return [rr](long p) { return rr[p]; };
+  };
+}
+
+// One row of A·x (MZAX's sum, in its order) over the columns lo..hi, into
+// out; ld is the row length of the grids.
+TIDEMILL_ROW_KERNEL void ProductRow(float* __restrict out, const float* __restrict c,
+                                    const float* __restrict w, const float* __restrict s,
+                                    const float* __restrict e, const float* __restrict n,
+                                    const float* __restrict x, long ld, int lo, int hi) {
+  for (int i = lo; i <= hi; ++i)
+    out[i] = c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
+}
+
+// A·x over the columns lo..hi of a group of rows from j0, formed as vector
+// rows into a buffer of the thread (it stays in the cache) and addressed
+// like the grids from row j0.
+const float* ProductRows(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
+                         const Grid& x, long ld, int j0, int count, int lo, int hi) {
+  thread_local std::vector<float> buffer;
+  if (buffer.size() < static_cast<std::size_t>(kGroup * ld)) buffer.resize(kGroup * ld);
+  float* y = buffer.data();
+  for (int k = 0; k < count; ++k)
+    ProductRow(y + k * ld, Row0(C, j0 + k), Row0(W, j0 + k), Row0(S, j0 + k), Row0(E, j0 + k),
+               Row0(N, j0 + k), Row0(x, j0 + k), ld, lo, hi);
+  return y;
 }
 
 }  // namespace
 
 void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
             Grid& PIV, float relax, const Mask& mask, int ni, int nj, int milu, int& ok) {
+  const long ld = RowLength(ni, C, W, S, E, N, PIV, mask);
   const float c = milu != 0 ? relax : 0.0f;
   std::atomic<bool> failed{false};
-  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j, int lo, int hi) {
-    const float* cc = Row0(C, j);
-    const float* w = Row0(W, j);
-    const float* s = Row0(S, j);
-    const float* e = Row0(E, j);
-    const float* n = Row0(N, j);
-    const float* eb = Row0(E, j - 1);
-    const float* nb = Row0(N, j - 1);
-    const float* pb = Row0(PIV, j - 1);
-    const std::int8_t* m = Row0(mask, j);
-    float* piv = Row0(PIV, j);
+  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j0, int count, int lo, int hi) {
+    const float* cc = Row0(C, j0);
+    const float* w = Row0(W, j0);
+    const float* s = Row0(S, j0);
+    const float* e = Row0(E, j0);
+    const float* n = Row0(N, j0);
+    const std::int8_t* m = Row0(mask, j0);
+    float* piv = Row0(PIV, j0);
     bool bad = false;
-    for (int i = lo; i <= hi; ++i) {
-      if (m[i] != 1) continue;
-      const float v = cc[i] - w[i] * piv[i - 1] * (e[i - 1] + c * n[i - 1]) -
-                      s[i] * pb[i] * (nb[i] + c * eb[i]);
+    Staggered<true>(count, lo, hi, [&](int k, int i) {
+      const long p = k * ld + i;
+      if (m[p] != 1) return;
+      const float v = cc[p] - w[p] * piv[p - 1] * (e[p - 1] + c * n[p - 1]) -
+                      s[p] * piv[p - ld] * (n[p - ld] + c * e[p - ld]);
       // A pivot of 0 is as unusable as a negative one; it is not inverted.
       if (v <= 0.0f) bad = true;
-      piv[i] = v == 0.0f ? 0.0f : 1.0f / v;
-    }
+      piv[p] = v == 0.0f ? 0.0f : 1.0f / v;
+    });
     if (bad) failed.store(true, std::memory_order_relaxed);
   });
   ok = failed.load() ? 0 : 1;
@@ -139,76 +322,56 @@ void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
 
 void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
              Grid& z, const Grid& r, const Mask& mask, int ni, int nj) {
-  Sweep(2, ni - 1, 2, nj - 1, true, [&](int j, int lo, int hi) {
-    const float* rr = Row0(r, j);
-    const float* w = Row0(W, j);
-    const float* s = Row0(S, j);
-    const float* piv = Row0(PIV, j);
-    const float* pb = Row0(PIV, j - 1);
-    const float* zb = Row0(z, j - 1);
-    const std::int8_t* m = Row0(mask, j);
-    float* zz = Row0(z, j);
-    for (int i = lo; i <= hi; ++i) {
-      if (m[i] != 1) continue;
-      zz[i] = rr[i] - w[i] * piv[i - 1] * zz[i - 1] - s[i] * pb[i] * zb[i];
-    }
-  });
-  Sweep(2, ni - 1, 2, nj - 1, false, [&](int j, int lo, int hi) {
-    const float* e = Row0(E, j);
-    const float* n = Row0(N, j);
-    const float* piv = Row0(PIV, j);
-    const float* za = Row0(z, j + 1);
-    const std::int8_t* m = Row0(mask, j);
-    float* zz = Row0(z, j);
-    for (int i = hi; i >= lo; --i) {
-      if (m[i] != 1) continue;
-      zz[i] = (zz[i] - e[i] * zz[i + 1] - n[i] * za[i]) * piv[i];
-    }
-  });
+  const long ld = RowLength(ni, PIV, W, S, E, N, z, r, mask);
+  ForwardSweep(PIV, W, S, z, mask, ni, nj, ld, GridRows(r));
+  BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
 }
 
 namespace {
 
-// y = a * x + b * y style updates over the active cells, in parallel.
-template <typename Op>
-void ForActive(const Mask& mask, int ni, int nj, Op op) {
+// Runs row(j, m) over the rows 2..nj-1 in parallel, with m the row of the
+// mask.
+template <typename Row>
+void ForRows(const Mask& mask, int ni, int nj, Row row) {
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
-  for (int j = 2; j <= nj - 1; ++j) {
-    const std::int8_t* m = Row0(mask, j);
-    for (int i = 2; i <= ni - 1; ++i)
-      if (m[i] == 1) op(i, j);
-  }
+  for (int j = 2; j <= nj - 1; ++j) row(j, Row0(mask, j));
 }
 
-// An update over the active cells that also forms two dot products of its
-// results, in one pass: `op(i, j, a, b)` adds the products of cell (i, j) to
-// the row sums a and b. Each row is summed in ascending order and the rows
-// in ascending order, as MDOT sums them, so the two results are MDOT's bit
-// for bit whatever the number of threads.
-template <typename Op>
-void ForActiveWithDots(const Mask& mask, int ni, int nj, std::vector<double>& sumsA,
-                       std::vector<double>& sumsB, float& dotA, float& dotB, Op op) {
-  const std::size_t rows = static_cast<std::size_t>(std::max(nj, 0)) + 1;
-  if (sumsA.size() < rows) sumsA.resize(rows);
-  if (sumsB.size() < rows) sumsB.resize(rows);
-  double* a = sumsA.data();
-  double* b = sumsB.data();
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
-  for (int j = 2; j <= nj - 1; ++j) {
-    const std::int8_t* m = Row0(mask, j);
-    double rowA = 0.0, rowB = 0.0;
-    for (int i = 2; i <= ni - 1; ++i)
-      if (m[i] == 1) op(i, j, rowA, rowB);
-    a[j] = rowA;
-    b[j] = rowB;
+// Vector updates of one row over the active cells i = 2..ni-1, written as
+// selects so that they run as vector loops.
+TIDEMILL_ROW_KERNEL void CopyActive(float* __restrict to, const float* __restrict from,
+                                    const std::int8_t* __restrict m, int ni) {
+  for (int i = 2; i <= ni - 1; ++i) to[i] = m[i] == 1 ? from[i] : to[i];
+}
+
+// r = r - a v
+TIDEMILL_ROW_KERNEL void SubtractScaled(float* __restrict r, const float* __restrict v, float a,
+                                        const std::int8_t* __restrict m, int ni) {
+  for (int i = 2; i <= ni - 1; ++i) r[i] = m[i] == 1 ? r[i] - a * v[i] : r[i];
+}
+
+// p = beta (p - omega v) + r
+TIDEMILL_ROW_KERNEL void NextDirection(float* __restrict p, const float* __restrict v,
+                                       const float* __restrict r, float beta, float omega,
+                                       const std::int8_t* __restrict m, int ni) {
+  for (int i = 2; i <= ni - 1; ++i) p[i] = m[i] == 1 ? beta * (p[i] - omega * v[i]) + r[i] : p[i];
+}
+
+// Whether b - A x has the bits of b on every active cell of row j (as when
+// x is 0 there): the preconditioned residual of the start value is then
+// M⁻¹ b, which is already formed.
+TIDEMILL_ROW_KERNEL bool ResidualIsB(const float* __restrict b, const float* __restrict c,
+                                     const float* __restrict w, const float* __restrict s,
+                                     const float* __restrict e, const float* __restrict n,
+                                     const float* __restrict x, const std::int8_t* __restrict m,
+                                     long ld, int ni) {
+  std::uint32_t differ = 0;
+  for (int i = 2; i <= ni - 1; ++i) {
+    const float ax = c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
+    const std::uint32_t other = std::bit_cast<std::uint32_t>(b[i] - ax) ^ std::bit_cast<std::uint32_t>(b[i]);
+    differ |= m[i] == 1 ? other : 0u;
   }
-  double totalA = 0.0, totalB = 0.0;
-  for (int j = 2; j <= nj - 1; ++j) {
-    totalA += a[j];
-    totalB += b[j];
-  }
-  dotA = static_cast<float>(totalA);
-  dotB = static_cast<float>(totalB);
+  return differ == 0;
 }
 
 }  // namespace
@@ -217,62 +380,97 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
             const Grid& b, Grid& x, float relax, float tola, float tolr, float divlim,
             float& bnorm, float& rnorm, const Mask& mask, int ni, int nj, int milu, int maxit,
             int& status, BcgWork* work) {
-  // Work grids, zero outside the active cells for the whole iteration:
-  // kept grids of the right size are cleared (in parallel, by rows), others
-  // are created zero-filled.
+  const long ld = RowLength(ni, C, W, S, E, N, b, x, mask);
   BcgWork local;
   BcgWork& w = work ? *work : local;
+  ++w.solves;
   Grid &PIV = w.PIV, &X = w.X, &RH = w.RH, &R = w.R, &P = w.P, &V = w.V, &T = w.T, &Y = w.Y;
   const auto fits = [&](const Grid& g) {
     return g.allocated() && g.ubound(1) == ni && g.ubound(2) == nj && g.lbound(1) == 1 &&
            g.lbound(2) == 1;
   };
-  // A kept factorisation of the same matrix is used again.
+  // A kept factorisation of the same matrix is used again. Work grids, zero
+  // outside the active cells for the whole iteration: new ones are created
+  // zero-filled; kept ones are cleared (in parallel) unless the mask is that
+  // of the last call, which wrote only its active cells.
   const bool keepFactor = w.keepFactor && w.factored && fits(PIV);
   w.keepFactor = false;
   w.factored = false;
   for (Grid* g : {&PIV, &X, &RH, &R, &P, &V, &T, &Y}) {
-    if (g == &PIV && keepFactor) continue;
     if (fits(*g)) {
-      core_detail::ParallelFill(*g, 0.0f);
+      if (!keepFactor) core_detail::ParallelFill(*g, 0.0f);
     } else {
       g->allocate(1, ni, 1, nj);
     }
   }
-  ForActive(mask, ni, nj, [&](int i, int j) { X(i, j) = x(i, j); });
+  ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) { CopyActive(Row0(X, j), Row0(x, j), m, ni); });
 
   bnorm = 0.0f;
   rnorm = 0.0f;
   status = kBcgPivotFailure;
   int ok = 1;
-  if (!keepFactor) MPFACT(C, W, S, E, N, PIV, relax, mask, ni, nj, milu, ok);
+  if (!keepFactor) {
+    MPFACT(C, W, S, E, N, PIV, relax, mask, ni, nj, milu, ok);
+    ++w.factorisations;
+  }
   if (ok == 0) return;
   w.factored = true;
 
-  MPSOLVE(PIV, W, S, E, N, Y, b, mask, ni, nj);
+  // z = M⁻¹ r with r given per group of rows (a grid, or A v formed there).
+  const auto precondition = [&](Grid& z, auto rows) {
+    ForwardSweep(PIV, W, S, z, mask, ni, nj, ld, rows);
+    BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
+  };
+  // z = M⁻¹ A v
+  const auto preconditionProduct = [&](Grid& z, const Grid& v) {
+    precondition(z, [&](int j0, int count, int lo, int hi) {
+      return [y = ProductRows(C, W, S, E, N, v, ld, j0, count, lo, hi)](long p) { return y[p]; };
+    });
+  };
+  precondition(Y, GridRows(b));
   const float bn2 = MDOT(Y, Y, mask, ni, nj, &w.rowSums);
   status = 1;
-  MZAX(C, W, S, E, N, X, Y, mask, ni, nj);
-  ForActive(mask, ni, nj, [&](int i, int j) { Y(i, j) = b(i, j) - Y(i, j); });
-  MPSOLVE(PIV, W, S, E, N, RH, Y, mask, ni, nj);
+  // RH = M⁻¹ (b - A X), which is Y where b - A X is b.
+  bool residualIsB = true;
+#pragma omp parallel for schedule(static) reduction(&& : residualIsB) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
+  for (int j = 2; j <= nj - 1; ++j)
+    residualIsB = ResidualIsB(Row0(b, j), Row0(C, j), Row0(W, j), Row0(S, j), Row0(E, j), Row0(N, j),
+                              Row0(X, j), Row0(mask, j), ld, ni) && residualIsB;
+  if (residualIsB) {
+    ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) { CopyActive(Row0(RH, j), Row0(Y, j), m, ni); });
+  } else {
+    precondition(RH, [&](int j0, int count, int lo, int hi) {
+      const float* y = ProductRows(C, W, S, E, N, X, ld, j0, count, lo, hi);
+      return [bb = Row0(b, j0), y](long p) { return bb[p] - y[p]; };
+    });
+  }
   float rho = MDOT(RH, RH, mask, ni, nj, &w.rowSums);
   const float tol = tola * tola + tolr * tolr * bn2;
-  const auto copyBack = [&] { ForActive(mask, ni, nj, [&](int i, int j) { x(i, j) = X(i, j); }); };
+  const auto copyBack = [&] {
+    ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) { CopyActive(Row0(x, j), Row0(X, j), m, ni); });
+  };
+  const auto countIterations = [&](int n) {
+    w.iterations += n;
+    w.mostIterations = std::max(w.mostIterations, n);
+  };
   if (rho <= tol) {
     bnorm = std::sqrt(bn2);
     rnorm = std::sqrt(rho);
     copyBack();
+    countIterations(0);
     return;
   }
-  ForActive(mask, ni, nj, [&](int i, int j) {
-    R(i, j) = RH(i, j);
-    P(i, j) = RH(i, j);
+  ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) {
+    CopyActive(Row0(R, j), Row0(RH, j), m, ni);
+    CopyActive(Row0(P, j), Row0(RH, j), m, ni);
   });
   const double divlim2 = static_cast<double>(divlim) * static_cast<double>(divlim);
   float rr = rho;
+  int iterations = 0;
   while (status <= maxit) {
-    MZAX(C, W, S, E, N, P, Y, mask, ni, nj);
-    MPSOLVE(PIV, W, S, E, N, V, Y, mask, ni, nj);
+    ++iterations;
+    // V = M⁻¹ A P, <RH, V>
+    preconditionProduct(V, P);
     const float rhv = MDOT(RH, V, mask, ni, nj, &w.rowSums);
     // A zero denominator is a breakdown of the iteration: it ends with its
     // status instead of dividing by zero.
@@ -281,31 +479,40 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
       break;
     }
     const float alpha = rho / rhv;
-    ForActive(mask, ni, nj, [&](int i, int j) { R(i, j) = R(i, j) - alpha * V(i, j); });
-    MZAX(C, W, S, E, N, R, Y, mask, ni, nj);
-    MPSOLVE(PIV, W, S, E, N, T, Y, mask, ni, nj);
-    // <T, T> and <R, T> in one pass.
-    float tt = 0.0f, rt = 0.0f;
-    ForActiveWithDots(mask, ni, nj, w.rowSums, w.rowSums2, tt, rt,
-                      [&](int i, int j, double& a, double& b) {
-                        const double t = T(i, j);
-                        a += t * t;
-                        b += static_cast<double>(R(i, j)) * t;
-                      });
+    ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) {
+      SubtractScaled(Row0(R, j), Row0(V, j), alpha, m, ni);
+    });
+    // T = M⁻¹ A R; <T, T> and <R, T> in one pass.
+    preconditionProduct(T, R);
+    const auto [tt, rt] = ActiveDots<2>(mask, ni, nj, ld, w.rowSums, [&](int j0) {
+      const float* t = Row0(T, j0);
+      const float* r = Row0(R, j0);
+      return [t, r](long p, double(&s)[2]) {
+        const double tp = t[p];
+        s[0] += tp * tp;
+        s[1] += static_cast<double>(r[p]) * tp;
+      };
+    });
     // <T, T> = 0 means s = 0: X + alpha P solves the system; omega = 0
     // takes that step alone.
     const float omega = tt == 0.0f ? 0.0f : rt / tt;
     // The new X and R, <R, R> and <RH, R> in one pass.
-    float rho1 = 0.0f;
-    ForActiveWithDots(mask, ni, nj, w.rowSums, w.rowSums2, rr, rho1,
-                      [&](int i, int j, double& a, double& b) {
-                        const float r = R(i, j);
-                        X(i, j) = X(i, j) + alpha * P(i, j) + omega * r;
-                        const float rn = r - omega * T(i, j);
-                        R(i, j) = rn;
-                        a += static_cast<double>(rn) * static_cast<double>(rn);
-                        b += static_cast<double>(RH(i, j)) * static_cast<double>(rn);
-                      });
+    const auto [rrNew, rho1] = ActiveDots<2>(mask, ni, nj, ld, w.rowSums, [&](int j0) {
+      float* xx = Row0(X, j0);
+      float* r = Row0(R, j0);
+      const float* pp = Row0(P, j0);
+      const float* t = Row0(T, j0);
+      const float* rh = Row0(RH, j0);
+      return [=](long p, double(&s)[2]) {
+        const float rp = r[p];
+        xx[p] = xx[p] + alpha * pp[p] + omega * rp;
+        const float rn = rp - omega * t[p];
+        r[p] = rn;
+        s[0] += static_cast<double>(rn) * static_cast<double>(rn);
+        s[1] += static_cast<double>(rh[p]) * static_cast<double>(rn);
+      };
+    });
+    rr = rrNew;
     if (rr <= tol) break;
     if (static_cast<double>(rr) > divlim2) {
       status = kBcgDiverged;
@@ -316,12 +523,13 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
       break;
     }
     const float beta = (rho1 * alpha) / (rho * omega);
-    ForActive(mask, ni, nj, [&](int i, int j) {
-      P(i, j) = beta * (P(i, j) - omega * V(i, j)) + R(i, j);
+    ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) {
+      NextDirection(Row0(P, j), Row0(V, j), Row0(R, j), beta, omega, m, ni);
     });
     rho = rho1;
     ++status;
   }
+  countIterations(iterations);
   bnorm = std::sqrt(bn2);
   rnorm = std::sqrt(rr);
   if (status >= 0) copyBack();

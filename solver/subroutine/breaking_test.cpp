@@ -2,6 +2,7 @@
 // the option file, per cell and without memory of the step before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/subroutine/core_test_support.h"
@@ -160,6 +161,26 @@ TEST_F(BreakingTest, YIndicatorMirrorsX) {
   BREAK(m_c.LAYERS, 1, l.MASK_DISP);
   EXPECT_EQ(l.VISC_Y(4, 4), vx);
   EXPECT_EQ(l.VISC_X(4, 4), 0.1f);
+}
+
+// BREAK tells whether any viscosity is left other than 0 (the momentum
+// step then keeps its viscosity terms): not without eddy viscosity and
+// below the end value, but where a rule applies or the layer's own eddy
+// viscosity is not 0.
+TEST_F(BreakingTest, TellsWhetherAViscosityIsLeft) {
+  LAYER& l = m_c.LAYERS(1);
+  l.EDDY_X = l.EDDY_Y = 0.0f;
+  Crest(0.5f, 0.1f);
+  EXPECT_FALSE(BREAK(m_c.LAYERS, 1, l.MASK_DISP));
+  for (const Grid* g : {&l.VISC_X, &l.VISC_Y})
+    EXPECT_TRUE(std::all_of(g->begin(), g->end(), [](float v) { return v == 0.0f; }));
+  Crest(0.5f, 0.45f);  // the diffusion band
+  EXPECT_TRUE(BREAK(m_c.LAYERS, 1, l.MASK_DISP));
+  Crest(0.5f, 0.8f);  // breaking
+  EXPECT_TRUE(BREAK(m_c.LAYERS, 1, l.MASK_DISP));
+  l.EDDY_Y = 0.1f;
+  Crest(0.5f, 0.1f);
+  EXPECT_TRUE(BREAK(m_c.LAYERS, 1, l.MASK_DISP));
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ void NumericalCore::DISPER(LayerArray& LAYERS, int L, int /*n*/) {
   if (!w) w = std::make_unique<LayerWork>();
   tidemill::DISPER(LAYERS, L, w.get());
 }
+const BcgWork* NumericalCore::DispersiveWork(int L) const {
+  const auto& w = m_work[static_cast<std::size_t>(L)];
+  return w ? &w->bcg : nullptr;
+}
 void NumericalCore::VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
   const std::size_t k = static_cast<std::size_t>(L);
   LAYER& l = LAYERS(L);

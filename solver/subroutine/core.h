@@ -88,15 +88,22 @@ class FaceRowCache {
 
 // Work grids of the dispersive solver of one layer, kept between calls.
 struct BcgWork {
-  Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared at each call)
-  Grid lap;                        // Laplacian of the level (POISSON_EQ)
-  std::vector<double> rowSums, rowSums2;  // row sums of the dot products
+  Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared when the mask changes)
+  std::vector<double> rowSums;  // row sums of the dot products
   // PIV holds the factorisation of the last call's matrix (`factored`, set
   // by M1BCGS when the factorisation succeeded). A caller that knows the
   // matrix and mask of the next call to be the same sets `keepFactor`:
   // that call then keeps PIV instead of factorising again.
+  // A call with `keepFactor` also keeps the work grids as they are: the
+  // same mask leaves them zero outside the active cells.
   bool factored = false;
   bool keepFactor = false;
+  // Counts for the solver's statistics: factorisations made, calls, and
+  // BiCGSTAB iterations in all calls and at most in one call.
+  long factorisations = 0;
+  long solves = 0;
+  long iterations = 0;
+  int mostIterations = 0;
   // What the dispersive correction builds its matrix from, as of the
   // kept factorisation: the dispersion mask and the still-water depths.
   Mask factorMask;
@@ -113,6 +120,10 @@ struct LayerWork {
   std::vector<FaceRowCache> xRows, yRows;  // water faces, one per thread
   std::vector<float> velocityRows;         // VELOCITY's rows of each thread
   BcgWork bcg;           // dispersive correction
+  // Whether the eddy viscosity grids may hold a value other than 0; the
+  // dispersive step's wave breaking tells when they do not, and the next
+  // momentum step then leaves out the viscosity terms (which would be 0).
+  bool viscosity = true;
 };
 
 // ---- EQN: continuity and linear momentum ---------------------------------
@@ -179,7 +190,8 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work = nullptr);
 void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD);
 void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work = nullptr);
 void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD);
-void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD);
+// Returns false when every VISC_X and VISC_Y value is 0 after the call.
+bool BREAK(LayerArray& LAYERS, int L, const Mask& MASKD);
 
 // ---- BCG: preconditioned BiCGSTAB on the five-point system ---------------
 //
@@ -237,6 +249,10 @@ class NumericalCore : public SolverCore {
   void VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) override;
   void KeepVelocityGrids(int L, bool keep) override;
   void LS_FORCING(LayerArray& LAYERS, int NACTIVE, int n) override;
+
+  // The dispersive solver's work of layer L (its counts), null before the
+  // layer's first dispersive step.
+  const BcgWork* DispersiveWork(int L) const;
 
  private:
   // Whether the one-pass linear step applies to layer L in this step (see

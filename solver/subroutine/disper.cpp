@@ -51,43 +51,54 @@ void POISSON_EQ(LayerArray& LAYERS, int L, const Mask& MASKD, LayerWork* work) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const int imax = l.IMAX, jmax = l.JMAX;
-  core_detail::ParallelFill(l.DSOL, p.ZERO);
-  core_detail::ParallelFill(l.DRHS, p.ZERO);
-  // Written and read only at the interior cells of the dispersion area; the
-  // edge rows and columns stay zero from its creation, so a kept grid needs
-  // no clearing.
-  Grid local;
-  Grid& lap = work ? work->bcg.lap : local;
-  if (!lap.allocated() || lap.ubound(1) != imax || lap.ubound(2) != jmax) lap.allocate(1, imax, 1, jmax);
-
-  // DX^2 times the Laplacian of the level, with no gradient out of the
-  // dispersion area.
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
-  for (int j = 2; j <= jmax - 1; ++j) {
-    const float m = l.SPH6(j);
-    for (int i = 2; i <= imax - 1; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      const float zc = l.Z(i, j);
-      const float zw = MASKD(i - 1, j) == 1 ? l.Z(i - 1, j) : zc;
-      const float ze = MASKD(i + 1, j) == 1 ? l.Z(i + 1, j) : zc;
-      const float zs = MASKD(i, j - 1) == 1 ? l.Z(i, j - 1) : zc;
-      const float zn = MASKD(i, j + 1) == 1 ? l.Z(i, j + 1) : zc;
-      lap(i, j) = (zw + ze - 2.0f * zc) / (m * m) + (l.SPH7(j) * (zn - zc) + l.SPH7(j - 1) * (zs - zc)) / m;
-    }
-  }
+  const float zero = p.ZERO;
   const float a = p.DISP_A, bg = p.GRAV * p.DISP_B, dx = l.DX, dt = l.DT;
+  // One pass over the rows: the solution starts from ZERO, and the
+  // right-hand side is ZERO outside the dispersion area. Inside it, lap is
+  // DX^2 times the Laplacian of the level, with no gradient out of the
+  // dispersion area, formed at the interior cells (0 on the grid's edge).
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = 1; j <= jmax; ++j) {
     const float m = l.SPH6(j);
+    const float s7 = l.SPH7(j), s7s = l.SPH7(j - 1);
+    const bool innerRow = j >= 2 && j <= jmax - 1;
+    const std::int8_t* md = Row0(MASKD, j);
+    const std::int8_t* ms = innerRow ? Row0(MASKD, j - 1) : md;
+    const std::int8_t* mn = innerRow ? Row0(MASKD, j + 1) : md;
+    const float* z = Row0(l.Z, j);
+    const float* zs = innerRow ? Row0(l.Z, j - 1) : z;
+    const float* zn = innerRow ? Row0(l.Z, j + 1) : z;
+    const float* hd = Row0(l.HDISP, j);
+    const float* m2 = Row0(l.M, j, 2);
+    const float* m1 = Row0(l.M, j, 1);
+    const float* n2 = Row0(l.N, j, 2);
+    const float* n1 = Row0(l.N, j, 1);
+    const float* n2s = Row0(l.N, j - 1, 2);
+    const float* n1s = Row0(l.N, j - 1, 1);
+    float* rhs = Row0(l.DRHS, j);
+    float* sol = Row0(l.DSOL, j);
     for (int i = 1; i <= imax; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      const float h = l.HDISP(i, j);
-      const float dMe = l.M(i, j, 2) - l.M(i, j, 1);
-      const float dMw = l.M(i - 1, j, 2) - l.M(i - 1, j, 1);
-      const float dNn = l.N(i, j, 2) - l.N(i, j, 1);
-      const float dNs = l.N(i, j - 1, 2) - l.N(i, j - 1, 1);
-      l.DRHS(i, j) = a * h / (m * dx * dt) * (dMe - dMw + l.SPH7(j) * dNn - l.SPH7(j - 1) * dNs) +
-                     bg * h * h / (dx * dx) * lap(i, j);
+      sol[i] = zero;
+      if (md[i] != 1) {
+        rhs[i] = zero;
+        continue;
+      }
+      float lap = 0.0f;
+      if (innerRow && i >= 2 && i <= imax - 1) {
+        const float zc = z[i];
+        const float zw = md[i - 1] == 1 ? z[i - 1] : zc;
+        const float ze = md[i + 1] == 1 ? z[i + 1] : zc;
+        const float zss = ms[i] == 1 ? zs[i] : zc;
+        const float znn = mn[i] == 1 ? zn[i] : zc;
+        lap = (zw + ze - 2.0f * zc) / (m * m) + (s7 * (znn - zc) + s7s * (zss - zc)) / m;
+      }
+      const float h = hd[i];
+      const float dMe = m2[i] - m1[i];
+      const float dMw = m2[i - 1] - m1[i - 1];
+      const float dNn = n2[i] - n1[i];
+      const float dNs = n2s[i] - n1s[i];
+      rhs[i] = a * h / (m * dx * dt) * (dMe - dMw + s7 * dNn - s7s * dNs) +
+               bg * h * h / (dx * dx) * lap;
     }
   }
   float bnorm = 0.0f, rnorm = 0.0f;
@@ -111,18 +122,30 @@ void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD) {
   const float F = l.DT / scale / l.DX;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = l.JS; j <= l.JE; ++j) {
+    const std::int8_t* md = Row0(MASKD, j);
+    const float* hd = Row0(l.HDISP, j);
+    const float* sol = Row0(l.DSOL, j);
+    float* m2 = Row0(l.M, j, 2);
+    const float s7 = l.SPH7(j);
     for (int i = l.IS; i <= l.IE - 1; ++i) {
-      if (MASKD(i, j) * MASKD(i + 1, j) != 1) continue;
-      const float hf = (l.HDISP(i, j) + l.HDISP(i + 1, j)) / 2.0f;
-      l.M(i, j, 2) = l.M(i, j, 2) + hf * (l.DSOL(i + 1, j) - l.DSOL(i, j)) * F / l.SPH7(j) * scale;
+      if (md[i] * md[i + 1] != 1) continue;
+      const float hf = (hd[i] + hd[i + 1]) / 2.0f;
+      m2[i] = m2[i] + hf * (sol[i + 1] - sol[i]) * F / s7 * scale;
     }
   }
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = l.JS; j <= l.JE - 1; ++j) {
+    const std::int8_t* md = Row0(MASKD, j);
+    const std::int8_t* mn = Row0(MASKD, j + 1);
+    const float* hd = Row0(l.HDISP, j);
+    const float* hn = Row0(l.HDISP, j + 1);
+    const float* sol = Row0(l.DSOL, j);
+    const float* soln = Row0(l.DSOL, j + 1);
+    float* n2 = Row0(l.N, j, 2);
     for (int i = l.IS; i <= l.IE; ++i) {
-      if (MASKD(i, j) * MASKD(i, j + 1) != 1) continue;
-      const float hf = (l.HDISP(i, j) + l.HDISP(i, j + 1)) / 2.0f;
-      l.N(i, j, 2) = l.N(i, j, 2) + hf * (l.DSOL(i, j + 1) - l.DSOL(i, j)) * F * scale;
+      if (md[i] * mn[i] != 1) continue;
+      const float hf = (hd[i] + hn[i]) / 2.0f;
+      n2[i] = n2[i] + hf * (soln[i] - sol[i]) * F * scale;
     }
   }
 }
@@ -130,41 +153,58 @@ void ADD_DISPER(LayerArray& LAYERS, int L, const Mask& MASKD) {
 // Wave breaking as extra eddy viscosity: an indicator of the local flux
 // curvature over the wave speed decides between no change, additional
 // diffusion (ALF) and breaking (BETA), on crests of the dispersion cells.
-void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
+bool BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   LAYER& l = LAYERS(L);
   const RunParams& p = RUN_PARAMS;
   const float eps = p.EPS;
   const float k3 = 0.33333334f / (l.DX * l.DX);
   core_detail::ParallelFill(l.VISC_X, l.EDDY_X);
   core_detail::ParallelFill(l.VISC_Y, l.EDDY_Y);
+  // Whether the rule set a viscosity.
   const auto rule = [&](float B, float e0, float c, float A, float& visc) {
-    if (B <= p.BRK_END) return;
-    if (B > p.BRK_DIFF_START && B <= p.BRK_START)
+    if (B <= p.BRK_END) return false;
+    if (B > p.BRK_DIFF_START && B <= p.BRK_START) {
       visc = e0 - p.ALF * c * A;
-    else if (B > p.BRK_START)
+      return true;
+    }
+    if (B > p.BRK_START) {
       visc = e0 + p.BETA * c * A;
+      return true;
+    }
+    return false;
   };
+  bool ruled = false;
   const int is = l.IS, ie = l.IE, js = l.JS, je = l.JE;
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(static) reduction(|| : ruled) if(core_detail::ParallelWorth(l))
   for (int j = js; j <= je; ++j) {
+    const std::int8_t* md = Row0(MASKD, j);
+    const float* z = Row0(l.Z, j);
+    const float* hd = Row0(l.HDISP, j);
+    const float* h = Row0(l.H, j);
+    const float* d2 = Row0(l.D, j, 2);
+    const float* m2 = Row0(l.M, j, 2);
+    // N(., k, 2) for k = j - 2 .. j + 1
+    const float* nr[4] = {Row0(l.N, j - 2, 2), Row0(l.N, j - 1, 2), Row0(l.N, j, 2),
+                          Row0(l.N, j + 1, 2)};
+    float* vx = Row0(l.VISC_X, j);
+    float* vy = Row0(l.VISC_Y, j);
+    const float s6 = l.SPH6(j), s6n = l.SPH6(j + 1), s7 = l.SPH7(j);
     for (int i = is; i <= ie; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      if (!(l.Z(i, j) >= eps)) continue;
-      const float A = l.Z(i, j) - l.HDISP(i, j) + l.H(i, j);
+      if (md[i] != 1) continue;
+      if (!(z[i] >= eps)) continue;
+      const float A = z[i] - hd[i] + h[i];
       if (!(A >= eps)) continue;
-      const float dc = l.D(i, j, 2);
+      const float dc = d2[i];
       const float c = std::sqrt(p.GRAV * dc);
-      const auto mc = [&](int k) { return (l.M(k, j, 2) + l.M(k - 1, j, 2)) / 2.0f; };
-      const auto nc = [&](int k) { return (l.N(i, k, 2) + l.N(i, k - 1, 2)) / 2.0f; };
-      const float s6 = l.SPH6(j);
+      const auto mc = [&](int k) { return (m2[k] + m2[k - 1]) / 2.0f; };
+      const auto nc = [&](int k) { return (nr[k - j + 2][i] + nr[k - j + 1][i]) / 2.0f; };
       const float bx =
           std::fabs((mc(i) / dc - dc * k3 / (s6 * s6) * (mc(i + 1) - 2.0f * mc(i) + mc(i - 1))) / c);
-      rule(bx, l.EDDY_X, c, A, l.VISC_X(i, j));
+      if (rule(bx, l.EDDY_X, c, A, vx[i])) ruled = true;
       const float by = std::fabs(
-          (nc(j) / dc - dc * k3 / l.SPH7(j) *
-                            (l.SPH6(j) * (nc(j - 1) - nc(j)) + l.SPH6(j + 1) * (nc(j + 1) - nc(j)))) /
+          (nc(j) / dc - dc * k3 / s7 * (s6 * (nc(j - 1) - nc(j)) + s6n * (nc(j + 1) - nc(j)))) /
           c);
-      rule(by, l.EDDY_Y, c, A, l.VISC_Y(i, j));
+      if (rule(by, l.EDDY_Y, c, A, vy[i])) ruled = true;
     }
     l.VISC_X(is - 1, j) = l.VISC_X(is, j);
     l.VISC_X(ie + 1, j) = l.VISC_X(ie, j);
@@ -180,11 +220,16 @@ void BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   }
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je + 1; ++j) {
+    const float* vx = Row0(l.VISC_X, j);
+    const float* vy = Row0(l.VISC_Y, j);
+    std::int8_t* m1 = Row0(l.MASK_VIS1, j);
+    std::int8_t* m2 = Row0(l.MASK_VIS2, j);
     for (int i = is - 1; i <= ie + 1; ++i) {
-      l.MASK_VIS1(i, j) = std::fabs(l.VISC_X(i, j)) > eps ? 1 : 0;
-      l.MASK_VIS2(i, j) = std::fabs(l.VISC_Y(i, j)) > eps ? 1 : 0;
+      m1[i] = std::fabs(vx[i]) > eps ? 1 : 0;
+      m2[i] = std::fabs(vy[i]) > eps ? 1 : 0;
     }
   }
+  return ruled || l.EDDY_X != 0.0f || l.EDDY_Y != 0.0f;
 }
 
 namespace {
@@ -236,7 +281,8 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
     bcg->factorConstants = constants;
   }
   ADD_DISPER(LAYERS, L, maskd);
-  BREAK(LAYERS, L, maskd);
+  const bool viscosity = BREAK(LAYERS, L, maskd);
+  if (work) work->viscosity = viscosity;
 }
 
 }  // namespace tidemill

@@ -423,5 +423,55 @@ TEST_F(DispersionTest, KeptFactorisationGivesTheResultsOfAFreshOne) {
   }
 }
 
+// The factorisation is made once and kept while the dispersion mask, the
+// still-water depths and the run's constants stay the same; a change of any
+// of them makes it again. Every correction equals, bit for bit, the one made
+// with fresh work grids from the same state.
+TEST_F(DispersionTest, FactorisationIsMadeAgainOnlyWhenTheMatrixChanges) {
+  SyntheticCase c;
+  LayerSetup s;
+  s.imax = 30;
+  s.jmax = 24;
+  s.dx = 20.0f;
+  s.dt = 0.5f;
+  s.nonlinear = 1;
+  s.dispersive = 1;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(8.0f);
+  c.Fill(1, l.Z, [](double x, double y) {
+    return static_cast<float>(0.2 * std::cos(x / 60.0) * std::cos(y / 80.0));
+  });
+  c.Finish();
+  c.Run(2);
+  LayerWork kept;
+  const auto correct = [&]() {
+    const Levels m = l.M, n = l.N;
+    DISPER(c.LAYERS, 1, &kept);
+    const Grid solution = l.DSOL;
+    const Levels mKept = l.M, nKept = l.N;
+    l.M = m;
+    l.N = n;
+    DISPER(c.LAYERS, 1);  // fresh work grids, matrix and factorisation
+    EXPECT_TRUE(std::equal(solution.begin(), solution.end(), l.DSOL.begin()));
+    EXPECT_EQ(testing::NamedLevelBits(mKept), testing::NamedLevelBits(l.M));
+    EXPECT_EQ(testing::NamedLevelBits(nKept), testing::NamedLevelBits(l.N));
+    EXPECT_GE(kept.bcg.iterations, 1);
+    return kept.bcg.factorisations;
+  };
+  EXPECT_EQ(correct(), 1);
+  EXPECT_EQ(correct(), 1);
+  EXPECT_EQ(correct(), 1);
+  l.HDISP(10, 9) = 7.5f;  // a depth
+  EXPECT_EQ(correct(), 2);
+  EXPECT_EQ(correct(), 2);
+  RUN_PARAMS.DISP_A = 0.4f;  // a constant of the coefficients
+  EXPECT_EQ(correct(), 3);
+  l.MASK_DISP2(15, 12) = 0;  // a cell of the mask
+  EXPECT_EQ(correct(), 4);
+  EXPECT_EQ(correct(), 4);
+  EXPECT_EQ(kept.bcg.solves, 8);
+}
+
 }  // namespace
 }  // namespace tidemill

@@ -552,8 +552,9 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   // Without a landslide or debris layer the exchange terms are zero (their
   // grids exist only on those layers); without viscosity grids the eddy
   // viscosity is zero and its terms are skipped, as the test on the sum of
-  // the four coefficients would.
-  const bool visc = l.VISC_X.allocated();
+  // the four coefficients would; so they are where the last wave breaking
+  // left every viscosity at 0.
+  const bool visc = l.VISC_X.allocated() && work->viscosity;
   // A Manning grid only where a file gave one; else the layer's coefficient.
   const bool manning = l.MANNING.allocated();
   const bool parallel = core_detail::ParallelWorth(l);
