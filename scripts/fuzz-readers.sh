@@ -76,7 +76,7 @@ corpus() {  # target -> seed files
     settings_fuzz) echo "$seeds"/settings.sxm ;;
     tidemill_option_fuzz) echo "$case"/Cntrl/options.opt "$samples"/*/Cntrl/options.opt ;;
     tidemill_control_fuzz) echo "$case"/Cntrl/case.cnt "$samples"/*/Cntrl/case.cnt ;;
-    tidemill_case_fuzz) echo "$case"/Cntrl/faults.int "$samples"/*/Cntrl/faults.int ;;
+    tidemill_case_fuzz) echo "$case"/Cntrl/faults.int "$root"/solver/fuzz/seeds/faults.int "$samples"/*/Cntrl/faults.int ;;
     tidemill_grid_fuzz) echo "$root"/solver/fuzz/seeds/grid_*.dat ;;
     tidemill_netcdf_fuzz) echo "$samples"/gauss-hump/Input/Geometry.nc ;;
     tidemill_series_fuzz) echo "$root"/solver/fuzz/seeds/series.txt ;;
