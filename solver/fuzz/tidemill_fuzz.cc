@@ -13,7 +13,7 @@
 // Targets 1 to 3 read a run as tidemill does up to its grids
 // (ReadRunSettings and ReadRunGrids: every file of the run is read and
 // checked, the initial condition is made on the layers' grids) on a
-// scratch copy of solver/fuzz/case, a two-layer case of 10 x 8 and 9 x 9
+// scratch copy of solver/fuzz/case, a two-layer case of 6 x 5 and 6 x 6
 // cells with a Gaussian hump, with the fuzzed file in place. What the
 // run does after reading (depth revisions, check grids, results) is left
 // out. The reading ends either normally or through the run's stop path
