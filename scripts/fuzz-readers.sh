@@ -76,7 +76,7 @@ corpus() {  # target -> seed files
     settings_fuzz) echo "$seeds"/settings.sxm ;;
     tidemill_option_fuzz) echo "$case"/Cntrl/options.opt "$samples"/*/Cntrl/options.opt ;;
     tidemill_control_fuzz) echo "$case"/Cntrl/case.cnt "$samples"/*/Cntrl/case.cnt ;;
-    tidemill_case_fuzz) echo "$case"/Cntrl/faults.int "$samples"/*/Cntrl/faults.int ;;
+    tidemill_case_fuzz) echo "$case"/Cntrl/faults.int "$root"/solver/fuzz/seeds/faults.int "$samples"/*/Cntrl/faults.int ;;
     tidemill_grid_fuzz) echo "$root"/solver/fuzz/seeds/grid_*.dat ;;
     tidemill_netcdf_fuzz) echo "$samples"/gauss-hump/Input/Geometry.nc ;;
     tidemill_series_fuzz) echo "$root"/solver/fuzz/seeds/series.txt ;;
@@ -119,6 +119,15 @@ done
 # The longest first, so that the short ones fill the lanes at the end.
 mapfile -t order < <(for t in "${targets[@]}"; do echo "${seconds[$t]} $t"; done | sort -s -k1,1nr | cut -d' ' -f2)
 
+# Each target writes its inputs to scratch files, on a memory file system
+# where there is one: rewriting a file on a disk file system sends it to
+# the disk on every input, which makes the quick readers ten times slower.
+scratch=$build/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/morvane-fuzz-XXXXXX)
+  trap 'rm -rf "$scratch"' EXIT
+fi
+
 export XDG_DATA_HOME="$build/home/data" XDG_CACHE_HOME="$build/home/cache" \
   XDG_CONFIG_HOME="$build/home/config"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -126,8 +135,8 @@ export OMP_WAIT_POLICY=passive
 
 run() {  # target: runs it, its log in <build>/artifacts/<target>/log.txt
   local t=$1 dir=$build/artifacts/$1
-  rm -rf "$dir" "$build/corpus/$t" "$build/tmp/$t"
-  mkdir -p "$dir" "$build/corpus/$t" "$build/tmp/$t"
+  rm -rf "$dir" "$build/corpus/$t" "$scratch/$t"
+  mkdir -p "$dir" "$build/corpus/$t" "$scratch/$t"
   local k=0 f
   for f in $(corpus "$t"); do
     k=$((k + 1))
@@ -144,7 +153,7 @@ run() {  # target: runs it, its log in <build>/artifacts/<target>/log.txt
     # fails as on a smaller machine.
     tidemill_netcdf_fuzz) asan=$asan:max_allocation_size_mb=512 ;;
   esac
-  ASAN_OPTIONS=$asan TMPDIR="$build/tmp/$t" "$(binary "$t")" "$build/corpus/$t" \
+  ASAN_OPTIONS=$asan TMPDIR="$scratch/$t" "$(binary "$t")" "$build/corpus/$t" \
     -max_total_time="${seconds[$t]}" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
     -artifact_prefix="$dir/" -print_final_stats=1 ${extra[@]+"${extra[@]}"} >"$dir/log.txt" 2>&1
 }

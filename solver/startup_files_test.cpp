@@ -89,5 +89,45 @@ TEST(StartupFilesTest, LandslideDebrisAndDispersionGrids) {
   EXPECT_EQ(folder.Read("Output/Pore_data.dat"), "");
 }
 
+// The reading of a run stands apart from the rest of the set-up: the
+// settings are read and checked without any grid, the grids are read
+// after them, and neither writes anything but log.txt.
+TEST(StartupFilesTest, ReadingStepsAllocateAndWriteOnlyWhatTheyRead) {
+  ScratchFolder folder;
+  for (const char* d : {"Cntrl", "Input", "Output"}) std::filesystem::create_directories(folder.path() / d);
+  OptionFile option;
+  ControlFile control;
+  folder.Write("Cntrl/cntrl.fil", testing::CntrlFil());
+  folder.Write("Cntrl/options.opt", option.Text());
+  folder.Write("Cntrl/case.cnt", control.Text());
+  folder.Write("Cntrl/faults.int", testing::FaultFile());
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10, 8, 50.0));
+
+  ResetRunParams();
+  ResetRunFiles();
+  SetRunConstants();
+  LayerArray LAYERS;
+  std::int32_t NLAYER = 0;
+  std::int32_t INIT_INDEX = -1;
+  SolverSources sources;
+  ::testing::internal::CaptureStdout();
+  READ_CNTRL(folder.path());
+  ReadRunSettings(LAYERS, NLAYER);
+  const bool gridsBefore = LAYERS(1).H.allocated() || LAYERS(1).Z.allocated();
+  ReadRunGrids(LAYERS, NLAYER, INIT_INDEX, sources);
+  ResetRunFiles();
+  const std::string console = ::testing::internal::GetCapturedStdout();
+
+  ASSERT_EQ(NLAYER, 1) << console;
+  EXPECT_EQ(LAYERS(1).IMAX, 10);
+  EXPECT_EQ(LAYERS(1).JMAX, 8);
+  EXPECT_FALSE(gridsBefore);
+  ASSERT_TRUE(LAYERS(1).H.allocated());
+  EXPECT_FLOAT_EQ(LAYERS(1).H(10, 8), 50.0f);
+  EXPECT_EQ(INIT_INDEX, 0);  // the base sources have no initial condition
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "log.txt"));
+}
+
 }  // namespace
 }  // namespace tidemill

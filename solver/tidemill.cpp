@@ -196,6 +196,26 @@ void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_I
   }
 }
 
+void ReadRunSettings(LayerArray& LAYERS, std::int32_t& NLAYER) {
+  READ_OPTION(LAYERS);
+  READ_CONTROL(LAYERS, NLAYER);
+  CheckModelLayers(NLAYER);
+  CHECK_MODEL(LAYERS, NLAYER);
+  ADJUST_DOMAIN(LAYERS, NLAYER);
+  JOINT_POINTS(LAYERS, NLAYER);
+}
+
+void ReadRunGrids(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX, SolverSources& sources) {
+  ALLOC_LAYERS(LAYERS, NLAYER);
+  INIT_VALUES(LAYERS, NLAYER);
+  READ_BATHY(LAYERS, NLAYER);
+  READ_MANNING(LAYERS, NLAYER);
+  READ_RESTART(LAYERS, NLAYER);
+  READ_LS_MAPS(LAYERS);
+  READ_DS_THICK(LAYERS);
+  sources.READ_INITIAL(LAYERS, NLAYER, INIT_INDEX);
+}
+
 void PreferPassiveOpenMpWait(char** argv, const char* program) {
   if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
   if (argv == nullptr || argv[0] == nullptr) return;
@@ -224,24 +244,12 @@ int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, Solve
     SetRunConstants();
 
     READ_CNTRL(workFolder);
-    READ_OPTION(LAYERS);
-    READ_CONTROL(LAYERS, NLAYER);
-    CheckModelLayers(NLAYER);
-    CHECK_MODEL(LAYERS, NLAYER);
-    ADJUST_DOMAIN(LAYERS, NLAYER);
-    JOINT_POINTS(LAYERS, NLAYER);
+    ReadRunSettings(LAYERS, NLAYER);
 
     ConsoleLine();
     ConsoleLine(" [Initialization]");
 
-    ALLOC_LAYERS(LAYERS, NLAYER);
-    INIT_VALUES(LAYERS, NLAYER);
-    READ_BATHY(LAYERS, NLAYER);
-    READ_MANNING(LAYERS, NLAYER);
-    READ_RESTART(LAYERS, NLAYER);
-    READ_LS_MAPS(LAYERS);
-    READ_DS_THICK(LAYERS);
-    sources.READ_INITIAL(LAYERS, NLAYER, INIT_INDEX);
+    ReadRunGrids(LAYERS, NLAYER, INIT_INDEX, sources);
     NEST_DEPTH(LAYERS, NLAYER);
     REVISE_DEPTH(LAYERS, NLAYER);
     SEAWALL_SETUP(LAYERS, NLAYER, INIT_INDEX);

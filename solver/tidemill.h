@@ -19,6 +19,17 @@ namespace tidemill {
 // standard input is a terminal.
 int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, SolverSources& sources);
 
+// The reading and checking of a run's settings: the option and control
+// files that READ_CNTRL opened, the model layers and switches, the layers'
+// sizes and the joints of the nested layers. Allocates no grid; ends the
+// run (RunStopped) on a value it refuses.
+void ReadRunSettings(LayerArray& LAYERS, std::int32_t& NLAYER);
+
+// After ReadRunSettings: allocates and initialises the layers' arrays and
+// reads the files of the run into them (bathymetry, Manning maps, restart
+// grids, landslide and debris maps, the initial condition of `sources`).
+void ReadRunGrids(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX, SolverSources& sources);
+
 // The time loop: steps n = 1..NSTEP of layer 1 with the sub-steps of the
 // started child layers; raises NACTIVE as the layers' start steps come.
 void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_INDEX,

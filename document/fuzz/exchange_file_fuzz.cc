@@ -14,8 +14,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::QuietMessageBoxes();
   const std::string path = fuzzing::InputFile(data, size, ".mvr").string();
+  // A fresh case stores the same bytes every time: stored once.
+  static const std::vector<std::uint8_t> before = COrbeckDoc().StoreCase(kDataFileVersion);
   COrbeckDoc doc;
-  const std::vector<std::uint8_t> before = doc.StoreCase(kDataFileVersion);
   if (doc.ImportExchangeFileFrom(path) != 1) {
     if (doc.StoreCase(kDataFileVersion) != before) std::abort();
     return 0;

@@ -16,6 +16,20 @@
 
 namespace fuzzing {
 
+// Writes the bytes over the file at `path` (created when missing).
+inline void WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
 // Rewrites the scratch file (created once, named with the suffix) with the
 // bytes and returns its path.
 inline const std::filesystem::path& InputFile(const std::uint8_t* data, std::size_t size,
@@ -31,15 +45,7 @@ inline const std::filesystem::path& InputFile(const std::uint8_t* data, std::siz
     std::atexit([] { ::unlink(removeAtExit.c_str()); });
     return std::filesystem::path(pattern);
   }();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) std::abort();
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  WriteFile(path, data, size);
   return path;
 }
 

@@ -10,13 +10,16 @@
 //   5 netcdf    a netCDF grid (the variable "z"), window from the file
 //   6 series    the pore-pressure and seismic series files
 //
-// Targets 1 to 3 run the whole set-up of a run (every reader and check up
-// to the active ranges) on a scratch copy of solver/fuzz/case (a small
-// two-layer fault case) with the fuzzed file in place. The set-up
-// ends either normally or through the run's stop path (RunStopped, after
-// its report); a file that asks for a memory the machine has not is
-// refused with bad_alloc, as the program reports it. Anything else, a
-// crash, a leak or an undefined operation, is a finding.
+// Targets 1 to 3 read a run as tidemill does up to its grids
+// (ReadRunSettings and ReadRunGrids: every file of the run is read and
+// checked, the initial condition is made on the layers' grids) on a
+// scratch copy of solver/fuzz/case, a two-layer case of 6 x 5 and 6 x 6
+// cells with a Gaussian hump, with the fuzzed file in place. What the
+// run does after reading (depth revisions, check grids, results) is left
+// out. The reading ends either normally or through the run's stop path
+// (RunStopped, after its report); a file that asks for a memory the
+// machine has not is refused with bad_alloc, as the program reports it.
+// Anything else, a crash, a leak or an undefined operation, is a finding.
 #include <netcdf.h>
 #include <omp.h>
 
@@ -31,25 +34,16 @@
 #include <string>
 #include <string_view>
 
-#include "solver/active_window.h"
-#include "solver/bathymetry.h"
-#include "solver/control_file.h"
-#include "solver/domain_joints.h"
+#include "document/fuzz/fuzz_input_file.h"
 #include "solver/grid_reader.h"
-#include "solver/init_arrays.h"
 #include "solver/initial_file.h"
 #include "solver/input_files.h"
-#include "solver/landslide_maps.h"
-#include "solver/manning_restart.h"
-#include "solver/model_checks.h"
 #include "solver/netcdf_header.h"
-#include "solver/nested_depth.h"
-#include "solver/option_file.h"
 #include "solver/run_params.h"
-#include "solver/seawall_river.h"
 #include "solver/setup_report.h"
 #include "solver/solver_sources.h"
 #include "solver/subroutine/core.h"
+#include "solver/tidemill.h"
 
 #ifndef TIDEMILL_FUZZ_READER
 #error "TIDEMILL_FUZZ_READER selects the reader"
@@ -63,10 +57,10 @@ using namespace tidemill;
 
 namespace {
 
-// Cells of all layers together beyond which the harness stops before the
-// arrays are allocated: the program would allocate them, which is no
-// fault but makes a fuzz run slow.
-constexpr std::int64_t kMaxCells = 1 << 20;
+// Cells of all layers together beyond which a case is read without its
+// grids: the program would allocate them, which is no fault but makes a
+// fuzz run slow.
+constexpr std::int64_t kMaxCells = 1 << 12;
 
 const fs::path& WorkFolder() {
   static const fs::path folder = [] {
@@ -85,12 +79,10 @@ const fs::path& WorkFolder() {
 }
 
 void Write(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) std::abort();
+  fuzzing::WriteFile(path, bytes.data(), bytes.size());
 }
 
-std::string Original(const std::string& name) {
+[[maybe_unused]] std::string Original(const std::string& name) {
   std::ifstream in(fs::path(TIDEMILL_FUZZ_SAMPLE) / name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -112,42 +104,25 @@ void FreshLayers(LayerArray& layers) {
   for (int L = 1; L <= kLayerRecords; ++L) layers(L) = blank(L);
 }
 
-// The set-up of RunTidemill up to the active ranges (no output is opened).
-void SetUpCase() {
+// Reads the scratch case with the fuzzed file in place as RunTidemill
+// does: the input-file list, the option and control files and the checks
+// of what they give, then the files read into the layers (bathymetry,
+// maps, restart grids, the initial condition). What follows reads nothing.
+[[maybe_unused]] void ReadCase() {
   static NumericalCore core;
   static SourcesAndOutput sources(core);
   static LayerArray LAYERS;
+  FreshRun();
   FreshLayers(LAYERS);
   std::int32_t NLAYER = 0;
   std::int32_t INIT_INDEX = 0;
   try {
     READ_CNTRL(WorkFolder());
-    READ_OPTION(LAYERS);
-    READ_CONTROL(LAYERS, NLAYER);
-    const RunParams& p = RUN_PARAMS;
-    // The program stops on a model layer outside the layers in use.
-    if ((p.LS_ON == 1 && (p.LS_LAYER < 1 || p.LS_LAYER > NLAYER)) ||
-        (p.DS_ON == 1 && (p.DS_LAYER < 1 || p.DS_LAYER > NLAYER)))
-      return;
-    CHECK_MODEL(LAYERS, NLAYER);
-    ADJUST_DOMAIN(LAYERS, NLAYER);
-    JOINT_POINTS(LAYERS, NLAYER);
+    ReadRunSettings(LAYERS, NLAYER);
     std::int64_t cells = 0;
     for (int L = 1; L <= NLAYER; ++L)
       cells += std::int64_t{LAYERS(L).IMAX + 2} * (LAYERS(L).JMAX + 2);
-    if (cells > kMaxCells) return;
-    ALLOC_LAYERS(LAYERS, NLAYER);
-    INIT_VALUES(LAYERS, NLAYER);
-    READ_BATHY(LAYERS, NLAYER);
-    READ_MANNING(LAYERS, NLAYER);
-    READ_RESTART(LAYERS, NLAYER);
-    READ_LS_MAPS(LAYERS);
-    READ_DS_THICK(LAYERS);
-    sources.READ_INITIAL(LAYERS, NLAYER, INIT_INDEX);
-    NEST_DEPTH(LAYERS, NLAYER);
-    REVISE_DEPTH(LAYERS, NLAYER);
-    SEAWALL_SETUP(LAYERS, NLAYER, INIT_INDEX);
-    LOOP_RANGES(LAYERS, NLAYER, INIT_INDEX);
+    if (cells <= kMaxCells) ReadRunGrids(LAYERS, NLAYER, INIT_INDEX, sources);
   } catch (const RunStopped&) {
   } catch (const std::bad_alloc&) {
   }
@@ -155,14 +130,6 @@ void SetUpCase() {
   // What the input allocated is freed within it (libFuzzer looks for leaks
   // in inputs that allocate more than they free).
   FreshLayers(LAYERS);
-}
-
-[[maybe_unused]] void FuzzCaseFile(const char* name, std::string_view bytes) {
-  static const std::string original = Original(name);
-  Write(WorkFolder() / name, bytes);
-  FreshRun();
-  SetUpCase();
-  Write(WorkFolder() / name, original);
 }
 
 // A text grid of up to 16 x 16 cells in a window of the file grid.
@@ -248,19 +215,19 @@ void SetUpCase() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 #if TIDEMILL_FUZZ_READER == 1
-  FuzzCaseFile("Cntrl/options.opt", bytes);
+  Write(WorkFolder() / "Cntrl/options.opt", bytes);
+  ReadCase();
 #elif TIDEMILL_FUZZ_READER == 2
-  FuzzCaseFile("Cntrl/case.cnt", bytes);
+  Write(WorkFolder() / "Cntrl/case.cnt", bytes);
+  ReadCase();
 #elif TIDEMILL_FUZZ_READER == 3
-  const std::size_t cut = bytes.find('\0');
+  // Without a NUL byte the input is the initial-condition file alone.
   static const std::string list = Original("Cntrl/cntrl.fil");
-  if (cut == std::string_view::npos) {
-    FuzzCaseFile("Cntrl/faults.int", bytes);
-  } else {
-    Write(WorkFolder() / "Cntrl/cntrl.fil", bytes.substr(0, cut));
-    FuzzCaseFile("Cntrl/faults.int", bytes.substr(cut + 1));
-    Write(WorkFolder() / "Cntrl/cntrl.fil", list);
-  }
+  const std::size_t cut = bytes.find('\0');
+  Write(WorkFolder() / "Cntrl/cntrl.fil", cut == std::string_view::npos ? list : bytes.substr(0, cut));
+  Write(WorkFolder() / "Cntrl/faults.int",
+        cut == std::string_view::npos ? bytes : bytes.substr(cut + 1));
+  ReadCase();
 #elif TIDEMILL_FUZZ_READER == 4
   FuzzTextGrid(data, size);
 #elif TIDEMILL_FUZZ_READER == 5
