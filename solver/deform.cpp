@@ -16,7 +16,21 @@ namespace tidemill {
 
 namespace {
 
-std::int32_t Trunc(long double x) { return static_cast<std::int32_t>(x); }
+// Grid numbers are held within a billion cells either way: a placement
+// beyond lies outside every layer all the same, and the sums made with the
+// numbers stay within the integer range.
+constexpr long double kFarCell = 1e9L;
+
+std::int32_t Trunc(long double x) {
+  if (std::isnan(x)) return 0;
+  return static_cast<std::int32_t>(std::clamp(x, -kFarCell, kFarCell));
+}
+
+// NINT of a placement quotient, held as Trunc holds it.
+std::int32_t CellNumber(double x) {
+  if (std::isnan(x)) return 0;
+  return NINT(std::clamp(x, -static_cast<double>(kFarCell), static_cast<double>(kFarCell)));
+}
 
 bool InGuardBand(long double n, long double d) { return std::fabs(n) <= 1e-6L && std::fabs(d) <= 1e-6L; }
 
@@ -140,8 +154,8 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
   std::int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0;
   if (!sphere) {
     if (flag == 0 || flag == -1) {
-      gx = NINT(originX);
-      gy = NINT(originY);
+      gx = CellNumber(originX);
+      gy = CellNumber(originY);
       if (flag == 0) {
         gx = gx - l.IMS + 1;
         gy = gy - l.JMS + 1;
@@ -182,18 +196,18 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
       LON = originX;
       LAT = originY;
     }
-    gx = NINT((LON - lon0) * 60.0f / ds) + 1;
-    gy = NINT((LAT - lat0) * 60.0f / ds) + 1;
+    gx = CellNumber((LON - lon0) * 60.0f / ds) + 1;
+    gy = CellNumber((LAT - lat0) * 60.0f / ds) + 1;
     Y0 = (LAT - lat0) * rho * re;
     Dm = (ds / 60.0f) * rho * re;
     if (area > 180.0f) {
       area = 180.0f;
       src.FAULT_AREA = 180.0f;
     }
-    i1 = NINT((LON - area / 2.0f - lon0) * 60.0f / ds) + 1;
-    i2 = NINT((LON + area / 2.0f - lon0) * 60.0f / ds) + 1;
-    j1 = NINT((LAT - area / 2.0f - lat0) * 60.0f / ds) + 1;
-    j2 = NINT((LAT + area / 2.0f - lat0) * 60.0f / ds) + 1;
+    i1 = CellNumber((LON - area / 2.0f - lon0) * 60.0f / ds) + 1;
+    i2 = CellNumber((LON + area / 2.0f - lon0) * 60.0f / ds) + 1;
+    j1 = CellNumber((LAT - area / 2.0f - lat0) * 60.0f / ds) + 1;
+    j2 = CellNumber((LAT + area / 2.0f - lat0) * 60.0f / ds) + 1;
   }
   i1 = std::max(i1, 1);
   j1 = std::max(j1, 1);

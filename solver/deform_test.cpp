@@ -563,5 +563,43 @@ TEST_F(DeformTest, ThrustRaisesTheDipSideAndSurfaceFaultsStayFinite) {
   EXPECT_LT(l.DEFZ(17, 30, 41), 0.5f * best);
 }
 
+// A fault placed far beyond the layer, or given a window wider than any
+// grid, keeps its grid numbers within the integer range (the sanitizer
+// build stops on a conversion that overflows): nothing far away is
+// deformed, and a huge window covers the layer with finite values.
+TEST_F(DeformTest, FaultsFarAwayOrWithHugeWindowsKeepTheirGridNumbers) {
+  const Fault f{1000.0, 2.0, 30.0, 90.0, 90.0, 5000.0, 3000.0};
+  struct Case {
+    const char* what;
+    bool sphere;
+    int flag;
+    float ox, oy, area;
+    bool deforms;
+  };
+  const Case cases[] = {
+      {"grid numbers far away", false, 0, 1e30f, -1e30f, 3000.0f, false},
+      {"coordinates far away", false, 1, 1e30f, 1e30f, 3000.0f, false},
+      {"huge window on a metre layer", false, 0, 25.0f, 25.0f, 1e30f, true},
+      {"huge window in coordinates", false, 1, 2500.0f, 2500.0f, 1e30f, true},
+      {"longitude far away", true, 1, 1e30f, -1e30f, 1.0f, false},
+      {"grid numbers far away on a sphere", true, 0, -1e30f, 1e30f, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    LAYER& l = c.sphere ? SphereLayer(50, 50, 1.0f, 141.0f, 36.0f) : MetreLayer(50, 50, 100.0f);
+    l.IMS = 1;
+    l.JMS = 1;
+    SOURCES().FAULT_AREA = c.area;
+    const FArray3<float> before = l.DEFZ;
+    Run(f, c.ox, c.oy, c.flag, 5, 1);
+    bool changed = false;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      ASSERT_TRUE(std::isfinite(l.DEFZ.data()[k])) << c.what;
+      changed = changed || before.data()[k] != l.DEFZ.data()[k];
+    }
+    EXPECT_EQ(changed, c.deforms) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tidemill
