@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
@@ -233,6 +234,7 @@ inline void RowEntry(Stencil& s, int o, const FaceRow& r, int i) {
   s.f[o + 3] = r.f[i];
 }
 
+template <int Scheme>
 inline float AdvXOwnRow(const AdvSource& a, const FaceRow& row, int i, int j) {
   const LAYER& l = a.l;
   const float eps = RUN_PARAMS.EPS;
@@ -257,10 +259,11 @@ inline float AdvXOwnRow(const AdvSource& a, const FaceRow& row, int i, int j) {
       r = r + kappa * mr * mr / dc;
     }
   }
-  HigherOrder(s, positive, kappa, a.scheme, true, r);
+  HigherOrder(s, positive, kappa, Scheme, true, r);
   return r * RUN_PARAMS.SCALE;
 }
 
+template <int Scheme>
 inline float AdvXCrossRows(const AdvSource& a, const FaceRow* const* rows, int i, int j,
                            float flow) {
   const LAYER& l = a.l;
@@ -278,10 +281,11 @@ inline float AdvXCrossRows(const AdvSource& a, const FaceRow* const* rows, int i
   }
   const float kappa = l.SPH1(j);
   float r = FirstOrder(s, positive, kappa);
-  HigherOrder(s, positive, kappa, a.scheme, false, r);
+  HigherOrder(s, positive, kappa, Scheme, false, r);
   return r * RUN_PARAMS.SCALE;
 }
 
+template <int Scheme>
 inline float AdvYOwnRows(const AdvSource& a, const FaceRow* const* rows, int i, int j) {
   const LAYER& l = a.l;
   const float eps = RUN_PARAMS.EPS;
@@ -307,10 +311,11 @@ inline float AdvYOwnRows(const AdvSource& a, const FaceRow* const* rows, int i, 
       r = r + kappa * l.SPH7(j + 1) * (nu * nu) / dc;
     }
   }
-  HigherOrder(s, positive, kappa, a.scheme, true, r);
+  HigherOrder(s, positive, kappa, Scheme, true, r);
   return r * RUN_PARAMS.SCALE;
 }
 
+template <int Scheme>
 inline float AdvYCrossRow(const AdvSource& a, const FaceRow& row, int i, int j, float flow) {
   const LAYER& l = a.l;
   const bool positive = flow > 0.0f;
@@ -323,8 +328,21 @@ inline float AdvYCrossRow(const AdvSource& a, const FaceRow& row, int i, int j, 
   }
   const float kappa = 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
   float r = FirstOrder(s, positive, kappa);
-  HigherOrder(s, positive, kappa, a.scheme, false, r);
+  HigherOrder(s, positive, kappa, Scheme, false, r);
   return r * RUN_PARAMS.SCALE;
+}
+
+// Calls `f(std::integral_constant<int, S>{})` with the scheme `scheme`
+// (0..3) as a constant, so that the face-by-face stencils of a row are
+// compiled for one scheme each.
+template <typename F>
+inline void WithScheme(int scheme, F&& f) {
+  switch (scheme) {
+    case 1: f(std::integral_constant<int, 1>{}); break;
+    case 2: f(std::integral_constant<int, 2>{}); break;
+    case 3: f(std::integral_constant<int, 3>{}); break;
+    default: f(std::integral_constant<int, 0>{}); break;
+  }
 }
 
 // Whether the face between cells (i, j) and (i2, j2) is listed: at least

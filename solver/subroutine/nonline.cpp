@@ -836,14 +836,16 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
                                     Row0(l.Z, j),
                                     debris ? Row0(l.DDS, j, 2) + 1 : nullptr,
                                     debris ? Row0(l.DDS, j, 2) : nullptr};
-      finishRow(
-          row, i1, i2, lo, hi,
-          [&](int i) {
-            return core_detail::AdvXOwnRow(adv, row, i, j) +
-                   core_detail::AdvXCrossRows(adv, rows, i, j, nbar[i]);
-          },
-          [&](float* out) { viscX(j, row, i1, i2, out); }, gadv, pw, vis, in,
-          scale * l.SPH2(j), Row0(l.M, j, 2));
+      core_detail::WithScheme(adv.scheme, [&](auto scheme) {
+        finishRow(
+            row, i1, i2, lo, hi,
+            [&](int i) {
+              return core_detail::AdvXOwnRow<scheme()>(adv, row, i, j) +
+                     core_detail::AdvXCrossRows<scheme()>(adv, rows, i, j, nbar[i]);
+            },
+            [&](float* out) { viscX(j, row, i1, i2, out); }, gadv, pw, vis, in,
+            scale * l.SPH2(j), Row0(l.M, j, 2));
+      });
     }
   }
 
@@ -891,14 +893,16 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
                                     Row0(l.Z, j),
                                     debris ? Row0(l.DDS, j + 1, 2) : nullptr,
                                     debris ? Row0(l.DDS, j, 2) : nullptr};
-      finishRow(
-          row, i1, i2, lo, hi,
-          [&](int i) {
-            return core_detail::AdvYOwnRows(adv, rows, i, j) +
-                   core_detail::AdvYCrossRow(adv, row, i, j, mbar[i]);
-          },
-          [&](float* out) { viscY(j, row, i1, i2, out); }, gadv, pw, vis, in,
-          scale * l.SPH4(j), Row0(l.N, j, 2));
+      core_detail::WithScheme(adv.scheme, [&](auto scheme) {
+        finishRow(
+            row, i1, i2, lo, hi,
+            [&](int i) {
+              return core_detail::AdvYOwnRows<scheme()>(adv, rows, i, j) +
+                     core_detail::AdvYCrossRow<scheme()>(adv, row, i, j, mbar[i]);
+            },
+            [&](float* out) { viscY(j, row, i1, i2, out); }, gadv, pw, vis, in,
+            scale * l.SPH4(j), Row0(l.N, j, 2));
+      });
     }
   }
 
