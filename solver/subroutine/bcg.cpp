@@ -25,8 +25,10 @@ namespace {
 
 // Rows advanced side by side: the recurrences of the triangular sweeps and
 // the row sums of the dot products are chains of dependent operations, and
-// four rows give four chains that overlap.
-constexpr int kGroup = 4;
+// several rows give as many chains that overlap: eight in the sweeps, whose
+// chains are long, four in the sums.
+constexpr int kGroup = 8;
+constexpr int kDotRows = 4;
 
 // The grids of one solve share their row length (ni): the cells of a group
 // of rows are addressed from the first row's pointer.
@@ -37,15 +39,15 @@ long RowLength(int ni, const G&... grids) {
   return ni;
 }
 
-// Calls body(j0, count) for the rows 2..nj-1 in groups of kGroup rows
+// Calls body(j0, count) for the rows 2..nj-1 in groups of kDotRows rows
 // (j0..j0+count-1), the groups in parallel.
 template <typename Body>
 void ForRowGroups(int ni, int nj, Body body) {
-  const int groups = nj >= 3 ? (nj - 2 + kGroup - 1) / kGroup : 0;
+  const int groups = nj >= 3 ? (nj - 2 + kDotRows - 1) / kDotRows : 0;
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
   for (int g = 0; g < groups; ++g) {
-    const int j0 = 2 + g * kGroup;
-    body(j0, std::min(kGroup, nj - j0));
+    const int j0 = 2 + g * kDotRows;
+    body(j0, std::min(kDotRows, nj - j0));
   }
 }
 
@@ -55,12 +57,12 @@ void ForRowGroups(int ni, int nj, Body body) {
 // group advance side by side.
 template <int Dots, typename Cell>
 inline void GroupSums(const std::int8_t* m, int count, int ni, long ld,
-                      double (&sums)[kGroup][Dots], Cell cell) {
+                      double (&sums)[kDotRows][Dots], Cell cell) {
   for (auto& row : sums)
     for (double& v : row) v = 0.0;
-  if (count == kGroup) {
+  if (count == kDotRows) {
     for (int i = 2; i <= ni - 1; ++i)
-      for (int k = 0; k < kGroup; ++k) {
+      for (int k = 0; k < kDotRows; ++k) {
         const long p = k * ld + i;
         if (m[p] == 1) cell(p, sums[k]);
       }
@@ -86,7 +88,7 @@ std::array<float, Dots> ActiveDots(const Mask& mask, int ni, int nj, long ld,
   if (rowSums.size() < count * Dots) rowSums.resize(count * Dots);
   double* kept = rowSums.data();
   ForRowGroups(ni, nj, [&](int j0, int n) {
-    double sums[kGroup][Dots];
+    double sums[kDotRows][Dots];
     GroupSums<Dots>(Row0(mask, j0), n, ni, ld, sums, rows(j0));
     for (int k = 0; k < n; ++k)
       for (int d = 0; d < Dots; ++d) kept[static_cast<std::size_t>(j0 + k) * Dots + d] = sums[k][d];
@@ -220,40 +222,146 @@ inline void Staggered(int count, int lo, int hi, Cell cell) {
   }
 }
 
+// Visits the cells of a full group of rows (kGroup rows, at least kGroup
+// columns lo..hi) in the order of Staggered, with the values that a cell
+// needs from the cells before it carried in registers rather than read
+// back from the grid just after they were stored:
+// cell(k, i, along, across) forms cell (k, i) from `along`, the value of
+// the cell before it in its row, and `across`, the value of the cell before
+// it in its column (row k - 1; row 0 reads its own, which lies in the rows
+// before the group), and returns the cell's value after the sweep. On entry
+// along[k] holds the value of the cell before row k's first column.
+// At step s row k is at its column s - k; the rows of a step are visited
+// from the last, so that along[k - 1] still holds the value row k - 1 gave
+// at the step before, which is the cell before (k, i) in its column.
+template <bool Ascending, typename Cell>
+[[gnu::always_inline]] inline void StaggeredCarried(int lo, int hi, float (&along)[kGroup],
+                                                    Cell cell) {
+  const int n = hi - lo + 1;
+  const auto visit = [&](int s, int k) {
+    const int i = Ascending ? lo + s - k : hi - s + k;
+    along[k] = cell(k, i, along[k], k > 0 ? along[k - 1] : 0.0f);
+  };
+  const auto some = [&](int s) {
+    for (int k = kGroup - 1; k >= 0; --k)
+      if (s - k >= 0 && s - k < n) visit(s, k);
+  };
+  const auto all = [&]<int... K>(std::integer_sequence<int, K...>, int s) {
+    (visit(s, kGroup - 1 - K), ...);
+  };
+  for (int s = 0; s < kGroup - 1; ++s) some(s);
+  for (int s = kGroup - 1; s < n; ++s) all(std::make_integer_sequence<int, kGroup>{}, s);
+  for (int s = std::max(n, kGroup - 1); s < n + kGroup - 1; ++s) some(s);
+}
+
+// Whether a group of rows of a sweep is formed from the gathered
+// coefficients (SweepCoefficients) with its values carried.
+inline bool CarriedGroup(int count, int lo, int hi) {
+  return count == kGroup && hi - lo + 1 >= kGroup;
+}
+
+// The sweep coefficients of the full groups of rows: group g of the
+// forward sweep holds rows 2 + kGroup g upwards, group g of the backward
+// sweep rows nj - 1 - kGroup g downwards; (i, k) of a group lies at
+// i * kGroup + k from the group's first entry, ld * kGroup entries a group.
+void GatherSweepCoefficients(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E,
+                             const Grid& N, const Mask& mask, int ni, int nj, long ld,
+                             SweepCoefficients& out) {
+  const int groups = nj > 2 ? (nj - 2) / kGroup : 0;
+  const std::size_t size = static_cast<std::size_t>(groups) * ld * kGroup;
+  out.forward.resize(size);
+  out.backward.resize(size);
+#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
+  for (int g = 0; g < groups; ++g) {
+    SweepCoefficients::Forward* f = out.forward.data() + static_cast<std::size_t>(g) * ld * kGroup;
+    SweepCoefficients::Backward* b = out.backward.data() + static_cast<std::size_t>(g) * ld * kGroup;
+    for (int k = 0; k < kGroup; ++k) {
+      const int fj = 2 + g * kGroup + k, bj = nj - 1 - g * kGroup - k;
+      const float* w = Row0(W, fj);
+      const float* s = Row0(S, fj);
+      const float* pf = Row0(PIV, fj);
+      const float* pd = Row0(PIV, fj - 1);
+      const std::int8_t* mf = Row0(mask, fj);
+      const float* e = Row0(E, bj);
+      const float* n = Row0(N, bj);
+      const float* pb = Row0(PIV, bj);
+      const std::int8_t* mb = Row0(mask, bj);
+      for (int i = 2; i <= ni - 1; ++i) {
+        f[i * kGroup + k] = {w[i] * pf[i - 1], s[i] * pd[i], mf[i]};
+        b[i * kGroup + k] = {e[i], n[i], pb[i], mb[i]};
+      }
+    }
+  }
+}
+
 // Forward sweep of the preconditioner, z = (Δ⁻¹ + L)⁻¹ r, where
 // rows(j0, count, lo, hi) gives the right-hand side of the group of rows
 // from j0 (columns lo..hi) as a function of the cell offset p from row j0.
+// Full groups take their coefficients from `coef` (gathered from the same
+// grids).
 template <typename Rhs>
-void ForwardSweep(const Grid& PIV, const Grid& W, const Grid& S, Grid& z, const Mask& mask,
-                  int ni, int nj, long ld, Rhs rows) {
+void ForwardSweep(const Grid& PIV, const Grid& W, const Grid& S, const SweepCoefficients& coef,
+                  Grid& z, const Mask& mask, int ni, int nj, long ld, Rhs rows) {
   Sweep(2, ni - 1, 2, nj - 1, true, [&](int j0, int count, int lo, int hi) {
     const auto r = rows(j0, count, lo, hi);
-    const float* w = Row0(W, j0);
-    const float* s = Row0(S, j0);
-    const float* piv = Row0(PIV, j0);
-    const std::int8_t* m = Row0(mask, j0);
     float* zz = Row0(z, j0);
-    Staggered<true>(count, lo, hi, [&](int k, int i) {
+    if (!CarriedGroup(count, lo, hi)) {
+      const float* w = Row0(W, j0);
+      const float* s = Row0(S, j0);
+      const float* piv = Row0(PIV, j0);
+      const std::int8_t* m = Row0(mask, j0);
+      Staggered<true>(count, lo, hi, [&](int k, int i) {
+        const long p = k * ld + i;
+        if (m[p] != 1) return;
+        zz[p] = r(p) - w[p] * piv[p - 1] * zz[p - 1] - s[p] * piv[p - ld] * zz[p - ld];
+      });
+      return;
+    }
+    const SweepCoefficients::Forward* c =
+        coef.forward.data() + static_cast<std::size_t>((j0 - 2) / kGroup) * ld * kGroup;
+    float along[kGroup];
+    for (int k = 0; k < kGroup; ++k) along[k] = zz[k * ld + lo - 1];
+    StaggeredCarried<true>(lo, hi, along, [&](int k, int i, float left, float below) {
+      const SweepCoefficients::Forward& f = c[i * kGroup + k];
       const long p = k * ld + i;
-      if (m[p] != 1) return;
-      zz[p] = r(p) - w[p] * piv[p - 1] * zz[p - 1] - s[p] * piv[p - ld] * zz[p - ld];
+      if (f.active != 1) return zz[p];
+      if (k == 0) below = zz[p - ld];
+      const float v = r(p) - f.wp * left - f.sp * below;
+      zz[p] = v;
+      return v;
     });
   });
 }
 
 // Backward sweep of the preconditioner, in place.
-void BackwardSweep(const Grid& PIV, const Grid& E, const Grid& N, Grid& z, const Mask& mask,
-                   int ni, int nj, long ld) {
+void BackwardSweep(const Grid& PIV, const Grid& E, const Grid& N, const SweepCoefficients& coef,
+                   Grid& z, const Mask& mask, int ni, int nj, long ld) {
   Sweep(2, ni - 1, 2, nj - 1, false, [&](int j0, int count, int lo, int hi) {
-    const float* e = Row0(E, j0);
-    const float* n = Row0(N, j0);
-    const float* piv = Row0(PIV, j0);
-    const std::int8_t* m = Row0(mask, j0);
     float* zz = Row0(z, j0);
-    Staggered<false>(count, lo, hi, [&](int k, int i) {
+    if (!CarriedGroup(count, lo, hi)) {
+      const float* e = Row0(E, j0);
+      const float* n = Row0(N, j0);
+      const float* piv = Row0(PIV, j0);
+      const std::int8_t* m = Row0(mask, j0);
+      Staggered<false>(count, lo, hi, [&](int k, int i) {
+        const long p = i - k * ld;
+        if (m[p] != 1) return;
+        zz[p] = (zz[p] - e[p] * zz[p + 1] - n[p] * zz[p + ld]) * piv[p];
+      });
+      return;
+    }
+    const SweepCoefficients::Backward* c =
+        coef.backward.data() + static_cast<std::size_t>((nj - 1 - j0) / kGroup) * ld * kGroup;
+    float along[kGroup];
+    for (int k = 0; k < kGroup; ++k) along[k] = zz[hi + 1 - k * ld];
+    StaggeredCarried<false>(lo, hi, along, [&](int k, int i, float right, float above) {
+      const SweepCoefficients::Backward& b = c[i * kGroup + k];
       const long p = i - k * ld;
-      if (m[p] != 1) return;
-      zz[p] = (zz[p] - e[p] * zz[p + 1] - n[p] * zz[p + ld]) * piv[p];
+      if (b.active != 1) return zz[p];
+      if (k == 0) above = zz[p + ld];
+      const float v = (zz[p] - b.e * right - b.n * above) * b.piv;
+      zz[p] = v;
+      return v;
     });
   });
 }
@@ -323,8 +431,10 @@ void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
 void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
              Grid& z, const Grid& r, const Mask& mask, int ni, int nj) {
   const long ld = RowLength(ni, PIV, W, S, E, N, z, r, mask);
-  ForwardSweep(PIV, W, S, z, mask, ni, nj, ld, GridRows(r));
-  BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
+  SweepCoefficients coef;
+  GatherSweepCoefficients(PIV, W, S, E, N, mask, ni, nj, ld, coef);
+  ForwardSweep(PIV, W, S, coef, z, mask, ni, nj, ld, GridRows(r));
+  BackwardSweep(PIV, E, N, coef, z, mask, ni, nj, ld);
 }
 
 namespace {
@@ -412,14 +522,15 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
   if (!keepFactor) {
     MPFACT(C, W, S, E, N, PIV, relax, mask, ni, nj, milu, ok);
     ++w.factorisations;
+    if (ok != 0) GatherSweepCoefficients(PIV, W, S, E, N, mask, ni, nj, ld, w.sweeps);
   }
   if (ok == 0) return;
   w.factored = true;
 
   // z = M⁻¹ r with r given per group of rows (a grid, or A v formed there).
   const auto precondition = [&](Grid& z, auto rows) {
-    ForwardSweep(PIV, W, S, z, mask, ni, nj, ld, rows);
-    BackwardSweep(PIV, E, N, z, mask, ni, nj, ld);
+    ForwardSweep(PIV, W, S, w.sweeps, z, mask, ni, nj, ld, rows);
+    BackwardSweep(PIV, E, N, w.sweeps, z, mask, ni, nj, ld);
   };
   // z = M⁻¹ A v
   const auto preconditionProduct = [&](Grid& z, const Grid& v) {
@@ -437,14 +548,17 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
     residualIsB = ResidualIsB(Row0(b, j), Row0(C, j), Row0(W, j), Row0(S, j), Row0(E, j), Row0(N, j),
                               Row0(X, j), Row0(mask, j), ld, ni) && residualIsB;
   if (residualIsB) {
-    ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) { CopyActive(Row0(RH, j), Row0(Y, j), m, ni); });
+    // Both grids are zero outside the active cells: exchanging them gives
+    // the copy.
+    std::swap(RH, Y);
   } else {
     precondition(RH, [&](int j0, int count, int lo, int hi) {
       const float* y = ProductRows(C, W, S, E, N, X, ld, j0, count, lo, hi);
       return [bb = Row0(b, j0), y](long p) { return bb[p] - y[p]; };
     });
   }
-  float rho = MDOT(RH, RH, mask, ni, nj, &w.rowSums);
+  // <RH, RH> is <Y, Y> when RH is Y.
+  float rho = residualIsB ? bn2 : MDOT(RH, RH, mask, ni, nj, &w.rowSums);
   const float tol = tola * tola + tolr * tolr * bn2;
   const auto copyBack = [&] {
     ForRows(mask, ni, nj, [&](int j, const std::int8_t* m) { CopyActive(Row0(x, j), Row0(X, j), m, ni); });

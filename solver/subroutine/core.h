@@ -87,8 +87,27 @@ class FaceRowCache {
 };
 
 // Work grids of the dispersive solver of one layer, kept between calls.
+// The coefficients of the preconditioner's sweeps over whole groups of
+// rows, stored by column and then by row within the group, so that the
+// cells that a sweep forms together lie together: for the forward sweep the
+// products of the lower coefficients with the pivots they meet, for the
+// backward sweep the upper coefficients and the pivot; with each, the mask.
+struct SweepCoefficients {
+  struct Forward {
+    float wp, sp;
+    std::int32_t active;
+  };
+  struct Backward {
+    float e, n, piv;
+    std::int32_t active;
+  };
+  std::vector<Forward> forward;
+  std::vector<Backward> backward;
+};
+
 struct BcgWork {
   Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared when the mask changes)
+  SweepCoefficients sweeps;        // made from PIV with it
   std::vector<double> rowSums;  // row sums of the dot products
   // PIV holds the factorisation of the last call's matrix (`factored`, set
   // by M1BCGS when the factorisation succeeded). A caller that knows the

@@ -282,6 +282,57 @@ TEST(BicgstabTest, SolutionDoesNotDependOnTheThreadCount) {
   }
 }
 
+// The preconditioner's sweeps, however they group rows and columns and
+// share them among threads, give each cell the bits of the plain loops:
+// rows and columns in order, every cell formed from the stored values of
+// the cells before it. Narrow rows, a last group of fewer rows, holes and
+// zero values outside the active cells are covered.
+TEST(BicgstabTest, PreconditionerSweepsGiveTheBitsOfThePlainLoops) {
+  const long keep = core_detail::ParallelMinCells();
+  struct Size {
+    int ni, nj;
+  };
+  for (const Size size : {Size{3, 3}, Size{5, 9}, Size{7, 6}, Size{37, 23}, Size{300, 14}}) {
+    for (const int threads : {1, 3}) {
+      SCOPED_TRACE(::testing::Message() << size.ni << " x " << size.nj << ", threads " << threads);
+      System s = RandomSystem(size.ni, size.nj, 11u);
+      std::mt19937 gen(7u);
+      for (int j = 2; j < size.nj; ++j)
+        for (int i = 2; i < size.ni; ++i)
+          if (gen() % 9 == 0) s.mask(i, j) = 0;
+      Grid piv, want, got;
+      for (Grid* g : {&piv, &want, &got}) {
+        g->allocate(1, size.ni, 1, size.nj);
+        g->fill(0.0f);
+      }
+      int ok = 0;
+      MPFACT(s.C, s.W, s.S, s.E, s.N, piv, 0.95f, s.mask, size.ni, size.nj, 1, ok);
+      ASSERT_EQ(ok, 1);
+      // Plain loops; cells outside the active ones hold 0, as in the solver.
+      for (int j = 2; j < size.nj; ++j)
+        for (int i = 2; i < size.ni; ++i)
+          if (s.mask(i, j) == 1)
+            want(i, j) = s.b(i, j) - s.W(i, j) * piv(i - 1, j) * want(i - 1, j) -
+                         s.S(i, j) * piv(i, j - 1) * want(i, j - 1);
+      for (int j = size.nj - 1; j >= 2; --j)
+        for (int i = size.ni - 1; i >= 2; --i)
+          if (s.mask(i, j) == 1)
+            want(i, j) = (want(i, j) - s.E(i, j) * want(i + 1, j) - s.N(i, j) * want(i, j + 1)) *
+                         piv(i, j);
+      core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
+      omp_set_num_threads(threads);
+      MPSOLVE(piv, s.W, s.S, s.E, s.N, got, s.b, s.mask, size.ni, size.nj);
+      omp_set_num_threads(1);
+      core_detail::ParallelMinCells() = keep;
+      int differ = 0;
+      for (int j = 1; j <= size.nj; ++j)
+        for (int i = 1; i <= size.ni; ++i)
+          if (std::memcmp(&got(i, j), &want(i, j), sizeof(float)) != 0) ++differ;
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
 TEST(BicgstabTest, StatusOfFailuresAndLimits) {
   // A non-positive pivot: nothing is solved, x is kept.
   {
