@@ -503,9 +503,9 @@ TEST(HigherOrderRows, EqualFaceByFaceStencils) {
         random.Fill(store[static_cast<std::size_t>(o)], eps);
         rows[o] = &store[static_cast<std::size_t>(o)].row;
       }
-      Levels& own = k.xFaces ? M : N;
+      Levels& flux = k.xFaces ? M : N;
       for (int i = RandomFaceRows::kLo; i <= RandomFaceRows::kHi; ++i) {
-        if (i >= -1 && i <= l.IMAX + 2) own(i, j, 1) = random.Flow();
+        if (i >= -1 && i <= l.IMAX + 2) flux(i, j, 1) = random.Flow();
         crossFlow[static_cast<std::size_t>(i - RandomFaceRows::kLo)] = random.Flow();
       }
       const float* cf = crossFlow.data() - RandomFaceRows::kLo;
@@ -548,7 +548,7 @@ TEST(HigherOrderRows, EqualFaceByFaceStencils) {
                              std::bit_cast<std::uint32_t>(ownFirst);
           const bool crossHi = std::bit_cast<std::uint32_t>(crossTerm) !=
                                std::bit_cast<std::uint32_t>(crossFirst);
-          ownHigher[own(i, j, 1) > 0.0f] += ownHi;
+          ownHigher[flux(i, j, 1) > 0.0f] += ownHi;
           crossHigher[cf[i] > 0.0f] += crossHi;
           firstOnly += !ownHi && !crossHi;
         }
