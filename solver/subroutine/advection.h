@@ -332,6 +332,68 @@ inline float AdvYCrossRow(const AdvSource& a, const FaceRow& row, int i, int j, 
   return r * RUN_PARAMS.SCALE;
 }
 
+// The stencils of the faces of a row for the vector loop of the centred,
+// second- and third-order forms (HigherOrderFaces): for the offsets -3..3
+// around each face the row pointers of the depths, flags and front states,
+// and for -2..2 those of the quotients of the first-order and centred forms
+// (q1) and of the second- and third-order forms (q2), each indexed by the
+// face of the row. An own stencil leaves the offsets -3 and 3 unread.
+struct HigherOrderStencil {
+  const float* q1[5];
+  const float* q2[5];
+  const float* d[7];
+  const std::int8_t* a[7];
+  const std::int32_t* f[7];
+};
+
+// The stencil along a row (faces i-3..i+3 of the row), quotients from the
+// row columns q1 and q2.
+inline HigherOrderStencil AlongRow(const FaceRow& r, float* FaceRow::*q1, float* FaceRow::*q2) {
+  HigherOrderStencil s{};
+  for (int o = -3; o <= 3; ++o) {
+    if (o >= -2 && o <= 2) {
+      s.q1[o + 2] = r.*q1 + o;
+      s.q2[o + 2] = r.*q2 + o;
+    }
+    s.d[o + 3] = r.d + o;
+    s.a[o + 3] = r.a + o;
+    s.f[o + 3] = r.f + o;
+  }
+  return s;
+}
+
+// The stencil across rows: `rows[o + 3]` is the row of offset o, null for an
+// offset the stencil leaves unread.
+inline HigherOrderStencil AcrossRows(const FaceRow* const* rows, float* FaceRow::*q1,
+                                     float* FaceRow::*q2) {
+  HigherOrderStencil s{};
+  for (int o = -3; o <= 3; ++o) {
+    const FaceRow* r = rows[o + 3];
+    if (!r) continue;
+    if (o >= -2 && o <= 2) {
+      s.q1[o + 2] = r->*q1;
+      s.q2[o + 2] = r->*q2;
+    }
+    s.d[o + 3] = r->d;
+    s.a[o + 3] = r->a;
+    s.f[o + 3] = r->f;
+  }
+  return s;
+}
+
+// The advection terms (own direction plus cross direction) of the faces
+// lo..hi of a row whose stencils need no rule of the grid edges, for the
+// scheme `scheme` (1 centred, 2 second-, 3 third-order upwind) on a layer
+// whose faces carry higher-order flags: the values of AdvXOwnRow +
+// AdvXCrossRows (x faces) or AdvYOwnRows + AdvYCrossRow (y faces) bit for
+// bit where the centre face has a front state other than -99 and a mean
+// depth of at least eps, `zero` elsewhere. `flow` is the flux of the own
+// direction at the face, `crossFlow` the mean flux of the other.
+void HigherOrderFaces(int scheme, const HigherOrderStencil& own, const HigherOrderStencil& cross,
+                      const FaceRow& centre, const float* flow, const float* crossFlow,
+                      float kappa, float scale, float eps, float zero, int lo, int hi,
+                      float* gadv);
+
 // Calls `f(std::integral_constant<int, S>{})` with the scheme `scheme`
 // (0..3) as a constant, so that the face-by-face stencils of a row are
 // compiled for one scheme each.

@@ -157,10 +157,10 @@ inline bool& DirectFaceRows() {
   return on;
 }
 
-// The water's flux rows form their advection terms by the vector
-// first-order loop where it applies; tests switch it off to compare with
-// the face-by-face stencils.
-inline bool& FirstOrderRows() {
+// The water's flux rows form their advection terms by the vector loops
+// (first order, or the layer's higher-order scheme) where they apply; tests
+// switch them off to compare with the face-by-face stencils.
+inline bool& VectorAdvectionRows() {
   static bool on = true;
   return on;
 }

@@ -205,6 +205,86 @@ TIDEMILL_ROW_KERNEL void FirstOrderFaces(const FirstOrderStencil& own, const Fir
   }
 }
 
+// One term of a face by the scheme's form where its stencil allows it and
+// by the first-order form elsewhere (the conditions of HigherOrder, `Own`
+// selecting those of an own-direction term): every candidate is formed and
+// the one that applies selected, so that a row of them runs as a vector
+// loop. Each candidate keeps the order of operations of HigherOrder.
+template <int Scheme, bool Own>
+[[gnu::always_inline]] inline float HigherOrderSelect(const HigherOrderStencil& s, int i,
+                                                      bool positive, float kappa, float eps) {
+  const FirstOrderStencil first{s.q1[2], s.q1[1], s.q1[3], s.d[2], s.d[4], s.f[2], s.f[4]};
+  const float r = FirstOrderSelect(first, i, positive, kappa, eps);
+  const auto usable = [&](int o) __attribute__((always_inline)) { return s.d[o + 3][i] > eps; };
+  const auto flag = [&](int o) __attribute__((always_inline)) { return int{s.a[o + 3][i]}; };
+  const auto sum = [&](int lo, int hi) __attribute__((always_inline)) {
+    int n = 0;
+    for (int o = lo; o <= hi; ++o) n += flag(o);
+    return n;
+  };
+  const auto q1 = [&](int o) __attribute__((always_inline)) { return s.q1[o + 2][i]; };
+  const auto q2 = [&](int o) __attribute__((always_inline)) { return s.q2[o + 2][i]; };
+  if constexpr (Scheme == 1) {
+    const bool ok = usable(-1) & usable(1) & (Own ? flag(-1) + flag(1) == 2 : sum(-2, 2) == 5);
+    const float h = kappa * (q1(1) - q1(-1)) / 2.0f;
+    return ok ? h : r;
+  } else if constexpr (Scheme == 2) {
+    const bool okLo =
+        usable(-2) & usable(-1) & (Own ? flag(-2) + flag(0) == 2 : sum(-3, 1) == 5);
+    const bool okHi = usable(1) & usable(2) & (Own ? flag(0) + flag(2) == 2 : sum(-1, 3) == 5);
+    const float hLo = kappa * (3.0f * q2(0) - 4.0f * q2(-1) + q2(-2)) / 2.0f;
+    const float hHi = kappa * (-q2(2) + 4.0f * q2(1) - 3.0f * q2(0)) / 2.0f;
+    return positive ? (okLo ? hLo : r) : (okHi ? hHi : r);
+  } else {
+    static_assert(Scheme == 3);
+    const bool okLo = usable(-2) & usable(-1) & usable(1) &
+                      (Own ? flag(-2) + flag(0) + flag(1) == 3 : sum(-3, 1) == 5);
+    const bool okHi = usable(-1) & usable(1) & usable(2) &
+                      (Own ? flag(-1) + flag(0) + flag(2) == 3 : sum(-2, 3) == 6);
+    const float hLo = kappa * (2.0f * q2(1) + 3.0f * q2(0) - 6.0f * q2(-1) + q2(-2)) / 6.0f;
+    const float hHi = kappa * (-q2(2) + 6.0f * q2(1) - 3.0f * q2(0) - 2.0f * q2(-1)) / 6.0f;
+    return positive ? (okLo ? hLo : r) : (okHi ? hHi : r);
+  }
+}
+
+template <int Scheme>
+[[gnu::always_inline]] inline void HigherOrderRow(const HigherOrderStencil& own,
+                                                  const HigherOrderStencil& cross,
+                                                  const FaceRow& centre,
+                                                  const float* __restrict flow,
+                                                  const float* __restrict crossFlow, float kappa,
+                                                  float scale, float eps, float zero, int lo,
+                                                  int hi, float* __restrict gadv) {
+  for (int i = lo; i <= hi; ++i) {
+    const float o = HigherOrderSelect<Scheme, true>(own, i, flow[i] > 0.0f, kappa, eps) * scale;
+    const float c =
+        HigherOrderSelect<Scheme, false>(cross, i, crossFlow[i] > 0.0f, kappa, eps) * scale;
+    const bool take = (centre.f[i] != -99) & (centre.d[i] >= eps);
+    gadv[i] = take ? o + c : zero;
+  }
+}
+
+TIDEMILL_ROW_KERNEL void HigherOrderFaces(int scheme, const HigherOrderStencil& own,
+                                          const HigherOrderStencil& cross, const FaceRow& centre,
+                                          const float* __restrict flow,
+                                          const float* __restrict crossFlow, float kappa,
+                                          float scale, float eps, float zero, int lo, int hi,
+                                          float* __restrict gadv) {
+  switch (scheme) {
+    case 1:
+      HigherOrderRow<1>(own, cross, centre, flow, crossFlow, kappa, scale, eps, zero, lo, hi, gadv);
+      break;
+    case 2:
+      HigherOrderRow<2>(own, cross, centre, flow, crossFlow, kappa, scale, eps, zero, lo, hi, gadv);
+      break;
+    case 3:
+      HigherOrderRow<3>(own, cross, centre, flow, crossFlow, kappa, scale, eps, zero, lo, hi, gadv);
+      break;
+    default:
+      break;
+  }
+}
+
 // Inputs of the flux update of the faces of one row (x or y faces alike):
 // the flux and the mean cross flux at the face, the flux depth, the
 // Manning coefficient (row or layer value), the exchange terms of the
@@ -699,11 +779,14 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
     for (int i = std::max(v2 + 1, yLo); i <= yHi; ++i) edge(i);
   };
 
-  // The advection terms of a row take the vector first-order form where no
-  // face of the layer is flagged for a higher-order one (the flags are set
-  // only on dispersive layers) and the stencils stay clear of the grid
-  // edges: rows 2..jmax-2, x faces 2..imax-2, y faces 2..imax-1.
-  const bool firstOrderRows = !advMask && core_detail::FirstOrderRows();
+  // The advection terms of a row are formed by a vector loop where the
+  // stencils stay clear of the grid edges: rows 2..jmax-2, x faces
+  // 2..imax-2, y faces 2..imax-1. It is the first-order loop where no face
+  // of the layer is flagged for a higher-order form (the flags are set only
+  // on dispersive layers) or the scheme has none, else the loop of the
+  // layer's scheme.
+  const bool vectorRows = core_detail::VectorAdvectionRows();
+  const bool higherOrderRows = advMask && adv.scheme >= 1 && adv.scheme <= 3;
   const float rhoEx = rhoRatio;
   // Eddy viscosity terms vx + vy of the x faces lo..hi of row j (deep
   // faces only; the others are not used).
@@ -813,9 +896,14 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       const float* nb = Row0(l.N, j - 1, 1);
       for (int i = i1; i <= i2; ++i) nbar[i] = 0.25f * (nj[i] + nj[i + 1] + nb[i] + nb[i + 1]);
       int lo = std::max(i1, 2), hi = std::min(i2, imax - 2);
-      if (!firstOrderRows || j < 2 || j > jmax - 2 || lo > hi) {
+      if (!vectorRows || j < 2 || j > jmax - 2 || lo > hi) {
         lo = i2 + 1;
         hi = i2;
+      } else if (higherOrderRows) {
+        core_detail::HigherOrderFaces(
+            adv.scheme, core_detail::AlongRow(row, &FaceRow::qo, &FaceRow::qo),
+            core_detail::AcrossRows(rows, &FaceRow::q1, &FaceRow::q2), row, m1, nbar, l.SPH1(j),
+            scale, eps, zero, lo, hi, gadv);
       } else {
         const FaceRow &down = *rows[2], &up = *rows[4];
         const core_detail::FirstOrderStencil own{row.qo,     row.qo - 1, row.qo + 1, row.d - 1,
@@ -869,9 +957,15 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       const float* ma = Row0(l.M, j + 1, 1);
       for (int i = i1; i <= i2; ++i) mbar[i] = 0.25f * (mj[i] + ma[i] + mj[i - 1] + ma[i - 1]);
       int lo = std::max(i1, 2), hi = std::min(i2, imax - 1);
-      if (!firstOrderRows || j < 2 || j > jmax - 2 || lo > hi) {
+      if (!vectorRows || j < 2 || j > jmax - 2 || lo > hi) {
         lo = i2 + 1;
         hi = i2;
+      } else if (higherOrderRows) {
+        const FaceRow* across[7] = {nullptr, rows[0], rows[1], rows[2], rows[3], rows[4], nullptr};
+        core_detail::HigherOrderFaces(
+            adv.scheme, core_detail::AcrossRows(across, &FaceRow::qo, &FaceRow::qo),
+            core_detail::AlongRow(row, &FaceRow::q1, &FaceRow::q1), row, n1, mbar,
+            0.5f * (l.SPH1(j) + l.SPH1(j + 1)), scale, eps, zero, lo, hi, gadv);
       } else {
         const FaceRow &down = *rows[1], &up = *rows[3];
         const core_detail::FirstOrderStencil own{row.qo, down.qo, up.qo, down.d,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "solver/subroutine/advection.h"
@@ -174,35 +175,37 @@ TEST_F(NonlinearTest, FluxesDoNotDependOnTheThreadCount) {
   }
 }
 
-// The vector first-order rows give the fluxes of the face-by-face
-// stencils, and face rows taken straight from the cells those gathered
-// from the face lists, bit for bit: across wet and dry fronts, with flows
-// of both signs, near the grid edges, with and without eddy viscosity, on
-// one and on several threads.
-TEST_F(NonlinearTest, FaceRowsFromCellsAndFirstOrderRowsEqualFaceLists) {
+// The vector advection rows (first order, and each higher-order scheme on
+// a dispersive layer) give the fluxes of the face-by-face stencils, and
+// face rows taken straight from the cells those gathered from the face
+// lists, bit for bit: across wet and dry fronts, with flows of both signs,
+// near the grid edges, with and without eddy viscosity, on one and on
+// several threads.
+TEST_F(NonlinearTest, FaceRowsFromCellsAndVectorRowsEqualFaceLists) {
   struct Mode {
-    bool direct, firstOrder;
+    bool direct, vectorRows;
   };
   struct Case {
     int scheme;
     float eddy;
     bool dispersive;
   };
-  for (const Case k : {Case{0, 0.0f, false}, Case{0, 0.5f, false}, Case{3, 0.0f, true}}) {
+  for (const Case k : {Case{0, 0.0f, false}, Case{0, 0.5f, false}, Case{1, 0.0f, true},
+                       Case{2, 0.5f, true}, Case{3, 0.0f, true}, Case{0, 0.0f, true}}) {
     SCOPED_TRACE(k.scheme);
     SCOPED_TRACE(k.eddy);
     core_detail::DirectFaceRows() = false;
-    core_detail::FirstOrderRows() = false;
+    core_detail::VectorAdvectionRows() = false;
     const std::vector<float> lists = RunHumpOnBeach(k.scheme, k.eddy, 1, k.dispersive);
     for (const Mode m : {Mode{true, false}, Mode{false, true}, Mode{true, true}}) {
       core_detail::DirectFaceRows() = m.direct;
-      core_detail::FirstOrderRows() = m.firstOrder;
+      core_detail::VectorAdvectionRows() = m.vectorRows;
       for (const int threads : {1, 3})
         EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive)))
-            << m.direct << m.firstOrder << threads;
+            << m.direct << m.vectorRows << threads;
     }
     core_detail::DirectFaceRows() = true;
-    core_detail::FirstOrderRows() = true;
+    core_detail::VectorAdvectionRows() = true;
   }
 }
 
@@ -404,6 +407,159 @@ TEST(FaceRowNumbering, FullRowEqualsFaceByFace) {
     if (flags) {
       EXPECT_NE(std::count(slow.adv.begin(), slow.adv.end(), 1), 0);
     }
+  }
+}
+
+// Random face rows for the vector higher-order loops: depths around eps
+// (zero, shallow, eps itself, just above it, deep), flags mostly set, front
+// states 0, -99, 1 and 2, quotients of both signs over six decades.
+class RandomFaceRows {
+ public:
+  static constexpr int kLo = -3, kHi = 43;
+  explicit RandomFaceRows(std::uint32_t seed) : m_rng(seed) {}
+
+  float Uniform() { return static_cast<float>(m_rng() >> 8) * 0x1p-24f; }
+  float Signed(float scale) {
+    const float v = scale * std::pow(10.0f, 6.0f * Uniform() - 3.0f);
+    return Uniform() < 0.5f ? -v : v;
+  }
+  float Flow() { return Uniform() < 0.05f ? 0.0f : Signed(1.0f); }
+
+  struct Row {
+    std::vector<float> d, dn, qo, q1, q2;
+    std::vector<std::int8_t> a;
+    std::vector<std::int32_t> f;
+    FaceRow row;
+  };
+  void Fill(Row& r, float eps) {
+    const std::size_t n = kHi - kLo + 1;
+    for (auto* v : {&r.d, &r.dn, &r.qo, &r.q1, &r.q2}) v->resize(n);
+    r.a.resize(n);
+    r.f.resize(n);
+    for (std::size_t c = 0; c < n; ++c) {
+      const float u = Uniform();
+      r.d[c] = u < 0.08f   ? 0.0f
+               : u < 0.12f ? 0.5f * eps
+               : u < 0.16f ? eps
+               : u < 0.20f ? std::nextafter(eps, 1.0f)
+                           : eps + 50.0f * Uniform();
+      r.dn[c] = r.d[c];
+      r.qo[c] = Signed(1.0f);
+      r.q1[c] = Signed(1.0f);
+      r.q2[c] = Signed(1.0f);
+      r.a[c] = static_cast<std::int8_t>(Uniform() < 0.88f);
+      const float v = Uniform();
+      r.f[c] = v < 0.88f ? 0 : v < 0.92f ? -99 : v < 0.96f ? 1 : 2;
+    }
+    r.row = FaceRow{r.d.data() - kLo,  r.dn.data() - kLo, r.qo.data() - kLo, r.q1.data() - kLo,
+                    r.q2.data() - kLo, r.a.data() - kLo,  r.f.data() - kLo};
+  }
+
+ private:
+  std::mt19937 m_rng;
+};
+
+// The vector loops of the centred, second- and third-order forms against
+// the face-by-face stencils, bit for bit, for x and y faces of random rows
+// with flows of both signs; the rows take every form of each term (own and
+// cross, upstream on either side) and the first-order one where a stencil
+// falls short.
+TEST(HigherOrderRows, EqualFaceByFaceStencils) {
+  testing::ResetCoreParams();
+  RUN_PARAMS.EPS = 0.01f;
+  RUN_PARAMS.SCALE = 0.37f;
+  RUN_PARAMS.ZERO = 0.0f;
+  const float eps = RUN_PARAMS.EPS, scale = RUN_PARAMS.SCALE, zero = RUN_PARAMS.ZERO;
+  LAYER l;
+  l.IMAX = 40;
+  l.JMAX = 12;
+  const int j = 5;
+  l.SPH1.allocate(0, l.JMAX);
+  for (int k = 0; k <= l.JMAX; ++k) l.SPH1(k) = 0.0173f * static_cast<float>(k + 3);
+  Levels M, N, D;
+  for (Levels* g : {&M, &N, &D}) g->allocate(-1, l.IMAX + 2, -1, l.JMAX + 2, 1, 2);
+  D.fill(1.0f);
+  FaceLists none;
+  struct Case {
+    int scheme;
+    bool xFaces;
+  };
+  for (const Case k : {Case{1, true}, Case{2, true}, Case{3, true}, Case{1, false},
+                       Case{2, false}, Case{3, false}}) {
+    SCOPED_TRACE(k.scheme);
+    SCOPED_TRACE(k.xFaces ? "x faces" : "y faces");
+    RandomFaceRows random(1234u + static_cast<std::uint32_t>(k.scheme));
+    const core_detail::AdvSource adv{l, M, N, D, none, none, k.scheme};
+    const int lo = 2, hi = k.xFaces ? l.IMAX - 2 : l.IMAX - 1;
+    int mismatches = 0, checked = 0;
+    // Faces whose own / cross term takes the scheme's form, by flow sign.
+    int ownHigher[2] = {}, crossHigher[2] = {}, firstOnly = 0;
+    std::vector<float> crossFlow(RandomFaceRows::kHi - RandomFaceRows::kLo + 1);
+    std::vector<float> gadv(crossFlow.size());
+    for (int round = 0; round < 200; ++round) {
+      std::vector<RandomFaceRows::Row> store(7);
+      const FaceRow* rows[7];
+      for (int o = 0; o < 7; ++o) {
+        random.Fill(store[static_cast<std::size_t>(o)], eps);
+        rows[o] = &store[static_cast<std::size_t>(o)].row;
+      }
+      Levels& flux = k.xFaces ? M : N;
+      for (int i = RandomFaceRows::kLo; i <= RandomFaceRows::kHi; ++i) {
+        if (i >= -1 && i <= l.IMAX + 2) flux(i, j, 1) = random.Flow();
+        crossFlow[static_cast<std::size_t>(i - RandomFaceRows::kLo)] = random.Flow();
+      }
+      const float* cf = crossFlow.data() - RandomFaceRows::kLo;
+      float* out = gadv.data() - RandomFaceRows::kLo;
+      std::fill(gadv.begin(), gadv.end(), -1.0f);
+      const FaceRow& row = k.xFaces ? *rows[3] : *rows[2];
+      const FaceRow* across[7] = {nullptr, rows[0], rows[1], rows[2], rows[3], rows[4], nullptr};
+      if (k.xFaces) {
+        core_detail::HigherOrderFaces(
+            k.scheme, core_detail::AlongRow(row, &FaceRow::qo, &FaceRow::qo),
+            core_detail::AcrossRows(rows, &FaceRow::q1, &FaceRow::q2), row, core_detail::Row0(M, j, 1), cf,
+            l.SPH1(j), scale, eps, zero, lo, hi, out);
+      } else {
+        core_detail::HigherOrderFaces(
+            k.scheme, core_detail::AcrossRows(across, &FaceRow::qo, &FaceRow::qo),
+            core_detail::AlongRow(row, &FaceRow::q1, &FaceRow::q1), row, core_detail::Row0(N, j, 1), cf,
+            0.5f * (l.SPH1(j) + l.SPH1(j + 1)), scale, eps, zero, lo, hi, out);
+      }
+      core_detail::WithScheme(k.scheme, [&](auto s) {
+        for (int i = lo; i <= hi; ++i) {
+          float ownTerm, crossTerm, ownFirst, crossFirst;
+          if (k.xFaces) {
+            ownTerm = core_detail::AdvXOwnRow<s()>(adv, row, i, j);
+            crossTerm = core_detail::AdvXCrossRows<s()>(adv, rows, i, j, cf[i]);
+            ownFirst = core_detail::AdvXOwnRow<0>(adv, row, i, j);
+            crossFirst = core_detail::AdvXCrossRows<0>(adv, rows, i, j, cf[i]);
+          } else {
+            ownTerm = core_detail::AdvYOwnRows<s()>(adv, rows, i, j);
+            crossTerm = core_detail::AdvYCrossRow<s()>(adv, row, i, j, cf[i]);
+            ownFirst = core_detail::AdvYOwnRows<0>(adv, rows, i, j);
+            crossFirst = core_detail::AdvYCrossRow<0>(adv, row, i, j, cf[i]);
+          }
+          const bool take = row.f[i] != -99 && row.d[i] >= eps;
+          const float expected = take ? ownTerm + crossTerm : zero;
+          ++checked;
+          if (std::bit_cast<std::uint32_t>(expected) != std::bit_cast<std::uint32_t>(out[i])) {
+            if (++mismatches <= 5) ADD_FAILURE() << "face " << i << ": " << out[i] << " for " << expected;
+          }
+          const bool ownHi = std::bit_cast<std::uint32_t>(ownTerm) !=
+                             std::bit_cast<std::uint32_t>(ownFirst);
+          const bool crossHi = std::bit_cast<std::uint32_t>(crossTerm) !=
+                               std::bit_cast<std::uint32_t>(crossFirst);
+          ownHigher[flux(i, j, 1) > 0.0f] += ownHi;
+          crossHigher[cf[i] > 0.0f] += crossHi;
+          firstOnly += !ownHi && !crossHi;
+        }
+      });
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << checked;
+    for (int sign = 0; sign < 2; ++sign) {
+      EXPECT_GT(ownHigher[sign], checked / 20) << sign;
+      EXPECT_GT(crossHigher[sign], checked / 20) << sign;
+    }
+    EXPECT_GT(firstOnly, checked / 20);
   }
 }
 
