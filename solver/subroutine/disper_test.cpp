@@ -192,8 +192,10 @@ System RandomSystem(int ni, int nj, unsigned seed) {
       s.b(i, j) = v(gen);
       s.mask(i, j) = 1;
     }
-  s.mask(4, 4) = 0;
-  s.mask(5, 3) = 0;
+  if (ni >= 5 && nj >= 4) {
+    s.mask(4, 4) = 0;
+    s.mask(5, 3) = 0;
+  }
   return s;
 }
 
