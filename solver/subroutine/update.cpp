@@ -17,14 +17,15 @@ namespace core_detail {
 TIDEMILL_ROW_KERNEL void RunningMaxRow(float* __restrict vmax, float* __restrict tmax,
                                        const float* __restrict v, const std::int8_t* __restrict k,
                                        std::int8_t* __restrict flag, int i1, int i2, float time) {
-  constexpr int kChunk = 16;
+  // Chunks of 32 cells whose maxima all hold are left unwritten. The loops
+  // are left to the vectoriser: it takes them a whole vector of 8 cells at
+  // a time, where an explicit simd loop here ran 4 at a time.
+  constexpr int kChunk = 32;
   for (int c = i1; c <= i2; c += kChunk) {
     const int e = c + kChunk - 1 <= i2 ? c + kChunk : i2 + 1;
-    int any = 0;
-#pragma omp simd reduction(| : any)
+    unsigned any = 0;
     for (int i = c; i < e; ++i) any |= (k[i] == 1) & (v[i] > vmax[i]);
     if (!any) continue;
-#pragma omp simd
     for (int i = c; i < e; ++i) {
       const bool up = (k[i] == 1) & (v[i] > vmax[i]);
       const float vm = vmax[i], tm = tmax[i];
