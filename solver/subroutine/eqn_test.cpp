@@ -318,6 +318,50 @@ TEST_F(LinearTest, VelocityAndMaxima) {
   EXPECT_EQ(l.TVMAX(5, 2), 0.0f);  // an equal value does not move the time
 }
 
+// A row of running maxima, however it is cut into chunks, moves exactly the
+// cells of the layer (mask 1) whose new value exceeds their maximum: the
+// value, its time and its flag; the other cells and those outside i1..i2
+// keep all three. Rows shorter and longer than a chunk, windows that start
+// and end inside one, and rows with nothing new are covered.
+TEST(RunningMaxRowTest, MovesExactlyTheCellsWithANewMaximum) {
+  struct Row {
+    int length, i1, i2;
+    int rising;  // one cell in `rising` has a new value above its maximum (0: none)
+  };
+  std::uint32_t seed = 12345u;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const Row r : {Row{1, 0, 0, 1}, Row{31, 0, 30, 2}, Row{32, 0, 31, 3}, Row{33, 1, 32, 5},
+                      Row{100, 7, 90, 1}, Row{100, 3, 96, 0}, Row{257, 0, 256, 40}}) {
+    SCOPED_TRACE(::testing::Message() << r.length << " cells, " << r.i1 << ".." << r.i2);
+    std::vector<float> vmax(r.length), tmax(r.length), v(r.length);
+    std::vector<std::int8_t> k(r.length), flag(r.length);
+    for (int i = 0; i < r.length; ++i) {
+      vmax[i] = static_cast<float>(next() % 50);
+      tmax[i] = static_cast<float>(next() % 7);
+      flag[i] = static_cast<std::int8_t>(next() % 2);
+      k[i] = static_cast<std::int8_t>(next() % 5 == 0 ? 0 : next() % 9 == 0 ? 2 : 1);
+      const bool up = r.rising > 0 && next() % static_cast<unsigned>(r.rising) == 0;
+      v[i] = up ? vmax[i] + 1.0f : vmax[i] - static_cast<float>(next() % 2);  // equal does not count
+    }
+    std::vector<float> wantV = vmax, wantT = tmax;
+    std::vector<std::int8_t> wantF = flag;
+    for (int i = r.i1; i <= r.i2; ++i)
+      if (k[i] == 1 && v[i] > vmax[i]) {
+        wantV[i] = v[i];
+        wantT[i] = 99.0f;
+        wantF[i] = 1;
+      }
+    core_detail::RunningMaxRow(vmax.data(), tmax.data(), v.data(), k.data(), flag.data(), r.i1,
+                               r.i2, 99.0f);
+    EXPECT_EQ(vmax, wantV);
+    EXPECT_EQ(tmax, wantT);
+    EXPECT_EQ(flag, wantF);
+  }
+}
+
 // Steps that form only the maxima of the speed and the pressure reach the
 // maxima, times and flags of steps that form the whole grids, bit for bit
 // and on any number of threads, and leave the grids as they were; the
