@@ -27,8 +27,12 @@ void OUTPUT_INIT(LayerArray& LAYERS, int NLAYER) {
       for (int j = 1; j <= l.JMAX; ++j) {
         if (l.Z(i, j) < -990.0f) l.Z(i, j) = -l.H(i, j);
         float t = l.Z(i, j) + l.H(i, j);
-        if (t < eps) t = 0.0f;
-        l.Z(i, j) = t - l.H(i, j);
+        // A dry cell lies at the ground; a wet one keeps its level as it
+        // is (t - H would round it to the precision of the total depth).
+        if (t < eps) {
+          t = 0.0f;
+          l.Z(i, j) = t - l.H(i, j);
+        }
         l.D(i, j, 1) = t;
         l.D(i, j, 2) = t;
         if (static_cast<float>(l.MASK_MASS(i, j)) * t >= eps) {

@@ -243,7 +243,10 @@ TEST_F(OutputTest, InitialWetStateAndFiles) {
   l.Z(1, 2) = 2.0f;
   l.MASK_SEA(3, 1) = 0;
   l.DEFZ(2, 2, 0) = 0.125f;
+  l.H(3, 3) = 4000.0f;  // deep water keeps a small level as it is
+  l.Z(3, 3) = 1.0e-4f;
   OUTPUT_INIT(LAYERS, 1);
+  EXPECT_EQ(l.Z(3, 3), 1.0e-4f);
   EXPECT_FLOAT_EQ(l.D(1, 1, 1), 10.5f);
   EXPECT_FLOAT_EQ(l.D(1, 1, 2), 10.5f);
   EXPECT_EQ(l.MASK_SEA(1, 1), 1);

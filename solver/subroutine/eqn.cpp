@@ -30,10 +30,14 @@ template <bool kDebris>
     float znew = zold - f * dv;
     znew = std::fabs(znew) < eps ? zero : znew;
     float dn = znew + h[i];
+    // The level is rebuilt from the total depth only where drying or the
+    // floor changed that depth: elsewhere D - H would round the level to
+    // the precision of D (2^-12 m at 4000 m), losing small changes.
+    const bool kept = !(dn < eps) && !(dn < dfloor);
     dn = dn < eps ? zero : dn;
     dn = dn < dfloor ? dfloor : dn;
     const bool wet = k[i] > 0;
-    const float zn = dn - h[i];
+    const float zn = kept ? znew : dn - h[i];
     z[i] = wet ? zn : zold;
     if constexpr (kDebris) {
       const float sold = zds[i];

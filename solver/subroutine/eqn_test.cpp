@@ -27,9 +27,8 @@ class LinearTest : public ::testing::Test {
 
 // A hump in a closed basin keeps its volume to round-off, on a metre layer
 // and, with the cell areas of the rows, on a longitude-latitude layer. The
-// continuity step forms the level through the total depth (Z = (Z + H) -
-// H), so the round-off of a level is that of the depth: the bound is a
-// random walk of half an ulp of H per cell and step.
+// bound, a random walk of half an ulp of H per cell and step, covers the
+// cells that dry, whose level is rebuilt from the total depth.
 TEST_F(LinearTest, ClosedBasinConservesVolume) {
   for (const bool spherical : {false, true}) {
     SCOPED_TRACE(spherical ? "spherical" : "cartesian");
@@ -67,6 +66,85 @@ TEST_F(LinearTest, ClosedBasinConservesVolume) {
     // The wave has moved: the check is not trivially met.
     EXPECT_LT(l.Z(static_cast<int>(0.4 * l.IMAX), l.JMAX / 2), 0.5f);
   }
+}
+
+// The same staggered leapfrog (level first, then fluxes) in double
+// precision on a flat walled basin of depth h: the reference of the deep-
+// water test, with the coefficients the layer uses.
+struct DoubleBasin {
+  int ni, nj;
+  double f, g;  // dt / dx and g h dt / dx
+  std::vector<double> z, m, n;
+  DoubleBasin(const LAYER& l)
+      : ni(l.IMAX), nj(l.JMAX),
+        f(static_cast<double>(RUN_PARAMS.SCALE * l.SPH1(2))),
+        g(static_cast<double>(RUN_PARAMS.SCALE * l.SPH2(2)) * static_cast<double>(l.HM(2, 2))),
+        z(static_cast<std::size_t>(ni * nj)),
+        m(static_cast<std::size_t>((ni + 1) * nj)),
+        n(static_cast<std::size_t>(ni * (nj + 1))) {
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i) Z(i, j) = l.Z(i, j);
+  }
+  double& Z(int i, int j) { return z[static_cast<std::size_t>((j - 1) * ni + i - 1)]; }
+  double& M(int i, int j) { return m[static_cast<std::size_t>((j - 1) * (ni + 1) + i)]; }
+  double& N(int i, int j) { return n[static_cast<std::size_t>(j * ni + i - 1)]; }
+  void Step() {
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i) Z(i, j) -= f * ((M(i, j) - M(i - 1, j)) + (N(i, j) - N(i, j - 1)));
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i < ni; ++i) M(i, j) -= g * (Z(i + 1, j) - Z(i, j));
+    for (int j = 1; j < nj; ++j)
+      for (int i = 1; i <= ni; ++i) N(i, j) -= g * (Z(i, j + 1) - Z(i, j));
+  }
+};
+
+// A small hump in deep water (0.1 m on 4000 m) in a walled basin: the walls
+// keep the sum of the levels, which moves by the round-off of the levels
+// only, and the levels follow the same scheme run in double precision. A
+// level formed as (Z + H) - H would be rounded to 2^-12 m every step: the
+// wave would lose most of its volume within the run.
+TEST_F(LinearTest, DeepWaterKeepsSmallLevels) {
+  RUN_PARAMS.EPS = 0.0f;  // no level snaps to 0: only round-off is left
+  SyntheticCase c;
+  LayerSetup s;
+  s.imax = 48;
+  s.jmax = 40;
+  s.dx = 2000.0f;
+  s.dt = 5.0f;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(4000.0f);
+  const double cx = 0.35 * l.IMAX * l.DX, cy = 0.5 * l.JMAX * l.DX, r = 6.0 * l.DX;
+  const double amplitude = 0.1;
+  c.Fill(1, l.Z, [&](double x, double y) {
+    return static_cast<float>(amplitude * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (r * r)));
+  });
+  c.Finish();
+  DoubleBasin reference(l);
+  const auto sum = [&] {
+    double v = 0.0;
+    for (int j = 1; j <= l.JMAX; ++j)
+      for (int i = 1; i <= l.IMAX; ++i) v += l.Z(i, j);
+    return v;
+  };
+  const double v0 = sum();
+  const int steps = 2000;  // 2.8 hours
+  const int gauges[3][2] = {{l.IMAX / 3, l.JMAX / 2}, {3 * l.IMAX / 4, l.JMAX / 3}, {2, 2}};
+  double worst = 0.0, drift = 0.0;
+  for (int n = 0; n < steps; ++n) {
+    c.Run(1);
+    reference.Step();
+    for (const auto& g : gauges)
+      worst = std::max(worst, std::fabs(l.Z(g[0], g[1]) - reference.Z(g[0], g[1])));
+    drift = std::max(drift, std::fabs(sum() - v0));
+  }
+  // Half an ulp of the largest level per cell and step, as a random walk
+  // over the cells and steps: about 3e-6 of the hump's sum.
+  const double ulp = std::nextafter(0.1f, 1.0f) - 0.1f;
+  EXPECT_LT(drift, 4.0 * std::sqrt(double(l.IMAX) * l.JMAX * steps) * 0.5 * ulp) << v0;
+  EXPECT_LT(worst, 1e-4 * amplitude);
+  // The wave has spread over the basin.
+  EXPECT_LT(l.Z(static_cast<int>(0.35 * l.IMAX), l.JMAX / 2), 0.5 * amplitude);
 }
 
 // The fundamental seiche of a closed channel of length L has the period
@@ -182,10 +260,18 @@ TEST_F(LinearTest, ContinuityCellRules) {
   l.Z(4, 4) = 1.0f;
   // A small change snaps to 0.
   l.Z(2, 3) = 0.005f;
+  // In deep water a change far below the precision of the total depth
+  // (2^-12 m at 4000 m) is kept: the level is not rebuilt from D.
+  l.H(2, 4) = 4000.0f;
+  l.Z(2, 4) = 0.05f;
+  l.N(2, 4, 1) = 1e-3f;
+  const float deep = 0.05f - RUN_PARAMS.SCALE * l.SPH1(4) * 1e-3f;
   MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
   EXPECT_FLOAT_EQ(l.Z(2, 2), 0.01f - 2.0f);
   EXPECT_FLOAT_EQ(l.Z(4, 4), 1.0f);
   EXPECT_EQ(l.Z(2, 3), 0.0f);
+  EXPECT_EQ(l.Z(2, 4), deep);
+  EXPECT_NE(deep, 0.05f);
   // In a nonlinear layer the same cell dries to Z = -H.
   l.NONLINEAR = 1;
   l.Z(2, 2) = 0.0f;
