@@ -196,14 +196,10 @@ void ControlReader::ReadEquation(int L) {
   LAYER& l = m_layers(L);
   Find("--- EQUATION ---", m_layerLabel);
   Int("Dispersive term (Yes:1, No:0)", l.DISPERSIVE);
-  if (l.DISPERSIVE == 2) {
-    l.DISPERSIVE = 1;
-    p.DISP_A = 0.4f;
-    p.DISP_B = 2.0f / 15.0f;
-  } else {
-    p.DISP_A = 1.0f / 3.0f;
-    p.DISP_B = 0.0f;
-  }
+  const DispersiveCoefficients form = DispersiveForm(l.DISPERSIVE);
+  p.DISP_A = form.a;
+  p.DISP_B = form.b;
+  if (l.DISPERSIVE == 2) l.DISPERSIVE = 1;
   Int("Nonlinear term  (Yes:1, No:0)", l.NONLINEAR);
   Real("Manning coefficient", l.MANNING_N, 5);
   FreeText("Map of the Manning coefficient", l.MANNING_FILE);
@@ -415,6 +411,11 @@ void ControlReader::ReadRivers(int L) {
 }
 
 }  // namespace
+
+DispersiveCoefficients DispersiveForm(std::int32_t term) {
+  if (term == 2) return {0.4f, 1.0f / 15.0f};
+  return {1.0f / 3.0f, 0.0f};
+}
 
 void SetOutputSelectors(LAYER& layer) {
   static constexpr std::string_view kNames[6] = {"Elv", "Dph", "Flx", "Vel", "Hpr", "Max"};

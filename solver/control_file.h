@@ -18,4 +18,14 @@ void READ_CONTROL(LayerArray& LAYERS, std::int32_t& NLAYER);
 // slots at columns 1, 5, 9, 13, 17 and 21 each select the value they name.
 void SetOutputSelectors(LAYER& layer);
 
+// The coefficients of the dispersive terms for a "Dispersive term" value:
+// the phase speed of the equations is c^2 = g h (1 + b (kh)^2) / (1 +
+// a (kh)^2). Value 2 gives the Pade form a = 2/5, b = 1/15 (a - b = 1/3,
+// as linear wave theory needs at second order), any other value
+// Peregrine's form a = 1/3, b = 0.
+struct DispersiveCoefficients {
+  float a, b;
+};
+DispersiveCoefficients DispersiveForm(std::int32_t term);
+
 }  // namespace tidemill

@@ -192,7 +192,7 @@ TEST_F(ReadersTest, ValidCaseIsParsedIntoTheExpectedParameters) {
   EXPECT_EQ(l2.NEST_MODE, 9999);
   EXPECT_EQ(l2.DISPERSIVE, 1);
   EXPECT_FLOAT_EQ(p.DISP_A, 0.4f);
-  EXPECT_FLOAT_EQ(p.DISP_B, 2.0f / 15.0f);
+  EXPECT_FLOAT_EQ(p.DISP_B, 1.0f / 15.0f);
   EXPECT_EQ(l2.NPART_S, 3);
   EXPECT_EQ(l2.NPART_T, 3);
   EXPECT_FLOAT_EQ(l2.DT, 4.0f / 3.0f);

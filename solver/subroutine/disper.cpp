@@ -5,8 +5,8 @@
 //   psi - a h div(h grad psi) = a h div(Q* - Q^n)/dt + b g h^2 lap(eta),
 // and the flux becomes Q = Q* + dt h grad psi. For a wave of wavenumber k
 // on depth h this gives the phase speed c^2 = g h (1 + b (kh)^2) / (1 +
-// a (kh)^2): a = 1/3, b = 0 is Peregrine's form, a = 0.4, b = 2/15 an
-// improved pair.
+// a (kh)^2): a = 1/3, b = 0 is Peregrine's form, a = 0.4, b = 1/15 the
+// Pade form, closer to linear wave theory in deeper water.
 #include <array>
 #include <cmath>
 #include <cstring>

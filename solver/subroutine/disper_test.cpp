@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "solver/control_file.h"
 #include "solver/subroutine/core_test_support.h"
 #include "solver/subroutine/core_util.h"
 
@@ -71,7 +72,7 @@ TEST_F(DispersionTest, PhaseSpeedFollowsTheDispersionRelation) {
     double kh;
   };
   for (const Case& k : {Case{0.33333334f, 0.0f, 1.0}, Case{0.33333334f, 0.0f, 0.5},
-                        Case{0.4f, 0.13333334f, 1.0}}) {
+                        Case{0.4f, 0.06666667f, 1.0}}) {
     SCOPED_TRACE(::testing::Message() << "a=" << k.a << " b=" << k.b << " kh=" << k.kh);
     testing::ResetCoreParams();
     RUN_PARAMS.DISP_A = k.a;
@@ -87,6 +88,28 @@ TEST_F(DispersionTest, PhaseSpeedFollowsTheDispersionRelation) {
       EXPECT_LT(c, 0.99 * c0);
     }
   }
+}
+
+// The second form ("Dispersive term" 2) follows linear wave theory,
+// c^2 = g tanh(kh) / k, in deeper water than Peregrine's: at kh = 1.4 its
+// relation is within 0.1 % of it (where the long-wave speed is 26 % too
+// fast and Peregrine's form 2.2 % too slow), and so is the run. A pair
+// whose a - b is not 1/3 misses the (kh)^2 term of the theory: (0.4, 2/15)
+// runs 5.7 % too fast here.
+TEST_F(DispersionTest, SecondFormFollowsLinearTheory) {
+  const double kh = 1.4;
+  const double c0 = std::sqrt(9.8 * 10.0);
+  const double linear = c0 * std::sqrt(std::tanh(kh) / kh);
+  double error[3] = {};
+  for (const std::int32_t term : {1, 2}) {
+    testing::ResetCoreParams();
+    const DispersiveCoefficients form = DispersiveForm(term);
+    RUN_PARAMS.DISP_A = form.a;
+    RUN_PARAMS.DISP_B = form.b;
+    error[term] = StandingWavePhaseSpeed(kh, 0) / linear - 1.0;
+  }
+  EXPECT_NEAR(error[2], 0.0, 0.01);
+  EXPECT_LT(std::fabs(error[2]), std::fabs(error[1]));
 }
 
 // The same on a nonlinear layer with a small wave.
