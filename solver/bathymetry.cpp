@@ -48,14 +48,18 @@ void READ_BATHY(LayerArray& LAYERS, int NLAYER) {
   CHECK_CFL(LAYERS, NLAYER);
 }
 
+float CflSpeed(const LAYER& l) {
+  float dx = l.DX;
+  if (l.COORD == 1) dx = dx * std::cos(l.YG * RUN_PARAMS.DEG);
+  return dx / l.DT;
+}
+
 void CHECK_CFL(LayerArray& LAYERS, int NLAYER) {
   LogLine();
   LogLine(" *** CFL condition ***");
   for (int L = 1; L <= NLAYER; ++L) {
     const LAYER& l = LAYERS(L);
-    float dx = l.DX;
-    if (l.COORD == 1) dx = dx * std::cos(l.YG * RUN_PARAMS.DEG);
-    const float c = dx / l.DT;
+    const float c = CflSpeed(l);
     float v = 0.0f;
     for (int j = 1; j <= l.JMAX; ++j) {
       for (int i = 1; i <= l.IMAX; ++i) {

@@ -14,4 +14,9 @@ void READ_BATHY(LayerArray& LAYERS, int NLAYER);
 // for its deepest water: sqrt(2 g H) >= DX / DT.
 void CHECK_CFL(LayerArray& LAYERS, int NLAYER);
 
+// DX / DT of a layer as the CFL check takes it (DX at the latitude of the
+// lower-left corner on a longitude-latitude layer): waves must travel
+// slower than this, sqrt(2 g D) < CflSpeed for a water column of depth D.
+float CflSpeed(const LAYER& layer);
+
 }  // namespace tidemill

@@ -175,6 +175,7 @@ struct LayerBlock {
   std::string nonlin = "1";
   std::string manning = "0.025";
   std::string manningMap = "*";
+  std::string eddy = "0.0";
   std::string nx = "10", ny = "8";
   std::string coord = "0";
   std::string ds = "100.0";
@@ -228,7 +229,7 @@ struct ControlFile {
       o.push_back(ValueLine("Manning coefficient", b.manning));
       o.push_back(ValueLine("Map of the Manning coefficient", b.manningMap));
       o.push_back(ValueLine("Data file format", "*"));
-      o.push_back(ValueLine("Coefficient of eddy viscosity", "0.0"));
+      o.push_back(ValueLine("Coefficient of eddy viscosity", b.eddy));
       o.push_back(ValueLine("Advective term (1st:0, cent:1, 2nd:2, 3rd:3)", "0"));
       o.push_back("--- GRID ---");
       o.push_back(ValueLine("Start Grid in x-direction", "1"));
@@ -294,6 +295,17 @@ struct ControlFile {
 inline std::string FaultFile() {
   return Join({"# Initial Water Elevation #", fio::Pad("Index for Initial condition  :", 30) + "0",
                "(0:Nonuse)", "(1;Fault parameter)", "(2;Read data)", "(3;Gaussian distribution)"});
+}
+
+// A fault parameter file whose initial condition is a Gaussian hump of the
+// given height around cell (5, 4) of layer 1.
+inline std::string HumpFile(const std::string& height) {
+  return Join({"# Initial Water Elevation #", fio::Pad("Index for Initial condition  :", 30) + "3",
+               "(0:Nonuse)", "(1;Fault parameter)", "(2;Read data)", "(3;Gaussian distribution)",
+               "# Gauss Distribution #", fio::Pad("Origin on numerical grid-x   :", 30) + "5",
+               fio::Pad("Origin on numerical grid-y   :", 30) + "4",
+               fio::Pad("Circle size (Grid number)    :", 30) + "4",
+               fio::Pad("Maximum value                :", 30) + height});
 }
 
 // A text bathymetry grid of nx x ny cells, all of the same depth.

@@ -54,7 +54,7 @@ float GaussLevel(int i, int j, int X0, int Y0, int R, float A) {
   return A * std::exp(-2.0f * (dx * dx + dy * dy));
 }
 
-void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z) {
+void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, float speedLimit) {
   LogLine();
   LogLine(" **** Gauss Distribution ****");
   const std::int32_t X0 = ReadInteger();
@@ -76,6 +76,20 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z) 
                   std::string(fio::TrimRight(fio::TrimLeft(field))));
       ConsoleLine(" error in setting parameters of Gaussian distribution");
       StopRun("Gaussian height not finite");
+    }
+    // A hump that breaks the CFL condition on its own, whatever the depth
+    // under it, would only run into levels that are not numbers.
+    const float speed = std::sqrt(2.0f * RUN_PARAMS.GRAV * std::fabs(A));
+    if (!(speed < speedLimit)) {
+      ConsoleLine();
+      ConsoleLine(" ***************");
+      ConsoleLine(" ERROR; the maximum value is too large for the time step: " +
+                  std::string(fio::TrimRight(fio::TrimLeft(field))));
+      ConsoleLine(fio::Write(fio::Format("(A,F0.2,A,F0.2,A)"),
+                             {" a water column of that height moves at ", speed,
+                              " m/s, not below dx/dt = ", speedLimit, " m/s of Region 1"}));
+      ConsoleLine(" error in setting parameters of Gaussian distribution");
+      StopRun("Gaussian height too large");
     }
   }
   LogLine(fio::Write(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "solver/bathymetry.h"
 #include "solver/fault_params.h"
 #include "solver/ground_change.h"
 #include "solver/gaussian.h"
@@ -182,7 +183,7 @@ void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
     case 3:
       ConsoleLine(" * Gauss distribution");
       FIND_SECTION(in, line, "# Gauss Distribution #", kInitialFileLabel);
-      GAUSS_HUMP(LAYERS(1).IMAX, LAYERS(1).JMAX, LAYERS(1).H, LAYERS(1).Z);
+      GAUSS_HUMP(LAYERS(1).IMAX, LAYERS(1).JMAX, LAYERS(1).H, LAYERS(1).Z, CflSpeed(LAYERS(1)));
       break;
     default:
       break;

@@ -140,8 +140,11 @@ TEST_F(InitialFileTest, GaussianParametersAreChecked) {
     const char* size;
     const char* height;
   };
+  // Cells of 100 m and steps of 1 s: a water column higher than 510 m
+  // breaks the CFL condition on its own.
   for (const Case& c : {Case{"0", "1.0"}, Case{"2.5", "1.0"}, Case{"x", "1.0"},
-                        Case{"3", "nan"}, Case{"3", "-inf"}}) {
+                        Case{"3", "nan"}, Case{"3", "-inf"}, Case{"3", "1e4"},
+                        Case{"3", "1e30"}, Case{"3", "-1e30"}, Case{"3", "511.0"}}) {
     MakeLayer(LAYERS, 1, 10, 10);
     const std::string text =
         Head("3") + Join({"# Gauss Distribution #", IntLine("Origin on numerical grid-x   :", "5"),
@@ -154,6 +157,23 @@ TEST_F(InitialFileTest, GaussianParametersAreChecked) {
     EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.size << " " << c.height;
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("error in setting parameters of Gaussian distribution"), std::string::npos);
+    // The report of a hump too high names its value and the speeds.
+    if (std::string(c.height) == "1e4")
+      EXPECT_NE(out.find(" ERROR; the maximum value is too large for the time step: 1e4\n"
+                         " a water column of that height moves at 442.72 m/s, not below dx/dt = "
+                         "100.00 m/s of Region 1\n"),
+                std::string::npos)
+          << out;
+  }
+  // The highest hump the layer carries, and as deep a trough, are read.
+  for (const char* height : {"500.0", "-500.0"}) {
+    MakeLayer(LAYERS, 1, 10, 10);
+    EXPECT_EQ(Read(1, Head("3") + Join({"# Gauss Distribution #",
+                                        IntLine("Origin on numerical grid-x   :", "5"),
+                                        IntLine("Origin on numerical grid-y   :", "5"),
+                                        IntLine("Circle size (Grid number)    :", "3"),
+                                        IntLine("Maximum value                :", height)})),
+              3);
   }
 }
 

@@ -91,6 +91,7 @@ struct LAYER {
   std::int32_t LLX = 0, LLY = 0;  // parent cell of the lower-left corner (grid numbers)
   std::int32_t ADVECTION = 0;   // "Advective term (1st:0, cent:1, 2nd:2, 3rd:3)"
   std::int32_t NSEAWALL = 0;    // 0..10000
+  std::int32_t NONFINITE = 0;   // 1 once a new level of the layer was not a finite number
   std::int32_t NREAD = 0;       // 0..10000
   FFixed<std::int32_t, 1, kMaxGauges> IG, JG;  // gauge cells (gauge set-up)
   // Kept in the PARENT's record about its child: first parent column, first

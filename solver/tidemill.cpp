@@ -100,6 +100,21 @@ void StartupFiles(LayerArray& LAYERS, int NLAYER, SolverSources& sources) {
   }
 }
 
+// A level that is not a finite number spreads over the grids within a few
+// steps and fills every result that follows: the run ends after the step
+// in which a layer got one, before its output.
+void StopIfNotFinite(const LayerArray& LAYERS, int NLAYER, int n) {
+  for (int L = 1; L <= NLAYER; ++L) {
+    if (LAYERS(L).NONFINITE == 0) continue;
+    ConsoleLine();
+    ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I0,A)"),
+                           {" ERROR; the water level of Layer-", L,
+                            " is no longer a finite number in step ", n, ": the computation is unstable"}));
+    ConsoleLine(" (check the time step, the depths, the initial condition and the coefficients)");
+    StopRun("water level not finite");
+  }
+}
+
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -191,6 +206,7 @@ void TIME_LOOP(LayerArray& LAYERS, int NLAYER, std::int32_t& NACTIVE, int INIT_I
     for (int L = 1; L <= NLAYER; ++L) core.KeepVelocityGrids(L, sources.VelocityGridsRead(LAYERS, L, n));
     const int parts = LAYERS(2).NPART_T;
     for (int k2 = 1; k2 <= parts; ++k2) SUBSTEP(LAYERS, 2, k2, n, NACTIVE, counters, core);
+    StopIfNotFinite(LAYERS, NLAYER, n);
     p.TIME = static_cast<float>(n) * LAYERS(1).DT;
     sources.OUTPUT(LAYERS, NACTIVE, NLAYER, n);
   }

@@ -150,6 +150,50 @@ TEST_F(TidemillProcessTest, FullDiskFailsTheRunAndLeavesNoPartialResults) {
   }
 }
 
+// A run whose levels stop being numbers ends at once with an error and a
+// failure status, and writes no NaN into its results: here an eddy
+// viscosity far beyond what the time step can carry blows a 2 m hump up
+// within 80 steps. A hump that breaks the CFL condition by its height
+// alone (1e4 m with cells of 200 m and steps of 2 s) is refused at input.
+TEST_F(TidemillProcessTest, LevelsThatAreNotNumbersFailTheRun) {
+  struct Case {
+    const char* eddy;
+    const char* height;
+    const char* report;
+  };
+  for (const Case& c :
+       {Case{"100000.0", "2.0", " ERROR; the water level of Layer-01 is no longer a finite number in step "},
+        Case{"0.0", "1e4", " ERROR; the maximum value is too large for the time step: 1e4"}}) {
+    SCOPED_TRACE(c.report);
+    ControlFile control;
+    control.calcTime = "200.0";  // 100 steps of 2 s
+    control.layers[0].ds = "200.0";
+    control.layers[0].dt = "2.0";
+    control.layers[0].eddy = c.eddy;
+    control.layers[0].gauges = "1,0,0";
+    control.layers[0].gaugeList = {"         5         4"};
+    WriteCase({}, control);
+    folder.Write("Cntrl/faults.int", testing::HumpFile(c.height));
+    platform::ProcessLaunch process;
+    process.program = "/bin/sh";
+    process.arguments = {"-c", "exec \"$0\" > console.txt",
+                         (platform::ExecutableDir() / "tidemill").string()};
+    process.workingDirectory = folder.path();
+    process.standardInput = "/dev/null";
+    const auto r = platform::RunProcess(process);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find(c.report), std::string::npos) << console;
+    EXPECT_EQ(console.find("Computation Terminated"), std::string::npos) << console;
+    const auto gauge = folder.path() / "Output" / "Water_Gauge1.dat";
+    if (std::filesystem::exists(gauge)) {
+      const std::string lines = folder.Read("Output/Water_Gauge1.dat");
+      EXPECT_EQ(lines.find("NaN"), std::string::npos) << lines;
+    }
+  }
+}
+
 // The OpenMP threads wait passively unless the user chose a policy: the
 // program starts again with OMP_WAIT_POLICY=passive (here the program
 // started is a shell that writes what it was given).

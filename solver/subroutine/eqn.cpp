@@ -18,12 +18,14 @@ namespace {
 // is computed for every cell and kept only where the mask is set, so the
 // loop has no branches and is vectorised; element-wise IEEE operations give
 // the same bits as a scalar loop. With kDebris the debris surface zds moves
-// with the level.
+// with the level. The result is 1 when a cell of the mask got a level that
+// is not a finite number.
 template <bool kDebris>
-[[gnu::always_inline]] inline void MassRowOf(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
+[[gnu::always_inline]] inline int MassRowOf(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
                     const float* nu, const float* nd, float s6, float s6d, float f, int i1,
                     int i2, float eps, float zero, float dfloor) {
-#pragma omp simd
+  int bad = 0;
+#pragma omp simd reduction(|:bad)
   for (int i = i1; i <= i2; ++i) {
     const float zold = z[i];
     const float dv = (m[i] - m[i - 1]) + (nu[i] * s6 - nd[i] * s6d);
@@ -43,7 +45,11 @@ template <bool kDebris>
       const float sold = zds[i];
       zds[i] = wet ? sold + (zn - zold) : sold;
     }
+    // A level or flux that is no longer a number (or infinite) makes the
+    // new level so; an infinite fall would otherwise pass as drying.
+    bad |= (wet && !(std::fabs(znew) <= std::numeric_limits<float>::max())) ? 1 : 0;
   }
+  return bad;
 }
 
 // The total depth of one row of cells of the mask: the new depth becomes
@@ -61,15 +67,12 @@ template <bool kDebris>
   }
 }
 
-TIDEMILL_ROW_KERNEL void MassRow(float* __restrict z, float* __restrict zds, const float* h,
-                                 const std::int8_t* k, const float* m, const float* nu,
-                                 const float* nd, float s6, float s6d, float f, int i1, int i2,
-                                 float eps, float zero, float dfloor) {
-  if (zds) {
-    MassRowOf<true>(z, zds, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
-  } else {
-    MassRowOf<false>(z, zds, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
-  }
+TIDEMILL_ROW_KERNEL int MassRow(float* __restrict z, float* __restrict zds, const float* h,
+                                const std::int8_t* k, const float* m, const float* nu,
+                                const float* nd, float s6, float s6d, float f, int i1, int i2,
+                                float eps, float zero, float dfloor) {
+  if (zds) return MassRowOf<true>(z, zds, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
+  return MassRowOf<false>(z, zds, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero, dfloor);
 }
 
 // Row j of the linear momentum (see MOMENT).
@@ -133,8 +136,9 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
   // not the predicted level that the nesting pass computes in NEST_WORK.
   const bool debris = core_detail::IsDebris(L) && &Z == &l.Z;
   const int i1 = l.IS - 1, i2 = l.IE + 1, j1 = l.JS - 1, j2 = l.JE + 1;
+  int bad = 0;
 
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(static) reduction(|:bad) if(core_detail::ParallelWorth(l))
   for (int j = j1; j <= j2; ++j) {
     const float* m = Row0(l.M, j, level);
     const float* nu = Row0(l.N, j, level);
@@ -144,9 +148,11 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
     const std::int8_t* k = Row0(MASK, j);
     const float* h = Row0(H, j);
     float* z = Row0(Z, j);
-    MassRow(z, debris ? Row0(l.ZDS, j) : nullptr, h, k, m, nu, nd, s6, s6d, f, i1, i2, eps, zero,
-            dfloor);
+    bad |= MassRow(z, debris ? Row0(l.ZDS, j) : nullptr, h, k, m, nu, nd, s6, s6d, f, i1, i2,
+                   eps, zero, dfloor);
   }
+  // The time loop ends the run after the step (the core writes no messages).
+  if (bad != 0) l.NONFINITE = 1;
 }
 
 // Linear momentum: pressure gradient and Coriolis force on the faces whose

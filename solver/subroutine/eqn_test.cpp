@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,34 @@ TEST_F(LinearTest, ContinuityCellRules) {
   l.Z(2, 2) = 0.0f;
   MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
   EXPECT_FLOAT_EQ(l.Z(2, 2), -2.0f);
+}
+
+// A level or flux that is not a finite number at a cell of the mask marks
+// the layer (the time loop then ends the run); an infinite outflow does not
+// pass as drying. A land cell's level is not looked at.
+TEST_F(LinearTest, LevelsThatAreNotNumbersMarkTheLayer) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+    SCOPED_TRACE(bad);
+    for (const int nonlinear : {0, 1}) {
+      SyntheticCase c;
+      LayerSetup s;
+      s.imax = 5;
+      s.jmax = 5;
+      s.nonlinear = nonlinear;
+      c.Create({s});
+      LAYER& l = c.LAYERS(1);
+      l.H.fill(2.0f);
+      l.H(4, 4) = -1.0f;
+      c.Finish();
+      l.Z(4, 4) = bad;
+      MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
+      EXPECT_EQ(l.NONFINITE, 0);
+      l.M(2, 2, 1) = bad;
+      MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
+      EXPECT_EQ(l.NONFINITE, 1);
+    }
+  }
 }
 
 // Rivers feed level 1 of the fluxes; one in column 0 or row 0 writes only
