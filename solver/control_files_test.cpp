@@ -272,12 +272,9 @@ TEST_F(ReadersTest, ControlFileDerivations) {
   EXPECT_FLOAT_EQ(layers(3).DT, 0.5f / 9.0f);
 }
 
-// Values that the formats let stand are read as they stand, with a warning
-// where they are most likely a slip of the pen; the limits refuse nothing
-// that fits them.
-TEST_F(ReadersTest, DecimalCommaIsWarnedAboutAndLimitsAcceptWhatFits) {
+// The limits refuse nothing that fits them.
+TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   ControlFile control;
-  control.layers[0].manning = "0,025";
   // A folder of exactly 100 characters, and text after three blanks.
   control.layers[0].folder = "/" + std::string(98, 'f') + "/   (result folder)";
   // A step count of its own: the time is not used.
@@ -290,15 +287,6 @@ TEST_F(ReadersTest, DecimalCommaIsWarnedAboutAndLimitsAcceptWhatFits) {
   folder.Write("Input/bnd.txt", "0.0\r\n");
   std::string console;
   ASSERT_FALSE(ReadAll(console)) << console;
-  EXPECT_EQ(layers(1).MANNING_N, 0.0f);
-  const std::vector<std::string> warning = {
-      " WARNING; \"0,025\" is read as 0: a comma separates values, a decimal point is written "
-      "as \".\"",
-      " WARNING; line 8 of *.cnt"};
-  const auto lines = platform::SplitLines(console);
-  EXPECT_NE(std::search(lines.begin(), lines.end(), warning.begin(), warning.end()), lines.end())
-      << console;
-  EXPECT_TRUE(LogHas(warning[0]));
   EXPECT_EQ(layers(1).OUT_FOLDER, "/" + std::string(98, 'f') + "/");
   EXPECT_EQ(RUN_PARAMS.NSTEP, 20);
   EXPECT_EQ(RUN_PARAMS.NBND_FILES, 1);
@@ -507,6 +495,28 @@ const ErrorCase kErrorCases[] = {
      },
      {" ERROR; the output format (10000I65) is wider than a grid value needs: at most 64 "
       "characters a field and 128 a value",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
+    {"Manning coefficient with a decimal comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].manning = "0,025"; },
+     {" ERROR; \"0,025\" would be read as 0: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " ERROR; line   8 of *.cnt"}},
+    {"gravity with a decimal comma",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "9,8"; },
+     {" ERROR; \"9,8\" would be read as 9: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"output format with an absurd repeat count",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(99999999999F12.3)'";
+     },
+     {" ERROR; the output format (99999999999F12.3) is not a format that can be read",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"integer output format that does not parse",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000I5'";
+     },
+     {" ERROR; the output format (10000I5 is not a format that can be read",
       " ERROR; line  26 of # Option # in \"*.opt\""}},
     {"negative calculation time",
      [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },

@@ -80,14 +80,16 @@ class OptionReader {
   }
   // Every row of a text grid is written through the output formats: a
   // field wider than any value needs, or spacing that outweighs the
-  // values, would only fill the disk. A format that does not parse is
-  // reported when the first grid is written.
+  // values, would only fill the disk. A format that does not parse (a
+  // repeat count beyond any row, say) is refused here rather than at the
+  // first grid, which it would leave empty.
   void CheckOutputFormat(const std::string& text) {
     std::optional<fio::Format> format;
     try {
       format.emplace(fio::TrimRight(text));
     } catch (const fio::Error&) {
-      return;
+      m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) +
+                 " is not a format that can be read");
     }
     const fio::FormatExtent e = fio::Extent(*format);
     const std::size_t limit = kMaxOutputField;

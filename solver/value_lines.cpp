@@ -25,8 +25,6 @@ void ValueLines::Refuse(const std::string& message) {
   StopRun(message);
 }
 
-void ValueLines::Warn(const std::string& message) { InputWarning(message, m_line, m_where); }
-
 void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
                           std::size_t first, std::size_t last) {
   const std::string field = fio::Columns(record, first, last);
@@ -38,8 +36,8 @@ void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::
   if (items.size() == 1 && (items.begin()->kind() == fio::In::Kind::Float ||
                             items.begin()->kind() == fio::In::Kind::Double) &&
       LooksLikeDecimalComma(shown)) {
-    Warn(" WARNING; \"" + shown + "\" is read as " + shown.substr(0, shown.find(',')) +
-         ": a comma separates values, a decimal point is written as \".\"");
+    Refuse(" ERROR; \"" + shown + "\" would be read as " + shown.substr(0, shown.find(',')) +
+           ": a comma separates values, a decimal point is written as \".\"");
   }
 }
 

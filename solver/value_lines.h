@@ -45,9 +45,6 @@ class ValueLines {
   [[noreturn]] void Fail(int status);
   // Ends the run with `message` and the locator of the current line.
   [[noreturn]] void Refuse(const std::string& message);
-  // Writes `message` and the number of the current line to the console and
-  // to log.txt; the run goes on.
-  void Warn(const std::string& message);
 
  private:
   fio::Reader& m_stream;
@@ -70,7 +67,7 @@ bool AllFinite(std::initializer_list<fio::In> items);
 
 // True when a free-form field holding one value looks like a number
 // written with a decimal comma ("0,025"): the comma separates values, so
-// only the digits before it are read.
+// only the digits before it would be read. Such a value is refused.
 bool LooksLikeDecimalComma(std::string_view field);
 
 // True when a file-name value names a file: not blank in its first 20
