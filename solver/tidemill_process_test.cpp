@@ -66,6 +66,17 @@ class TidemillProcessTest : public ::testing::Test {
     return r;
   }
 
+  // Runs tidemill in the case folder through a shell script that starts
+  // it as `exec "$0"`, with standard input from /dev/null.
+  platform::ProcessResult RunThroughShell(const std::string& script) {
+    platform::ProcessLaunch process;
+    process.program = "/bin/sh";
+    process.arguments = {"-c", script, (platform::ExecutableDir() / "tidemill").string()};
+    process.workingDirectory = folder.path();
+    process.standardInput = "/dev/null";
+    return platform::RunProcess(process);
+  }
+
   ScratchFolder folder;
 };
 
@@ -130,13 +141,7 @@ TEST_F(TidemillProcessTest, FullDiskFailsTheRunAndLeavesNoPartialResults) {
   control.layers[0].gaugeList = {"         5         4"};
   control.layers[0].snap = "100,0,0";
   WriteCase({}, control);
-  platform::ProcessLaunch process;
-  process.program = "/bin/sh";
-  process.arguments = {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\"",
-                       (platform::ExecutableDir() / "tidemill").string()};
-  process.workingDirectory = folder.path();
-  process.standardInput = "/dev/null";
-  const auto r = platform::RunProcess(process);
+  const auto r = RunThroughShell("trap '' XFSZ; ulimit -f 8; exec \"$0\"");
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(folder.Read("log.txt").find("Computation Terminated"), std::string::npos);
@@ -174,13 +179,7 @@ TEST_F(TidemillProcessTest, LevelsThatAreNotNumbersFailTheRun) {
     control.layers[0].gaugeList = {"         5         4"};
     WriteCase({}, control);
     folder.Write("Cntrl/faults.int", testing::HumpFile(c.height));
-    platform::ProcessLaunch process;
-    process.program = "/bin/sh";
-    process.arguments = {"-c", "exec \"$0\" > console.txt",
-                         (platform::ExecutableDir() / "tidemill").string()};
-    process.workingDirectory = folder.path();
-    process.standardInput = "/dev/null";
-    const auto r = platform::RunProcess(process);
+    const auto r = RunThroughShell("exec \"$0\" > console.txt");
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.exitCode, 1);
     const std::string console = folder.Read("console.txt");
