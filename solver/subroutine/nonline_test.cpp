@@ -113,9 +113,10 @@ TEST_F(NonlinearTest, LakeAtRestKeepsStill) {
 // A hump of water on a sloping basin floor that floods its shores: the
 // fluxes and levels after 60 steps, run on `threads` threads, with the
 // dispersive correction (whose layers flag faces for the higher-order
-// advection forms) when asked.
-std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool dispersive = false) {
-  const long keep = core_detail::ParallelMinCells();
+// advection forms) when asked, and with a seawall far up the dry rim, which
+// no water reaches, when asked.
+std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool dispersive = false,
+                                  bool dryWall = false) {
   testing::ResetCoreParams();
   RUN_PARAMS.EPS = 0.01f;
   RUN_PARAMS.INUND_LIMIT = -20.0f;
@@ -143,12 +144,19 @@ std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool disp
   for (int j = 1; j <= l.JMAX; ++j)
     for (int i = 1; i <= l.IMAX; ++i)
       if (l.H(i, j) < RUN_PARAMS.EPS) l.Z(i, j) = std::max(l.Z(i, j), -l.H(i, j));
+  if (dryWall) {
+    // Between cells (2, 2) and (3, 2), some 18 m above the datum.
+    l.NSEAWALL = 1;
+    l.SEAWALL.X(1) = 2;
+    l.SEAWALL.Y(1) = 2;
+    l.SEAWALL.DIR(1) = 1;
+    l.SEAWALL.HEIGHT(1) = 1000.0f;
+  }
   c.Finish();
-  core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-  omp_set_num_threads(threads);
-  c.Run(60);
-  omp_set_num_threads(1);
-  core_detail::ParallelMinCells() = keep;
+  {
+    const testing::ScopedThreads guard(threads);
+    c.Run(60);
+  }
   std::vector<float> r(l.M.begin(), l.M.end());
   r.insert(r.end(), l.N.begin(), l.N.end());
   r.insert(r.end(), l.Z.begin(), l.Z.end());
@@ -175,16 +183,12 @@ TEST_F(NonlinearTest, FluxesDoNotDependOnTheThreadCount) {
   }
 }
 
-// The vector advection rows (first order, and each higher-order scheme on
-// a dispersive layer) give the fluxes of the face-by-face stencils, and
-// face rows taken straight from the cells those gathered from the face
-// lists, bit for bit: across wet and dry fronts, with flows of both signs,
-// near the grid edges, with and without eddy viscosity, on one and on
-// several threads.
-TEST_F(NonlinearTest, FaceRowsFromCellsAndVectorRowsEqualFaceLists) {
-  struct Mode {
-    bool direct, vectorRows;
-  };
+// A layer with seawalls takes its face values from the face lists, one
+// without from the cells: a wall that no water reaches changes no bit of
+// the fluxes and levels (first order and each higher-order scheme on a
+// dispersive layer, across wet and dry fronts, with flows of both signs,
+// with and without eddy viscosity), on one and on several threads.
+TEST_F(NonlinearTest, FaceRowsFromCellsEqualFaceLists) {
   struct Case {
     int scheme;
     float eddy;
@@ -194,18 +198,13 @@ TEST_F(NonlinearTest, FaceRowsFromCellsAndVectorRowsEqualFaceLists) {
                        Case{2, 0.5f, true}, Case{3, 0.0f, true}, Case{0, 0.0f, true}}) {
     SCOPED_TRACE(k.scheme);
     SCOPED_TRACE(k.eddy);
-    core_detail::DirectFaceRows() = false;
-    core_detail::VectorAdvectionRows() = false;
-    const std::vector<float> lists = RunHumpOnBeach(k.scheme, k.eddy, 1, k.dispersive);
-    for (const Mode m : {Mode{true, false}, Mode{false, true}, Mode{true, true}}) {
-      core_detail::DirectFaceRows() = m.direct;
-      core_detail::VectorAdvectionRows() = m.vectorRows;
-      for (const int threads : {1, 3})
-        EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive)))
-            << m.direct << m.vectorRows << threads;
+    const std::vector<float> lists = RunHumpOnBeach(k.scheme, k.eddy, 1, k.dispersive, true);
+    for (const int threads : {1, 3}) {
+      EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive)))
+          << threads;
+      EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive, true)))
+          << threads;
     }
-    core_detail::DirectFaceRows() = true;
-    core_detail::VectorAdvectionRows() = true;
   }
 }
 
