@@ -522,7 +522,10 @@ TEST_F(DispersionTest, FactorisationIsMadeAgainOnlyWhenTheMatrixChanges) {
   l.MASK_DISP2(15, 12) = 0;  // a cell of the mask
   EXPECT_EQ(correct(), 4);
   EXPECT_EQ(correct(), 4);
-  EXPECT_EQ(kept.bcg.solves, 8);
+  l.SPH6(12) *= 1.01f;  // a row factor
+  EXPECT_EQ(correct(), 5);
+  EXPECT_EQ(correct(), 5);
+  EXPECT_EQ(kept.bcg.solves, 10);
 }
 
 }  // namespace
