@@ -51,16 +51,24 @@ struct Stencil {
   }
 };
 
+// The first-order upwind form of a term: the quotient of the face, less
+// (positive flow) or plus that of the upstream face where that face is
+// deep enough and not at a front. `s` gives, for the offsets o = -1, 0, 1,
+// usable(o), F(o) (the front state) and Q1(o) (the quotient). Both
+// branches are formed and the one that applies selected, so that a row of
+// faces runs as a vector loop.
+template <typename S>
+[[gnu::always_inline]] inline float FirstOrderForm(const S& s, bool positive, float kappa) {
+  const float r = positive ? kappa * s.Q1(0) : -kappa * s.Q1(0);
+  const bool useLo = s.usable(-1) & (s.F(-1) == 0);
+  const bool useHi = s.usable(1) & (s.F(1) == 0);
+  const float rLo = r - kappa * s.Q1(-1);
+  const float rHi = r + kappa * s.Q1(1);
+  return positive ? (useLo ? rLo : r) : (useHi ? rHi : r);
+}
+
 inline float FirstOrder(const Stencil& s, bool positive, float kappa) {
-  float r;
-  if (positive) {
-    r = kappa * s.Q1(0);
-    if (s.usable(-1) && s.F(-1) == 0) r = r - kappa * s.Q1(-1);
-  } else {
-    r = -kappa * s.Q1(0);
-    if (s.usable(1) && s.F(1) == 0) r = r + kappa * s.Q1(1);
-  }
-  return r;
+  return FirstOrderForm(s, positive, kappa);
 }
 
 // The term of a face by the centred (Scheme 1), second- (2) or third-order
@@ -416,6 +424,31 @@ void HigherOrderFaces(int scheme, const HigherOrderStencil& own, const HigherOrd
                       const FaceRow& centre, const float* flow, const float* crossFlow,
                       float kappa, float scale, float eps, float zero, int lo, int hi,
                       float* gadv);
+
+// The first-order advection terms (own direction plus cross direction) of
+// the faces lo..hi of a row whose stencils need neither the rules of the
+// grid edges nor a higher-order form (no face of the layer is flagged for
+// one), as a vector loop: the values of AdvXOwnRow + AdvXCrossRows (x
+// faces) or AdvYOwnRows + AdvYCrossRow (y faces) bit for bit where the
+// centre face has a front state other than -99 and a mean depth of at
+// least eps, `zero` elsewhere. A stencil gives, for each face of the row,
+// its quotient and the quotient, depth and front state of its upstream
+// face for a positive and for a negative flow: row pointers shifted by one
+// face along the row, or the rows below and above. `flow` is the flux of
+// the own direction at the face, `crossFlow` the mean flux of the other.
+struct FirstOrderStencil {
+  const float* q;      // quotient of the centre face
+  const float* qLo;    // of the upstream face for a positive flow
+  const float* qHi;    // of the upstream face for a negative flow
+  const float* dLo;    // depths of those faces
+  const float* dHi;
+  const std::int32_t* fLo;  // front states of those faces
+  const std::int32_t* fHi;
+};
+void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,
+                     const FaceRow& centre, const float* flow, const float* crossFlow,
+                     float kappa, float scale, float eps, float zero, int lo, int hi,
+                     float* gadv);
 
 // Calls `f(std::integral_constant<int, S>{})` with the scheme `scheme`
 // (0..3) as a constant, so that the face-by-face stencils of a row are

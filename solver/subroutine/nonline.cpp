@@ -162,35 +162,22 @@ TIDEMILL_ROW_KERNEL void YQuotients(const float* __restrict d, const float* __re
 
 namespace core_detail {
 
-// The first-order advection terms (own direction plus cross direction) of
-// the faces lo..hi of a row whose stencils need neither the rules of the
-// grid edges nor a higher-order form (no face of the layer is flagged for
-// one). Each branch of FirstOrder is formed and the one that applies is
-// selected, so the loop runs as a vector loop; the values are those of
-// AdvXOwnRow + AdvXCrossRows (x faces) or AdvYOwnRows + AdvYCrossRow (y
-// faces) bit for bit. A stencil gives, for each face of the row, its
-// quotient and the quotient, depth and front state of its upstream face
-// for a positive and for a negative flow: row pointers shifted by one
-// face along the row, or the rows below and above. `flow` is the flux of
-// the own direction at the face, `crossFlow` the mean flux of the other.
-struct FirstOrderStencil {
-  const float* q;      // quotient of the centre face
-  const float* qLo;    // of the upstream face for a positive flow
-  const float* qHi;    // of the upstream face for a negative flow
-  const float* dLo;    // depths of those faces
-  const float* dHi;
-  const std::int32_t* fLo;  // front states of those faces
-  const std::int32_t* fHi;
+// Face i of a first-order stencil, as FirstOrderForm reads it (offset -1
+// the upstream face of a positive flow, 1 that of a negative one).
+struct FirstOrderStencilAt {
+  const FirstOrderStencil& s;
+  int i;
+  float eps;
+  [[gnu::always_inline]] bool usable(int o) const { return (o < 0 ? s.dLo : s.dHi)[i] > eps; }
+  [[gnu::always_inline]] std::int32_t F(int o) const { return (o < 0 ? s.fLo : s.fHi)[i]; }
+  [[gnu::always_inline]] float Q1(int o) const {
+    return (o < 0 ? s.qLo : o > 0 ? s.qHi : s.q)[i];
+  }
 };
 
-[[gnu::always_inline]] inline float FirstOrderSelect(const FirstOrderStencil& s, int i, bool positive, float kappa,
-                              float eps) {
-  const float r = positive ? kappa * s.q[i] : -kappa * s.q[i];
-  const bool useLo = (s.dLo[i] > eps) & (s.fLo[i] == 0);
-  const bool useHi = (s.dHi[i] > eps) & (s.fHi[i] == 0);
-  const float rLo = r - kappa * s.qLo[i];
-  const float rHi = r + kappa * s.qHi[i];
-  return positive ? (useLo ? rLo : r) : (useHi ? rHi : r);
+[[gnu::always_inline]] inline float FirstOrderSelect(const FirstOrderStencil& s, int i,
+                                                     bool positive, float kappa, float eps) {
+  return FirstOrderForm(FirstOrderStencilAt{s, i, eps}, positive, kappa);
 }
 
 TIDEMILL_ROW_KERNEL void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,

@@ -208,11 +208,12 @@ TEST_F(NonlinearTest, FaceRowsFromCellsEqualFaceLists) {
   }
 }
 
-// The vector loop of the centred, second- and third-order advection terms
-// gives each face the bits of the face-by-face stencils (own plus cross
-// term, first order where a stencil does not allow the scheme's form), for
-// x and y faces, on random face rows: shallow faces, unflagged faces,
-// fronts, faces without an entry and flows of both signs.
+// The vector loops of the first-order advection terms and of the centred,
+// second- and third-order ones give each face the bits of the face-by-face
+// stencils (own plus cross term, first order where a stencil does not
+// allow the scheme's form), for x and y faces, on random face rows:
+// shallow faces, unflagged faces, fronts, faces without an entry and flows
+// of both signs.
 TEST_F(NonlinearTest, VectorAdvectionRowsEqualTheFaceStencils) {
   RUN_PARAMS.EPS = 0.01f;
   SyntheticCase c;
@@ -262,7 +263,7 @@ TEST_F(NonlinearTest, VectorAdvectionRowsEqualTheFaceStencils) {
   const float* cross = crossFlow.data() - lo;
   FaceLists unused;
   const int j = 5;
-  for (int scheme = 1; scheme <= 3; ++scheme) {
+  for (int scheme = 0; scheme <= 3; ++scheme) {
     SCOPED_TRACE(scheme);
     const core_detail::AdvSource adv{l, l.M, l.N, l.D, unused, unused, scheme};
     for (const bool xFaces : {true, false}) {
@@ -275,7 +276,21 @@ TEST_F(NonlinearTest, VectorAdvectionRowsEqualTheFaceStencils) {
       const float* flow = xFaces ? core_detail::Row0(l.M, j, 1) : core_detail::Row0(l.N, j, 1);
       const float kappa = xFaces ? l.SPH1(j) : 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
       float* g = got.data() - lo;
-      if (xFaces) {
+      const FaceRow &below = *rows[2], &above = *rows[4];
+      // The stencil along the row and the one across it, for a positive
+      // flow reaching back one face (or row), for a negative one forward.
+      const core_detail::FirstOrderStencil along{xFaces ? row.qo : row.q1,
+                                                 (xFaces ? row.qo : row.q1) - 1,
+                                                 (xFaces ? row.qo : row.q1) + 1,
+                                                 row.d - 1, row.d + 1, row.f - 1, row.f + 1};
+      const core_detail::FirstOrderStencil across{xFaces ? row.q1 : row.qo,
+                                                  xFaces ? below.q1 : below.qo,
+                                                  xFaces ? above.q1 : above.qo,
+                                                  below.d, above.d, below.f, above.f};
+      if (scheme == 0) {
+        core_detail::FirstOrderFaces(xFaces ? along : across, xFaces ? across : along, row, flow,
+                                     cross, kappa, scale, eps, zero, i1, i2, g);
+      } else if (xFaces) {
         core_detail::HigherOrderFaces(
             scheme, core_detail::AlongRow(row, &FaceRow::qo, &FaceRow::qo),
             core_detail::AcrossRows(rows, &FaceRow::q1, &FaceRow::q2), row, flow, cross, kappa,
