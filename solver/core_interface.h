@@ -49,6 +49,13 @@ class SolverCore {
   virtual void PROPA(LayerArray&, int /*L*/) {}
   // Momentum.
   virtual void MOMENT(LayerArray&, int /*L*/, Mask& /*MASK_LIN*/) {}
+  // DZMAX of the level, MOMENT and VELOCITY of layer L in one pass over the
+  // rows, for a linear layer whose window covers the grid; the drivers call
+  // it in place of those three where the steps between them change nothing
+  // that the later ones read (TopLayerStep), and only for a core that has
+  // it.
+  virtual bool HasMomentVelocity() const { return false; }
+  virtual void MOMENT_VELOCITY(LayerArray&, int /*L*/, Mask& /*MASK_LIN*/, Mask& /*MASK_SEA*/) {}
   virtual void NLMOMENT(LayerArray&, int /*L*/, Mask& /*MASK_MASS*/, Mask& /*MASK_SEA*/,
                         Mask& /*MASK_DISP2*/) {}
   // Side boundaries of the water, landslide and debris fluxes.

@@ -157,8 +157,8 @@ class SamplesRunTest : public ::testing::Test {
   }
   fs::path Out(const std::string& name) const { return folder.path() / "Output" / name; }
 
-  // The waves must have moved the level somewhere in the run; without the
-  // numerical core the level never changes after the start.
+  // The waves must have moved the level somewhere in the run: a level that
+  // never changes after the start means a step that does nothing.
   bool LevelsMoved(const GridValues& first, const GridValues& last) const {
     for (std::size_t k = 0; k < first.v.size(); ++k)
       if (first.v[k] != last.v[k]) return true;
@@ -205,7 +205,7 @@ TEST_F(SamplesRunTest, FaultOnANestedSlopingBasin) {
   const int steps = kShortRuns ? 300 : 600;
   const GridValues z0 = ReadTextGrid(Out("Z1000000.dat"), 80, 50);
   const GridValues zEnd = ReadTextGrid(Out(kShortRuns ? "Z1000300.dat" : "Z1000600.dat"), 80, 50);
-  if (!LevelsMoved(z0, zEnd)) GTEST_SKIP() << "the numerical core is not in place yet";
+  ASSERT_TRUE(LevelsMoved(z0, zEnd)) << "the sea level did not move in the whole run";
 
   // The faults lifted the sea floor and the level by up to a few metres.
   const GridValues deform = ReadTextGrid(Out("DEFORM1.dat"), 80, 50);
@@ -244,7 +244,7 @@ TEST_F(SamplesRunTest, GaussianHumpWithNetcdfResults) {
   RunSample("gauss-hump", "360.0");
   const GridValues z0 = ReadNetcdfGrid(Out("Z1000000.nc"), 100, 80);
   const GridValues zEnd = ReadNetcdfGrid(Out(kShortRuns ? "Z1000180.nc" : "Z1000300.nc"), 100, 80);
-  if (!LevelsMoved(z0, zEnd)) GTEST_SKIP() << "the numerical core is not in place yet";
+  ASSERT_TRUE(LevelsMoved(z0, zEnd)) << "the sea level did not move in the whole run";
   // The initial level is the hump of the file.
   EXPECT_NEAR(z0(30, 40), 2.0 * std::exp(-18.0 * 0.5 / 225.0), 1e-4);
   const GridValues zmax = ReadNetcdfGrid(Out("ZMAX1.nc"), 100, 80);

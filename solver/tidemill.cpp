@@ -153,10 +153,7 @@ void SUBSTEP(LayerArray& LAYERS, int M, int k, int n, int NACTIVE,
     const int P = M - 1;
     LAYER& p = LAYERS(P);
     if (P == 1) {
-      STEP_TOP(LAYERS, 1, NACTIVE, n, core);
-      if (p.DISPERSIVE > 0) core.DISPER(LAYERS, 1, n);
-      if (LAYERS(2).CART_IN_SPH == 1) core.MASS(LAYERS, 1, p.NEST_WORK, p.H, p.MASK_MASS, 2);
-      core.VELOCITY(LAYERS, 1, p.MASK_SEA);
+      TopLayerStep(LAYERS, NACTIVE, n, core);
     } else {
       const int kp = counters[static_cast<std::size_t>(P)];
       STEP_CHILD(LAYERS, P, NACTIVE, kp, core);

@@ -51,49 +51,80 @@ struct Stencil {
   }
 };
 
+// The first-order upwind form of a term: the quotient of the face, less
+// (positive flow) or plus that of the upstream face where that face is
+// deep enough and not at a front. `s` gives, for the offsets o = -1, 0, 1,
+// usable(o), F(o) (the front state) and Q1(o) (the quotient). Both
+// branches are formed and the one that applies selected, so that a row of
+// faces runs as a vector loop.
+template <typename S>
+[[gnu::always_inline]] inline float FirstOrderForm(const S& s, bool positive, float kappa) {
+  const float r = positive ? kappa * s.Q1(0) : -kappa * s.Q1(0);
+  const bool useLo = s.usable(-1) & (s.F(-1) == 0);
+  const bool useHi = s.usable(1) & (s.F(1) == 0);
+  const float rLo = r - kappa * s.Q1(-1);
+  const float rHi = r + kappa * s.Q1(1);
+  return positive ? (useLo ? rLo : r) : (useHi ? rHi : r);
+}
+
 inline float FirstOrder(const Stencil& s, bool positive, float kappa) {
-  float r;
-  if (positive) {
-    r = kappa * s.Q1(0);
-    if (s.usable(-1) && s.F(-1) == 0) r = r - kappa * s.Q1(-1);
+  return FirstOrderForm(s, positive, kappa);
+}
+
+// The term of a face by the centred (Scheme 1), second- (2) or third-order
+// (3) upwind form where its stencil allows it, else `r` (its first-order
+// form); `Own` selects the conditions of an own-direction term. For the
+// offsets o around the face, `s` tells whether the face is deep enough
+// (usable(o)), its higher-order flag (A(o)) and its quotients (Q1(o) of the
+// centred form, Q2(o) of the upwind forms). Every candidate is formed and
+// the one that applies selected, so that a row of faces runs as a vector
+// loop.
+template <int Scheme, bool Own, typename S>
+[[gnu::always_inline]] inline float HigherOrderForm(const S& s, bool positive, float kappa,
+                                                    float r) {
+  const auto sum = [&](int lo, int hi) __attribute__((always_inline)) {
+    int n = 0;
+    for (int o = lo; o <= hi; ++o) n += s.A(o);
+    return n;
+  };
+  if constexpr (Scheme == 1) {
+    const bool ok = s.usable(-1) & s.usable(1) & (Own ? s.A(-1) + s.A(1) == 2 : sum(-2, 2) == 5);
+    const float h = kappa * (s.Q1(1) - s.Q1(-1)) / 2.0f;
+    return ok ? h : r;
+  } else if constexpr (Scheme == 2) {
+    const bool okLo = s.usable(-2) & s.usable(-1) & (Own ? s.A(-2) + s.A(0) == 2 : sum(-3, 1) == 5);
+    const bool okHi = s.usable(1) & s.usable(2) & (Own ? s.A(0) + s.A(2) == 2 : sum(-1, 3) == 5);
+    const float hLo = kappa * (3.0f * s.Q2(0) - 4.0f * s.Q2(-1) + s.Q2(-2)) / 2.0f;
+    const float hHi = kappa * (-s.Q2(2) + 4.0f * s.Q2(1) - 3.0f * s.Q2(0)) / 2.0f;
+    return positive ? (okLo ? hLo : r) : (okHi ? hHi : r);
+  } else if constexpr (Scheme == 3) {
+    const bool okLo = s.usable(-2) & s.usable(-1) & s.usable(1) &
+                      (Own ? s.A(-2) + s.A(0) + s.A(1) == 3 : sum(-3, 1) == 5);
+    const bool okHi = s.usable(-1) & s.usable(1) & s.usable(2) &
+                      (Own ? s.A(-1) + s.A(0) + s.A(2) == 3 : sum(-2, 3) == 6);
+    const float hLo =
+        kappa * (2.0f * s.Q2(1) + 3.0f * s.Q2(0) - 6.0f * s.Q2(-1) + s.Q2(-2)) / 6.0f;
+    const float hHi =
+        kappa * (-s.Q2(2) + 6.0f * s.Q2(1) - 3.0f * s.Q2(0) - 2.0f * s.Q2(-1)) / 6.0f;
+    return positive ? (okLo ? hLo : r) : (okHi ? hHi : r);
   } else {
-    r = -kappa * s.Q1(0);
-    if (s.usable(1) && s.F(1) == 0) r = r + kappa * s.Q1(1);
+    return r;
   }
-  return r;
 }
 
 // Replaces `r` by the higher-order form of the scheme where the stencil
 // allows it.
 inline void HigherOrder(const Stencil& s, bool positive, float kappa, int scheme, bool own,
                         float& r) {
+  const auto form = [&]<int Scheme>() {
+    r = own ? HigherOrderForm<Scheme, true>(s, positive, kappa, r)
+            : HigherOrderForm<Scheme, false>(s, positive, kappa, r);
+  };
   switch (scheme) {
-    case 1:
-      if (s.usable(-1) && s.usable(1) && (own ? s.A(-1) + s.A(1) == 2 : s.Sum(-2, 2) == 5))
-        r = kappa * (s.Q1(1) - s.Q1(-1)) / 2.0f;
-      break;
-    case 2:
-      if (positive) {
-        if (s.usable(-2) && s.usable(-1) && (own ? s.A(-2) + s.A(0) == 2 : s.Sum(-3, 1) == 5))
-          r = kappa * (3.0f * s.Q2(0) - 4.0f * s.Q2(-1) + s.Q2(-2)) / 2.0f;
-      } else {
-        if (s.usable(1) && s.usable(2) && (own ? s.A(0) + s.A(2) == 2 : s.Sum(-1, 3) == 5))
-          r = kappa * (-s.Q2(2) + 4.0f * s.Q2(1) - 3.0f * s.Q2(0)) / 2.0f;
-      }
-      break;
-    case 3:
-      if (positive) {
-        if (s.usable(-2) && s.usable(-1) && s.usable(1) &&
-            (own ? s.A(-2) + s.A(0) + s.A(1) == 3 : s.Sum(-3, 1) == 5))
-          r = kappa * (2.0f * s.Q2(1) + 3.0f * s.Q2(0) - 6.0f * s.Q2(-1) + s.Q2(-2)) / 6.0f;
-      } else {
-        if (s.usable(-1) && s.usable(1) && s.usable(2) &&
-            (own ? s.A(-1) + s.A(0) + s.A(2) == 3 : s.Sum(-2, 3) == 6))
-          r = kappa * (-s.Q2(2) + 6.0f * s.Q2(1) - 3.0f * s.Q2(0) - 2.0f * s.Q2(-1)) / 6.0f;
-      }
-      break;
-    default:
-      break;
+    case 1: form.template operator()<1>(); break;
+    case 2: form.template operator()<2>(); break;
+    case 3: form.template operator()<3>(); break;
+    default: break;
   }
 }
 
@@ -393,6 +424,31 @@ void HigherOrderFaces(int scheme, const HigherOrderStencil& own, const HigherOrd
                       const FaceRow& centre, const float* flow, const float* crossFlow,
                       float kappa, float scale, float eps, float zero, int lo, int hi,
                       float* gadv);
+
+// The first-order advection terms (own direction plus cross direction) of
+// the faces lo..hi of a row whose stencils need neither the rules of the
+// grid edges nor a higher-order form (no face of the layer is flagged for
+// one), as a vector loop: the values of AdvXOwnRow + AdvXCrossRows (x
+// faces) or AdvYOwnRows + AdvYCrossRow (y faces) bit for bit where the
+// centre face has a front state other than -99 and a mean depth of at
+// least eps, `zero` elsewhere. A stencil gives, for each face of the row,
+// its quotient and the quotient, depth and front state of its upstream
+// face for a positive and for a negative flow: row pointers shifted by one
+// face along the row, or the rows below and above. `flow` is the flux of
+// the own direction at the face, `crossFlow` the mean flux of the other.
+struct FirstOrderStencil {
+  const float* q;      // quotient of the centre face
+  const float* qLo;    // of the upstream face for a positive flow
+  const float* qHi;    // of the upstream face for a negative flow
+  const float* dLo;    // depths of those faces
+  const float* dHi;
+  const std::int32_t* fLo;  // front states of those faces
+  const std::int32_t* fHi;
+};
+void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,
+                     const FaceRow& centre, const float* flow, const float* crossFlow,
+                     float kappa, float scale, float eps, float zero, int lo, int hi,
+                     float* gadv);
 
 // Calls `f(std::integral_constant<int, S>{})` with the scheme `scheme`
 // (0..3) as a constant, so that the face-by-face stencils of a row are

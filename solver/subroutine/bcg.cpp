@@ -119,27 +119,6 @@ float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj,
   })[0];
 }
 
-void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
-          const Grid& x, Grid& y, const Mask& mask, int ni, int nj) {
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(static_cast<long>(ni) * nj))
-  for (int j = 2; j <= nj - 1; ++j) {
-    const float* c = Row0(C, j);
-    const float* w = Row0(W, j);
-    const float* s = Row0(S, j);
-    const float* e = Row0(E, j);
-    const float* n = Row0(N, j);
-    const float* xd = Row0(x, j - 1);
-    const float* xc = Row0(x, j);
-    const float* xu = Row0(x, j + 1);
-    const std::int8_t* m = Row0(mask, j);
-    float* yy = Row0(y, j);
-    for (int i = 2; i <= ni - 1; ++i) {
-      if (m[i] != 1) continue;
-      yy[i] = c[i] * xc[i] + w[i] * xc[i - 1] + s[i] * xd[i] + e[i] * xc[i + 1] + n[i] * xu[i];
-    }
-  }
-}
-
 namespace {
 
 // Runs group(j, count, lo, hi) over the rows j1..j2 and columns i1..i2 of a
@@ -374,14 +353,24 @@ auto GridRows(const Grid& r) {
   };
 }
 
-// One row of A·x (MZAX's sum, in its order) over the columns lo..hi, into
-// out; ld is the row length of the grids.
+// Cell i of a row of A·x, the row pointers of the coefficients and of x
+// at the cell's row; ld is the row length of the grids. Every product of
+// the solver forms this sum in this order.
+[[gnu::always_inline]] inline float FivePointProduct(const float* __restrict c,
+                                                     const float* __restrict w,
+                                                     const float* __restrict s,
+                                                     const float* __restrict e,
+                                                     const float* __restrict n,
+                                                     const float* __restrict x, long ld, int i) {
+  return c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
+}
+
+// One row of A·x over the columns lo..hi, into out.
 TIDEMILL_ROW_KERNEL void ProductRow(float* __restrict out, const float* __restrict c,
                                     const float* __restrict w, const float* __restrict s,
                                     const float* __restrict e, const float* __restrict n,
                                     const float* __restrict x, long ld, int lo, int hi) {
-  for (int i = lo; i <= hi; ++i)
-    out[i] = c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
+  for (int i = lo; i <= hi; ++i) out[i] = FivePointProduct(c, w, s, e, n, x, ld, i);
 }
 
 // A·x over the columns lo..hi of a group of rows from j0, formed as vector
@@ -429,12 +418,16 @@ void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
 }
 
 void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
-             Grid& z, const Grid& r, const Mask& mask, int ni, int nj) {
+             Grid& z, const Grid& r, const Mask& mask, int ni, int nj,
+             const SweepCoefficients* sweeps) {
   const long ld = RowLength(ni, PIV, W, S, E, N, z, r, mask);
-  SweepCoefficients coef;
-  GatherSweepCoefficients(PIV, W, S, E, N, mask, ni, nj, ld, coef);
-  ForwardSweep(PIV, W, S, coef, z, mask, ni, nj, ld, GridRows(r));
-  BackwardSweep(PIV, E, N, coef, z, mask, ni, nj, ld);
+  SweepCoefficients local;
+  if (!sweeps) {
+    GatherSweepCoefficients(PIV, W, S, E, N, mask, ni, nj, ld, local);
+    sweeps = &local;
+  }
+  ForwardSweep(PIV, W, S, *sweeps, z, mask, ni, nj, ld, GridRows(r));
+  BackwardSweep(PIV, E, N, *sweeps, z, mask, ni, nj, ld);
 }
 
 namespace {
@@ -477,7 +470,7 @@ TIDEMILL_ROW_KERNEL bool ResidualIsB(const float* __restrict b, const float* __r
                                      long ld, int ni) {
   std::uint32_t differ = 0;
   for (int i = 2; i <= ni - 1; ++i) {
-    const float ax = c[i] * x[i] + w[i] * x[i - 1] + s[i] * x[i - ld] + e[i] * x[i + 1] + n[i] * x[i + ld];
+    const float ax = FivePointProduct(c, w, s, e, n, x, ld, i);
     const std::uint32_t other = std::bit_cast<std::uint32_t>(b[i] - ax) ^ std::bit_cast<std::uint32_t>(b[i]);
     differ |= m[i] == 1 ? other : 0u;
   }
@@ -538,7 +531,7 @@ void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Gr
       return [y = ProductRows(C, W, S, E, N, v, ld, j0, count, lo, hi)](long p) { return y[p]; };
     });
   };
-  precondition(Y, GridRows(b));
+  MPSOLVE(PIV, W, S, E, N, Y, b, mask, ni, nj, &w.sweeps);
   const float bn2 = MDOT(Y, Y, mask, ni, nj, &w.rowSums);
   status = 1;
   // RH = M⁻¹ (b - A X), which is Y where b - A X is b.

@@ -56,41 +56,17 @@ LayerWork& NumericalCore::Work(int L) {
   return *w;
 }
 
-// A linear layer 1 without dispersion, landslide or debris, whose window
-// covers the grid, forms the maxima of its level and its velocities in the
-// pass of its momentum step (MOMENT_VELOCITY): between DZMAX and VELOCITY
-// of such a layer only the momentum step and the side boundaries run, and
-// these change neither the level nor the fluxes and depths that VELOCITY
-// reads (the boundaries write the outer faces only). The maxima of nested
-// layers and of the other steps keep their own passes.
-bool NumericalCore::OnePassLinear(LayerArray& LAYERS, int L, const Grid& ZMAX, const Grid& Z,
-                                  const Mask& MASK_SEA, const Mask& MASK_SEA2) const {
-  const LAYER& l = LAYERS(L);
-  return core_detail::FewerPasses() && L == 1 && l.NONLINEAR == 0 && l.DISPERSIVE <= 0 &&
-         !core_detail::IsLandslide(L) && !core_detail::IsDebris(L) && &ZMAX == &l.ZMAX &&
-         &Z == &l.Z && &MASK_SEA == &l.MASK_SEA && &MASK_SEA2 == &l.MASK_SEA2 && l.IMAX >= 3 &&
-         l.JMAX >= 3 && l.IS == 2 && l.JS == 2 && l.IE == l.IMAX - 1 && l.JE == l.JMAX - 1;
-}
-
 void NumericalCore::DZMAX(LayerArray& LAYERS, int L, Grid& ZMAX, Grid& TZMAX, Grid& Z,
                           Mask& MASK_SEA, Mask& MASK_SEA2) {
-  const std::size_t k = static_cast<std::size_t>(L);
-  m_velocityDone[k] = false;
-  m_maximaPending[k] = OnePassLinear(LAYERS, L, ZMAX, Z, MASK_SEA, MASK_SEA2);
-  if (!m_maximaPending[k]) tidemill::DZMAX(LAYERS, L, ZMAX, TZMAX, Z, MASK_SEA, MASK_SEA2);
+  tidemill::DZMAX(LAYERS, L, ZMAX, TZMAX, Z, MASK_SEA, MASK_SEA2);
 }
 void NumericalCore::PROPA(LayerArray& LAYERS, int L) { tidemill::PROPA(LAYERS, L); }
 void NumericalCore::MOMENT(LayerArray& LAYERS, int L, Mask& MASK_LIN) {
-  const std::size_t k = static_cast<std::size_t>(L);
-  if (m_maximaPending[k]) {
-    LAYER& l = LAYERS(L);
-    tidemill::MOMENT_VELOCITY(LAYERS, L, MASK_LIN, l.MASK_SEA, m_velocityGrids[k],
-                              &Work(L).velocityRows);
-    m_maximaPending[k] = false;
-    m_velocityDone[k] = true;
-    return;
-  }
   tidemill::MOMENT(LAYERS, L, MASK_LIN);
+}
+void NumericalCore::MOMENT_VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_LIN, Mask& MASK_SEA) {
+  tidemill::MOMENT_VELOCITY(LAYERS, L, MASK_LIN, MASK_SEA,
+                            m_velocityGrids[static_cast<std::size_t>(L)], &Work(L).velocityRows);
 }
 void NumericalCore::NLMOMENT(LayerArray& LAYERS, int L, Mask& MASK_MASS, Mask& MASK_SEA,
                              Mask& MASK_DISP2) {
@@ -117,18 +93,8 @@ const BcgWork* NumericalCore::DispersiveWork(int L) const {
   return w ? &w->bcg : nullptr;
 }
 void NumericalCore::VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_SEA) {
-  const std::size_t k = static_cast<std::size_t>(L);
-  LAYER& l = LAYERS(L);
-  if (m_velocityDone[k] && &MASK_SEA == &l.MASK_SEA) {
-    m_velocityDone[k] = false;
-    return;
-  }
-  // Maxima that DZMAX left to a momentum step that did not come.
-  if (m_maximaPending[k]) {
-    tidemill::DZMAX(LAYERS, L, l.ZMAX, l.TZMAX, l.Z, l.MASK_SEA, l.MASK_SEA2);
-    m_maximaPending[k] = false;
-  }
-  tidemill::VELOCITY(LAYERS, L, MASK_SEA, m_velocityGrids[k], &Work(L).velocityRows);
+  tidemill::VELOCITY(LAYERS, L, MASK_SEA, m_velocityGrids[static_cast<std::size_t>(L)],
+                     &Work(L).velocityRows);
 }
 void NumericalCore::KeepVelocityGrids(int L, bool keep) {
   m_velocityGrids[static_cast<std::size_t>(L)] = keep;

@@ -105,6 +105,47 @@ struct SweepCoefficients {
   std::vector<Backward> backward;
 };
 
+// What the coefficients of the dispersive system of a layer are made of:
+// all that COEFDISP reads (the dispersion mask, the still-water depths
+// HDISP, the row factors SPH6 and SPH7, the grid and the constants). The
+// kept factorisation of the system is keyed on the same record.
+struct DispersionMatrixInputs {
+  const Mask& mask;
+  const Grid& depth;
+  const FArray1<float>& sph6;
+  const FArray1<float>& sph7;
+  int imax, jmax;
+  float a, eps, dx, zero;
+
+  // Calls f on every input, grids first.
+  template <typename F>
+  void ForEach(F&& f) const {
+    f(mask);
+    f(depth);
+    f(sph6);
+    f(sph7);
+    f(imax);
+    f(jmax);
+    f(a);
+    f(eps);
+    f(dx);
+    f(zero);
+  }
+};
+DispersionMatrixInputs DispersionMatrixInputsOf(const LAYER& l, const Mask& MASKD);
+
+// A copy of the bits (and the bounds of the grids) of a record of inputs,
+// to tell whether a later record has the same.
+class DispersionMatrixKey {
+ public:
+  bool Matches(const DispersionMatrixInputs& in) const;
+  void Keep(const DispersionMatrixInputs& in);
+
+ private:
+  std::vector<unsigned char> m_bytes;
+  bool m_kept = false;
+};
+
 struct BcgWork {
   Grid PIV, X, RH, R, P, V, T, Y;  // BiCGSTAB (cleared when the mask changes)
   SweepCoefficients sweeps;        // made from PIV with it
@@ -123,11 +164,9 @@ struct BcgWork {
   long solves = 0;
   long iterations = 0;
   int mostIterations = 0;
-  // What the dispersive correction builds its matrix from, as of the
-  // kept factorisation: the dispersion mask and the still-water depths.
-  Mask factorMask;
-  Grid factorDepth;
-  std::array<float, 3> factorConstants{};  // DISP_A, EPS, DX
+  // What the dispersive correction built the matrix of the kept
+  // factorisation from.
+  DispersionMatrixKey factorKey;
 };
 
 // Work grids of one layer kept between steps so that a step allocates
@@ -227,12 +266,13 @@ inline constexpr int kBcgBreakdown = -3;
 // `rowSums` holds the sums of the rows (a local vector when null).
 float MDOT(const Grid& x, const Grid& y, const Mask& mask, int ni, int nj,
            std::vector<double>* rowSums = nullptr);
-void MZAX(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
-          const Grid& x, Grid& y, const Mask& mask, int ni, int nj);
 void MPFACT(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
             Grid& PIV, float relax, const Mask& mask, int ni, int nj, int milu, int& ok);
+// z = M⁻¹ r, z zero outside the active cells; `sweeps` the coefficients of
+// the sweeps gathered from PIV and the same grids (gathered here when null).
 void MPSOLVE(const Grid& PIV, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
-             Grid& z, const Grid& r, const Mask& mask, int ni, int nj);
+             Grid& z, const Grid& r, const Mask& mask, int ni, int nj,
+             const SweepCoefficients* sweeps = nullptr);
 void M1BCGS(const Grid& C, const Grid& W, const Grid& S, const Grid& E, const Grid& N,
             const Grid& b, Grid& x, float relax, float tola, float tolr, float divlim,
             float& bnorm, float& rnorm, const Mask& mask, int ni, int nj, int milu, int maxit,
@@ -259,6 +299,8 @@ class NumericalCore : public SolverCore {
              Mask& MASK_SEA2) override;
   void PROPA(LayerArray& LAYERS, int L) override;
   void MOMENT(LayerArray& LAYERS, int L, Mask& MASK_LIN) override;
+  bool HasMomentVelocity() const override { return true; }
+  void MOMENT_VELOCITY(LayerArray& LAYERS, int L, Mask& MASK_LIN, Mask& MASK_SEA) override;
   void NLMOMENT(LayerArray& LAYERS, int L, Mask& MASK_MASS, Mask& MASK_SEA,
                 Mask& MASK_DISP2) override;
   void BOUNDARY(LayerArray& LAYERS, int L, int step, int code, int open) override;
@@ -272,19 +314,11 @@ class NumericalCore : public SolverCore {
   // The dispersive solver's work of layer L (its counts), null before the
   // layer's first dispersive step.
   const BcgWork* DispersiveWork(int L) const;
-
- private:
-  // Whether the one-pass linear step applies to layer L in this step (see
-  // DZMAX in core.cpp).
-  bool OnePassLinear(LayerArray& LAYERS, int L, const Grid& ZMAX, const Grid& Z,
-                     const Mask& MASK_SEA, const Mask& MASK_SEA2) const;
+  // The work grids of layer L kept between its steps.
   LayerWork& Work(int L);
 
+ private:
   std::array<std::unique_ptr<LayerWork>, kLayerRecords + 1> m_work;
-  // Per layer: DZMAX left its maxima to the momentum step; the momentum
-  // step formed the velocities of the step.
-  std::array<bool, kLayerRecords + 1> m_maximaPending{};
-  std::array<bool, kLayerRecords + 1> m_velocityDone{};
   std::array<bool, kLayerRecords + 1> m_velocityGrids = [] {
     std::array<bool, kLayerRecords + 1> all{};
     all.fill(true);

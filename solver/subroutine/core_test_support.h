@@ -12,6 +12,8 @@
 #include <vector>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "solver/active_window.h"
 #include "solver/coord_coef.h"
@@ -19,6 +21,7 @@
 #include "solver/layer.h"
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
+#include "solver/subroutine/core_util.h"
 #include "solver/tidemill.h"
 
 namespace tidemill::testing {
@@ -68,11 +71,19 @@ struct LayerSetup {
 // A case of nested layers built in memory. Fill the setups, call Create(),
 // set H (and Z) per layer, then Finish() builds masks and coefficients.
 class SyntheticCase {
+  std::unique_ptr<NumericalCore> m_core;
+
  public:
+  // The case runs on the given core (a NumericalCore when none).
+  explicit SyntheticCase(std::unique_ptr<NumericalCore> stepper = nullptr)
+      : m_core(stepper ? std::move(stepper) : std::make_unique<NumericalCore>()), core(*m_core) {}
+  SyntheticCase(const SyntheticCase&) = delete;
+  SyntheticCase& operator=(const SyntheticCase&) = delete;
+
   LayerArray LAYERS;
   int NLAYER = 0;
   std::int32_t NACTIVE = 1;
-  NumericalCore core;
+  NumericalCore& core;
 
   void Create(const std::vector<LayerSetup>& setups) {
     NLAYER = static_cast<int>(setups.size());
@@ -202,15 +213,29 @@ inline std::vector<std::uint32_t> NamedLevelBits(const Levels& g) {
   return v;
 }
 
-// Runs `body` with the given number of OpenMP threads and restores the
-// previous setting.
-template <typename F>
-void WithThreads(int n, F body) {
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(n);
-  body();
-  omp_set_num_threads(before);
-}
+// Sets the number of OpenMP threads for the life of the guard and, with
+// more than one, lets the loops of even the smallest grids run threaded
+// (or those of `minCells` cells and more, when given); both settings come
+// back when the guard leaves its scope, also when an assertion returns
+// from the test early.
+class ScopedThreads {
+ public:
+  explicit ScopedThreads(int threads, long minCells = -1)
+      : m_threads(omp_get_max_threads()), m_minCells(core_detail::ParallelMinCells()) {
+    omp_set_num_threads(threads);
+    core_detail::ParallelMinCells() = minCells >= 0 ? minCells : threads > 1 ? 1 : m_minCells;
+  }
+  ~ScopedThreads() {
+    omp_set_num_threads(m_threads);
+    core_detail::ParallelMinCells() = m_minCells;
+  }
+  ScopedThreads(const ScopedThreads&) = delete;
+  ScopedThreads& operator=(const ScopedThreads&) = delete;
+
+ private:
+  int m_threads;
+  long m_minCells;
+};
 
 // Times at which a series crosses zero upwards or downwards (linear
 // interpolation between samples).

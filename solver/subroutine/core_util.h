@@ -129,17 +129,6 @@ class VelocityRows {
   std::vector<float> m_local;
 };
 
-// Fewer passes over the grids in the steps of the numerical core: the
-// water fluxes of a layer exchange their levels instead of being copied,
-// a linear layer 1 forms its velocities and all its running maxima in the
-// rows of its momentum step, and the dispersive correction keeps its
-// matrix and factorisation while the mask and depths stay the same. Tests
-// switch it off to compare with the separate passes.
-inline bool& FewerPasses() {
-  static bool on = true;
-  return on;
-}
-
 // Grid loops of small layers run on one thread: below this many cells the
 // cost of starting the threads exceeds the work. Every loop writes only its
 // own cells, so the choice does not change any result.
@@ -150,20 +139,6 @@ inline long& ParallelMinCells() {
 }
 inline bool ParallelWorth(long cells) { return cells >= ParallelMinCells(); }
 
-// The water's face rows take their values straight from the cells where no
-// face list is needed; tests switch it off to compare with the lists.
-inline bool& DirectFaceRows() {
-  static bool on = true;
-  return on;
-}
-
-// The water's flux rows form their advection terms by the vector loops
-// (first order, or the layer's higher-order scheme) where they apply; tests
-// switch them off to compare with the face-by-face stencils.
-inline bool& VectorAdvectionRows() {
-  static bool on = true;
-  return on;
-}
 inline bool ParallelWorth(const LAYER& l) {
   return ParallelWorth(static_cast<long>(l.IMAX) * static_cast<long>(l.JMAX));
 }

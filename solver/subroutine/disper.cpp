@@ -7,9 +7,9 @@
 // on depth h this gives the phase speed c^2 = g h (1 + b (kh)^2) / (1 +
 // a (kh)^2): a = 1/3, b = 0 is Peregrine's form, a = 0.4, b = 1/15 the
 // Pade form, closer to linear wave theory in deeper water.
-#include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "solver/run_params.h"
 #include "solver/subroutine/core.h"
@@ -19,30 +19,83 @@ namespace tidemill {
 
 using core_detail::Row0;
 
+namespace {
+
+// The bytes of each input of a record, in turn: the bounds and the values
+// of a grid, the bits of a number.
+template <typename Sink>
+void InputBytes(const DispersionMatrixInputs& in, Sink sink) {
+  const auto bytes = [&](const void* p, std::size_t n) {
+    sink(static_cast<const unsigned char*>(p), n);
+  };
+  in.ForEach([&](const auto& v) {
+    using V = std::decay_t<decltype(v)>;
+    if constexpr (std::is_arithmetic_v<V>) {
+      bytes(&v, sizeof v);
+    } else {
+      const int rank = std::is_same_v<V, FArray1<float>> ? 1 : 2;
+      for (int d = 1; d <= rank; ++d) {
+        const int bounds[2] = {v.allocated() ? v.lbound(d) : 0, v.allocated() ? v.ubound(d) : -1};
+        bytes(bounds, sizeof bounds);
+      }
+      if (v.allocated()) bytes(v.data(), v.size() * sizeof(*v.data()));
+    }
+  });
+}
+
+}  // namespace
+
+DispersionMatrixInputs DispersionMatrixInputsOf(const LAYER& l, const Mask& MASKD) {
+  const RunParams& p = RUN_PARAMS;
+  return {MASKD, l.HDISP, l.SPH6, l.SPH7, l.IMAX, l.JMAX, p.DISP_A, p.EPS, l.DX, p.ZERO};
+}
+
+bool DispersionMatrixKey::Matches(const DispersionMatrixInputs& in) const {
+  if (!m_kept) return false;
+  std::size_t at = 0;
+  bool same = true;
+  InputBytes(in, [&](const unsigned char* p, std::size_t n) {
+    same = same && at + n <= m_bytes.size() && std::memcmp(m_bytes.data() + at, p, n) == 0;
+    at += n;
+  });
+  return same && at == m_bytes.size();
+}
+
+void DispersionMatrixKey::Keep(const DispersionMatrixInputs& in) {
+  m_bytes.clear();
+  InputBytes(in, [&](const unsigned char* p, std::size_t n) {
+    m_bytes.insert(m_bytes.end(), p, p + n);
+  });
+  m_kept = true;
+}
+
+// The coefficients are formed from the inputs of the record only.
 void COEFDISP(LayerArray& LAYERS, int L, const Mask& MASKD) {
   LAYER& l = LAYERS(L);
-  const RunParams& p = RUN_PARAMS;
-  const int imax = l.IMAX, jmax = l.JMAX;
-  const float a = p.DISP_A, eps = p.EPS, dx2 = l.DX * l.DX;
-  for (Grid* g : {&l.DCA, &l.DCB, &l.DCC, &l.DCD, &l.DCE}) core_detail::ParallelFill(*g, p.ZERO);
+  const DispersionMatrixInputs in = DispersionMatrixInputsOf(l, MASKD);
+  const int imax = in.imax, jmax = in.jmax;
+  const float a = in.a, eps = in.eps, dx2 = in.dx * in.dx;
+  const Grid& hd = in.depth;
+  for (Grid* g : {&l.DCA, &l.DCB, &l.DCC, &l.DCD, &l.DCE}) core_detail::ParallelFill(*g, in.zero);
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
   for (int j = 1; j <= jmax; ++j) {
-    const float m = l.SPH6(j);
+    const float m = in.sph6(j);
+    const float s7s = in.sph7(j - 1), s7 = in.sph7(j);
     for (int i = 1; i <= imax; ++i) {
-      if (MASKD(i, j) != 1) continue;
-      const float h = l.HDISP(i, j);
+      if (in.mask(i, j) != 1) continue;
+      const float h = hd(i, j);
       const float I = a * h / (m * m * dx2);
       const float U = a * h / (m * dx2);
       const auto face = [&](bool inside, int ii, int jj) {
-        return inside && l.HDISP(ii, jj) >= eps ? (h + l.HDISP(ii, jj)) / 2.0f : h;
+        return inside && hd(ii, jj) >= eps ? (h + hd(ii, jj)) / 2.0f : h;
       };
       const float hw = face(i > 1, i - 1, j), he = face(i < imax, i + 1, j);
       const float hs = face(j > 1, i, j - 1), hn = face(j < jmax, i, j + 1);
-      l.DCA(i, j) = 1.0f + I * (hw + he) + U * (l.SPH7(j - 1) * hs + l.SPH7(j) * hn);
+      l.DCA(i, j) = 1.0f + I * (hw + he) + U * (s7s * hs + s7 * hn);
       l.DCB(i, j) = -I * hw;
-      l.DCC(i, j) = -U * l.SPH7(j - 1) * hs;
+      l.DCC(i, j) = -U * s7s * hs;
       l.DCD(i, j) = -I * he;
-      l.DCE(i, j) = -U * l.SPH7(j) * hn;
+      l.DCE(i, j) = -U * s7 * hn;
     }
   }
 }
@@ -232,18 +285,6 @@ bool BREAK(LayerArray& LAYERS, int L, const Mask& MASKD) {
   return ruled || l.EDDY_X != 0.0f || l.EDDY_Y != 0.0f;
 }
 
-namespace {
-
-// Whether two grids have the same bounds and the same bits.
-template <typename T>
-bool SameBytes(const FArray2<T>& a, const FArray2<T>& b) {
-  return a.allocated() && b.allocated() && a.lbound(1) == b.lbound(1) &&
-         a.ubound(1) == b.ubound(1) && a.lbound(2) == b.lbound(2) && a.ubound(2) == b.ubound(2) &&
-         std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
-
-}  // namespace
-
 void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
   LAYER& l = LAYERS(L);
   if (l.DISPERSIVE <= 0) return;
@@ -261,25 +302,18 @@ void DISPER(LayerArray& LAYERS, int L, LayerWork* work) {
     if (l.SEAWALL.DIR(k) == 1 && x < l.IMAX) maskd(x + 1, y) = 0;
     if (l.SEAWALL.DIR(k) == 2 && y < l.JMAX) maskd(x, y + 1) = 0;
   }
-  // The matrix depends on the dispersion mask and the still-water depths
-  // (and on constants of the run): where neither changed since the last
-  // step, its coefficients and their factorisation are kept.
+  // Where nothing that the matrix is made of changed since the last step,
+  // its coefficients and their factorisation are kept.
   BcgWork* bcg = work ? &work->bcg : nullptr;
-  const std::array<float, 3> constants{RUN_PARAMS.DISP_A, RUN_PARAMS.EPS, l.DX};
-  const bool same = bcg && core_detail::FewerPasses() && bcg->factored &&
-                    bcg->factorConstants == constants && SameBytes(bcg->factorMask, maskd) &&
-                    SameBytes(bcg->factorDepth, l.HDISP);
+  const DispersionMatrixInputs inputs = DispersionMatrixInputsOf(l, maskd);
+  const bool same = bcg && bcg->factored && bcg->factorKey.Matches(inputs);
   if (same) {
     bcg->keepFactor = true;
   } else {
     COEFDISP(LAYERS, L, maskd);
   }
   POISSON_EQ(LAYERS, L, maskd, work);
-  if (bcg && bcg->factored && !same) {
-    bcg->factorMask = maskd;
-    bcg->factorDepth = l.HDISP;
-    bcg->factorConstants = constants;
-  }
+  if (bcg && bcg->factored && !same) bcg->factorKey.Keep(inputs);
   ADD_DISPER(LAYERS, L, maskd);
   const bool viscosity = BREAK(LAYERS, L, maskd);
   if (work) work->viscosity = viscosity;

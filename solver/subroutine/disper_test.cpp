@@ -276,7 +276,6 @@ TEST(BicgstabTest, KeptWorkGridsGiveTheFreshResult) {
 // row order: the solution, its residual and its iteration count are the
 // same bits on one thread and on several.
 TEST(BicgstabTest, SolutionDoesNotDependOnTheThreadCount) {
-  const long keep = core_detail::ParallelMinCells();
   struct Result {
     std::vector<float> x;
     float rnorm = 0;
@@ -285,14 +284,11 @@ TEST(BicgstabTest, SolutionDoesNotDependOnTheThreadCount) {
   const auto solve = [&](int threads) {
     System s = RandomSystem(300, 40, 5u);
     for (int j = 5; j <= 30; j += 7) s.mask(150 + j, j) = 0;  // holes across the blocks
-    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-    omp_set_num_threads(threads);
+    const testing::ScopedThreads guard(threads);
     float bnorm = 0;
     Result r;
     M1BCGS(s.C, s.W, s.S, s.E, s.N, s.b, s.x, 0.95f, 1e-6f, 1e-6f, 1e30f, bnorm, r.rnorm, s.mask,
            s.ni, s.nj, 1, 200, r.status);
-    omp_set_num_threads(1);
-    core_detail::ParallelMinCells() = keep;
     r.x.assign(s.x.begin(), s.x.end());
     return r;
   };
@@ -313,7 +309,6 @@ TEST(BicgstabTest, SolutionDoesNotDependOnTheThreadCount) {
 // the cells before it. Narrow rows, a last group of fewer rows, holes and
 // zero values outside the active cells are covered.
 TEST(BicgstabTest, PreconditionerSweepsGiveTheBitsOfThePlainLoops) {
-  const long keep = core_detail::ParallelMinCells();
   struct Size {
     int ni, nj;
   };
@@ -344,11 +339,10 @@ TEST(BicgstabTest, PreconditionerSweepsGiveTheBitsOfThePlainLoops) {
           if (s.mask(i, j) == 1)
             want(i, j) = (want(i, j) - s.E(i, j) * want(i + 1, j) - s.N(i, j) * want(i, j + 1)) *
                          piv(i, j);
-      core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-      omp_set_num_threads(threads);
-      MPSOLVE(piv, s.W, s.S, s.E, s.N, got, s.b, s.mask, size.ni, size.nj);
-      omp_set_num_threads(1);
-      core_detail::ParallelMinCells() = keep;
+      {
+        const testing::ScopedThreads guard(threads);
+        MPSOLVE(piv, s.W, s.S, s.E, s.N, got, s.b, s.mask, size.ni, size.nj);
+      }
       int differ = 0;
       for (int j = 1; j <= size.nj; ++j)
         for (int i = 1; i <= size.ni; ++i)
@@ -450,11 +444,19 @@ TEST_F(DispersionTest, PivotFailureKeepsTheFluxes) {
 // fluxes, levels and depths of the one that forms them every step, bit for
 // bit, on one and on three threads.
 TEST_F(DispersionTest, KeptFactorisationGivesTheResultsOfAFreshOne) {
-  const long keep = core_detail::ParallelMinCells();
-  const auto run = [&](bool fewer, int threads) {
+  // A core that forms the matrix and its factorisation every step.
+  class FreshFactorisationCore : public NumericalCore {
+   public:
+    void DISPER(LayerArray& LAYERS, int L, int n) override {
+      Work(L).bcg.factored = false;
+      NumericalCore::DISPER(LAYERS, L, n);
+    }
+  };
+  const auto run = [&](bool kept, int threads) {
     testing::ResetCoreParams();
     RUN_PARAMS.GX2 = 2.0f;
-    auto c = std::make_unique<SyntheticCase>();
+    auto c = kept ? std::make_unique<SyntheticCase>()
+                  : std::make_unique<SyntheticCase>(std::make_unique<FreshFactorisationCore>());
     LayerSetup s;
     s.imax = 40;
     s.jmax = 12;
@@ -470,19 +472,16 @@ TEST_F(DispersionTest, KeptFactorisationGivesTheResultsOfAFreshOne) {
       return static_cast<float>(x < 500.0 ? 0.4 * std::cos(x / 50.0) : 0.0);
     });
     c->Finish();
-    core_detail::FewerPasses() = fewer;
-    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-    omp_set_num_threads(threads);
+    const testing::ScopedThreads guard(threads);
     int changes = 0;
     for (int n = 0; n < 200; ++n) {
       const Mask before = l.MASK_DISP;
       c->Run(1);
       if (n > 0 && !std::equal(before.begin(), before.end(), l.MASK_DISP.begin())) ++changes;
     }
-    omp_set_num_threads(1);
-    core_detail::ParallelMinCells() = keep;
-    core_detail::FewerPasses() = true;
     EXPECT_GT(changes, 5);
+    const BcgWork* work = c->core.DispersiveWork(1);
+    EXPECT_TRUE(work != nullptr && (kept ? work->factorisations < 200 : work->factorisations == 200));
     return c;
   };
   const auto fresh = run(false, 1);
@@ -546,7 +545,10 @@ TEST_F(DispersionTest, FactorisationIsMadeAgainOnlyWhenTheMatrixChanges) {
   l.MASK_DISP2(15, 12) = 0;  // a cell of the mask
   EXPECT_EQ(correct(), 4);
   EXPECT_EQ(correct(), 4);
-  EXPECT_EQ(kept.bcg.solves, 8);
+  l.SPH6(12) *= 1.01f;  // a row factor
+  EXPECT_EQ(correct(), 5);
+  EXPECT_EQ(correct(), 5);
+  EXPECT_EQ(kept.bcg.solves, 10);
 }
 
 }  // namespace

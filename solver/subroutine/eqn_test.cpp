@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "solver/step_drivers.h"
 #include "solver/subroutine/core_test_support.h"
 #include "solver/subroutine/core_util.h"
 
@@ -484,7 +485,6 @@ TEST(RunningMaxRowTest, MovesExactlyTheCellsWithANewMaximum) {
 // A layer without velocity and pressure snapshots has no component and
 // pressure grids and reaches the same maxima.
 TEST_F(LinearTest, MaximaWithoutVelocityGridsEqualThoseWithGrids) {
-  const long keep = core_detail::ParallelMinCells();
   const auto run = [&](bool grids, int threads, bool snapshots = true) {
     testing::ResetCoreParams();
     auto c = std::make_unique<SyntheticCase>();
@@ -506,11 +506,8 @@ TEST_F(LinearTest, MaximaWithoutVelocityGridsEqualThoseWithGrids) {
     l.V.fill(-7.0f);
     l.HPR.fill(-7.0f);
     c->core.KeepVelocityGrids(1, grids);
-    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-    omp_set_num_threads(threads);
+    const testing::ScopedThreads guard(threads);
     c->Run(25);
-    omp_set_num_threads(1);
-    core_detail::ParallelMinCells() = keep;
     return c;
   };
   const auto bits = [](const auto& g) {
@@ -549,16 +546,23 @@ TEST_F(LinearTest, MaximaWithoutVelocityGridsEqualThoseWithGrids) {
   }
 }
 
-// The step with fewer passes (flux levels exchanged instead of copied, the
-// maxima of the level and the velocities formed in the rows of the linear
-// momentum step of layer 1) gives every grid of the separate passes bit
-// for bit: on a nest with land, from a full window and from a window that
-// grows, with and without the velocity grids, on one and on three threads.
-TEST_F(LinearTest, FewerPassesGiveTheResultsOfSeparatePasses) {
-  const long keep = core_detail::ParallelMinCells();
+// A core without the one-pass linear step: the drivers then run DZMAX,
+// MOMENT and VELOCITY of layer 1 as separate steps in their own order.
+class SeparateStepsCore : public NumericalCore {
+ public:
+  bool HasMomentVelocity() const override { return false; }
+};
+
+// The one-pass linear step of layer 1 (the maxima of the level and the
+// velocities formed in the rows of its momentum step) gives every grid of
+// the separate steps bit for bit: on a nest with land, from a full window
+// and from a window that grows, with and without the velocity grids, on
+// one and on three threads.
+TEST_F(LinearTest, OnePassLinearStepGivesTheResultsOfSeparateSteps) {
   const auto run = [&](bool fewer, bool fullWindow, bool grids, int threads) {
     testing::ResetCoreParams();
-    auto c = std::make_unique<SyntheticCase>();
+    auto c = fewer ? std::make_unique<SyntheticCase>()
+                   : std::make_unique<SyntheticCase>(std::make_unique<SeparateStepsCore>());
     LayerSetup parent;
     parent.imax = 30;
     parent.jmax = 24;
@@ -596,13 +600,9 @@ TEST_F(LinearTest, FewerPassesGiveTheResultsOfSeparatePasses) {
       top.JE = 15;
     }
     for (const int L : {1, 2}) c->core.KeepVelocityGrids(L, grids);
-    core_detail::FewerPasses() = fewer;
-    core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-    omp_set_num_threads(threads);
+    EXPECT_EQ(OnePassLinear(c->LAYERS, c->core), fewer && fullWindow);
+    const testing::ScopedThreads guard(threads);
     c->Run(40);
-    omp_set_num_threads(1);
-    core_detail::ParallelMinCells() = keep;
-    core_detail::FewerPasses() = true;
     return c;
   };
   const auto same = [](const auto& a, const auto& b) {

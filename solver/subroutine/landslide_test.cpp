@@ -226,22 +226,20 @@ TEST_F(LandslideTest, ForcingLaws) {
 // The limiter and the push of water touch the rows above and below; the
 // results are the same on one thread and on four.
 TEST_F(LandslideTest, ResultsDoNotDependOnThreads) {
-  const long threshold = core_detail::ParallelMinCells();
-  core_detail::ParallelMinCells() = 0;
   const auto run = [&](int threads, Grid& h, Grid& z) {
-    testing::WithThreads(threads, [&] {
+    {
+      const testing::ScopedThreads guard(threads, 0);
       SetUp();
       SyntheticCase c;
       BuildSlide(c);
       c.Run(80);
       h = c.LAYERS(1).H;
       z = c.LAYERS(1).Z;
-    });
+    }
   };
   Grid h1, z1, h4, z4;
   run(1, h1, z1);
   run(4, h4, z4);
-  core_detail::ParallelMinCells() = threshold;
   EXPECT_TRUE(std::equal(h1.begin(), h1.end(), h4.begin()));
   EXPECT_TRUE(std::equal(z1.begin(), z1.end(), z4.begin()));
 }

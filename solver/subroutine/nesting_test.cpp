@@ -166,10 +166,9 @@ TEST_F(NestingTest, BoundaryFluxesFromTheParent) {
 // A nonlinear, dispersive, two-layer run with wetting and drying gives the
 // same bits on one thread and on four.
 TEST_F(NestingTest, ResultsDoNotDependOnThreads) {
-  const long threshold = core_detail::ParallelMinCells();
-  core_detail::ParallelMinCells() = 0;  // thread even the small loops
   const auto run = [&](int threads, Grid& z1, Grid& z2, Levels& m2) {
-    testing::WithThreads(threads, [&] {
+    {
+      const testing::ScopedThreads guard(threads, 0);  // thread even the small loops
       testing::ResetCoreParams();
       RUN_PARAMS.EPS = 0.001f;
       RUN_PARAMS.INUND_LIMIT = -10.0f;
@@ -211,13 +210,12 @@ TEST_F(NestingTest, ResultsDoNotDependOnThreads) {
       z1 = c.LAYERS(1).Z;
       z2 = c.LAYERS(2).Z;
       m2 = c.LAYERS(2).M;
-    });
+    }
   };
   Grid a1, a2, b1, b2;
   Levels am, bm;
   run(1, a1, a2, am);
   run(4, b1, b2, bm);
-  core_detail::ParallelMinCells() = threshold;
   ASSERT_EQ(a1.size(), b1.size());
   EXPECT_TRUE(std::equal(a1.begin(), a1.end(), b1.begin()));
   EXPECT_TRUE(std::equal(a2.begin(), a2.end(), b2.begin()));

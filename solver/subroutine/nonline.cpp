@@ -162,35 +162,22 @@ TIDEMILL_ROW_KERNEL void YQuotients(const float* __restrict d, const float* __re
 
 namespace core_detail {
 
-// The first-order advection terms (own direction plus cross direction) of
-// the faces lo..hi of a row whose stencils need neither the rules of the
-// grid edges nor a higher-order form (no face of the layer is flagged for
-// one). Each branch of FirstOrder is formed and the one that applies is
-// selected, so the loop runs as a vector loop; the values are those of
-// AdvXOwnRow + AdvXCrossRows (x faces) or AdvYOwnRows + AdvYCrossRow (y
-// faces) bit for bit. A stencil gives, for each face of the row, its
-// quotient and the quotient, depth and front state of its upstream face
-// for a positive and for a negative flow: row pointers shifted by one
-// face along the row, or the rows below and above. `flow` is the flux of
-// the own direction at the face, `crossFlow` the mean flux of the other.
-struct FirstOrderStencil {
-  const float* q;      // quotient of the centre face
-  const float* qLo;    // of the upstream face for a positive flow
-  const float* qHi;    // of the upstream face for a negative flow
-  const float* dLo;    // depths of those faces
-  const float* dHi;
-  const std::int32_t* fLo;  // front states of those faces
-  const std::int32_t* fHi;
+// Face i of a first-order stencil, as FirstOrderForm reads it (offset -1
+// the upstream face of a positive flow, 1 that of a negative one).
+struct FirstOrderStencilAt {
+  const FirstOrderStencil& s;
+  int i;
+  float eps;
+  [[gnu::always_inline]] bool usable(int o) const { return (o < 0 ? s.dLo : s.dHi)[i] > eps; }
+  [[gnu::always_inline]] std::int32_t F(int o) const { return (o < 0 ? s.fLo : s.fHi)[i]; }
+  [[gnu::always_inline]] float Q1(int o) const {
+    return (o < 0 ? s.qLo : o > 0 ? s.qHi : s.q)[i];
+  }
 };
 
-[[gnu::always_inline]] inline float FirstOrderSelect(const FirstOrderStencil& s, int i, bool positive, float kappa,
-                              float eps) {
-  const float r = positive ? kappa * s.q[i] : -kappa * s.q[i];
-  const bool useLo = (s.dLo[i] > eps) & (s.fLo[i] == 0);
-  const bool useHi = (s.dHi[i] > eps) & (s.fHi[i] == 0);
-  const float rLo = r - kappa * s.qLo[i];
-  const float rHi = r + kappa * s.qHi[i];
-  return positive ? (useLo ? rLo : r) : (useHi ? rHi : r);
+[[gnu::always_inline]] inline float FirstOrderSelect(const FirstOrderStencil& s, int i,
+                                                     bool positive, float kappa, float eps) {
+  return FirstOrderForm(FirstOrderStencilAt{s, i, eps}, positive, kappa);
 }
 
 TIDEMILL_ROW_KERNEL void FirstOrderFaces(const FirstOrderStencil& own, const FirstOrderStencil& cross,
@@ -205,46 +192,25 @@ TIDEMILL_ROW_KERNEL void FirstOrderFaces(const FirstOrderStencil& own, const Fir
   }
 }
 
-// One term of a face by the scheme's form where its stencil allows it and
-// by the first-order form elsewhere (the conditions of HigherOrder, `Own`
-// selecting those of an own-direction term): every candidate is formed and
-// the one that applies selected, so that a row of them runs as a vector
-// loop. Each candidate keeps the order of operations of HigherOrder.
+// The stencil of face i of a row, as HigherOrderForm reads it.
+struct HigherOrderStencilAt {
+  const HigherOrderStencil& s;
+  int i;
+  float eps;
+  [[gnu::always_inline]] bool usable(int o) const { return s.d[o + 3][i] > eps; }
+  [[gnu::always_inline]] int A(int o) const { return int{s.a[o + 3][i]}; }
+  [[gnu::always_inline]] float Q1(int o) const { return s.q1[o + 2][i]; }
+  [[gnu::always_inline]] float Q2(int o) const { return s.q2[o + 2][i]; }
+};
+
+// One term of face i: the scheme's form where its stencil allows it, the
+// first-order form elsewhere.
 template <int Scheme, bool Own>
 [[gnu::always_inline]] inline float HigherOrderSelect(const HigherOrderStencil& s, int i,
                                                       bool positive, float kappa, float eps) {
   const FirstOrderStencil first{s.q1[2], s.q1[1], s.q1[3], s.d[2], s.d[4], s.f[2], s.f[4]};
   const float r = FirstOrderSelect(first, i, positive, kappa, eps);
-  const auto usable = [&](int o) __attribute__((always_inline)) { return s.d[o + 3][i] > eps; };
-  const auto flag = [&](int o) __attribute__((always_inline)) { return int{s.a[o + 3][i]}; };
-  const auto sum = [&](int lo, int hi) __attribute__((always_inline)) {
-    int n = 0;
-    for (int o = lo; o <= hi; ++o) n += flag(o);
-    return n;
-  };
-  const auto q1 = [&](int o) __attribute__((always_inline)) { return s.q1[o + 2][i]; };
-  const auto q2 = [&](int o) __attribute__((always_inline)) { return s.q2[o + 2][i]; };
-  if constexpr (Scheme == 1) {
-    const bool ok = usable(-1) & usable(1) & (Own ? flag(-1) + flag(1) == 2 : sum(-2, 2) == 5);
-    const float h = kappa * (q1(1) - q1(-1)) / 2.0f;
-    return ok ? h : r;
-  } else if constexpr (Scheme == 2) {
-    const bool okLo =
-        usable(-2) & usable(-1) & (Own ? flag(-2) + flag(0) == 2 : sum(-3, 1) == 5);
-    const bool okHi = usable(1) & usable(2) & (Own ? flag(0) + flag(2) == 2 : sum(-1, 3) == 5);
-    const float hLo = kappa * (3.0f * q2(0) - 4.0f * q2(-1) + q2(-2)) / 2.0f;
-    const float hHi = kappa * (-q2(2) + 4.0f * q2(1) - 3.0f * q2(0)) / 2.0f;
-    return positive ? (okLo ? hLo : r) : (okHi ? hHi : r);
-  } else {
-    static_assert(Scheme == 3);
-    const bool okLo = usable(-2) & usable(-1) & usable(1) &
-                      (Own ? flag(-2) + flag(0) + flag(1) == 3 : sum(-3, 1) == 5);
-    const bool okHi = usable(-1) & usable(1) & usable(2) &
-                      (Own ? flag(-1) + flag(0) + flag(2) == 3 : sum(-2, 3) == 6);
-    const float hLo = kappa * (2.0f * q2(1) + 3.0f * q2(0) - 6.0f * q2(-1) + q2(-2)) / 6.0f;
-    const float hHi = kappa * (-q2(2) + 6.0f * q2(1) - 3.0f * q2(0) - 2.0f * q2(-1)) / 6.0f;
-    return positive ? (okLo ? hLo : r) : (okHi ? hHi : r);
-  }
+  return HigherOrderForm<Scheme, Own>(HigherOrderStencilAt{s, i, eps}, positive, kappa, r);
 }
 
 template <int Scheme>
@@ -549,7 +515,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   // Face lists are made only where more than the water's own flux rows
   // reads them: the landslide and debris layers and the seawalls. Without
   // those the rows take their face values straight from the cells.
-  const bool directRows = !landslide && !debris && l.NSEAWALL == 0 && core_detail::DirectFaceRows();
+  const bool directRows = !landslide && !debris && l.NSEAWALL == 0;
   if (!directRows) {
     xl.Prepare(imax, jmax, true);
     yl.Prepare(imax, jmax, false);
@@ -785,7 +751,6 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
   // of the layer is flagged for a higher-order form (the flags are set only
   // on dispersive layers) or the scheme has none, else the loop of the
   // layer's scheme.
-  const bool vectorRows = core_detail::VectorAdvectionRows();
   const bool higherOrderRows = advMask && adv.scheme >= 1 && adv.scheme <= 3;
   const float rhoEx = rhoRatio;
   // Eddy viscosity terms vx + vy of the x faces lo..hi of row j (deep
@@ -896,7 +861,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       const float* nb = Row0(l.N, j - 1, 1);
       for (int i = i1; i <= i2; ++i) nbar[i] = 0.25f * (nj[i] + nj[i + 1] + nb[i] + nb[i + 1]);
       int lo = std::max(i1, 2), hi = std::min(i2, imax - 2);
-      if (!vectorRows || j < 2 || j > jmax - 2 || lo > hi) {
+      if (j < 2 || j > jmax - 2 || lo > hi) {
         lo = i2 + 1;
         hi = i2;
       } else if (higherOrderRows) {
@@ -957,7 +922,7 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
       const float* ma = Row0(l.M, j + 1, 1);
       for (int i = i1; i <= i2; ++i) mbar[i] = 0.25f * (mj[i] + ma[i] + mj[i - 1] + ma[i - 1]);
       int lo = std::max(i1, 2), hi = std::min(i2, imax - 1);
-      if (!vectorRows || j < 2 || j > jmax - 2 || lo > hi) {
+      if (j < 2 || j > jmax - 2 || lo > hi) {
         lo = i2 + 1;
         hi = i2;
       } else if (higherOrderRows) {

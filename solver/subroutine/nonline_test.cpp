@@ -113,9 +113,10 @@ TEST_F(NonlinearTest, LakeAtRestKeepsStill) {
 // A hump of water on a sloping basin floor that floods its shores: the
 // fluxes and levels after 60 steps, run on `threads` threads, with the
 // dispersive correction (whose layers flag faces for the higher-order
-// advection forms) when asked.
-std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool dispersive = false) {
-  const long keep = core_detail::ParallelMinCells();
+// advection forms) when asked, and with a seawall far up the dry rim, which
+// no water reaches, when asked.
+std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool dispersive = false,
+                                  bool dryWall = false) {
   testing::ResetCoreParams();
   RUN_PARAMS.EPS = 0.01f;
   RUN_PARAMS.INUND_LIMIT = -20.0f;
@@ -143,12 +144,19 @@ std::vector<float> RunHumpOnBeach(int scheme, float eddy, int threads, bool disp
   for (int j = 1; j <= l.JMAX; ++j)
     for (int i = 1; i <= l.IMAX; ++i)
       if (l.H(i, j) < RUN_PARAMS.EPS) l.Z(i, j) = std::max(l.Z(i, j), -l.H(i, j));
+  if (dryWall) {
+    // Between cells (2, 2) and (3, 2), some 18 m above the datum.
+    l.NSEAWALL = 1;
+    l.SEAWALL.X(1) = 2;
+    l.SEAWALL.Y(1) = 2;
+    l.SEAWALL.DIR(1) = 1;
+    l.SEAWALL.HEIGHT(1) = 1000.0f;
+  }
   c.Finish();
-  core_detail::ParallelMinCells() = threads > 1 ? 1 : keep;
-  omp_set_num_threads(threads);
-  c.Run(60);
-  omp_set_num_threads(1);
-  core_detail::ParallelMinCells() = keep;
+  {
+    const testing::ScopedThreads guard(threads);
+    c.Run(60);
+  }
   std::vector<float> r(l.M.begin(), l.M.end());
   r.insert(r.end(), l.N.begin(), l.N.end());
   r.insert(r.end(), l.Z.begin(), l.Z.end());
@@ -175,16 +183,12 @@ TEST_F(NonlinearTest, FluxesDoNotDependOnTheThreadCount) {
   }
 }
 
-// The vector advection rows (first order, and each higher-order scheme on
-// a dispersive layer) give the fluxes of the face-by-face stencils, and
-// face rows taken straight from the cells those gathered from the face
-// lists, bit for bit: across wet and dry fronts, with flows of both signs,
-// near the grid edges, with and without eddy viscosity, on one and on
-// several threads.
-TEST_F(NonlinearTest, FaceRowsFromCellsAndVectorRowsEqualFaceLists) {
-  struct Mode {
-    bool direct, vectorRows;
-  };
+// A layer with seawalls takes its face values from the face lists, one
+// without from the cells: a wall that no water reaches changes no bit of
+// the fluxes and levels (first order and each higher-order scheme on a
+// dispersive layer, across wet and dry fronts, with flows of both signs,
+// with and without eddy viscosity), on one and on several threads.
+TEST_F(NonlinearTest, FaceRowsFromCellsEqualFaceLists) {
   struct Case {
     int scheme;
     float eddy;
@@ -194,18 +198,129 @@ TEST_F(NonlinearTest, FaceRowsFromCellsAndVectorRowsEqualFaceLists) {
                        Case{2, 0.5f, true}, Case{3, 0.0f, true}, Case{0, 0.0f, true}}) {
     SCOPED_TRACE(k.scheme);
     SCOPED_TRACE(k.eddy);
-    core_detail::DirectFaceRows() = false;
-    core_detail::VectorAdvectionRows() = false;
-    const std::vector<float> lists = RunHumpOnBeach(k.scheme, k.eddy, 1, k.dispersive);
-    for (const Mode m : {Mode{true, false}, Mode{false, true}, Mode{true, true}}) {
-      core_detail::DirectFaceRows() = m.direct;
-      core_detail::VectorAdvectionRows() = m.vectorRows;
-      for (const int threads : {1, 3})
-        EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive)))
-            << m.direct << m.vectorRows << threads;
+    const std::vector<float> lists = RunHumpOnBeach(k.scheme, k.eddy, 1, k.dispersive, true);
+    for (const int threads : {1, 3}) {
+      EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive)))
+          << threads;
+      EXPECT_TRUE(SameBits(lists, RunHumpOnBeach(k.scheme, k.eddy, threads, k.dispersive, true)))
+          << threads;
     }
-    core_detail::DirectFaceRows() = true;
-    core_detail::VectorAdvectionRows() = true;
+  }
+}
+
+// The vector loops of the first-order advection terms and of the centred,
+// second- and third-order ones give each face the bits of the face-by-face
+// stencils (own plus cross term, first order where a stencil does not
+// allow the scheme's form), for x and y faces, on random face rows:
+// shallow faces, unflagged faces, fronts, faces without an entry and flows
+// of both signs.
+TEST_F(NonlinearTest, VectorAdvectionRowsEqualTheFaceStencils) {
+  RUN_PARAMS.EPS = 0.01f;
+  SyntheticCase c;
+  LayerSetup s;
+  s.imax = 45;
+  s.jmax = 12;
+  s.nonlinear = 1;
+  s.spherical = true;  // rows of different factors
+  s.yg = 30.0f;
+  s.dx = 1.0f;
+  c.Create({s});
+  c.Finish();
+  LAYER& l = c.LAYERS(1);
+  const float eps = RUN_PARAMS.EPS, scale = RUN_PARAMS.SCALE, zero = RUN_PARAMS.ZERO;
+  std::mt19937 gen(5u);
+  std::uniform_real_distribution<float> u(-3.0f, 3.0f), deep(0.1f, 6.0f), shallow(0.0f, 0.02f);
+  const int lo = -3, hi = l.IMAX + 3;
+  const std::size_t width = static_cast<std::size_t>(hi - lo + 1);
+  struct Store {
+    std::vector<float> d, dn, qo, q1, q2;
+    std::vector<std::int8_t> a;
+    std::vector<std::int32_t> f;
+    FaceRow row;
+  };
+  std::vector<Store> store(7);
+  for (Store& r : store) {
+    for (auto* v : {&r.d, &r.dn, &r.qo, &r.q1, &r.q2}) v->resize(width);
+    r.a.resize(width);
+    r.f.resize(width);
+    for (std::size_t k = 0; k < width; ++k) {
+      r.d[k] = gen() % 5 == 0 ? shallow(gen) : deep(gen);
+      r.dn[k] = r.d[k];
+      r.qo[k] = u(gen);
+      r.q1[k] = u(gen);
+      r.q2[k] = u(gen);
+      r.a[k] = gen() % 6 == 0 ? 0 : 1;
+      const unsigned f = gen() % 12;
+      r.f[k] = f == 0 ? -99 : f == 1 ? 1 : f == 2 ? 2 : 0;
+    }
+    r.row = {r.d.data() - lo, r.dn.data() - lo, r.qo.data() - lo, r.q1.data() - lo,
+             r.q2.data() - lo, r.a.data() - lo, r.f.data() - lo};
+  }
+  for (float& v : l.M) v = u(gen);
+  for (float& v : l.N) v = u(gen);
+  std::vector<float> crossFlow(width), got(width), want(width);
+  for (float& v : crossFlow) v = u(gen);
+  const float* cross = crossFlow.data() - lo;
+  FaceLists unused;
+  const int j = 5;
+  for (int scheme = 0; scheme <= 3; ++scheme) {
+    SCOPED_TRACE(scheme);
+    const core_detail::AdvSource adv{l, l.M, l.N, l.D, unused, unused, scheme};
+    for (const bool xFaces : {true, false}) {
+      SCOPED_TRACE(xFaces ? "x faces" : "y faces");
+      const FaceRow* rows[7];
+      for (int o = 0; o < 7; ++o) rows[o] = &store[static_cast<std::size_t>(o)].row;
+      const FaceRow* yRows[7] = {nullptr, rows[1], rows[2], rows[3], rows[4], rows[5], nullptr};
+      const FaceRow& row = *rows[3];
+      const int i1 = 2, i2 = xFaces ? l.IMAX - 2 : l.IMAX - 1;
+      const float* flow = xFaces ? core_detail::Row0(l.M, j, 1) : core_detail::Row0(l.N, j, 1);
+      const float kappa = xFaces ? l.SPH1(j) : 0.5f * (l.SPH1(j) + l.SPH1(j + 1));
+      float* g = got.data() - lo;
+      const FaceRow &below = *rows[2], &above = *rows[4];
+      // The stencil along the row and the one across it, for a positive
+      // flow reaching back one face (or row), for a negative one forward.
+      const core_detail::FirstOrderStencil along{xFaces ? row.qo : row.q1,
+                                                 (xFaces ? row.qo : row.q1) - 1,
+                                                 (xFaces ? row.qo : row.q1) + 1,
+                                                 row.d - 1, row.d + 1, row.f - 1, row.f + 1};
+      const core_detail::FirstOrderStencil across{xFaces ? row.q1 : row.qo,
+                                                  xFaces ? below.q1 : below.qo,
+                                                  xFaces ? above.q1 : above.qo,
+                                                  below.d, above.d, below.f, above.f};
+      if (scheme == 0) {
+        core_detail::FirstOrderFaces(xFaces ? along : across, xFaces ? across : along, row, flow,
+                                     cross, kappa, scale, eps, zero, i1, i2, g);
+      } else if (xFaces) {
+        core_detail::HigherOrderFaces(
+            scheme, core_detail::AlongRow(row, &FaceRow::qo, &FaceRow::qo),
+            core_detail::AcrossRows(rows, &FaceRow::q1, &FaceRow::q2), row, flow, cross, kappa,
+            scale, eps, zero, i1, i2, g);
+      } else {
+        core_detail::HigherOrderFaces(
+            scheme, core_detail::AcrossRows(yRows, &FaceRow::qo, &FaceRow::qo),
+            core_detail::AlongRow(row, &FaceRow::q1, &FaceRow::q1), row, flow, cross, kappa,
+            scale, eps, zero, i1, i2, g);
+      }
+      core_detail::WithScheme(scheme, [&](auto k) {
+        for (int i = i1; i <= i2; ++i) {
+          float& w = want[static_cast<std::size_t>(i - lo)];
+          w = zero;
+          if (row.f[i] == -99 || !(row.d[i] >= eps)) continue;
+          w = xFaces ? core_detail::AdvXOwnRow<k()>(adv, row, i, j) +
+                           core_detail::AdvXCrossRows<k()>(adv, rows, i, j, cross[i])
+                     : core_detail::AdvYOwnRows<k()>(adv, yRows + 1, i, j) +
+                           core_detail::AdvYCrossRow<k()>(adv, row, i, j, cross[i]);
+        }
+      });
+      int differ = 0, higher = 0;
+      for (int i = i1; i <= i2; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - lo);
+        if (std::memcmp(&got[k], &want[k], sizeof(float)) != 0) ++differ;
+        if (want[k] != zero) ++higher;
+      }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(higher, (i2 - i1) / 2);
+    }
   }
 }
 
