@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame_controller.h"
 #include "transfer/quilla_import.h"
@@ -70,6 +71,13 @@ bool ImportTerrainControlPoints(CMainFrameController& controller, int surface) {
   controller.RefreshPanes();
   controller.NotifyDataModified();
   controller.InvalidateView();
+  // The points are not drawn unless the view shows control points: the
+  // user is told what was read.
+  static const char* const kSurfaceNames[] = {"地表面標高", "すべり面標高", "不安定土塊厚さ"};
+  platform::ShowMessageBox(platform::Format("%s の Control Point を %d 点読み込みました。", kSurfaceNames[surface],
+                                            field->GetControlPointCount()),
+                           CMainFrameController::kAppTitle, platform::MsgButtons::Ok,
+                           platform::MsgIcon::Information);
   return true;
 }
 

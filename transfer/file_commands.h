@@ -22,7 +22,8 @@ bool SaveInFormat(CMainFrameController& controller, std::int32_t selector);
 // (1228 when older saves start, 1227 when they end).
 void ToggleSaveFormat(COrbeckDoc& doc);
 
-// Control points of a text file into surface 0, 1 or 2. True when read.
+// Control points of a text file into surface 0, 1 or 2, and a box that
+// says how many were read. True when read.
 bool ImportTerrainControlPoints(CMainFrameController& controller, int surface);
 // A mesh data file into surface 0, 1 or 2 after the size check; a read
 // that fails after the check shows message 1001. True when read.

@@ -408,8 +408,17 @@ TEST(TerrainImports, MeshAndControlPointsLandOnTheChosenSurface) {
   ASSERT_TRUE(ImportTerrainControlPoints(s.controller, 2));
   EXPECT_EQ(s.doc.GetField(2).GetControlPointCount(), 2);
   EXPECT_TRUE(s.doc.IsModified());
+  // The import says what it read.
+  ASSERT_EQ(hook.Shown().size(), 3u);
+  EXPECT_EQ(hook.Shown()[2].text, "不安定土塊厚さ の Control Point を 2 点読み込みました。");
+  EXPECT_EQ(hook.Shown()[2].icon, platform::MsgIcon::Information);
+  std::ofstream(points) << "1 2 3\n4 5 6\n7 8 9\n";
+  ASSERT_TRUE(ImportTerrainControlPoints(s.controller, 0));
+  ASSERT_EQ(hook.Shown().size(), 4u);
+  EXPECT_EQ(hook.Shown()[3].text, "地表面標高 の Control Point を 3 点読み込みました。");
   s.window.openAnswer.reset();
   EXPECT_FALSE(ImportTerrainControlPoints(s.controller, 2));
+  EXPECT_EQ(hook.Shown().size(), 4u);  // nothing chosen: no box
 }
 
 TEST(JpegExport, CapturesTheViewAreaAndRestoresTheSetting) {

@@ -15,6 +15,7 @@ namespace output_set {
 namespace {
 
 constexpr std::size_t kShownBytes = 25;
+constexpr const char* kOutputBoxCaption = "地すべり・津波統合シミュレーション  Selvora";
 
 void ShowStep(CControlStates& st, int id, int value) {
   st.SetText(id, value > 0 ? FormatDecimals(value, 0) : "");
@@ -35,6 +36,18 @@ void CorrectSteps(int& first, int& last) {
   if (first <= 0) first = 0;
   if (last <= 0) last = 0;
   if (last < first && first > 0 && last > 0) SwapInt(first, last);
+}
+
+// Pictures, a movie or text files chosen without an output path would
+// never be written: OK is refused and says what is missing, rather than
+// dropping the choice.
+std::optional<platform::MessageBoxRequest> MissingPathBox(const std::string& path, bool anyChosen) {
+  if (!path.empty() || !anyChosen) return std::nullopt;
+  platform::MessageBoxRequest box;
+  box.text = LoadMessageText(1210, 0) + "\n" + kMissingPathHint;
+  box.caption = kOutputBoxCaption;
+  box.icon = platform::MsgIcon::Warning;
+  return box;
 }
 
 }  // namespace
@@ -143,6 +156,7 @@ std::optional<platform::MessageBoxRequest> CTsunamiOutputModel::Store(CDataOutpu
   s.lastOutputStep = last;
   s.resultWaitTime = RoundToDecimals(st.Number(kWaitTime), 2);
   if (s.resultWaitTime < 0.0) s.resultWaitTime = 0.0;
+  if (auto box = MissingPathBox(s.outputFolder, st.Checked(kJpeg) || st.Checked(kAvi))) return box;
   if (s.outputFolder.empty()) {
     s.itemThicknessValue = s.itemThicknessGraph = s.itemVelocityU = s.itemVelocityV = 0;
     s.itemJpeg = s.itemAvi = s.itemVelocityUVBar = 0;
@@ -308,6 +322,9 @@ std::optional<platform::MessageBoxRequest> CLandslideOutputModel::Store(CDataOut
   s.minTimeUnit = (m_nUnitSelection >= 0 && m_nUnitSelection <= 2) ? m_nUnitSelection : 0;
   double newPeriod = st.Number(kPeriod) * TimeUnitFactor(s.minTimeUnit);
   if (!(newPeriod >= 1.0)) newPeriod = 1.0;
+  bool anyChosen = false;
+  for (int id : {kValueText, kGraphText, kUText, kVText, kUVBarText, kJpeg, kAvi}) anyChosen |= st.Checked(id);
+  if (auto box = MissingPathBox(s.outputFolder, anyChosen)) return box;
   if (s.outputFolder.empty()) {
     s.itemThicknessValue = s.itemThicknessGraph = s.itemVelocityU = s.itemVelocityV = 0;
     s.itemJpeg = s.itemAvi = s.itemVelocityUVBar = 0;

@@ -2,7 +2,8 @@
 // of analysis modes 1 and 2 (CDialogCalcStepTsunami) and the landslide
 // one of mode 0 (CDialogCalcStepSet). Both edit a working copy of the
 // case's output settings and refuse nothing silently: bad steps are
-// corrected, refused entries keep the dialog open with a message.
+// corrected, refused entries keep the dialog open with a message (output
+// files ticked without an output path among them).
 #pragma once
 
 #include <optional>
@@ -66,6 +67,10 @@ enum : int {
   kClearSaveFolder = 1135,
 };
 
+// The second line of the box that refuses output files chosen without an
+// output path (the first is message 1210).
+inline constexpr const char* kMissingPathHint = "出力先フォルダおよびファイル名の接頭語を指定してください。";
+
 // "(sec)", "(min)", "(hour)" and their factors 1, 60, 3600.
 const char* TimeUnitText(int unit);
 double TimeUnitFactor(int unit);
@@ -94,7 +99,8 @@ class CTsunamiOutputModel {
   // The explanation of the file names for the current controls.
   std::string Explanation() const;
   // OK: the controls into the record and the drawing content; a refused
-  // output folder gives the message and changes nothing.
+  // output folder, or pictures ticked without an output path, give the
+  // message and change nothing.
   std::optional<platform::MessageBoxRequest> Store(CDataOutputSetting& s, int& drawContent) const;
 
   CControlStates m_states;

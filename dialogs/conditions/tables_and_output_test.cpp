@@ -195,14 +195,12 @@ TEST(OutputSettings, TsunamiCorrectionsAndPath) {
     m.m_states.SetText(kFirstStep, c.first);
     m.m_states.SetText(kLastStep, c.last);
     m.m_states.SetText(kWaitTime, c.wait);
-    m.m_states.SetCheck(kJpeg, true);
     int content = -1;
     ASSERT_FALSE(m.Store(s, content));
     EXPECT_EQ(s.firstOutputStep, c.storedFirst);
     EXPECT_EQ(s.lastOutputStep, c.storedLast);
     EXPECT_DOUBLE_EQ(s.resultWaitTime, c.storedWait);
-    EXPECT_EQ(s.itemJpeg, 0);  // no output path
-    EXPECT_EQ(content, 1);     // the hidden radios hand back what came in
+    EXPECT_EQ(content, 1);  // the hidden radios hand back what came in
   }
   CTsunamiOutputModel m;
   CDataOutputSetting s;
@@ -227,6 +225,64 @@ TEST(OutputSettings, TsunamiCorrectionsAndPath) {
   EXPECT_EQ(SuggestedPrefixName("/out/run.a", "", true), "run.a");
   EXPECT_EQ(SuggestedPrefixName("/out/run.a", "", false), "run");
   EXPECT_EQ(PrefixFolder("/run1"), "/");
+}
+
+// A picture or movie ticked without an output path is refused at OK with
+// a message saying what is missing; nothing is stored and the tick stays.
+// Without a tick an empty path is fine and stored items are cleared.
+TEST(OutputSettings, OutputFilesWithoutAPathAreRefusedNotDropped) {
+  using namespace output_set;
+  const std::string missing = LoadMessageText(1210, 0) + "\n" + kMissingPathHint;
+  struct Case {
+    std::vector<int> ticked;
+    const char* path;
+    bool refused;
+  } cases[] = {
+      {{kAvi}, "", true},
+      {{kJpeg}, "", true},
+      {{kJpeg, kAvi}, "", true},
+      {{}, "", false},
+      {{kAvi}, "/tmp/cases/run1", false},
+  };
+  for (const Case& c : cases) {
+    CTsunamiOutputModel m;
+    CDataOutputSetting s;
+    s.itemThicknessValue = 1;
+    m.Load(s, 0);
+    m.m_states.SetText(kPathLabel, c.path);
+    for (int id : c.ticked) m.m_states.SetCheck(id, true);
+    m.m_states.SetText(kNote, "typed");
+    const CDataOutputSetting before = s;
+    int content = 2;
+    const auto box = m.Store(s, content);
+    ASSERT_EQ(box.has_value(), c.refused) << c.path << c.ticked.size();
+    if (box) {
+      EXPECT_EQ(box->text, missing);
+      EXPECT_EQ(box->icon, platform::MsgIcon::Warning);
+      EXPECT_EQ(s.comment, before.comment);
+      EXPECT_EQ(content, 2);
+      for (int id : c.ticked) EXPECT_TRUE(m.m_states.Checked(id));
+    } else {
+      EXPECT_EQ(s.comment, "typed");
+      EXPECT_EQ(s.itemAvi, *c.path != '\0' ? 1 : 0);
+      EXPECT_EQ(s.itemThicknessValue, *c.path != '\0' ? 1 : 0);
+    }
+  }
+  // The landslide dialog: its text files count as well.
+  for (int id : {kValueText, kUVBarText, kAvi}) {
+    CLandslideOutputModel m;
+    CDataOutputSetting s;
+    s.saveResults = 0;
+    m.Load(s);
+    m.m_states.SetCheck(id, true);
+    double period = 77;
+    const auto box = m.Store(s, period);
+    ASSERT_TRUE(box) << id;
+    EXPECT_EQ(box->text, missing);
+    EXPECT_EQ(period, 77);
+    m.m_states.SetText(kPathLabel, "/tmp/cases/run1");
+    ASSERT_FALSE(m.Store(s, period)) << id;
+  }
 }
 
 TEST(OutputSettings, ExplanationTexts) {

@@ -21,6 +21,27 @@ std::int64_t NodesOf(const std::string& text) {
   return static_cast<std::int64_t>(std::clamp(v, -1e9, 1e9)) + 1;
 }
 
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+// A coordinate field's value when it holds a number within the coordinate
+// limits.
+std::optional<double> Coordinate(const std::string& text) {
+  const auto v = platform::ParseDouble(text);
+  if (!v || !InRange(*v, -CCalcAreaModel::kCoordLimit, CCalcAreaModel::kCoordLimit)) return std::nullopt;
+  return v;
+}
+
+// The meshes that one direction's extent and pitch stand for, as its count
+// field shows them.
+std::string CountText(const std::string& lo, const std::string& hi, const std::string& pitch) {
+  const auto a = Coordinate(lo), b = Coordinate(hi);
+  const auto p = platform::ParseDouble(pitch);
+  if (!a || !b || !p || !(std::fabs(*p) <= CCalcAreaModel::kCoordLimit)) return std::string();
+  const double d = RoundToDecimals(*p, 3);
+  if (d == 0.0) return "0";
+  return Fixed(std::fabs((RoundToDecimals(*b, 3) - RoundToDecimals(*a, 3)) / d), 0);
+}
+
 }  // namespace
 
 CalcAreaEdits CCalcAreaModel::InitialEdits(const CDataCalcArea& a) {
@@ -37,13 +58,8 @@ CalcAreaEdits CCalcAreaModel::InitialEdits(const CDataCalcArea& a) {
 }
 
 void CCalcAreaModel::RecountMeshes(CalcAreaEdits& e) {
-  const double x0 = RoundToDecimals(FieldValue(e.xmin), 3), x1 = RoundToDecimals(FieldValue(e.xmax), 3);
-  const double y0 = RoundToDecimals(FieldValue(e.ymin), 3), y1 = RoundToDecimals(FieldValue(e.ymax), 3);
-  const double px = RoundToDecimals(FieldValue(e.dx), 3), py = RoundToDecimals(FieldValue(e.dy), 3);
-  const double cx = px == 0.0 ? 0.0 : std::fabs((x1 - x0) / px);
-  const double cy = py == 0.0 ? 0.0 : std::fabs((y1 - y0) / py);
-  e.countX = Fixed(cx, 0);
-  e.countY = Fixed(cy, 0);
+  e.countX = CountText(e.xmin, e.xmax, e.dx);
+  e.countY = CountText(e.ymin, e.ymax, e.dy);
 }
 
 CDataCalcArea CCalcAreaModel::AreaFromEdits(const CalcAreaEdits& e, const CDataCalcArea& start) {
@@ -67,13 +83,15 @@ CDataCalcArea CCalcAreaModel::AreaFromEdits(const CalcAreaEdits& e, const CDataC
 }
 
 std::optional<std::string> CCalcAreaModel::CheckEdits(const CalcAreaEdits& e) {
-  const auto inRange = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-  if (!inRange(FieldValue(e.xmin), -kCoordLimit, kCoordLimit) ||
-      !inRange(FieldValue(e.ymin), -kCoordLimit, kCoordLimit))
+  if (!Coordinate(e.xmin) || !Coordinate(e.ymin))
     return platform::Format("(Min) Value range is %.3f to %.3f.", -kCoordLimit, kCoordLimit);
-  if (!inRange(FieldValue(e.xmax), -kCoordLimit, kCoordLimit) ||
-      !inRange(FieldValue(e.ymax), -kCoordLimit, kCoordLimit))
+  if (!Coordinate(e.xmax) || !Coordinate(e.ymax))
     return platform::Format("(Max) Value range is %.3f to %.3f.", -kCoordLimit, kCoordLimit);
+  // A pitch that is no number is named as such; a zero pitch shows no
+  // meshes and so fails on the count below.
+  const auto px = platform::ParseDouble(e.dx), py = platform::ParseDouble(e.dy);
+  const std::string pitchMessage = platform::Format("(Pitch) Value range is 0.001 to %.3f.", kCoordLimit);
+  if (!px || !py) return pitchMessage;
   const std::int64_t nx = NodesOf(e.countX), ny = NodesOf(e.countY);
   if (nx < kNodeMin || nx > kNodeMax || ny < kNodeMin || ny > kNodeMax)
     return std::string("(Mesh Count) Value range is 2 to 9999.");
@@ -82,8 +100,15 @@ std::optional<std::string> CCalcAreaModel::CheckEdits(const CalcAreaEdits& e) {
   if (nx * ny > kMaxCalcAreaNodes)
     return platform::Format("(Mesh Count) The number of nodes may be at most %d.",
                             static_cast<int>(kMaxCalcAreaNodes));
-  if (!inRange(FieldValue(e.dx), kPitchMin, kCoordLimit) || !inRange(FieldValue(e.dy), kPitchMin, kCoordLimit))
-    return platform::Format("(Pitch) Value range is 0.001 to %.3f.", kCoordLimit);
+  if (!InRange(*px, kPitchMin, kCoordLimit) || !InRange(*py, kPitchMin, kCoordLimit)) return pitchMessage;
+  return std::nullopt;
+}
+
+std::optional<std::string> CCalcAreaModel::Confirm(CalcAreaEdits& e, const CDataCalcArea& start,
+                                                   CDataCalcArea& area) {
+  RecountMeshes(e);
+  if (auto message = CheckEdits(e)) return message;
+  area = AreaFromEdits(e, start);
   return std::nullopt;
 }
 

@@ -28,14 +28,24 @@ class CCalcAreaModel {
   // and ny - 1 (never negative).
   static CalcAreaEdits InitialEdits(const CDataCalcArea& area);
   // A field was left: the counts become |(max - min) / pitch| rounded to a
-  // whole number (0 for a zero pitch).
+  // whole number (0 for a zero pitch). A count whose extent or pitch field
+  // holds no number in its range is left empty: it would mean nothing (and
+  // could be infinite).
   static void RecountMeshes(CalcAreaEdits& edits);
   // The area that the fields describe: extents put in order, nodes = count
   // + 1, pitches and minima to 3 decimals, maxima snapped to whole pitches,
   // the control-point capacity carried over from `start` (never negative).
   static CDataCalcArea AreaFromEdits(const CalcAreaEdits& edits, const CDataCalcArea& start);
-  // The first failed check of OK as its message, nothing when OK may close.
+  // The first failed check of OK on the fields as they stand (counts
+  // included) as its message, nothing when OK may close. A field that does
+  // not hold a number fails with its range message.
   static std::optional<std::string> CheckEdits(const CalcAreaEdits& edits);
+  // OK: the counts are worked out again from the extent and pitch as typed
+  // (a field may not have been left before the click), then checked. On
+  // success `area` receives the new area; otherwise the message is returned
+  // and `area` is untouched. `edits` keeps the recomputed counts either way.
+  static std::optional<std::string> Confirm(CalcAreaEdits& edits, const CDataCalcArea& start,
+                                            CDataCalcArea& area);
   // World range and plot area (percent) of the preview: the starting area
   // alone, or the box around it and the typed area.
   static void PreviewMapping(const CDataCalcArea& start, const CalcAreaEdits* typed,

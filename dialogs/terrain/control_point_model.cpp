@@ -93,6 +93,7 @@ void CControlPointPage::FillSheet() {
     capacity = raised;
     platform::ShowMessageBox(text, terrain::kAppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
     SetupSheets();
+    if (m_onCapacityRaised) m_onCapacityRaised(capacity);
   }
   if (capacity != 0) {
     for (int r = 1; r <= s->GetMaxRows(); ++r)

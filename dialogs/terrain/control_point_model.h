@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "controls/sheet_model.h"
@@ -39,6 +40,10 @@ class CControlPointPage {
   // Cut: the text cut to the clipboard (empty when refused).
   std::string Cut();
   void Paste(const std::string& text);
+
+  // Called after a fill raised the capacity (and told the user), so that
+  // the capacity field shows the capacity the message named.
+  std::function<void(std::int32_t)> m_onCapacityRaised;
 
   std::int32_t m_nSurface = 0;
   std::int32_t m_nActiveCol = -1;

@@ -56,26 +56,74 @@ TEST(CalcAreaModel, OkChecksInOrder) {
     CalcAreaEdits e;
     std::string message;  // empty: accepted
   };
-  CalcAreaEdits big = Edits("0", "100", "0", "100", "10", "10");
-  big.countX = "9998";
-  CalcAreaEdits tooMany = big;
-  tooMany.countX = "9999";
-  CalcAreaEdits product = Edits("0", "100", "0", "100", "10", "10");
-  product.countX = "5000";
-  product.countY = "5000";
+  const std::string minRange = "(Min) Value range is -9999999.999 to 9999999.999.";
+  const std::string maxRange = "(Max) Value range is -9999999.999 to 9999999.999.";
+  const std::string countRange = "(Mesh Count) Value range is 2 to 9999.";
+  const std::string pitchRange = "(Pitch) Value range is 0.001 to 9999999.999.";
   const Case cases[] = {
-      {Edits("-10000000", "100", "0", "100", "10", "10"), "(Min) Value range is -9999999.999 to 9999999.999."},
-      {Edits("0", "10000000", "0", "100", "10", "10"), "(Max) Value range is -9999999.999 to 9999999.999."},
+      {Edits("-10000000", "100", "0", "100", "10", "10"), minRange},
+      {Edits("0", "10000000", "0", "100", "10", "10"), maxRange},
       // A zero pitch shows count 0: the mesh count fails before the pitch.
-      {Edits("0", "100", "0", "100", "0", "10"), "(Mesh Count) Value range is 2 to 9999."},
-      {Edits("0", "100", "0", "100", "-10", "10"), "(Pitch) Value range is 0.001 to 9999999.999."},
-      {big, ""},
-      {tooMany, "(Mesh Count) Value range is 2 to 9999."},
-      {product, "(Mesh Count) The number of nodes may be at most 16777216."},
+      {Edits("0", "100", "0", "100", "0", "10"), countRange},
+      {Edits("0", "100", "0", "100", "-10", "10"), pitchRange},
+      {Edits("0", "9998", "0", "100", "1", "10"), ""},  // 9999 nodes
+      {Edits("0", "9999", "0", "100", "1", "10"), countRange},
+      {Edits("0", "5000", "0", "5000", "1", "1"), "(Mesh Count) The number of nodes may be at most 16777216."},
+      // Fields that hold no number are refused with their range message,
+      // never read as 0 (nor as their leading digits).
+      {Edits("abc", "500", "0", "500", "10", "10"), minRange},
+      {Edits("0", "500", "", "500", "10", "10"), minRange},
+      {Edits("0", "500m", "0", "500", "10", "10"), maxRange},
+      {Edits("0", "1e308", "0", "500", "10", "10"), maxRange},
+      {Edits("0", "500", "0", "1e999", "10", "10"), maxRange},
+      {Edits("0", "500", "0", "500", "ten", "10"), pitchRange},
+      {Edits("0", "500", "0", "500", "10", ""), pitchRange},
+      {Edits(" -5 ", "1.5e2", "0", "500", "2.5", "10"), ""},
   };
   for (const Case& c : cases) {
-    const auto m = CCalcAreaModel::CheckEdits(c.e);
-    EXPECT_EQ(m.value_or(""), c.message);
+    CalcAreaEdits typed = c.e;
+    typed.countX = typed.countY = "50";  // stale counts: OK works them out again
+    CDataCalcArea area;
+    area.xmin = -1;
+    const CDataCalcArea before = area;
+    const auto m = CCalcAreaModel::Confirm(typed, CDataCalcArea(), area);
+    EXPECT_EQ(m.value_or(""), c.message) << c.e.xmin << " " << c.e.xmax << " " << c.e.dx;
+    EXPECT_EQ(typed.countX, c.e.countX);
+    if (m) {
+      EXPECT_TRUE(area == before);
+    }
+  }
+}
+
+// OK builds the area from the fields as typed, whatever the count fields
+// still show from before (a field need not have been left).
+TEST(CalcAreaModel, OkTakesTheTypedExtentNotTheStaleCounts) {
+  CalcAreaEdits e = CCalcAreaModel::InitialEdits(CDataCalcArea());  // 0..500, pitch 10
+  e.ymax = "300";
+  CDataCalcArea area;
+  ASSERT_FALSE(CCalcAreaModel::Confirm(e, CDataCalcArea(), area).has_value());
+  EXPECT_EQ(e.countY, "30");
+  EXPECT_EQ(area.ny, 31);
+  EXPECT_DOUBLE_EQ(area.ymax, 300);
+  EXPECT_EQ(area.nx, 51);
+  EXPECT_DOUBLE_EQ(area.xmax, 500);
+}
+
+// The count fields show a whole number or nothing: never "inf", never a
+// count of fields that hold no number in range.
+TEST(CalcAreaModel, CountsAreWholeNumbersOrEmpty) {
+  struct Case {
+    const char *x0, *x1, *dx, *count;
+  };
+  const Case cases[] = {
+      {"0", "1e308", "10", ""},      {"-1e308", "0", "10", ""},  {"0", "500", "1e308", ""},
+      {"abc", "500", "10", ""},      {"0", "500", "", ""},       {"0", "500", "0.0001", "0"},
+      {"0", "9999999.999", "0.001", "9999999999"},              {"0", "500", "-10", "50"},
+  };
+  for (const Case& c : cases) {
+    const CalcAreaEdits e = Edits(c.x0, c.x1, "0", "500", c.dx, "10");
+    EXPECT_EQ(e.countX, c.count) << c.x0 << " " << c.x1 << " " << c.dx;
+    EXPECT_EQ(e.countY, "50");
   }
 }
 
@@ -579,8 +627,11 @@ TEST_F(ControlPointFixture, CapacityRisesToTheNextThousandWithItsMessage) {
   for (int k = 0; k < 1500; ++k) xyz.insert(xyz.end(), {double(k), double(k), 1.0});
   doc.GetField(0).SetControlPoints(xyz.data(), 1500);
   doc.m_Property.calcArea.controlPointCapacity = 1000;
+  std::int32_t shown = 1000;
+  page->m_onCapacityRaised = [&shown](std::int32_t capacity) { shown = capacity; };
   platform::ScopedMessageBoxHook hook;
   page->FillSheet();
+  EXPECT_EQ(shown, 2000);  // the capacity field follows the message
   ASSERT_EQ(hook.Shown().size(), 1u);
   EXPECT_NE(hook.Shown()[0].text.find("(1500)"), std::string::npos);
   EXPECT_NE(hook.Shown()[0].text.find("(1000)"), std::string::npos);

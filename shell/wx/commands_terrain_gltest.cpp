@@ -129,6 +129,40 @@ TEST_F(TerrainCommandsTest, ControlPointEditorOpens) {
   Pump();
 }
 
+// Opened on more points than its capacity, the control-point editor raises
+// the capacity with its message, and its capacity field shows the capacity
+// that the message names; Close keeps it.
+TEST_F(TerrainCommandsTest, ControlPointEditorShowsTheCapacityItsMessageNames) {
+  std::vector<double> xyz;
+  for (int k = 0; k < 63; ++k) xyz.insert(xyz.end(), {double(k), double(k), 1.0});
+  Doc().GetField(0).SetControlPoints(xyz.data(), 63);
+  Doc().m_Property.calcArea.controlPointCapacity = 0;
+  wxDialog* editor = nullptr;
+  {
+    platform::ScopedMessageBoxHook hook;
+    ASSERT_TRUE(Controller().ExecuteCommand(cmd::kControlPointEdit));
+    Pump();
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text,
+              "読み込んだ Control Point 数 (63) が、設定表示容量 (0) を超えていますので\n"
+              "Control Point 表示容量を 1000 点とします\n");
+  }
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsShown()) editor = d;
+  ASSERT_NE(editor, nullptr);
+  auto* capacity = dynamic_cast<wxTextCtrl*>(editor->FindWindow(1720));
+  ASSERT_NE(capacity, nullptr);
+  EXPECT_EQ(capacity->GetValue().utf8_string(), "1000");
+  EXPECT_EQ(Doc().m_Property.calcArea.controlPointCapacity, 1000);
+  Shot(editor, "cmd_control_point_capacity");
+  wxCommandEvent close(wxEVT_BUTTON, wxID_OK);
+  close.SetEventObject(editor->FindWindow(wxID_OK));
+  editor->GetEventHandler()->ProcessEvent(close);
+  Pump();
+  EXPECT_EQ(frame->View().GetControlPointDialog(), nullptr);
+  EXPECT_EQ(Doc().m_Property.calcArea.controlPointCapacity, 1000);
+}
+
 // Esc in the control-point editor closes it as Close does, so the command
 // opens it again; Esc in the face panel ends polygon mode; Esc in the mesh
 // editor closes it without writing the work copy back.

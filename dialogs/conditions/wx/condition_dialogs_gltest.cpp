@@ -5,18 +5,22 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/conditions/wx/landslide_conditions_dlg.h"
+#include "dialogs/conditions/wx/output_settings_dlg.h"
 #include "dialogs/conditions/wx/small_dialogs_dlg.h"
 #include "dialogs/conditions/wx/table_dialogs_dlg.h"
 #include "dialogs/conditions/wx/tsunami_conditions_dlg.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/pump.h"
 #include "dialogs/conditions/wx/condition_test_input.h"
 
 namespace {
@@ -121,6 +125,50 @@ TEST(ConditionDialogs, TsunamiConfirmChecksTheTypedValuesAgain) {
       if (c.field == kCpuCores) EXPECT_EQ(dlg.m_settings.cpuCores, 4);
     }
   }
+}
+
+// The movie ticked with a click while no output path is chosen: confirm
+// is refused with a message that says what is missing, and the dialog
+// stays open with the tick. With a path chosen it closes and keeps the
+// movie.
+TEST(ConditionDialogs, OutputSettingsRefuseAMovieWithoutAnOutputPath) {
+  using namespace output_set;
+  using wx_testing::PumpUntil;
+  CDialogCalcStepTsunami dlg(nullptr, "");
+  dlg.m_choosePrefix = [](const std::string&, const std::string&) {
+    return std::optional<std::string>("/tmp/cases/run1");
+  };
+  platform::ScopedMessageBoxHook hook;
+  bool ticked = false, stayed = false, stillTicked = false;
+  wxTheApp->CallAfter([&] {
+    auto* avi = dynamic_cast<wxCheckBox*>(dlg.Control(kAvi));
+    wxWindow* ok = dlg.Control(1);
+    if (avi == nullptr || ok == nullptr ||
+        !PumpUntil([&] { return ok->IsShownOnScreen() && ok->GetScreenRect().GetWidth() > 0; })) {
+      dlg.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxUIActionSimulator sim;
+    sim.MouseMove(avi->GetScreenRect().GetPosition() + wxPoint(6, avi->GetSize().y / 2));
+    sim.MouseClick();
+    ticked = PumpUntil([&] { return avi->IsChecked(); });
+    sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+    sim.MouseClick();
+    PumpUntil([&] { return !hook.Shown().empty() || !dlg.IsShown(); });
+    stayed = dlg.IsShown();
+    stillTicked = avi->IsChecked();
+    Press(dlg, kSelectPath);
+    Press(dlg, 1);
+  });
+  ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(stillTicked);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "計算結果出力フォルダ・ファイルが選択されていません。\n"
+                                  "出力先フォルダおよびファイル名の接頭語を指定してください。");
+  EXPECT_EQ(dlg.m_output.itemAvi, 1);
+  EXPECT_EQ(dlg.m_output.outputFolder, "/tmp/cases/run1");
 }
 
 TEST(ConditionDialogs, FaultDialogAddsColumnsAndRefusesAReservedFolder) {

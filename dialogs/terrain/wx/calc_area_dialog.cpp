@@ -80,22 +80,29 @@ void CDialogInitial::WriteEdits(const CalcAreaEdits& e) {
   for (int k = 0; k < 8; ++k) m_edits[k]->ChangeValue(wxString::FromUTF8(fields[k]->c_str()));
 }
 
-void CDialogInitial::OnKillFocusEdit() {
-  CalcAreaEdits e = ReadEdits();
-  CCalcAreaModel::RecountMeshes(e);
+void CDialogInitial::ShowCounts(const CalcAreaEdits& e) {
   m_edits[6]->ChangeValue(wxString::FromUTF8(e.countX.c_str()));
   m_edits[7]->ChangeValue(wxString::FromUTF8(e.countY.c_str()));
   m_fromEdits = true;
   m_preview->RefreshOverlay();
 }
 
+void CDialogInitial::OnKillFocusEdit() {
+  CalcAreaEdits e = ReadEdits();
+  CCalcAreaModel::RecountMeshes(e);
+  ShowCounts(e);
+}
+
 bool CDialogInitial::TryOK() {
-  const CalcAreaEdits e = ReadEdits();
-  if (const auto message = CCalcAreaModel::CheckEdits(e)) {
+  CalcAreaEdits e = ReadEdits();
+  const auto message = CCalcAreaModel::Confirm(e, m_start, m_area);
+  // The counts shown are the ones OK checked, whether or not a field was
+  // left before the click.
+  ShowCounts(e);
+  if (message) {
     platform::ShowMessageBox(*message, terrain::kAppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
     return false;
   }
-  m_area = CCalcAreaModel::AreaFromEdits(e, m_start);
   if (IsModal())
     EndModal(wxID_OK);
   else

@@ -26,6 +26,9 @@ class CDialogInitial : public wxDialog {
   bool TryOK();
 
  private:
+  // The counts into their fields and the typed area into the preview.
+  void ShowCounts(const CalcAreaEdits& edits);
+
   CDataCalcArea& m_area;
   CDataCalcArea m_start;
   bool m_fromEdits = false;

@@ -47,6 +47,7 @@ class CControlPointEditor : public IControlPointEditor {
   CControlPointEditor(COrbeckDoc& doc, COrbeckViewCore& view, wxWindow* parent) : m_doc(doc), m_host(view) {
     m_dlg = new CDialogControlPointBase(parent, *this);
     m_page = std::make_unique<CControlPointPage>(doc, m_host, *m_dlg->m_ground, *m_dlg->m_second);
+    m_page->m_onCapacityRaised = [this](std::int32_t capacity) { m_dlg->m_capacity->SetInt(capacity); };
     m_nSavedSelection = doc.m_Property.fieldDraw.surfaceSelection;
     doc.m_Property.fieldDraw.surfaceSelection = 1;
     m_dlg->m_capacity->SetInt(doc.m_Property.calcArea.controlPointCapacity);

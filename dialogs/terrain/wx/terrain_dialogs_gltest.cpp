@@ -12,6 +12,7 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "controls/sheet_cells.h"
 #include "controls/wx/sheet_typing.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using wx_testing::Pump;
+using wx_testing::PumpUntil;
 
 // With TERRAIN_SHOTS set, the window's picture goes to that folder.
 void TerrainShot(wxWindow* w, const char* name) {
@@ -102,6 +104,87 @@ TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
   EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 13);
   EXPECT_EQ(doc.m_Property.meshValues[0].size(), 13u * 5u);
   EXPECT_EQ(doc.m_Property.meshParam.manningRoughness.size(), 13u * 5u);
+  dlg->Destroy();
+  frame->Destroy();
+  Pump();
+}
+
+// A value typed into a field and OK clicked at once, without leaving the
+// field first: the dialog closes with the value as typed.
+TEST(TerrainDialogsDisplay, CalcAreaOkTakesTheValueTypedJustBeforeTheClick) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host", wxPoint(0, 0), wxSize(200, 100));
+  frame->Show();
+  CDataCalcArea area;  // 0 to 500 m, pitch 10 m
+  auto* dlg = new CDialogInitial(frame, area);
+  dlg->Move(40, 40);
+  dlg->Show();
+  auto* ymax = wxDynamicCast(dlg->FindWindow(1255), wxTextCtrl);
+  wxWindow* ok = dlg->FindWindow(wxID_OK);
+  ASSERT_NE(ymax, nullptr);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return ok->IsShownOnScreen() && ok->GetScreenRect().GetWidth() > 0; }));
+  wxUIActionSimulator sim;
+  dlg->Raise();
+  sim.MouseMove(ymax->GetScreenRect().GetPosition() + wxPoint(4, 4));
+  ymax->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == ymax; }));
+  Pump();  // what leaving the first field does, done before typing
+  ASSERT_EQ(dlg->ReadEdits().countY, "50");
+  ymax->SelectAll();
+  sim.Text("300");
+  ASSERT_TRUE(PumpUntil([&] { return ymax->GetValue() == "300"; }));
+  EXPECT_EQ(dlg->ReadEdits().countY, "50");  // not left yet
+  dlg->SetReturnCode(0);
+  {
+    platform::ScopedMessageBoxHook hook;
+    sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetReturnCode() == wxID_OK || !hook.Shown().empty(); }));
+    EXPECT_TRUE(hook.Shown().empty());
+  }
+  EXPECT_EQ(area.ny, 31);
+  EXPECT_DOUBLE_EQ(area.ymax, 300);
+  EXPECT_EQ(area.nx, 51);
+  EXPECT_EQ(dlg->ReadEdits().countY, "30");
+  dlg->Destroy();
+  frame->Destroy();
+  Pump();
+}
+
+// Fields that hold no number are refused at OK with their range message
+// and the dialog stays open with them; the counts never show "inf".
+TEST(TerrainDialogsDisplay, CalcAreaRefusesFieldsThatHoldNoNumber) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+  frame->Show();
+  CDataCalcArea area;
+  const CDataCalcArea before = area;
+  auto* dlg = new CDialogInitial(frame, area);
+  dlg->Show();
+  Pump();
+  CalcAreaEdits e = dlg->ReadEdits();
+  e.xmin = "abc";
+  e.xmax = "1e308";
+  dlg->WriteEdits(e);
+  dlg->OnKillFocusEdit();
+  EXPECT_EQ(dlg->ReadEdits().countX, "");
+  TerrainShot(dlg, "calc_area_refused");
+  dlg->SetReturnCode(0);
+  {
+    platform::ScopedMessageBoxHook hook;
+    wx_testing::Press(dlg->FindWindow(wxID_OK));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, "(Min) Value range is -9999999.999 to 9999999.999.");
+    e.xmin = "0";
+    dlg->WriteEdits(e);
+    wx_testing::Press(dlg->FindWindow(wxID_OK));
+    ASSERT_EQ(hook.Shown().size(), 2u);
+    EXPECT_EQ(hook.Shown()[1].text, "(Max) Value range is -9999999.999 to 9999999.999.");
+  }
+  EXPECT_NE(dlg->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(dlg->ReadEdits().xmax, "1e308");
+  for (const std::string& count : {dlg->ReadEdits().countX, dlg->ReadEdits().countY})
+    EXPECT_EQ(count.find("inf"), std::string::npos);
+  EXPECT_TRUE(area == before);
   dlg->Destroy();
   frame->Destroy();
   Pump();
