@@ -135,15 +135,49 @@ void CDialogEllipseSection::Build() {
       e.Skip();
     });
   }
-  for (int v = 1; v <= 2; ++v)
-    m_tables[v]->Bind(wxEVT_KEY_DOWN, [this, v](wxKeyEvent& e) {
-      if (e.GetKeyCode() == WXK_NUMPAD_MULTIPLY || e.GetKeyCode() == '*') {
-        m_model->TerrainElevationKey(EView(v), m_tables[v]->GetGridCursorCol() + 1, m_tables[v]->GetGridCursorRow() + 1);
-        AfterTableUpdate();
-        if (m_tables[v]->GetGridCursorCol() + 1 == 2) return;
+  // A cell holds a number or nothing; typed text that is not a number is
+  // refused with a message and the cell keeps its value.
+  for (int v = 0; v < 3; ++v)
+    m_tables[v]->SetCellCheck(
+        [v](int col, int, const std::string& text) { return ellipse::CheckTypedCell(EView(v), col, text); });
+  // "*" in the elevation column of a section table computes the elevation
+  // on the ground: the keypad's multiply key, "*" from the main keyboard
+  // (a character, after the key-down with its unshifted code), or "*"
+  // typed into the cell's editor.
+  for (int v = 1; v <= 2; ++v) {
+    const auto terrain = [this, v](int col, int row) {
+      m_model->TerrainElevationKey(EView(v), col, row);
+      AfterTableUpdate();
+    };
+    m_tables[v]->Bind(wxEVT_KEY_DOWN, [this, v, terrain](wxKeyEvent& e) {
+      const int col = m_tables[v]->GetGridCursorCol() + 1, row = m_tables[v]->GetGridCursorRow() + 1;
+      if (e.GetKeyCode() == WXK_NUMPAD_MULTIPLY) {
+        terrain(col, row);
+        if (col == 2) return;
       }
       e.Skip();
     });
+    m_tables[v]->Bind(wxEVT_CHAR, [this, v, terrain](wxKeyEvent& e) {
+      const int col = m_tables[v]->GetGridCursorCol() + 1, row = m_tables[v]->GetGridCursorRow() + 1;
+      if (e.GetUnicodeKey() == '*' && col == 2 && !m_tables[v]->IsCellEditControlEnabled()) {
+        terrain(col, row);
+        return;
+      }
+      e.Skip();
+    });
+    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGING, [this, v, terrain](wxGridEvent& e) {
+      if (e.GetCol() + 1 != 2 || !ellipse::IsTerrainRequest(e.GetString().utf8_string())) {
+        e.Skip();
+        return;
+      }
+      // The cell keeps its value until the ground gives one, once the
+      // grid has closed its editor.
+      e.Veto();
+      CallAfter([this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
+        if (m_model) terrain(col, row);
+      });
+    });
+  }
   m_main->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(0); });
   m_sub->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(1); });
   init->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Initialize(); });
