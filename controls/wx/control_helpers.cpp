@@ -1,8 +1,11 @@
 #include "controls/wx/control_helpers.h"
 
+#include <algorithm>
 #include <string>
 
+#include <wx/display.h>
 #include <wx/fontenum.h>
+#include <wx/window.h>
 
 #include "controls/exp_static_rules.h"
 
@@ -17,6 +20,30 @@ wxFont DialogFont(std::string_view faceName, int points) {
   wxFont font(wxFontInfo(points).FaceName(InstalledFaceName(faceName)));
   if (!font.IsOk()) font = wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS));
   return font;
+}
+
+namespace {
+// A title bar the window manager may add once the window is shown.
+constexpr int kTitleMargin = 40;
+}  // namespace
+
+wxRect ScreenWorkArea(const wxWindow* window) {
+  int index = window != nullptr ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+  if (index == wxNOT_FOUND) index = 0;
+  return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxSize ClientRoomIn(const wxWindow* window, const wxRect& area) {
+  const wxSize frame = window->GetSize() - window->GetClientSize();
+  return {area.width - frame.x, area.height - frame.y - kTitleMargin};
+}
+
+void ShrinkIntoArea(wxWindow* window, const wxRect& area) {
+  const wxSize room = ClientRoomIn(window, area);
+  const wxSize client = window->GetClientSize();
+  if (client.x <= room.x && client.y <= room.y) return;
+  window->SetClientSize(std::min(client.x, room.x), std::min(client.y, room.y));
+  window->Move(area.x + std::max(0, (area.width - window->GetSize().x) / 2), area.y);
 }
 
 exp_button::SystemColors ButtonSystemColors() {

@@ -181,6 +181,8 @@ CDialogSectionSetting::CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc,
   SetClientSize(size(298, 433));
   SetMinSize(wxSize(300, 400));
   SetMaxSize(wxSize(9999, 9999));
+  // On a small screen the dialog starts as tall as the screen allows.
+  ShrinkIntoArea(this, ScreenWorkArea(parent));
   ArrangeControls(-1, -1);
   ComputeChartRects();
   ApplySectionPosition();
