@@ -25,9 +25,17 @@ wxFont DialogFont(std::string_view faceName, int points) {
 namespace {
 // A title bar the window manager may add once the window is shown.
 constexpr int kTitleMargin = 40;
+const wxRect* g_testArea = nullptr;
 }  // namespace
 
+ScopedScreenWorkArea::ScopedScreenWorkArea(const wxRect& area) : m_previous(g_testArea), m_area(area) {
+  g_testArea = &m_area;
+}
+
+ScopedScreenWorkArea::~ScopedScreenWorkArea() { g_testArea = m_previous; }
+
 wxRect ScreenWorkArea(const wxWindow* window) {
+  if (g_testArea != nullptr) return *g_testArea;
   int index = window != nullptr ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
   if (index == wxNOT_FOUND) index = 0;
   return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
@@ -38,12 +46,16 @@ wxSize ClientRoomIn(const wxWindow* window, const wxRect& area) {
   return {area.width - frame.x, area.height - frame.y - kTitleMargin};
 }
 
+void MoveToTopOf(wxWindow* window, const wxRect& area) {
+  window->Move(area.x + std::max(0, (area.width - window->GetSize().x) / 2), area.y);
+}
+
 void ShrinkIntoArea(wxWindow* window, const wxRect& area) {
   const wxSize room = ClientRoomIn(window, area);
   const wxSize client = window->GetClientSize();
   if (client.x <= room.x && client.y <= room.y) return;
   window->SetClientSize(std::min(client.x, room.x), std::min(client.y, room.y));
-  window->Move(area.x + std::max(0, (area.width - window->GetSize().x) / 2), area.y);
+  MoveToTopOf(window, area);
 }
 
 exp_button::SystemColors ButtonSystemColors() {

@@ -33,12 +33,14 @@ CDialogEllipseSection::CDialogEllipseSection(wxWindow* owner, COrbeckDoc& doc, C
       m_editor(editor) {
   // On a short screen the views give up height, so that the whole dialog
   // fits; the plan view and the cross view give up the most.
-  const int room = ClientRoomIn(this, ScreenWorkArea(owner)).y;
+  const wxRect area = ScreenWorkArea(owner);
+  const int room = ClientRoomIn(this, area).y;
   const double perUnit = ConvertDialogToPixels(wxSize(0, 400)).y / 400.0;
   const int need = ConvertDialogToPixels(wxSize(0, 451)).y;
   if (need > room && perUnit > 0)
     m_nCut = std::min(kMaxCut, static_cast<int>(std::ceil((need - room) / perUnit)) + 1);
   SetClientSize(ConvertDialogToPixels(wxSize(430, 451 - m_nCut)));
+  if (m_nCut > 0) MoveToTopOf(this, area);
   Build();
   m_model = std::make_unique<ellipse::CEllipseSectionModel>(m_doc, m_editor.m_work, m_editor.m_nodes, m_editor.m_segments, *m_tables[0],
                                                              *m_tables[1], *m_tables[2]);
