@@ -203,6 +203,16 @@ class EllipsoidEditorDisplay : public ::testing::Test {
     return dynamic_cast<CEllipseSectionEditor*>(m_view->GetEllipseSectionDialog());
   }
 
+  // The plan line west to east through the valley (y = 60).
+  static void PlaceLineAlongTheValley(CDialogEllipseSection* d) {
+    CSpreadSheet* plan = d->Table(0);
+    SheetSetText(*plan, 1, 1, "20");
+    SheetSetText(*plan, 2, 1, "60");
+    SheetSetText(*plan, 1, 2, "180");
+    SheetSetText(*plan, 2, 2, "60");
+    d->TableChanged(0);
+  }
+
   COrbeckDoc m_doc;
   FakeFrame m_frame;
   FakeWindow m_window;
@@ -218,12 +228,7 @@ TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
   Pump();
   // Plan line west to east through the valley, A and B on the ground, a
   // centre above; then C on the ground in the cross section and its centre.
-  CSpreadSheet* plan = d->Table(0);
-  SheetSetText(*plan, 1, 1, "20");
-  SheetSetText(*plan, 2, 1, "60");
-  SheetSetText(*plan, 1, 2, "180");
-  SheetSetText(*plan, 2, 2, "60");
-  d->TableChanged(0);
+  PlaceLineAlongTheValley(d);
   ellipse::CEllipseSectionModel& m = d->Model();
   const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
   CSpreadSheet* lon = d->Table(1);
@@ -278,12 +283,7 @@ TEST_F(EllipsoidEditorDisplay, StarFromEitherKeyTakesTheGroundAndOtherTextIsRefu
   ASSERT_NE(editor, nullptr);
   CDialogEllipseSection* d = editor->Dialog();
   Pump();
-  CSpreadSheet* plan = d->Table(0);
-  SheetSetText(*plan, 1, 1, "20");
-  SheetSetText(*plan, 2, 1, "60");
-  SheetSetText(*plan, 1, 2, "180");
-  SheetSetText(*plan, 2, 2, "60");
-  d->TableChanged(0);
+  PlaceLineAlongTheValley(d);
   ellipse::CEllipseSectionModel& m = d->Model();
   const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
   ASSERT_NE(zA, kNoValue);

@@ -398,9 +398,9 @@ class EveryDialogTest : public CProgramTest {
   void SetUp() override {}
 
   // Every shown window but the main frame.
-  void CheckShownWindows(const std::string& context) {
+  void CheckShownWindows(const std::string& context, const wxRect& screen = wxRect()) {
     for (wxWindow* w : wxTopLevelWindows)
-      if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, context);
+      if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, context, screen);
   }
   void Check(wxWindow* w, const std::string& context, const wxRect& screen = wxRect()) {
     std::string title = w->GetLabel().utf8_string();
@@ -413,8 +413,9 @@ class EveryDialogTest : public CProgramTest {
   }
 
   // Runs a command; each modal dialog it shows (nested ones too) is checked
-  // inside its loop and cancelled, modeless ones after it returns.
-  void RunCommand(int id, const std::string& context) {
+  // inside its loop and cancelled, modeless ones after it returns. Each
+  // must fit `screen` (the display unless given).
+  void RunCommand(int id, const std::string& context, const wxRect& screen = wxRect()) {
     if (!Controller().IsCommandEnabled(id)) {
       skipped.push_back(context + " command " + std::to_string(id));
       return;
@@ -426,7 +427,7 @@ class EveryDialogTest : public CProgramTest {
         if (auto* d = wxDynamicCast(w, wxDialog); d != nullptr && d->IsModal() && d->IsShown()) {
           watch.Stop();
           PumpEvents();
-          Check(d, context);
+          Check(d, context, screen);
           d->EndModal(wxID_CANCEL);
           watch.Start(20);
           break;
@@ -436,7 +437,7 @@ class EveryDialogTest : public CProgramTest {
     Controller().ExecuteCommand(id);
     watch.Stop();
     PumpEvents();
-    CheckShownWindows(context);
+    CheckShownWindows(context, screen);
     frame->View().CloseAllDialogs();
     PumpEvents();
   }
@@ -635,32 +636,10 @@ TEST_F(EveryDialogTest, TallWindowsFitASmallScreen) {
   Open("landslide/slope.mvx21");
   const wxRect small(0, 0, 1024, 768);
   ScopedScreenWorkArea screen(small);
-  for (const int id : {cmd::kViewSection, cmd::kHelpGuide}) {
-    platform::ScopedMessageBoxHook hook;
-    wxTimer watch;
-    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d != nullptr && d->IsModal() && d->IsShown()) {
-          watch.Stop();
-          PumpEvents();
-          Check(d, "small screen", small);
-          d->EndModal(wxID_CANCEL);
-          break;
-        }
-    });
-    watch.Start(20);
-    Controller().ExecuteCommand(id);
-    watch.Stop();
-    PumpEvents();
-    for (wxWindow* w : wxTopLevelWindows)
-      if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, "small screen", small);
-    frame->View().CloseAllDialogs();
-    PumpEvents();
-  }
+  for (const int id : {cmd::kViewSection, cmd::kHelpGuide}) RunCommand(id, "small screen", small);
   frame->View().OpenEllipseSectionDialog();
   PumpEvents();
-  for (wxWindow* w : wxTopLevelWindows)
-    if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, "small screen", small);
+  CheckShownWindows("small screen", small);
   frame->View().CloseAllDialogs();
   PumpEvents();
   for (const char* title : {"切断面の位置設定", "画面の動かし方のガイド", "楕円すべり面作成用の断面設定"})
