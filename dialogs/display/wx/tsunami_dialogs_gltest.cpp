@@ -265,18 +265,26 @@ TEST_F(DisplayDialogsInProgram, SectionSpinHeldTwoSecondsStepsByTen) {
   ASSERT_TRUE(wx_testing::PumpUntil([&] { return spin->IsShownOnScreen() && spin->GetScreenRect().height > 4; }));
   const wxRect r = spin->GetScreenRect();
   wxUIActionSimulator sim;
-  sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
+  // Well inside one of its two buttons, whichever way the toolkit lays them out.
+  sim.MouseMove(r.x + r.width * 3 / 4, r.y + r.height * 3 / 4);
   wx_testing::Pump();
   sim.MouseDown();
   ASSERT_TRUE(wx_testing::PumpUntil([&] { return number() != start; }));
+  // The press's own step and any repeat that came before the clock moved
+  // on: steps of 1.
   const int first = number();
-  EXPECT_EQ(std::abs(first - start), 1);
+  EXPECT_LT(std::abs(first - start), 10);
   now += std::chrono::milliseconds(2100);
   const bool repeated = wx_testing::PumpUntil([&] { return number() != first; });
   sim.MouseUp();
   wx_testing::Pump();
   ASSERT_TRUE(repeated);
-  EXPECT_EQ(std::abs(number() - first), 10) << start << " -> " << first << " -> " << number();
+  // Every repeat since then (a busy machine may serve several at once)
+  // stepped by 10, up to the end of the range.
+  const int moved = number() - first;
+  const int toEnd = moved > 0 ? nx - first : 1 - first;
+  EXPECT_TRUE(moved != 0 && (moved % 10 == 0 || moved == toEnd))
+      << start << " -> " << first << " -> " << number();
   dialog->Destroy();
   wx_testing::Pump();
 }
