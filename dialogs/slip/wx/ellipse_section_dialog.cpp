@@ -31,8 +31,8 @@ CDialogEllipseSection::CDialogEllipseSection(wxWindow* owner, COrbeckDoc& doc, C
       m_doc(doc),
       m_view(view),
       m_editor(editor) {
-  // On a short screen the views give up height, so that the whole dialog
-  // fits; the plan view and the cross view give up the most.
+  // On a short screen the three views and the result text give up height,
+  // so that the whole dialog fits.
   const wxRect area = ScreenWorkArea(owner);
   const int room = ClientRoomIn(this, area).y;
   const double perUnit = ConvertDialogToPixels(wxSize(0, 400)).y / 400.0;
@@ -179,7 +179,7 @@ void CDialogEllipseSection::Build() {
       }
       e.Skip();
     });
-    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGING, [this, v, terrain](wxGridEvent& e) {
+    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGING, [this, terrain](wxGridEvent& e) {
       if (e.GetCol() + 1 != 2 || !ellipse::IsTerrainRequest(e.GetString().utf8_string())) {
         e.Skip();
         return;
