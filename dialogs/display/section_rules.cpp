@@ -548,13 +548,8 @@ int SectionTableColumns(const COrbeckDoc& doc) {
 
 // --- Up-down buttons -------------------------------------------------------------
 
-int SpinAcceleration::Step(Clock::time_point now) {
-  if (!m_holding || now - m_last > kRepeatGap) {
-    m_holding = true;
-    m_holdStart = now;
-  }
-  m_last = now;
-  return now - m_holdStart >= kFastAfter ? 10 : 1;
+int SpinAcceleration::Step(Clock::time_point now) const {
+  return m_pressedAt && now - *m_pressedAt >= kFastAfter ? 10 : 1;
 }
 
 int SpinTarget(int from, int direction, int step, int first, int last) {

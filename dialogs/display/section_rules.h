@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,20 +37,25 @@ int LineSlot(int kind);
 extern const char* const kLineCaptions[5];
 
 // --- Up-down buttons -------------------------------------------------------------
-// The step of an up-down button held down: 1 for the first two seconds of
-// a hold, then 10. Clicks further apart than the auto-repeat gap start a
-// new hold.
+// The step of an up-down button held down: 1 for the first two seconds
+// after the button (or its arrow key) went down, then 10. The toolkit
+// repeats a held button first after about half a second and then every
+// tenth of a second or so, slower on a busy machine: the hold is timed from
+// the press, whatever the gaps between the repeats. A step without a
+// press (the mouse wheel) is a single step.
 class SpinAcceleration {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds kRepeatGap{400};
   static constexpr std::chrono::seconds kFastAfter{2};
-  int Step(Clock::time_point now);
+  // The button or its arrow key went down (a key's own repeats while it
+  // is held are no new press).
+  void Press(Clock::time_point now) { m_pressedAt = now; }
+  // Let go, or the control lost the mouse or the focus.
+  void Release() { m_pressedAt.reset(); }
+  int Step(Clock::time_point now) const;
 
  private:
-  Clock::time_point m_holdStart{};
-  Clock::time_point m_last{};
-  bool m_holding = false;
+  std::optional<Clock::time_point> m_pressedAt;
 };
 // The up-down's new position: `from` moved by `step` towards `direction`
 // (its sign), kept within first..last.

@@ -405,19 +405,41 @@ TEST_F(SectionFixture, TablesListBothSectionsInTheirRowOrders) {
 
 }  // namespace
 
-// An up-down button held down steps by 1 for two seconds, then by 10; a
-// pause longer than the auto-repeat gap starts over.
-TEST(SectionSpin, HeldButtonSpeedsUpAndStaysInRange) {
+// An up-down button held down steps by 1 until two seconds after it went
+// down, then by 10, however the toolkit spaces its repeats (the first
+// comes about half a second after the press, later ones may come more than
+// 0.4 s apart on a busy machine); a new press starts over, and a step
+// without a press is a single step.
+TEST(SectionSpin, HeldButtonSpeedsUpTwoSecondsAfterThePressAndStaysInRange) {
   using namespace std::chrono_literals;
-  section::SpinAcceleration accel;
+  using Ms = std::chrono::milliseconds;
   const auto t0 = section::SpinAcceleration::Clock::time_point{} + 100s;
-  EXPECT_EQ(accel.Step(t0), 1);
-  EXPECT_EQ(accel.Step(t0 + 100ms), 1);
-  auto t = t0 + 100ms;
-  for (; t < t0 + 2s; t += 100ms) EXPECT_EQ(accel.Step(t), 1);
-  EXPECT_EQ(accel.Step(t), 10);
-  EXPECT_EQ(accel.Step(t + 100ms), 10);
-  EXPECT_EQ(accel.Step(t + 1s), 1);  // let go, pressed again
+  // Times of the repeats after the press at t0 (the press itself steps at t0).
+  const struct {
+    const char* name;
+    std::vector<int> repeats;  // ms after the press
+  } holds[] = {
+      {"steady", {500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000, 2100}},
+      {"busy", {500, 1000, 1450, 1950, 2000, 2600}},
+      {"late first repeat", {700, 1999, 2001}},
+  };
+  for (const auto& hold : holds) {
+    SCOPED_TRACE(hold.name);
+    section::SpinAcceleration accel;
+    accel.Press(t0);
+    EXPECT_EQ(accel.Step(t0), 1);
+    for (int ms : hold.repeats) EXPECT_EQ(accel.Step(t0 + Ms(ms)), ms >= 2000 ? 10 : 1) << ms << " ms";
+    // Let go and pressed again: slow for two seconds from the new press.
+    accel.Release();
+    const auto t1 = t0 + Ms(hold.repeats.back()) + 50ms;
+    EXPECT_EQ(accel.Step(t1), 1);  // a wheel step between the holds
+    accel.Press(t1 + 10ms);
+    EXPECT_EQ(accel.Step(t1 + 10ms), 1);
+    EXPECT_EQ(accel.Step(t1 + 1500ms), 1);
+    EXPECT_EQ(accel.Step(t1 + 2010ms), 10);
+    accel.Release();
+    EXPECT_EQ(accel.Step(t1 + 5s), 1);
+  }
   const struct {
     int from, direction, step, first, last, to;
   } cases[] = {{5, 1, 1, 1, 20, 6},    {5, -1, 10, 1, 20, 1}, {15, 3, 10, 1, 20, 20},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "controls/sheet_cells.h"
 #include "core/messages.h"
@@ -41,6 +42,23 @@ void WritePoint(ISheet& t, std::int32_t row, const Point2D& p) {
 constexpr COLORREF kMagenta = 0xFF00FF;
 
 }  // namespace
+
+bool IsTerrainRequest(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1) == "*";
+}
+
+std::string CheckTypedCell(View view, std::int32_t col, std::string_view text) {
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return {};
+  const bool elevation = view != kPlan && col == 2;
+  if (elevation && IsTerrainRequest(text)) return {};
+  const std::optional<double> v = platform::ParseDouble(text);
+  if (v && std::isfinite(*v)) return {};
+  return elevation ? "値が正しくありません。\n\n（数値を入力してください。地形上の標高は '*' で計算します。）"
+                   : "値が正しくありません。\n\n（数値を入力してください。）";
+}
 
 std::string NotesText() {
   return std::string("※ 断面座標系では、地すべり横断方向を Xs軸、地すべり縦断方向を Ys軸、鉛直方向を Zs軸とします。") +
@@ -102,9 +120,12 @@ void CEllipseSectionModel::WriteLabels() {
 }
 
 Point2D CEllipseSectionModel::ReadPoint(const ISheet& t, std::int32_t row) const {
-  const double a = SheetGetDouble(t, 1, row, kNoValue), b = SheetGetDouble(t, 2, row, kNoValue);
-  if (a == kNoValue || b == kNoValue || !std::isfinite(a) || !std::isfinite(b)) return {};
-  return {a, b};
+  // Only whole numbers count: a cell with other text (pasted, say) is no
+  // coordinate, never 0.
+  const std::optional<double> a = platform::ParseDouble(t.GetText(1, row));
+  const std::optional<double> b = platform::ParseDouble(t.GetText(2, row));
+  if (!a || !b || *a == kNoValue || *b == kNoValue || !std::isfinite(*a) || !std::isfinite(*b)) return {};
+  return {*a, *b};
 }
 
 void CEllipseSectionModel::RefreshTables() {
@@ -318,9 +339,9 @@ void CEllipseSectionModel::TerrainElevationKey(View view, std::int32_t col, std:
   }
   if (row > 2) return;
   Profiles(view);
-  const double s = SheetGetDouble(t, 1, row, kNoValue);
-  if (s == kNoValue) return;
-  const double z = GroundAt(view, s);
+  const std::optional<double> s = platform::ParseDouble(t.GetText(1, row));
+  if (!s || *s == kNoValue) return;
+  const double z = GroundAt(view, *s);
   if (z == kNoValue) return;
   SheetSetDouble(t, 2, row, z, 3);
   if (view == kLongitudinal)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "conditions/calc_area.h"
 #include "controls/sheet_model.h"
@@ -26,6 +27,16 @@ enum View : int { kPlan = 0, kLongitudinal = 1, kCross = 2 };
 std::string NotesText();
 inline constexpr const char* kOverlapNote =
     "※ 作成した2つの土塊が部分的に重なる場合、地すべり土塊の総体積は、2つの断面沿いの土塊の和より小さくなります。";
+
+// A typed "*" (blanks around it allowed): the ground elevation is wanted,
+// as with the keypad's multiply key.
+bool IsTerrainRequest(std::string_view text);
+// The check of text typed into a cell of a table (1-based column): ""
+// takes it, otherwise the cell keeps its old text and the message is
+// shown. A cell holds one number or nothing; "*" is taken in the
+// elevation column of the section tables, where it asks for the ground
+// elevation.
+std::string CheckTypedCell(View view, std::int32_t col, std::string_view text);
 
 // What the result pass computes.
 struct MassResult {
@@ -62,7 +73,8 @@ class CEllipseSectionModel {
   // active cell; returns the row that should become active (unchanged when
   // the pick does not move it), or 0 when the pick is ignored.
   std::int32_t Pick(View view, Point2D p, bool shift, std::int32_t activeCol, std::int32_t activeRow);
-  // The keypad "*" in column 2 of the longitudinal or cross table.
+  // "*" (either key, or typed into the cell) in column 2 of the
+  // longitudinal or cross table.
   void TerrainElevationKey(View view, std::int32_t activeCol, std::int32_t activeRow);
   // false (a box should say 1208) when the main section cannot be cleared.
   bool CanInitialize() const;

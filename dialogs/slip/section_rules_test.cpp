@@ -422,6 +422,56 @@ TEST(EllipsoidEditor, KeypadStarTakesTheGroundOnlyInTheElevationColumn) {
   EXPECT_EQ(f.plan.GetText(2, 1), "60.000");
 }
 
+// What a user types into a cell: one number or nothing; "*" only in the
+// elevation column of the section tables. Anything else is refused with
+// the numeric field's warning (the elevation column names "*").
+TEST(EllipsoidEditor, TypedCellsHoldANumberOrAskForTheGround) {
+  using ellipse::CheckTypedCell;
+  const std::string number = "値が正しくありません。\n\n（数値を入力してください。）";
+  const std::string elevation =
+      "値が正しくありません。\n\n（数値を入力してください。地形上の標高は '*' で計算します。）";
+  const struct {
+    ellipse::View view;
+    int col;
+    const char* text;
+    std::string refusal;
+  } cases[] = {
+      {ellipse::kLongitudinal, 2, "*", ""},        {ellipse::kCross, 2, " * ", ""},
+      {ellipse::kLongitudinal, 2, "12.5", ""},     {ellipse::kLongitudinal, 1, "-3e2", ""},
+      {ellipse::kPlan, 1, "", ""},                 {ellipse::kCross, 2, "  ", ""},
+      {ellipse::kLongitudinal, 1, "*", number},    {ellipse::kPlan, 2, "*", number},
+      {ellipse::kLongitudinal, 2, "**", elevation}, {ellipse::kCross, 2, "12*", elevation},
+      {ellipse::kLongitudinal, 2, "abc", elevation}, {ellipse::kPlan, 1, "12m", number},
+      {ellipse::kCross, 1, "nan", number},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckTypedCell(c.view, c.col, c.text), c.refusal) << c.view << " " << c.col << " \"" << c.text << "\"";
+  EXPECT_TRUE(ellipse::IsTerrainRequest("\t* "));
+  EXPECT_FALSE(ellipse::IsTerrainRequest("*1"));
+  EXPECT_FALSE(ellipse::IsTerrainRequest(""));
+}
+
+// A cell that holds text but no number (pasted, say) gives no point: the
+// pass point is missing rather than at elevation 0, and the ground key
+// needs a number in the abscissa cell.
+TEST(EllipsoidEditor, CellsWithoutANumberGiveNoPoint) {
+  EditorTablesFixture f;
+  f.SetPlan(20, 60, 180, 60);
+  f.SetLon(1, 30, 40);
+  f.lon.SetText(2, 1, "*");
+  f.model.UpdateFromLongitudinalTable();
+  EXPECT_FALSE(f.work[0].firstPoints[0].DiffersFrom(kNoValue));
+  f.lon.SetText(2, 1, "40m");
+  f.model.UpdateFromLongitudinalTable();
+  EXPECT_FALSE(f.work[0].firstPoints[0].DiffersFrom(kNoValue));
+  f.lon.SetText(1, 2, "x");
+  f.model.TerrainElevationKey(ellipse::kLongitudinal, 2, 2);
+  EXPECT_EQ(f.lon.GetText(2, 2), "");
+  f.lon.SetText(2, 1, "40");
+  f.model.UpdateFromLongitudinalTable();
+  EXPECT_DOUBLE_EQ(f.work[0].firstPoints[0].y, 40);
+}
+
 TEST(EllipsoidEditor, PicksFillTheActiveRowAndShiftSnapsToTheGround) {
   EditorTablesFixture f;
   // Mouse input off: every pick is ignored.

@@ -264,7 +264,9 @@ void CMainFrame::CreateStatusPanes() {
   const int modeWidth = dc.GetTextExtent("Landslide-Tsunami").x + 12;
   const int progressWidth = dc.GetTextExtent(wxString('0', 40)).x;
   const int keyWidth = dc.GetTextExtent("SCRL").x + 24;
-  const int widths[kStatusPanes] = {-1, modeWidth, progressWidth, keyWidth, keyWidth, keyWidth};
+  // The size grip takes a square of the bar's height from the last pane.
+  const int lastWidth = keyWidth + std::max(bar->GetClientSize().y, bar->GetBestSize().y) + 4;
+  const int widths[kStatusPanes] = {-1, modeWidth, progressWidth, keyWidth, keyWidth, lastWidth};
   bar->SetStatusWidths(kStatusPanes, widths);
   bar->SetStatusText(U("レディ"), 0);
   bar->SetStatusText("CAP", 3);

@@ -195,6 +195,34 @@ TEST(ConditionDialogs, FaultDialogAddsColumnsAndRefusesAReservedFolder) {
   EXPECT_TRUE(dlg.m_settings.chosenResultFolder.empty());
 }
 
+// With more faults than the sheet shows, all ten rows stay in view above
+// the scroll bar, two faults show whole with their widest values, and a
+// step sideways moves by one whole fault.
+TEST(ConditionDialogs, FaultSheetShowsWholeFaultsAndScrollsOneAtATime) {
+  CDialogTsunamiFault dlg(nullptr);
+  dlg.Show();
+  for (int k = 0; k < 5; ++k) dlg.AddFault();
+  CSpreadSheet* sheet = dlg.FaultSheet();
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return sheet->IsShownOnScreen() && sheet->GetClientSize().x > 0; }));
+  wx_testing::Pump();
+  const wxSize client = sheet->GetClientSize();
+  int height = sheet->GetColLabelSize();
+  for (int r = 0; r < sheet->GetNumberRows(); ++r) height += sheet->GetRowSize(r);
+  EXPECT_LE(height, client.y);
+  const int column = sheet->GetColSize(0);
+  EXPECT_EQ(client.x - sheet->GetRowLabelSize(), 2 * column);
+  int unitX = 0, unitY = 0;
+  sheet->GetScrollPixelsPerUnit(&unitX, &unitY);
+  EXPECT_EQ(unitX, column);
+  wxClientDC dc(sheet);
+  dc.SetFont(sheet->GetDefaultCellFont());
+  EXPECT_LT(dc.GetTextExtent("-99999.999").x, column);
+  // The dialog grew for the sheet: nothing leaves it.
+  const wxRect inside(wxPoint(0, 0), dlg.GetClientSize());
+  for (wxWindow* child : dlg.GetChildren()) EXPECT_TRUE(inside.Contains(child->GetRect())) << child->GetId();
+  dlg.Hide();
+}
+
 // Both variants keep the result-folder buttons and label inside the dialog.
 TEST(ConditionDialogs, ResultFolderButtonsLieInsideBothTsunamiDialogs) {
   CDialogTsunamiParam landslide(nullptr, nullptr);

@@ -4,6 +4,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/dirdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -186,11 +188,10 @@ void CDialogTsunamiFault::BuildFaults() {
   Label(-1, "断層の設定", 218, 24, 60, 12);
   m_faultSheet = new CSpreadSheet(this, kFaultSheet, 0, kFaultRows, At(214, 36), Size(143, 126));
   Register(kFaultSheet, m_faultSheet);
-  m_faultSheet->SetRowLabelSize(Size(78, 0).x);
-  m_faultSheet->SetDefaultColSize(Size(40, 0).x);
-  // All ten rows show; the faults scroll sideways.
+  // All ten rows show, also above the scroll bar of more than two faults.
   m_faultSheet->SetColLabelSize(GetCharHeight() + 8);
-  const int rows = Size(0, 126).y - m_faultSheet->GetColLabelSize() - 4;
+  const int rows = Size(0, 126).y - m_faultSheet->GetColLabelSize() - 4 -
+                   wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_faultSheet);
   m_faultSheet->SetDefaultRowSize(std::max(GetCharHeight() + 4, rows / kFaultRows), true);
   for (int r = 0; r < kFaultRows; ++r) {
     const FaultRow& row = FaultRows()[r];
@@ -198,6 +199,32 @@ void CDialogTsunamiFault::BuildFaults() {
   }
   Button(kAddFault, "追加", 250, 168, 50, 15);
   Button(kDeleteFault, "削除", 306, 168, 50, 15);
+
+  // Two faults show whole and more scroll sideways a whole fault at a
+  // time: the headings take what their texts need, a column what
+  // "-99999.999" needs, and the dialog grows by what the sheet needs
+  // beyond its place (the controls at its right edge move with it).
+  wxClientDC dc(m_faultSheet);
+  dc.SetFont(m_faultSheet->GetLabelFont());
+  int heading = dc.GetTextExtent(U(LoadMessageText(1240, 0))).x;
+  for (int r = 1; r <= kFaultRows; ++r)
+    heading = std::max(heading, dc.GetTextExtent(U(SheetGetText(*m_faultSheet, 0, r))).x);
+  dc.SetFont(m_faultSheet->GetDefaultCellFont());
+  const int column = std::max(Size(40, 0).x, dc.GetTextExtent("-99999.999").x + 12);
+  m_faultSheet->SetRowLabelSize(heading + 12);
+  m_faultSheet->SetDefaultColSize(column, true);
+  m_faultSheet->SetScrollLineX(column);
+  const int frame = m_faultSheet->GetSize().x - m_faultSheet->GetClientSize().x;
+  const int grow = m_faultSheet->GetRowLabelSize() + 2 * column + frame - m_faultSheet->GetSize().x;
+  if (grow <= 0) return;
+  for (wxWindow* child : GetChildren()) {
+    if (child == Control(kFolderLabel))
+      child->SetSize(child->GetSize() + wxSize(grow, 0));
+    else if (child != m_faultSheet && child->GetPosition().x >= At(248, 0).x)
+      child->Move(child->GetPosition() + wxPoint(grow, 0));
+  }
+  m_faultSheet->SetSize(m_faultSheet->GetSize() + wxSize(grow, 0));
+  SetClientSize(GetClientSize() + wxSize(grow, 0));
 }
 
 void CDialogTsunamiFault::Load() {

@@ -1,5 +1,7 @@
 #include "dialogs/display/wx/html_guide.h"
 
+#include "controls/wx/control_helpers.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -69,10 +71,17 @@ CDialogHtmlGuide::CDialogHtmlGuide(wxWindow* parent, const guide_page::GuideRequ
   }
   Bind(wxEVT_SIZE, &CDialogHtmlGuide::OnSize, this);
   if (request.width != 0 && request.height != 0) SetSize(request.width, request.height);
+  // On a small screen the window starts as tall as the screen allows.
+  ShrinkIntoArea(this, ScreenWorkArea(parent));
+  ArrangeControls();
 }
 
 void CDialogHtmlGuide::OnSize(wxSizeEvent& event) {
   event.Skip();
+  ArrangeControls();
+}
+
+void CDialogHtmlGuide::ArrangeControls() {
   if (m_html == nullptr) return;
   const wxSize client = GetClientSize();
   const int dx = client.x - m_initialClient.x;

@@ -26,6 +26,8 @@ class CDialogHtmlGuide : public wxDialog {
 
  private:
   void OnSize(wxSizeEvent& event);
+  // The page and the button follow the client size.
+  void ArrangeControls();
 
   wxHtmlWindow* m_html = nullptr;
   wxButton* m_close = nullptr;

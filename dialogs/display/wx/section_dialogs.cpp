@@ -58,11 +58,12 @@ void ShowNumber(wxTextCtrl* edit, int value) {
 // --- Section position dialog -------------------------------------------------------
 
 CDialogSectionSetting::CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc,
-                                             COrbeckViewCore& view)
+                                             COrbeckViewCore& view, SpinClock clock)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("切断面の位置設定"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxRESIZE_BORDER),
       m_doc(doc),
-      m_view(view) {
+      m_view(view),
+      m_clock(std::move(clock)) {
   SetFont(DialogFont("ＭＳ Ｐゴシック", 9));
   const auto at = [this](int x, int y) {
     const ResizeSize p = DialogUnitsToPixels(this, x, y);
@@ -134,12 +135,33 @@ CDialogSectionSetting::CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc,
   for (const bool x : {true, false}) {
     wxSpinButton* spin = x ? m_spinX : m_spinY;
     wxTextCtrl* edit = x ? m_editX : m_editY;
-    // Held down, the button speeds up: steps of 10 after two seconds.
+    // Held down, the button speeds up: steps of 10 two seconds after it
+    // (or its arrow key) went down.
+    spin->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      m_spinAcceleration.Press(m_clock());
+      e.Skip();
+    });
+    spin->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      const int key = e.GetKeyCode();
+      if ((key == WXK_UP || key == WXK_DOWN) && key != m_nHeldKey) {
+        m_nHeldKey = key;
+        m_spinAcceleration.Press(m_clock());
+      }
+      e.Skip();
+    });
+    const auto release = [this](wxEvent& e) {
+      m_nHeldKey = 0;
+      m_spinAcceleration.Release();
+      e.Skip();
+    };
+    spin->Bind(wxEVT_KEY_UP, release);
+    spin->Bind(wxEVT_LEFT_UP, release);
+    spin->Bind(wxEVT_KILL_FOCUS, release);
     spin->Bind(wxEVT_SPIN, [this, x, spin, edit](wxSpinEvent& e) {
       const int from = x ? m_nX : m_nY;
       const int direction = e.GetPosition() - from;
       if (direction == 0) return;
-      const int step = m_spinAcceleration.Step(section::SpinAcceleration::Clock::now());
+      const int step = m_spinAcceleration.Step(m_clock());
       const int to = section::SpinTarget(from, direction, step, spin->GetMin(), spin->GetMax());
       if (to != e.GetPosition()) spin->SetValue(to);
       edit->SetValue(wxString::Format("%d", to));  // runs the edit's path
@@ -159,6 +181,8 @@ CDialogSectionSetting::CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc,
   SetClientSize(size(298, 433));
   SetMinSize(wxSize(300, 400));
   SetMaxSize(wxSize(9999, 9999));
+  // On a small screen the dialog starts as tall as the screen allows.
+  ShrinkIntoArea(this, ScreenWorkArea(parent));
   ArrangeControls(-1, -1);
   ComputeChartRects();
   ApplySectionPosition();

@@ -25,7 +25,10 @@ class CSpreadSheet;
 
 class CDialogSectionSetting : public wxDialog {
  public:
-  CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc, COrbeckViewCore& view);
+  using SpinClock = std::function<section::SpinAcceleration::Clock::time_point()>;
+  // `clock` times how long an up-down button has been held.
+  CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc, COrbeckViewCore& view,
+                        SpinClock clock = section::SpinAcceleration::Clock::now);
 
   // Clamps the document's section numbers to its area, stores them and
   // shows them (also when the view re-opens the dialog).
@@ -42,6 +45,7 @@ class CDialogSectionSetting : public wxDialog {
   std::string CrossingReadoutText() const;
   std::string GroupCaption(bool constantX) const;
   wxTextCtrl* MeshEdit(bool x) const { return x ? m_editX : m_editY; }
+  wxSpinButton* MeshSpin(bool x) const { return x ? m_spinX : m_spinY; }
   CFigurePanel* ChartPanel(bool rowChart) const { return rowChart ? m_rowPanel : m_columnPanel; }
   wxButton* CoordinatesButton() const { return m_coordinates; }
   // Runs the coordinates dialog; `run` replaces ShowModal in tests.
@@ -65,7 +69,9 @@ class CDialogSectionSetting : public wxDialog {
   CDataCalcArea m_area;
   int m_nX = 1;
   int m_nY = 1;
+  SpinClock m_clock;
   section::SpinAcceleration m_spinAcceleration;
+  int m_nHeldKey = 0;  // the arrow key held on an up-down button
   bool m_bYOnTop = false;
   bool m_bInitialising = true;
   double m_sx = 1.0;

@@ -3,6 +3,7 @@
 // bundled tsunami case and driven as a user would.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,7 +16,9 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/spinbutt.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "conditions/system_data.h"
@@ -31,6 +34,7 @@
 #include "shell/wx/main_frame.h"
 #include "shell/wx/orbeck_app.h"
 #include "view/wx/orbeck_view.h"
+#include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
 
 namespace fs = std::filesystem;
@@ -239,6 +243,50 @@ TEST_F(DisplayDialogsInProgram, SectionDialogsEscapeDiscardsAndCellsFitTheirValu
   ASSERT_TRUE(dialog->IsShown());
   escape(*dialog);
   EXPECT_FALSE(dialog->IsShown());
+}
+
+// Held down with the mouse, an up-down button of the section dialog steps
+// by 1 at the press and by 10 from two seconds after the press, however
+// late the toolkit's repeats come. The dialog's clock is the test's: the
+// press happens at t0, the clock is moved on to t0 + 2.1 s while the
+// button is still held, and the next repeat must step by 10.
+TEST_F(DisplayDialogsInProgram, SectionSpinHeldTwoSecondsStepsByTen) {
+  using Clock = section::SpinAcceleration::Clock;
+  Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+  auto* dialog = new CDialogSectionSetting(frame, Doc(), frame->View(), [&now] { return now; });
+  dialog->Show();
+  wxSpinButton* spin = dialog->MeshSpin(true);
+  wxTextCtrl* edit = dialog->MeshEdit(true);
+  const int nx = Doc().m_Property.GetCalcArea().nx;
+  ASSERT_GT(nx, 30);
+  edit->SetValue(std::to_string(nx / 2));
+  const auto number = [&] { return std::stoi(edit->GetValue().utf8_string()); };
+  const int start = number();
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return spin->IsShownOnScreen() && spin->GetScreenRect().height > 4; }));
+  const wxRect r = spin->GetScreenRect();
+  wxUIActionSimulator sim;
+  // Well inside one of its two buttons, whichever way the toolkit lays them out.
+  sim.MouseMove(r.x + r.width * 3 / 4, r.y + r.height * 3 / 4);
+  wx_testing::Pump();
+  sim.MouseDown();
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return number() != start; }));
+  // The press's own step and any repeat that came before the clock moved
+  // on: steps of 1.
+  const int first = number();
+  EXPECT_LT(std::abs(first - start), 10);
+  now += std::chrono::milliseconds(2100);
+  const bool repeated = wx_testing::PumpUntil([&] { return number() != first; });
+  sim.MouseUp();
+  wx_testing::Pump();
+  ASSERT_TRUE(repeated);
+  // Every repeat since then (a busy machine may serve several at once)
+  // stepped by 10, up to the end of the range.
+  const int moved = number() - first;
+  const int toEnd = moved > 0 ? nx - first : 1 - first;
+  EXPECT_TRUE(moved != 0 && (moved % 10 == 0 || moved == toEnd))
+      << start << " -> " << first << " -> " << number();
+  dialog->Destroy();
+  wx_testing::Pump();
 }
 
 TEST_F(DisplayDialogsInProgram, SystemSettingsStoreTheFlagsOnOkOnly) {

@@ -1,6 +1,7 @@
 #include "dialogs/slip/wx/ellipse_section_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "controls/sheet_cells.h"
+#include "controls/wx/control_helpers.h"
 #include "controls/wx/resize_manage_wx.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/messages.h"
@@ -29,7 +31,16 @@ CDialogEllipseSection::CDialogEllipseSection(wxWindow* owner, COrbeckDoc& doc, C
       m_doc(doc),
       m_view(view),
       m_editor(editor) {
-  SetClientSize(ConvertDialogToPixels(wxSize(430, 451)));
+  // On a short screen the three views and the result text give up height,
+  // so that the whole dialog fits.
+  const wxRect area = ScreenWorkArea(owner);
+  const int room = ClientRoomIn(this, area).y;
+  const double perUnit = ConvertDialogToPixels(wxSize(0, 400)).y / 400.0;
+  const int need = ConvertDialogToPixels(wxSize(0, 451)).y;
+  if (need > room && perUnit > 0)
+    m_nCut = std::min(kMaxCut, static_cast<int>(std::ceil((need - room) / perUnit)) + 1);
+  SetClientSize(ConvertDialogToPixels(wxSize(430, 451 - m_nCut)));
+  if (m_nCut > 0) MoveToTopOf(this, area);
   Build();
   m_model = std::make_unique<ellipse::CEllipseSectionModel>(m_doc, m_editor.m_work, m_editor.m_nodes, m_editor.m_segments, *m_tables[0],
                                                              *m_tables[1], *m_tables[2]);
@@ -71,8 +82,10 @@ void CDialogEllipseSection::Build() {
   m_tables[0] = table(6, 42, 167, 30, 2);
   m_mouseBoxes[0] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(6, 81), size(48, 12));
   m_labels[0] = new wxStaticText(this, wxID_ANY, "", at(60, 81), size(126, 12));
-  m_views[0] = new CFigurePanel(this, at(6, 96), size(180, 201));
-  m_result = new wxTextCtrl(this, wxID_ANY, "", at(6, 300), size(180, 126), wxTE_MULTILINE | wxTE_READONLY);
+  const int planCut = m_nCut * 2 / 3, longitudinalCut = m_nCut / 2;
+  m_views[0] = new CFigurePanel(this, at(6, 96), size(180, 201 - planCut));
+  m_result = new wxTextCtrl(this, wxID_ANY, "", at(6, 300 - planCut), size(180, 126 - (m_nCut - planCut)),
+                            wxTE_MULTILINE | wxTE_READONLY);
   new wxStaticBox(this, wxID_ANY, u("サイズ可変モード"), at(198, 6), size(218, 30));
   wxRadioButton* modes[3] = {
       new wxRadioButton(this, wxID_ANY, u("平面図側"), at(208, 18), size(44, 12), wxRB_GROUP),
@@ -83,15 +96,16 @@ void CDialogEllipseSection::Build() {
   new wxStaticText(this, wxID_ANY, u("縦断面図"), at(198, 90), size(30, 9));
   m_mouseBoxes[1] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(234, 90), size(48, 9));
   m_labels[1] = new wxStaticText(this, wxID_ANY, "", at(285, 90), size(127, 9));
-  m_views[1] = new CFigurePanel(this, at(198, 102), size(225, 129));
-  m_tables[2] = table(198, 237, 186, 39, 3);
-  new wxStaticText(this, wxID_ANY, u("横断面図"), at(198, 285), size(33, 9));
-  m_mouseBoxes[2] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(234, 285), size(48, 9));
-  m_labels[2] = new wxStaticText(this, wxID_ANY, "", at(288, 285), size(124, 9));
-  m_views[2] = new CFigurePanel(this, at(198, 297), size(225, 129));
-  auto* preview = new wxButton(this, wxID_ANY, u("プレビュー"), at(198, 432), size(48, 15));
-  auto* ok = new wxButton(this, wxID_OK, "OK", at(321, 432), size(48, 15));
-  new wxButton(this, wxID_CANCEL, u("キャンセル"), at(375, 432), size(48, 15));
+  m_views[1] = new CFigurePanel(this, at(198, 102), size(225, 129 - longitudinalCut));
+  const int crossY = 237 - longitudinalCut, buttonY = 432 - m_nCut;
+  m_tables[2] = table(198, crossY, 186, 39, 3);
+  new wxStaticText(this, wxID_ANY, u("横断面図"), at(198, crossY + 48), size(33, 9));
+  m_mouseBoxes[2] = new wxCheckBox(this, wxID_ANY, u("マウス入力"), at(234, crossY + 48), size(48, 9));
+  m_labels[2] = new wxStaticText(this, wxID_ANY, "", at(288, crossY + 48), size(124, 9));
+  m_views[2] = new CFigurePanel(this, at(198, crossY + 60), size(225, 129 - (m_nCut - longitudinalCut)));
+  auto* preview = new wxButton(this, wxID_ANY, u("プレビュー"), at(198, buttonY), size(48, 15));
+  auto* ok = new wxButton(this, wxID_OK, "OK", at(321, buttonY), size(48, 15));
+  new wxButton(this, wxID_CANCEL, u("キャンセル"), at(375, buttonY), size(48, 15));
   ok->SetDefault();
 
   m_views[0]->SetPainters(
@@ -135,15 +149,49 @@ void CDialogEllipseSection::Build() {
       e.Skip();
     });
   }
-  for (int v = 1; v <= 2; ++v)
-    m_tables[v]->Bind(wxEVT_KEY_DOWN, [this, v](wxKeyEvent& e) {
-      if (e.GetKeyCode() == WXK_NUMPAD_MULTIPLY || e.GetKeyCode() == '*') {
-        m_model->TerrainElevationKey(EView(v), m_tables[v]->GetGridCursorCol() + 1, m_tables[v]->GetGridCursorRow() + 1);
-        AfterTableUpdate();
-        if (m_tables[v]->GetGridCursorCol() + 1 == 2) return;
+  // A cell holds a number or nothing; typed text that is not a number is
+  // refused with a message and the cell keeps its value.
+  for (int v = 0; v < 3; ++v)
+    m_tables[v]->SetCellCheck(
+        [v](int col, int, const std::string& text) { return ellipse::CheckTypedCell(EView(v), col, text); });
+  // "*" in the elevation column of a section table computes the elevation
+  // on the ground: the keypad's multiply key, "*" from the main keyboard
+  // (a character, after the key-down with its unshifted code), or "*"
+  // typed into the cell's editor.
+  for (int v = 1; v <= 2; ++v) {
+    const auto terrain = [this, v](int col, int row) {
+      m_model->TerrainElevationKey(EView(v), col, row);
+      AfterTableUpdate();
+    };
+    m_tables[v]->Bind(wxEVT_KEY_DOWN, [this, v, terrain](wxKeyEvent& e) {
+      const int col = m_tables[v]->GetGridCursorCol() + 1, row = m_tables[v]->GetGridCursorRow() + 1;
+      if (e.GetKeyCode() == WXK_NUMPAD_MULTIPLY) {
+        terrain(col, row);
+        if (col == 2) return;
       }
       e.Skip();
     });
+    m_tables[v]->Bind(wxEVT_CHAR, [this, v, terrain](wxKeyEvent& e) {
+      const int col = m_tables[v]->GetGridCursorCol() + 1, row = m_tables[v]->GetGridCursorRow() + 1;
+      if (e.GetUnicodeKey() == '*' && col == 2 && !m_tables[v]->IsCellEditControlEnabled()) {
+        terrain(col, row);
+        return;
+      }
+      e.Skip();
+    });
+    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGING, [this, terrain](wxGridEvent& e) {
+      if (e.GetCol() + 1 != 2 || !ellipse::IsTerrainRequest(e.GetString().utf8_string())) {
+        e.Skip();
+        return;
+      }
+      // The cell keeps its value until the ground gives one, once the
+      // grid has closed its editor.
+      e.Veto();
+      CallAfter([this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
+        if (m_model) terrain(col, row);
+      });
+    });
+  }
   m_main->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(0); });
   m_sub->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(1); });
   init->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Initialize(); });
@@ -272,7 +320,7 @@ void CDialogEllipseSection::BuildResizeRules() {
   // growing plan (mode 0); in modes 1 and 2 the chosen section view grows.
   const wxRect right(ConvertDialogToPixels(wxPoint(196, 0)), ConvertDialogToPixels(wxSize(300, 600)));
   for (const auto& [w, rect] : m_initialRects) {
-    const bool bottomButtons = rect.y >= ConvertDialogToPixels(wxPoint(0, 430)).y && rect.x >= right.x;
+    const bool bottomButtons = rect.y >= ConvertDialogToPixels(wxPoint(0, 430 - m_nCut)).y && rect.x >= right.x;
     if (bottomButtons) {
       m_resize->Add(w, true, true, false, false, false);
       continue;
@@ -285,7 +333,7 @@ void CDialogEllipseSection::BuildResizeRules() {
     } else if (m_nResizeMode == 1) {
       if (w == m_views[1]) m_resize->Add(w, false, false, true, true, false);
       else if (w == m_views[2]) m_resize->Add(w, false, true, true, false, false);
-      else if (rect.x >= right.x && rect.y >= ConvertDialogToPixels(wxPoint(0, 235)).y)
+      else if (rect.x >= right.x && rect.y >= ConvertDialogToPixels(wxPoint(0, 235 - m_nCut / 2)).y)
         m_resize->Add(w, false, true, false, false, false);
     } else {
       if (w == m_views[2]) m_resize->Add(w, false, false, true, true, false);

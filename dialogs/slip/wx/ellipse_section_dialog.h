@@ -71,6 +71,9 @@ class CDialogEllipseSection : public wxDialog {
   wxTextCtrl* m_result = nullptr;
   std::unique_ptr<CResizeHost> m_resize;
   int m_nResizeMode = 0;
+  // Dialog units of height the views gave up to fit a short screen.
+  static constexpr int kMaxCut = 120;
+  int m_nCut = 0;
   wxSize m_initialSize;
   std::vector<std::pair<wxWindow*, wxRect>> m_initialRects;
 };

@@ -17,8 +17,10 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "controls/sheet_cells.h"
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/slip/wx/ellipse_section_dialog.h"
 #include "dialogs/slip/wx/figure_panel.h"
@@ -27,6 +29,7 @@
 #include "dialogs/slip/wx/slip_dialogs.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "platform/wx/testing/pump.h"
 #include "view/view_core.h"
 
@@ -200,6 +203,16 @@ class EllipsoidEditorDisplay : public ::testing::Test {
     return dynamic_cast<CEllipseSectionEditor*>(m_view->GetEllipseSectionDialog());
   }
 
+  // The plan line west to east through the valley (y = 60).
+  static void PlaceLineAlongTheValley(CDialogEllipseSection* d) {
+    CSpreadSheet* plan = d->Table(0);
+    SheetSetText(*plan, 1, 1, "20");
+    SheetSetText(*plan, 2, 1, "60");
+    SheetSetText(*plan, 1, 2, "180");
+    SheetSetText(*plan, 2, 2, "60");
+    d->TableChanged(0);
+  }
+
   COrbeckDoc m_doc;
   FakeFrame m_frame;
   FakeWindow m_window;
@@ -215,12 +228,7 @@ TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
   Pump();
   // Plan line west to east through the valley, A and B on the ground, a
   // centre above; then C on the ground in the cross section and its centre.
-  CSpreadSheet* plan = d->Table(0);
-  SheetSetText(*plan, 1, 1, "20");
-  SheetSetText(*plan, 2, 1, "60");
-  SheetSetText(*plan, 1, 2, "180");
-  SheetSetText(*plan, 2, 2, "60");
-  d->TableChanged(0);
+  PlaceLineAlongTheValley(d);
   ellipse::CEllipseSectionModel& m = d->Model();
   const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
   CSpreadSheet* lon = d->Table(1);
@@ -263,6 +271,60 @@ TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
     for (int i = 0; i < a.nx; ++i)
       below += m_doc.GetField(1).GetNodeValue(i, j) < m_doc.GetField(0).GetNodeValue(i, j) - 0.5;
   EXPECT_GT(below, 10);
+  Pump();
+}
+
+// "*" from the main keyboard (Shift and the key that carries it, as a user
+// types it) in the elevation column computes the pass point's elevation on
+// the ground, as does "*" typed into the cell's editor; text that is not a
+// number is refused with a message and the cell keeps its value.
+TEST_F(EllipsoidEditorDisplay, StarFromEitherKeyTakesTheGroundAndOtherTextIsRefused) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  PlaceLineAlongTheValley(d);
+  ellipse::CEllipseSectionModel& m = d->Model();
+  const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
+  ASSERT_NE(zA, kNoValue);
+  CSpreadSheet* lon = d->Table(1);
+  TypeIntoCell(*lon, 1, 1, "30");
+  TypeIntoCell(*lon, 1, 2, "110");
+  Pump();
+
+  // Shift and the main keyboard's "*" key on A's elevation cell.
+  d->Raise();
+  lon->SetFocus();
+  lon->SetGridCursor(0, 1);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return d->IsActive() && lon->HasFocus(); }));
+  wxUIActionSimulator sim;
+  sim.Char('*', wxMOD_SHIFT);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return !SheetGetText(*lon, 2, 1).empty(); }, 5.0))
+      << "the cell is still empty";
+  EXPECT_EQ(SheetGetText(*lon, 2, 1), platform::Format("%.3f", zA));
+  EXPECT_NEAR(m.Current().firstPoints[0].y, zA, 1e-3);
+  EXPECT_FALSE(lon->IsCellEditControlEnabled());
+
+  {
+    // Text that is no number in B's elevation cell: refused, B stays unset.
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    TypeIntoCell(*lon, 2, 2, "abc");
+    ASSERT_TRUE(wx_testing::PumpUntil([&] { return !hook.Shown().empty(); }));
+    EXPECT_EQ(hook.Shown()[0].text,
+              "値が正しくありません。\n\n（数値を入力してください。地形上の標高は '*' で計算します。）");
+    EXPECT_EQ(SheetGetText(*lon, 2, 2), "");
+    EXPECT_FALSE(m.Current().secondPoints[0].DiffersFrom(kNoValue));
+    // "*" in the abscissa column is no number either.
+    TypeIntoCell(*lon, 1, 2, "*");
+    ASSERT_TRUE(wx_testing::PumpUntil([&] { return hook.Shown().size() == 2; }));
+    EXPECT_EQ(SheetGetText(*lon, 1, 2), "110");
+  }
+  // "*" typed into B's elevation cell through its editor.
+  TypeIntoCell(*lon, 2, 2, "*");
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return !SheetGetText(*lon, 2, 2).empty(); }));
+  EXPECT_EQ(SheetGetText(*lon, 2, 2), platform::Format("%.3f", zB));
+  EXPECT_NEAR(m.Current().secondPoints[0].y, zB, 1e-3);
+  d->OnCancel();
   Pump();
 }
 

@@ -21,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/html/htmlwin.h>
 #include <wx/notebook.h>
@@ -83,16 +84,48 @@ wxSize TextSize(wxWindow* w, const wxString& text, const wxFont& font) {
 // that much lower still shows the whole text.
 constexpr int kLeading = 3;
 
+// What a sheet must show whole. Every small fixed table (up to 12 rows
+// and 6 columns) shows all of its cells unless listed below.
+enum class SheetShows {
+  kAllCells,
+  // All rows, and only whole columns: the sheet grows sideways and
+  // scrolls a whole column at a time.
+  kAllRowsWholeColumns,
+};
+
+// The windows whose sheets show less than all of their cells, by caption
+// and sheet id.
+struct SheetExpectation {
+  const char* window;
+  int sheet;
+  SheetShows shows;
+};
+const SheetExpectation kSheetExpectations[] = {
+    // The fault sheet of the tsunami conditions holds up to 40 faults.
+    {"計算条件の設定", 1518, SheetShows::kAllRowsWholeColumns},
+};
+
+SheetShows ExpectedOf(wxGrid* grid) {
+  const wxWindow* top = wxGetTopLevelParent(grid);
+  const std::string title = top != nullptr ? top->GetLabel().utf8_string() : std::string();
+  for (const SheetExpectation& e : kSheetExpectations)
+    if (title == e.window && grid->GetId() == e.sheet) return e.shows;
+  return SheetShows::kAllCells;
+}
+
 class LayoutChecker {
  public:
   std::vector<std::string> findings;
 
-  void CheckTopLevel(wxWindow* top) {
+  // `screen`: the area the window must fit in (the display unless given).
+  void CheckTopLevel(wxWindow* top, wxRect screen = wxRect()) {
     if (!m_checked.insert(top).second) return;
-    const wxRect screen = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
+    if (screen.IsEmpty()) screen = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
     const wxRect r = top->GetScreenRect();
     if (r.width > screen.width || r.height > screen.height || !screen.Contains(r.GetTopLeft()))
       Report(top, "window does not fit on the screen");
+    if (auto* frame = wxDynamicCast(top, wxFrame); frame != nullptr && frame->GetStatusBar() != nullptr)
+      CheckStatusBar(frame->GetStatusBar());
     CheckContainer(top);
   }
 
@@ -169,6 +202,25 @@ class LayoutChecker {
     }
   }
 
+  // Each pane shows its text whole (the bar keeps 2 pixels free on either
+  // side of it); the size grip takes a square of the bar's height from the
+  // last pane.
+  void CheckStatusBar(wxStatusBar* bar) {
+    const int panes = bar->GetFieldsCount();
+    const int margin = 4;
+    for (int i = 0; i < panes; ++i) {
+      const wxString text = bar->GetStatusText(i);
+      wxRect field;
+      if (text.empty() || !bar->GetFieldRect(i, field)) continue;
+      int room = field.width - margin;
+      if (i == panes - 1 && bar->HasFlag(wxSTB_SIZEGRIP)) room -= bar->GetClientSize().y;
+      const wxSize need = TextSize(bar, text, bar->GetFont());
+      if (need.x > room)
+        Report(bar, "pane " + std::to_string(i) + " \"" + text.utf8_string() + "\": " +
+                        Shortfall(need, {room, field.height}));
+    }
+  }
+
   static std::string Shortfall(wxSize need, wxSize have) {
     std::ostringstream s;
     s << "text needs " << need.x << "x" << need.y << ", has " << have.x << "x" << have.y;
@@ -226,17 +278,36 @@ class LayoutChecker {
                            Shortfall(need + wxSize(margin, 0), {rowLabel, colLabel}));
       }
     }
-    // A small fixed table shows all of its rows and columns.
+    // A small fixed table shows all of its rows and columns; a table that
+    // scrolls sideways all of its rows and no part of a column.
     if (rows > 0 && cols > 0 && rows <= 12 && cols <= 6) {
       int width = rowLabel, height = colLabel;
       for (int c = 0; c < cols; ++c) width += grid->GetColSize(c);
       for (int r = 0; r < rows; ++r) height += grid->GetRowSize(r);
       const wxSize client = grid->GetClientSize();
-      if (width > client.x || height > client.y) {
+      const SheetShows shows = ExpectedOf(grid);
+      if (shows == SheetShows::kAllCells && (width > client.x || height > client.y)) {
         std::ostringstream s;
         s << "a table of " << cols << "x" << rows << " cells needs " << width << "x" << height << ", shows "
           << client.x << "x" << client.y;
         Report(grid, s.str());
+      }
+      if (shows == SheetShows::kAllRowsWholeColumns) {
+        if (height > client.y) {
+          std::ostringstream s;
+          s << "its " << rows << " rows need " << height << " pixels, it shows " << client.y;
+          Report(grid, s.str());
+        }
+        // The columns in view from the first: the next one starts at the
+        // right edge, or there is none.
+        int right = rowLabel, c = 0;
+        while (c < cols && right + grid->GetColSize(c) <= client.x) right += grid->GetColSize(c++);
+        if (c < cols && client.x - right > 1) {
+          std::ostringstream s;
+          s << "column " << c + 1 << " shows only " << client.x - right << " of its " << grid->GetColSize(c)
+            << " pixels";
+          Report(grid, s.str());
+        }
       }
     }
   }
@@ -327,23 +398,24 @@ class EveryDialogTest : public CProgramTest {
   void SetUp() override {}
 
   // Every shown window but the main frame.
-  void CheckShownWindows(const std::string& context) {
+  void CheckShownWindows(const std::string& context, const wxRect& screen = wxRect()) {
     for (wxWindow* w : wxTopLevelWindows)
-      if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, context);
+      if (w != frame && w->IsShown() && !w->IsBeingDeleted()) Check(w, context, screen);
   }
-  void Check(wxWindow* w, const std::string& context) {
+  void Check(wxWindow* w, const std::string& context, const wxRect& screen = wxRect()) {
     std::string title = w->GetLabel().utf8_string();
     std::replace(title.begin(), title.end(), '/', '_');
     program_test::Shot(w, ("layout_" + std::to_string(++m_shots) + "_" + context + "_" + title).c_str());
     LayoutChecker checker;
-    checker.CheckTopLevel(w);
+    checker.CheckTopLevel(w, screen);
     for (const std::string& f : checker.findings) findings.push_back(context + " " + f);
     opened.insert(w->GetLabel().utf8_string());
   }
 
   // Runs a command; each modal dialog it shows (nested ones too) is checked
-  // inside its loop and cancelled, modeless ones after it returns.
-  void RunCommand(int id, const std::string& context) {
+  // inside its loop and cancelled, modeless ones after it returns. Each
+  // must fit `screen` (the display unless given).
+  void RunCommand(int id, const std::string& context, const wxRect& screen = wxRect()) {
     if (!Controller().IsCommandEnabled(id)) {
       skipped.push_back(context + " command " + std::to_string(id));
       return;
@@ -355,7 +427,7 @@ class EveryDialogTest : public CProgramTest {
         if (auto* d = wxDynamicCast(w, wxDialog); d != nullptr && d->IsModal() && d->IsShown()) {
           watch.Stop();
           PumpEvents();
-          Check(d, context);
+          Check(d, context, screen);
           d->EndModal(wxID_CANCEL);
           watch.Start(20);
           break;
@@ -365,7 +437,7 @@ class EveryDialogTest : public CProgramTest {
     Controller().ExecuteCommand(id);
     watch.Stop();
     PumpEvents();
-    CheckShownWindows(context);
+    CheckShownWindows(context, screen);
     frame->View().CloseAllDialogs();
     PumpEvents();
   }
@@ -516,34 +588,13 @@ class EveryDialogTest : public CProgramTest {
     if (frame != nullptr) CProgramTest::TearDown();
   }
 
-  // Fails on the findings that are not known; lists what was opened.
+  // Fails on any finding; lists what was opened.
   void ExpectNoFindings();
 
   std::vector<std::string> findings, skipped;
   int m_shots = 0;
   std::set<std::string> opened;
 };
-
-// Windows whose layout is still to be mended: their findings are shown but
-// not failed on. Remove each line once its window is mended.
-const char* const kKnown[] = {
-    // The fault sheet grows to 40 faults and scrolls sideways: it need not
-    // show all of its columns.
-    "wxGrid #1518: a table of",
-};
-
-std::vector<std::string> Unknown(const std::vector<std::string>& findings) {
-  std::vector<std::string> left;
-  for (const std::string& f : findings) {
-    bool known = false;
-    for (const char* k : kKnown) known = known || f.find(k) != std::string::npos;
-    if (known)
-      std::cout << "known: " << f << "\n";
-    else
-      left.push_back(f);
-  }
-  return left;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
@@ -552,8 +603,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 void EveryDialogTest::ExpectNoFindings() {
-  const std::vector<std::string> left = Unknown(findings);
-  EXPECT_TRUE(left.empty()) << Joined(left);
+  EXPECT_TRUE(findings.empty()) << Joined(findings);
   std::cout << "opened:";
   for (const std::string& t : opened) std::cout << " [" << t << "]";
   std::cout << "\nnot enabled:\n" << Joined(skipped);
@@ -576,6 +626,24 @@ TEST_F(EveryDialogTest, LandslideSample) {
 TEST_F(EveryDialogTest, FaultSample) {
   Open("fault-tsunami/basin.svt");
   RunAll("fault");
+  ExpectNoFindings();
+}
+
+// The tall windows that can give up height fit a 1024 x 768 screen with
+// every control inside them: the section position dialog, the guide and
+// the ellipsoid editor.
+TEST_F(EveryDialogTest, TallWindowsFitASmallScreen) {
+  Open("landslide/slope.mvx21");
+  const wxRect small(0, 0, 1024, 768);
+  ScopedScreenWorkArea screen(small);
+  for (const int id : {cmd::kViewSection, cmd::kHelpGuide}) RunCommand(id, "small screen", small);
+  frame->View().OpenEllipseSectionDialog();
+  PumpEvents();
+  CheckShownWindows("small screen", small);
+  frame->View().CloseAllDialogs();
+  PumpEvents();
+  for (const char* title : {"切断面の位置設定", "画面の動かし方のガイド", "楕円すべり面作成用の断面設定"})
+    EXPECT_EQ(opened.count(title), 1u) << title;
   ExpectNoFindings();
 }
 
