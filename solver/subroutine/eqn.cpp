@@ -18,14 +18,16 @@ namespace {
 // is computed for every cell and kept only where the mask is set, so the
 // loop has no branches and is vectorised; element-wise IEEE operations give
 // the same bits as a scalar loop. With kDebris the debris surface zds moves
-// with the level. The result is 1 when a cell of the mask got a level that
-// is not a finite number.
+// with the level. The result, the sum of the new levels of the row before
+// the drying rules, is not a finite number when one of them is not.
 template <bool kDebris>
-[[gnu::always_inline]] inline int MassRowOf(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
+[[gnu::always_inline]] inline float MassRowOf(float* __restrict z, float* __restrict zds, const float* h, const std::int8_t* k, const float* m,
                     const float* nu, const float* nd, float s6, float s6d, float f, int i1,
                     int i2, float eps, float zero, float dfloor) {
-  int bad = 0;
-#pragma omp simd reduction(|:bad)
+  // The depth below which drying or the floor changes the total depth.
+  const float keep = eps < dfloor ? dfloor : eps;
+  float sum = 0.0f;
+#pragma omp simd reduction(+:sum)
   for (int i = i1; i <= i2; ++i) {
     const float zold = z[i];
     const float dv = (m[i] - m[i - 1]) + (nu[i] * s6 - nd[i] * s6d);
@@ -35,7 +37,7 @@ template <bool kDebris>
     // The level is rebuilt from the total depth only where drying or the
     // floor changed that depth: elsewhere D - H would round the level to
     // the precision of D (2^-12 m at 4000 m), losing small changes.
-    const bool kept = !(dn < eps) && !(dn < dfloor);
+    const bool kept = !(dn < keep);
     dn = dn < eps ? zero : dn;
     dn = dn < dfloor ? dfloor : dn;
     const bool wet = k[i] > 0;
@@ -46,10 +48,10 @@ template <bool kDebris>
       zds[i] = wet ? sold + (zn - zold) : sold;
     }
     // A level or flux that is no longer a number (or infinite) makes the
-    // new level so; an infinite fall would otherwise pass as drying.
-    bad |= (wet && !(std::fabs(znew) <= std::numeric_limits<float>::max())) ? 1 : 0;
+    // new level so, before an infinite fall could pass as drying.
+    sum += znew;
   }
-  return bad;
+  return sum;
 }
 
 // The total depth of one row of cells of the mask: the new depth becomes
@@ -67,7 +69,7 @@ template <bool kDebris>
   }
 }
 
-TIDEMILL_ROW_KERNEL int MassRow(float* __restrict z, float* __restrict zds, const float* h,
+TIDEMILL_ROW_KERNEL float MassRow(float* __restrict z, float* __restrict zds, const float* h,
                                 const std::int8_t* k, const float* m, const float* nu,
                                 const float* nd, float s6, float s6d, float f, int i1, int i2,
                                 float eps, float zero, float dfloor) {
@@ -148,8 +150,9 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
     const std::int8_t* k = Row0(MASK, j);
     const float* h = Row0(H, j);
     float* z = Row0(Z, j);
-    bad |= MassRow(z, debris ? Row0(l.ZDS, j) : nullptr, h, k, m, nu, nd, s6, s6d, f, i1, i2,
-                   eps, zero, dfloor);
+    const float sum = MassRow(z, debris ? Row0(l.ZDS, j) : nullptr, h, k, m, nu, nd, s6, s6d, f,
+                              i1, i2, eps, zero, dfloor);
+    bad |= !(std::fabs(sum) <= std::numeric_limits<float>::max());
   }
   // The time loop ends the run after the step (the core writes no messages).
   if (bad != 0) l.NONFINITE = 1;

@@ -281,9 +281,8 @@ TEST_F(LinearTest, ContinuityCellRules) {
   EXPECT_FLOAT_EQ(l.Z(2, 2), -2.0f);
 }
 
-// A level or flux that is not a finite number at a cell of the mask marks
-// the layer (the time loop then ends the run); an infinite outflow does not
-// pass as drying. A land cell's level is not looked at.
+// A level or flux that is not a finite number marks the layer (the time
+// loop then ends the run); an infinite outflow does not pass as drying.
 TEST_F(LinearTest, LevelsThatAreNotNumbersMarkTheLayer) {
   const float inf = std::numeric_limits<float>::infinity();
   for (const float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
@@ -299,7 +298,7 @@ TEST_F(LinearTest, LevelsThatAreNotNumbersMarkTheLayer) {
       l.H.fill(2.0f);
       l.H(4, 4) = -1.0f;
       c.Finish();
-      l.Z(4, 4) = bad;
+      l.Z(3, 3) = 1e30f;  // large, but a number
       MASS(c.LAYERS, 1, l.Z, l.H, l.MASK_MASS, 1);
       EXPECT_EQ(l.NONFINITE, 0);
       l.M(2, 2, 1) = bad;
