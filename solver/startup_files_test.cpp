@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "solver/case_files_test_support.h"
-#include "solver/core_interface.h"
-#include "solver/input_files.h"
-#include "solver/run_params.h"
-#include "solver/setup_test_support.h"
+#include "solver/input/case_files_test_support.h"
+#include "solver/input/input_files.h"
+#include "solver/setup/setup_test_support.h"
+#include "solver/state/core_interface.h"
+#include "solver/state/run_params.h"
 #include "solver/tidemill.h"
 
 namespace tidemill {

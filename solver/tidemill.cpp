@@ -10,22 +10,22 @@
 #include <new>
 #include <stdexcept>
 
-#include "solver/active_window.h"
-#include "solver/bathymetry.h"
-#include "solver/control_file.h"
-#include "solver/coord_coef.h"
-#include "solver/domain_joints.h"
-#include "solver/init_arrays.h"
-#include "solver/input_files.h"
-#include "solver/landslide_maps.h"
-#include "solver/manning_restart.h"
-#include "solver/model_checks.h"
-#include "solver/nested_depth.h"
-#include "solver/option_file.h"
-#include "solver/run_params.h"
-#include "solver/seawall_river.h"
-#include "solver/setup_report.h"
-#include "solver/step_drivers.h"
+#include "solver/input/control_file.h"
+#include "solver/input/input_files.h"
+#include "solver/input/landslide_maps.h"
+#include "solver/input/option_file.h"
+#include "solver/run/step_drivers.h"
+#include "solver/setup/active_window.h"
+#include "solver/setup/bathymetry.h"
+#include "solver/setup/coord_coef.h"
+#include "solver/setup/domain_joints.h"
+#include "solver/setup/init_arrays.h"
+#include "solver/setup/manning_restart.h"
+#include "solver/setup/model_checks.h"
+#include "solver/setup/nested_depth.h"
+#include "solver/setup/seawall_river.h"
+#include "solver/setup/setup_report.h"
+#include "solver/state/run_params.h"
 
 namespace tidemill {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "solver/core_interface.h"
-#include "solver/layer.h"
+#include "solver/state/core_interface.h"
+#include "solver/state/layer.h"
 
 namespace tidemill {
 

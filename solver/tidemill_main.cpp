@@ -2,7 +2,7 @@
 // folder that holds Cntrl/cntrl.fil.
 #include <csignal>
 
-#include "solver/solver_sources.h"
+#include "solver/run/solver_sources.h"
 #include "solver/subroutine/core.h"
 #include "solver/tidemill.h"
 

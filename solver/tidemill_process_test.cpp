@@ -14,8 +14,8 @@
 
 #include "platform/subprocess.h"
 #include "platform/user_dirs.h"
-#include "solver/case_files_test_support.h"
-#include "solver/setup_test_support.h"
+#include "solver/input/case_files_test_support.h"
+#include "solver/setup/setup_test_support.h"
 #include "solver/tidemill.h"
 
 namespace tidemill {

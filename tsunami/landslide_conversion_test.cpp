@@ -20,9 +20,9 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/test_temp_dir.h"
-#include "solver/farray.h"
-#include "solver/grid_reader.h"
-#include "solver/run_params.h"
+#include "solver/input/grid_reader.h"
+#include "solver/state/farray.h"
+#include "solver/state/run_params.h"
 #include "tsunami/landslide_case.h"
 #include "tsunami/tsunami_setting.h"
 

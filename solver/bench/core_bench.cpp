@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "solver/active_window.h"
-#include "solver/coord_coef.h"
-#include "solver/init_arrays.h"
-#include "solver/result_grids.h"
-#include "solver/run_params.h"
+#include "solver/output/result_grids.h"
+#include "solver/setup/active_window.h"
+#include "solver/setup/coord_coef.h"
+#include "solver/setup/init_arrays.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/tidemill.h"
 

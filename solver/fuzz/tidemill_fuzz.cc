@@ -35,13 +35,13 @@
 #include <string_view>
 
 #include "document/fuzz/fuzz_input_file.h"
-#include "solver/grid_reader.h"
-#include "solver/initial_file.h"
-#include "solver/input_files.h"
-#include "solver/netcdf_header.h"
-#include "solver/run_params.h"
-#include "solver/setup_report.h"
-#include "solver/solver_sources.h"
+#include "solver/input/grid_reader.h"
+#include "solver/input/initial_file.h"
+#include "solver/input/input_files.h"
+#include "solver/input/netcdf_header.h"
+#include "solver/run/solver_sources.h"
+#include "solver/setup/setup_report.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/tidemill.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "solver/fio/fio.h"
-#include "solver/input_files.h"
-#include "solver/run_params.h"
+#include "solver/input/input_files.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "solver/input_files.h"
-#include "solver/setup_report.h"
+#include "solver/input/input_files.h"
+#include "solver/setup/setup_report.h"
 #include "solver/subroutine/core_test_support.h"
 
 namespace tidemill {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "solver/step_drivers.h"
+#include "solver/run/step_drivers.h"
 #include "solver/subroutine/core_test_support.h"
 
 namespace tidemill {

@@ -1,7 +1,7 @@
 // The numerical core behind the step drivers.
 #include "solver/subroutine/core.h"
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core_util.h"
 
 namespace tidemill {

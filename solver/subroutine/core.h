@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "solver/core_interface.h"
-#include "solver/farray.h"
-#include "solver/layer.h"
+#include "solver/state/core_interface.h"
+#include "solver/state/farray.h"
+#include "solver/state/layer.h"
 
 namespace tidemill {
 

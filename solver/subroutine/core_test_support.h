@@ -15,11 +15,11 @@
 #include <memory>
 #include <utility>
 
-#include "solver/active_window.h"
-#include "solver/coord_coef.h"
-#include "solver/init_arrays.h"
-#include "solver/layer.h"
-#include "solver/run_params.h"
+#include "solver/setup/active_window.h"
+#include "solver/setup/coord_coef.h"
+#include "solver/setup/init_arrays.h"
+#include "solver/state/layer.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
 #include "solver/tidemill.h"

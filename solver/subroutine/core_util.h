@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "solver/core_interface.h"
-#include "solver/run_params.h"
+#include "solver/state/core_interface.h"
+#include "solver/state/run_params.h"
 
 // The row kernels of the numerical core are compiled twice, for x86-64-v3
 // (AVX2) and for the baseline, and the loader picks the one the processor

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "solver/control_file.h"
+#include "solver/input/control_file.h"
 #include "solver/subroutine/core_test_support.h"
 #include "solver/subroutine/core_util.h"
 

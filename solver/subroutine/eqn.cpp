@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
 

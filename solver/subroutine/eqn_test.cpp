@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "solver/step_drivers.h"
+#include "solver/run/step_drivers.h"
 #include "solver/subroutine/core_test_support.h"
 #include "solver/subroutine/core_util.h"
 

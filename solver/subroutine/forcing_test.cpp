@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/input_files.h"
+#include "solver/input/input_files.h"
 #include "solver/subroutine/core_test_support.h"
 
 namespace tidemill {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/advection.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"

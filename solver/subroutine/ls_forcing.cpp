@@ -7,8 +7,8 @@
 #include <string>
 
 #include "solver/fio/fio.h"
-#include "solver/input_files.h"
-#include "solver/run_params.h"
+#include "solver/input/input_files.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 
 namespace tidemill {

@@ -3,7 +3,7 @@
 // values of a metre child inside a longitude-latitude parent.
 #include <cmath>
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/advection.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "solver/run_params.h"
+#include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
 

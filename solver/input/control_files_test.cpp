@@ -1,0 +1,804 @@
+// The input-file list, option file and control file readers: a valid set
+// parsed into the expected parameters, and the input-error reports.
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <netcdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "solver/input/case_files_test_support.h"
+#include "solver/input/control_file.h"
+#include "solver/input/input_files.h"
+#include "solver/input/option_file.h"
+#include "solver/input/section_finder.h"
+#include "solver/setup/setup_report.h"
+#include "solver/setup/setup_test_support.h"
+#include "solver/state/run_params.h"
+#include "solver/tidemill.h"
+
+namespace tidemill {
+namespace {
+
+using testing::CntrlFil;
+using testing::ControlFile;
+using testing::LayerBlock;
+using testing::OptionFile;
+using testing::ScratchFolder;
+using testing::ValueLine;
+
+class ReadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunParams();
+    ResetRunFiles();
+    SetRunConstants();
+    std::filesystem::create_directories(folder.path() / "Cntrl");
+    std::filesystem::create_directories(folder.path() / "Input");
+  }
+  void TearDown() override { ResetRunFiles(); }
+
+  void WriteCase(const OptionFile& option, const ControlFile& control,
+                 const std::string& cntrl = CntrlFil()) {
+    folder.Write("Cntrl/cntrl.fil", cntrl);
+    folder.Write("Cntrl/options.opt", option.Text());
+    folder.Write("Cntrl/case.cnt", control.Text());
+    folder.Write("Cntrl/faults.int", testing::FaultFile());
+  }
+
+  // Runs the three readers; returns the console output and whether the run
+  // was stopped.
+  bool ReadAll(std::string& console) {
+    ::testing::internal::CaptureStdout();
+    bool stopped = false;
+    try {
+      READ_CNTRL(folder.path());
+      READ_OPTION(layers);
+      READ_CONTROL(layers, nlayer);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+    console = ::testing::internal::GetCapturedStdout();
+    Files().log.Flush();
+    return stopped;
+  }
+
+  std::vector<std::string> Log() { return platform::SplitLines(folder.Read("log.txt")); }
+
+  bool LogHas(const std::string& line) {
+    for (const auto& l : Log())
+      if (l == line) return true;
+    return false;
+  }
+
+  ScratchFolder folder;
+  LayerArray layers;
+  std::int32_t nlayer = 0;
+};
+
+TEST_F(ReadersTest, ValidCaseIsParsedIntoTheExpectedParameters) {
+  OptionFile option;
+  option.set["Number of OpenMP threads"] = "0";
+  option.set["Acceleration of gravity"] = "9.8 m/s2";
+  option.set["Extention of output files (nc/grd/dat)"] = "grd";
+  option.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("3033", 30) + "1";
+  option.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {
+      ValueLine("", "  bnd1.txt"), ValueLine("", "bnd2.txt ignored"), ValueLine("", "bnd3.txt")};
+  option.landslide = true;
+  option.debris = true;
+  for (const char* f : {"bnd1.txt", "bnd2.txt", "bnd3.txt"}) folder.Write(std::string("Input/") + f, "0.0\r\n");
+
+  ControlFile control;
+  control.nlayer = "2";
+  control.calcTime = "10.0";
+  control.layers[0].dt = "4.0";
+  control.layers[0].ds = "90.0";
+  control.layers[0].lon = "-10.0";
+  control.layers[0].tide = "1.2";
+  control.layers[0].outValue = "Max/Elv";
+  control.layers[0].snap = "10";
+  control.layers[0].seawallList = {"  3  4  1  5.0", "# comment", "", "  5  6  2  2.0"};
+  control.layers[0].riverList = {"  2  3  90.0  10.0"};
+  control.layers[0].gaugeCoord = "1";
+  control.layers[0].gaugeList = {"-135.5 35.25", "140.0, 36.0"};
+  LayerBlock child;
+  child.tstart = "30.0";
+  child.nest = "1";
+  child.disp = "2";
+  child.ds = "30.0";
+  child.npart = "3";
+  child.outValue = "Elv  Max";
+  child.folder = "Out put/child   ";
+  child.manningMap = "map file.dat";
+  child.bathy = "  bathy two.dat";
+  control.layers.push_back(child);
+  WriteCase(option, control);
+
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  const RunParams& p = RUN_PARAMS;
+
+  // Option file.
+  EXPECT_EQ(p.NTHREADS, 1);
+  EXPECT_FLOAT_EQ(p.GRAV, 9.8f);
+  EXPECT_FLOAT_EQ(p.EARTH_R, 6370000.0f);
+  EXPECT_EQ(p.BND_CODE, 3033);
+  EXPECT_EQ(p.BND_OPEN, 1);
+  EXPECT_EQ(p.NBND_FILES, 3);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(Files().boundary[static_cast<std::size_t>(k)].IsOpen()) << k;
+  EXPECT_FALSE(Files().boundary[3].IsOpen());
+  EXPECT_EQ(p.OUT_FMT_REAL, "(10000F12.3)");
+  EXPECT_EQ(p.OUT_EXT, "grd");
+  EXPECT_EQ(p.OUT_GRD, 1);
+  EXPECT_EQ(p.OUT_DAT, 0);
+  EXPECT_EQ(p.OUT_NETCDF, 1);
+  EXPECT_EQ(p.LS_ON, 1);
+  EXPECT_EQ(p.LS_LAYER, 1);
+  EXPECT_FLOAT_EQ(p.LS_BSS, 1.0f);
+  EXPECT_FLOAT_EQ(p.SR_DSTART, 0.001f);
+  EXPECT_NEAR(p.LS_PHI_PEAK, std::tan(30.0 * 3.141592 / 180.0), 1e-6);
+  EXPECT_FLOAT_EQ(p.LS_COH, 5.0f);
+  EXPECT_FLOAT_EQ(p.LS_RELDENS, 1.03f / 2.0f);
+  EXPECT_EQ(p.RU_KIND, 2);
+  EXPECT_EQ(p.RU_OPEN, 0);
+  EXPECT_EQ(p.SEIS_KIND, 2);
+  EXPECT_FLOAT_EQ(p.SEIS_KX, 0.2f);
+  EXPECT_FLOAT_EQ(p.SEIS_TY, 4.0f);
+  EXPECT_FLOAT_EQ(p.SEIS_RISE, 5.0f);
+  EXPECT_EQ(layers(1).LSF_THICK, "thick.dat");
+  EXPECT_EQ(layers(1).LSF_K2, "k2.dat");
+  EXPECT_EQ(p.DS_ON, 1);
+  EXPECT_EQ(p.DS_LAYER, 2);
+  EXPECT_FLOAT_EQ(p.RHO_RATIO, 1.5f);
+  EXPECT_EQ(layers(2).DSF_THICK, "debris.dat");
+  EXPECT_EQ(p.DS_BND, 11);
+  for (int L = 1; L <= kLayerRecords; ++L) {
+    EXPECT_DOUBLE_EQ(layers(L).CENTRAL_MERIDIAN, 141.0);
+    EXPECT_DOUBLE_EQ(layers(L).ORIGIN_LATITUDE, 0.0);
+  }
+
+  // Control file.
+  EXPECT_EQ(nlayer, 2);
+  EXPECT_EQ(p.NSTEP, 3);  // NINT(10 / 4) rounds 2.5 up
+  const LAYER& l1 = layers(1);
+  const LAYER& l2 = layers(2);
+  EXPECT_FLOAT_EQ(l1.XG, 350.0f);
+  EXPECT_EQ(l1.NPART_T, 1);
+  EXPECT_EQ(l1.SNAP_INT, 10);
+  EXPECT_EQ(l1.SNAP_START, 1);
+  EXPECT_EQ(l1.SNAP_END, 3);
+  EXPECT_EQ(l1.OUTSEL(1), -1);
+  EXPECT_EQ(l1.OUTSEL(6), -1);
+  EXPECT_EQ(l1.OUTSEL(2), 0);
+  EXPECT_EQ(l2.OUTSEL(1), -1);
+  EXPECT_EQ(l2.OUTSEL(6), 0);  // "Elv  Max": Max is not in a slot
+  EXPECT_EQ(l1.NGAUGE, 2);
+  EXPECT_FLOAT_EQ(l1.XP(1), 224.5f);
+  EXPECT_FLOAT_EQ(l1.YP(2), 36.0f);
+  EXPECT_EQ(l1.NSEAWALL, 2);
+  EXPECT_EQ(l1.SEAWALL.X(1), 3);
+  EXPECT_EQ(l1.SEAWALL.DIR(2), 2);
+  EXPECT_FLOAT_EQ(l1.SEAWALL.HEIGHT(1), 3.8f);
+  EXPECT_EQ(l1.NRIVER, 1);
+  EXPECT_NEAR(l1.RIVER.QX(1), 0.0f, 1e-5);
+  EXPECT_NEAR(l1.RIVER.QY(1), 10.0f / 90.0f, 1e-6);
+  EXPECT_FLOAT_EQ(l2.TSTART, 30.0f);
+  EXPECT_EQ(l2.NEST_MODE, 9999);
+  EXPECT_EQ(l2.DISPERSIVE, 1);
+  EXPECT_FLOAT_EQ(p.DISP_A, 0.4f);
+  EXPECT_FLOAT_EQ(p.DISP_B, 1.0f / 15.0f);
+  EXPECT_EQ(l2.NPART_S, 3);
+  EXPECT_EQ(l2.NPART_T, 3);
+  EXPECT_FLOAT_EQ(l2.DT, 4.0f / 3.0f);
+  EXPECT_EQ(l2.CART_IN_SPH, 0);
+  EXPECT_EQ(l2.OUT_FOLDER, "Out put/child");
+  EXPECT_EQ(l2.MANNING_FILE, "map");  // a free-form text ends at its first blank
+  EXPECT_EQ(l2.BATHY_FILE, "bathy two.dat");
+  EXPECT_EQ(layers(3).NPART_T, 1);
+  EXPECT_FLOAT_EQ(layers(3).TSTART, 0.0f);
+
+  // Echoes.
+  EXPECT_TRUE(LogHas("Number of OpenMP threads                    :         1"));
+  EXPECT_TRUE(LogHas("Acceleration of gravity                     :   9.80000"));
+  EXPECT_TRUE(LogHas(std::string(45, ' ') + "bnd2.txt"));
+  EXPECT_TRUE(LogHas("Rate of exess pore pressure generation (Bss): " + std::string("   1.00000")));
+  EXPECT_TRUE(LogHas("Lower left corner (Lon)                     :   -10.000"));
+  EXPECT_TRUE(LogHas("Simulation start time of this layer (sec)   :    30.000         8"));
+  EXPECT_TRUE(LogHas("Nesting method  (1-way => 0 or 2-way => 1)  :         1"));
+  EXPECT_TRUE(LogHas("Calculation time (sec)                      :     10.00"));
+  EXPECT_TRUE(LogHas("            3            4            1         3.80"));
+  EXPECT_TRUE(LogHas("       X-Grid       Y-Grid  X-Flow rate  Y-Flow rate"));
+  EXPECT_TRUE(LogHas("Control file name                           : " + fio::Pad("Cntrl/case.cnt", 30)));
+}
+
+TEST_F(ReadersTest, UserDefinedProjectionAndOptionClamps) {
+  OptionFile option;
+  option.zone = 0;
+  option.set["Number of OpenMP threads"] = "-3";
+  option.set["Extention of output files (nc/grd/dat)"] = "NC";
+  WriteCase(option, ControlFile{});
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(RUN_PARAMS.NTHREADS, 1);
+  EXPECT_EQ(RUN_PARAMS.OUT_EXT, "dat");  // capitals are not an extension
+  EXPECT_EQ(RUN_PARAMS.OUT_NETCDF, 0);
+  EXPECT_EQ(RUN_PARAMS.ELLIPSOID, 1);
+  EXPECT_DOUBLE_EQ(layers(5).CENTRAL_MERIDIAN, 300.0);
+  EXPECT_DOUBLE_EQ(layers(5).ORIGIN_LATITUDE, 35.0);
+  EXPECT_TRUE(LogHas("Central_Meridian (real**8)                  : -60.00000"));
+}
+
+TEST_F(ReadersTest, ControlFileDerivations) {
+  ControlFile control;
+  control.nlayer = "3";
+  control.calcTime = "3600 100";
+  control.layers[0].coord = "1";
+  control.layers[0].ds = "1.0";
+  control.layers[0].disp = "2";
+  // 2 blank lines and a comment count toward the limit of 100 lines.
+  control.layers[0].gaugeList = {"", "# gauges", ""};
+  for (int g = 0; g < 110; ++g) control.layers[0].gaugeList.push_back(std::to_string(g + 1) + " 1");
+  LayerBlock metre;
+  metre.coord = "0";
+  metre.ds = "37.0";  // no whole ratio needed across systems
+  metre.disp = "0";
+  metre.npart = "3";
+  metre.nest = "0";
+  LayerBlock same = metre;
+  same.ds = "12.333";  // 37 / 12.333 = 3.00008: within 0.0001 of 3
+  control.layers = {control.layers[0], metre, same};
+  WriteCase(OptionFile{}, control);
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(RUN_PARAMS.NSTEP, 100);
+  EXPECT_TRUE(LogHas("Total time step                             :       100"));
+  EXPECT_EQ(layers(1).NGAUGE, 97);
+  EXPECT_FLOAT_EQ(layers(1).XP(97), 97.0f);
+  EXPECT_FLOAT_EQ(layers(1).DX, 1.0f * 6370000.0f * RUN_PARAMS.DEG / 60.0f);
+  EXPECT_EQ(layers(2).NPART_S, 1);
+  EXPECT_EQ(layers(2).CART_IN_SPH, 1);
+  EXPECT_EQ(layers(3).NPART_S, 3);
+  EXPECT_EQ(layers(3).CART_IN_SPH, 0);
+  EXPECT_EQ(layers(1).DISPERSIVE, 1);
+  // The last block decides the dispersion coefficients for all layers.
+  EXPECT_FLOAT_EQ(RUN_PARAMS.DISP_A, 1.0f / 3.0f);
+  EXPECT_FLOAT_EQ(RUN_PARAMS.DISP_B, 0.0f);
+  EXPECT_FLOAT_EQ(layers(3).DT, 0.5f / 9.0f);
+}
+
+// The limits refuse nothing that fits them.
+TEST_F(ReadersTest, LimitsAcceptWhatFits) {
+  ControlFile control;
+  // A folder of exactly 100 characters, and text after three blanks.
+  control.layers[0].folder = "/" + std::string(98, 'f') + "/   (result folder)";
+  // A step count of its own: the time is not used.
+  control.calcTime = "-1.0 20";
+  OptionFile option;
+  option.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("0123", 30) + "1";
+  option.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {ValueLine("", "bnd.txt")};
+  option.set["Output  file format (real parameter)"] = "'(2X,10000(F64.3,1X))'";
+  WriteCase(option, control);
+  folder.Write("Input/bnd.txt", "0.0\r\n");
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(layers(1).OUT_FOLDER, "/" + std::string(98, 'f') + "/");
+  EXPECT_EQ(RUN_PARAMS.NSTEP, 20);
+  EXPECT_EQ(RUN_PARAMS.NBND_FILES, 1);
+}
+
+TEST_F(ReadersTest, OptionFileChecksAndSkippedSections) {
+  OptionFile option;
+  option.landslide = true;  // the landslide lines stay in the file ...
+  option.set["Landslide simulation (ON:1, OFF:0)"] = "0";  // ... and are passed over
+  option.set["Index (User-definition:0, UTM-ZONE: 1--60)"] = "          54";  // columns 56 on
+  option.zone = 0;
+  WriteCase(option, ControlFile{});
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(RUN_PARAMS.LS_ON, 0);
+  EXPECT_EQ(RUN_PARAMS.LS_LAYER, 1);
+  EXPECT_DOUBLE_EQ(layers(1).CENTRAL_MERIDIAN, 300.0);  // read as zone 0: user definition
+
+  // Landslide densities and angles.
+  ResetRunFiles();
+  ResetRunParams();
+  SetRunConstants();
+  OptionFile ls;
+  ls.landslide = true;
+  ls.set["Density of soil mass (g/cm3)"] = "0";
+  ls.set["Density of seawater (g/cm3)"] = "-1";
+  ls.set["Pore pressure ratio"] = "#pore.dat";
+  WriteCase(ls, ControlFile{});
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_FLOAT_EQ(RUN_PARAMS.LS_DENS, 1.0f);
+  EXPECT_FLOAT_EQ(RUN_PARAMS.RHO_SEA, 0.0f);
+  EXPECT_TRUE(LogHas("Density of soil mass (g/cm3)                :    1.00000"));
+  EXPECT_TRUE(LogHas("Peak friction angle (deg)                   :   30.00000"));
+  EXPECT_TRUE(LogHas("Displacement for start of strength reduction:    0.00100"));
+  EXPECT_EQ(RUN_PARAMS.RU_OPEN, 0);
+  EXPECT_FALSE(Files().pore.IsOpen());
+}
+
+// One input-error case: what to change, the console lines expected.
+struct ErrorCase {
+  const char* name;
+  std::function<void(OptionFile&, ControlFile&, std::string& cntrl)> change;
+  std::vector<std::string> console;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class InputErrorTest : public ReadersTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(InputErrorTest, StopsWithItsReport) {
+  const ErrorCase& c = GetParam();
+  OptionFile option;
+  ControlFile control;
+  std::string cntrl = CntrlFil();
+  c.change(option, control, cntrl);
+  WriteCase(option, control, cntrl);
+  std::string console;
+  ASSERT_TRUE(ReadAll(console)) << c.name << "\n" << console;
+  const auto lines = platform::SplitLines(console);
+  // The report is at the end of the console output.
+  ASSERT_GE(lines.size(), c.console.size()) << console;
+  const std::vector<std::string> tail(lines.end() - static_cast<long>(c.console.size()), lines.end());
+  std::vector<std::string> trimmed;
+  for (const auto& l : tail) trimmed.emplace_back(fio::TrimRight(l));
+  EXPECT_EQ(trimmed, c.console) << c.name;
+}
+
+// Line numbers: the option file has its gravity line on line 5, the
+// boundary line on line 8; the control file its NLAYER line on line 2.
+const ErrorCase kErrorCases[] = {
+    {"gravity that does not parse",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "g9.8"; },
+     {" severe (59): List-directed I/O syntax error", " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"thread count that does not convert",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Number of OpenMP threads"] = "two"; },
+     {" severe (64): Input conversion error", " ERROR; line   3 of # Option # in \"*.opt\""}},
+    {"missing boundary file",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = "1113";
+       o.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {ValueLine("", "nothere.txt")};
+     },
+     {" severe (29): File not found", " ERROR; line   9 of # Option # in \"*.opt\""}},
+    {"zone index out of range",
+     [](OptionFile& o, ControlFile&, std::string&) { o.zone = 61; },
+     {" ERROR,", " ERROR; line  41 of # Option # in \"*.opt\""}},
+    {"landslide layer above ten",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.landslide = true;
+       o.set["Layer ID"] = "11";
+     },
+     {" ERROR,", " ERROR; line  37 of # Option # in \"*.opt\""}},
+    {"missing option section",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.replace = {{"# Landslide Simulation #", "# Landslide #"}};
+     },
+     {"", " ERROR; # Landslide Simulation # is not found in \"*.opt\""}},
+    {"too many layers",
+     [](OptionFile&, ControlFile& c, std::string&) { c.nlayer = "11"; },
+     {"The number of layer must be <= 10 and 10"}},
+    {"no layer",
+     [](OptionFile&, ControlFile& c, std::string&) { c.nlayer = "0"; },
+     {" ERROR; the number of layer must be >= 1 and <= 10, it is 0", " ERROR; line   2 of *.cnt"}},
+    {"partition number not an integer",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "2";
+       c.layers[0].ds = "90.0";
+       LayerBlock b;
+       b.ds = "36.0";
+       c.layers.push_back(b);
+     },
+     {"", " ERROR in Layer- 1 to 2", " Partition number must be integer :(DS1/DS2)=    2.50"}},
+    {"time step that does not parse",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].dt = "0.5s"; },
+     {" severe (59): List-directed I/O syntax error", " ERROR; line  20 of *.cnt"}},
+    {"missing seawall section of layer 1",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "2";
+       c.layers[0].drop = {"--- SEAWALL ---"};
+       c.layers.emplace_back();
+     },
+     {"", " ERROR; --- SEAWALL --- is not found in Layer-01 of \"*.cnt\""}},
+    {"control file that ends inside a block",
+     [](OptionFile&, ControlFile& c, std::string&) { c.endAfter = "File Name of Bathymetry Data"; },
+     {" severe (24): End-of-file during read", " ERROR; line  26 of *.cnt"}},
+    {"missing option file",
+     [](OptionFile&, ControlFile&, std::string& cntrl) {
+       cntrl = CntrlFil("Cntrl/case.cnt", "Cntrl/faults.int", "Cntrl/none.opt");
+     },
+     {" severe (29): File not found", " Cntrl/none.opt"}},
+    {"list file that ends before the input folder",
+     [](OptionFile&, ControlFile&, std::string& cntrl) {
+       cntrl = testing::Join({"# Input file name #", ValueLine("Control file name", "Cntrl/case.cnt"),
+                              ValueLine("Fault", "Cntrl/faults.int"),
+                              ValueLine("Option", "Cntrl/options.opt")});
+     },
+     {" severe (24): End-of-file during read",
+      " ERROR; line   5 of # Input file name # in Cntrl/cntrl.fil"}},
+    {"gravity that is not a number",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "NaN"; },
+     {" ERROR; a value is not a finite number: NaN", " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"infinite grid size",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].ds = "Inf"; },
+     {" ERROR; a value is not a finite number: Inf", " ERROR; line  19 of *.cnt"}},
+    {"gauge position that is not a number",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeList = {"         3       nan"};
+     },
+     {" ERROR; a value is not a finite number: 3       nan", " ERROR; line  44 of *.cnt"}},
+    {"time step of zero",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].dt = "0.0"; },
+     {" ERROR; the time step must be greater than 0, it is   0.000000", " ERROR; line  20 of *.cnt"}},
+    {"negative time step",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].dt = "-0.5"; },
+     {" ERROR; the time step must be greater than 0, it is -0.5000000",
+      " ERROR; line  20 of *.cnt"}},
+    {"calculation time of more steps than a run can count",
+     [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "1.0e12"; },
+     {" ERROR; the calculation time gives more than 2147483646 time steps",
+      " ERROR; line  20 of *.cnt"}},
+    {"step count that a run cannot count to",
+     [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "5.0 2147483647"; },
+     {" ERROR; the number of time steps must be at most 2147483646", " ERROR; line   3 of *.cnt"}},
+    {"seawall list longer than the table",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallList.assign(10001, "       2       2    1     3.0");
+     },
+     {" ERROR; the seawalls of Layer-01 exceed the table of 10000 entries", " ERROR,",
+      " ERROR; line *** of *.cnt"}},  // the line number field holds three digits
+    {"gravity of zero",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "0.0"; },
+     {" ERROR; the acceleration of gravity must be greater than 0, it is 0.00000",
+      " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"blank gravity",  // read as 0 and echoed so, then refused
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = ""; },
+     {" ERROR; the acceleration of gravity must be greater than 0, it is 0.00000",
+      " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"boundary code with a digit above 3",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("9999", 30) + "1";
+     },
+     {" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, right), it is 9999",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"negative boundary code",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("-1111", 30) + "1";
+     },
+     {" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, right), it is -1111",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"output format with fields wider than a value needs",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000F9999.3)'";
+     },
+     {" ERROR; the output format (10000F9999.3) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"output format whose spacing outweighs its values",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(F8.3,10000(64X))'";
+     },
+     {" ERROR; the output format (F8.3,10000(64X)) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"integer output format with fields wider than a value needs",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000I65)'";
+     },
+     {" ERROR; the output format (10000I65) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
+    {"Manning coefficient with a decimal comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].manning = "0,025"; },
+     {" ERROR; \"0,025\" would be read as 0: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " ERROR; line   8 of *.cnt"}},
+    {"gravity with a decimal comma",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "9,8"; },
+     {" ERROR; \"9,8\" would be read as 9: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " ERROR; line   5 of # Option # in \"*.opt\""}},
+    {"output format with an absurd repeat count",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(99999999999F12.3)'";
+     },
+     {" ERROR; the output format (99999999999F12.3) is not a format that can be read",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"integer output format that does not parse",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000I5'";
+     },
+     {" ERROR; the output format (10000I5 is not a format that can be read",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
+    {"negative calculation time",
+     [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },
+     {" ERROR; the calculation time must not be negative, it is -5.000", " ERROR; line   3 of *.cnt"}},
+    {"output folder longer than its field",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].folder = "/tmp/" + std::string(100, 'f') + "/";
+     },
+     {" ERROR; the output file folder is longer than 100 characters: /tmp/" +
+          std::string(100, 'f') + "/",
+      " ERROR; line  36 of *.cnt"}},
+    {"list file without its header",
+     [](OptionFile&, ControlFile&, std::string& cntrl) { cntrl = "# Input files #\r\n"; },
+     {"", " ERROR; # Input file name # is not found in \"cntrl.fil\""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+TEST_F(ReadersTest, OptionFileThatEndsMidSectionIsAnEndOfFileError) {
+  OptionFile option;
+  std::string text = option.Text();
+  text = text.substr(0, text.find("Earth radius"));
+  WriteCase(option, ControlFile{});
+  folder.Write("Cntrl/options.opt", text);
+  std::string console;
+  ASSERT_TRUE(ReadAll(console));
+  EXPECT_NE(console.find(" severe (24): End-of-file during read"), std::string::npos) << console;
+  EXPECT_NE(console.find(" ERROR; line   6 of # Option # in \"*.opt\""), std::string::npos) << console;
+}
+
+// Lists longer than their limit are cut there with a note on the console
+// and in log.txt, and the rest of the file is read as usual (also when the
+// extra entries are more than a section search passes over).
+TEST_F(ReadersTest, ListsLongerThanTheirLimitAreCutWithANote) {
+  ControlFile control;
+  control.nlayer = "2";
+  for (int k = 1; k <= 101; ++k) control.layers[0].gaugeList.push_back("         2         2");
+  control.layers[0].riverList.assign(2500, "       2       2     0.0     1.0");
+  LayerBlock child;
+  child.ds = "50.0";
+  child.npart = "2";
+  child.tstart = "7.5";
+  control.layers.push_back(child);
+  OptionFile option;
+  option.set["Number of OpenMP threads"] = "100000";
+  WriteCase(option, control);
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(layers(1).NGAUGE, 100);
+  EXPECT_EQ(layers(1).NRIVER, 1000);
+  EXPECT_FLOAT_EQ(layers(2).TSTART, 7.5f);  // the next layer is read
+  const std::string gauges =
+      " WARNING; the tide gauge list of Layer-01 holds more than 100 entries: the first 100 are used";
+  const std::string rivers =
+      " WARNING; the river flow list of Layer-01 holds more than 1000 entries: the first 1000 are "
+      "used";
+  EXPECT_NE(console.find(gauges), std::string::npos) << console;
+  EXPECT_NE(console.find(rivers), std::string::npos) << console;
+  EXPECT_TRUE(LogHas(gauges));
+  EXPECT_TRUE(LogHas(rivers));
+
+  // A thread count beyond the processors is brought down to them.
+  EXPECT_EQ(RUN_PARAMS.NTHREADS, omp_get_num_procs());
+  const std::string threads = " WARNING; Number of OpenMP threads 100000 is more than the " +
+                              std::to_string(omp_get_num_procs()) + " processors: " +
+                              std::to_string(omp_get_num_procs()) + " are used";
+  EXPECT_NE(console.find(threads), std::string::npos) << console;
+  EXPECT_TRUE(LogHas(threads));
+}
+
+TEST_F(ReadersTest, ListFileValueLineIsCutAndEchoed) {
+  // Header on line 5 after comments; a name longer than 30 columns is cut
+  // at column 75.
+  folder.Write("Cntrl/case.cnt", ControlFile{}.Text());
+  folder.Write("Cntrl/options.opt", OptionFile{}.Text());
+  folder.Write("Cntrl/faults.int", "x\r\n");
+  folder.Write("Cntrl/cntrl.fil",
+               testing::Join({"a", "b", "c", "d", "   # Input file name # (names)",
+                              ValueLine("anything", "Cntrl/case.cnt"),
+                              ValueLine("", "Cntrl/faults.int"),
+                              ValueLine("", "Cntrl/options.opt"),
+                              ValueLine("", "Input/" + std::string(40, 'x'))}));
+  ::testing::internal::CaptureStdout();
+  READ_CNTRL(folder.path());
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(RUN_PARAMS.INPUT_FOLDER, "Input/" + std::string(24, 'x'));
+  EXPECT_TRUE(Files().control.IsOpen());
+  EXPECT_TRUE(Files().fault.IsOpen());
+  EXPECT_TRUE(Files().option.IsOpen());
+}
+
+TEST_F(ReadersTest, StoredNamesMayHoldBackslashesAndCodePage932) {
+  const std::string folderUtf8 = "\xe5\x85\xa5\xe5\x8a\x9b";  // the folder name in kanji
+  std::filesystem::create_directories(folder.path() / folderUtf8);
+  folder.Write(folderUtf8 + "/case.cnt", ControlFile{}.Text());
+  folder.Write("Cntrl/options.opt", OptionFile{}.Text());
+  folder.Write("Cntrl/faults.int", "x\r\n");
+  const std::string folderCp932 = platform::cp932::FromUtf8(folderUtf8);
+  folder.Write("Cntrl/cntrl.fil", CntrlFil(folderCp932 + "\\case.cnt", "Cntrl\\faults.int",
+                                           "Cntrl\\options.opt", folderCp932 + "\\"));
+  ::testing::internal::CaptureStdout();
+  READ_CNTRL(folder.path());
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Files().control.IsOpen());
+  EXPECT_TRUE(Files().fault.IsOpen());
+  EXPECT_TRUE(Files().option.IsOpen());
+  EXPECT_EQ(SolverFilePath(InputPath("a.dat")), folder.path() / folderUtf8 / "a.dat");
+}
+
+TEST_F(ReadersTest, ModelLayerBeyondTheLayersInUseStopsTheRun) {
+  OptionFile option;
+  option.landslide = true;
+  option.set["Layer ID"] = "2";
+  WriteCase(option, ControlFile{});
+  SolverCore core;
+  SolverSources sources;
+  ::testing::internal::CaptureStdout();
+  const int status = RunTidemill(folder.path(), core, sources);
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(console.find(" ERROR; Layer ID of the landslide simulation is 2, the number of layers is 1"),
+            std::string::npos)
+      << console;
+}
+
+// ---- section finder ------------------------------------------------------
+
+class SectionFinderTest : public ::testing::Test {
+ protected:
+  // True when the header is found; `line` receives the counter.
+  bool Find(const std::string& text, const std::string& header, int& line, std::string* console = nullptr) {
+    fio::Reader r = fio::Reader::FromText(text);
+    line = 0;
+    ::testing::internal::CaptureStdout();
+    bool found = true;
+    try {
+      FIND_SECTION(r, line, header, "\"*.opt\"");
+    } catch (const RunStopped&) {
+      found = false;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (console) *console = out;
+    return found;
+  }
+};
+
+TEST_F(SectionFinderTest, SearchesAtMostOneThousandLines) {
+  std::string before999, before1000;
+  for (int i = 0; i < 999; ++i) before999 += "x\n";
+  before1000 = before999 + "x\n";
+  int line = 0;
+  EXPECT_TRUE(Find(before999 + "# OPTION #\n", "# OPTION #", line));
+  EXPECT_EQ(line, 1000);
+  std::string console;
+  EXPECT_FALSE(Find(before1000 + "# OPTION #\n", "# OPTION #", line, &console));
+  EXPECT_EQ(console, "\n ERROR; # OPTION # is not found in \"*.opt\"\n");
+}
+
+TEST_F(SectionFinderTest, MatchesTheHeaderAtTheStartOfTheTrimmedLine) {
+  int line = 0;
+  EXPECT_TRUE(Find("a\r\n    # OPTION # comment\r\nb\r\n", "# OPTION #", line));
+  EXPECT_EQ(line, 2);
+  EXPECT_FALSE(Find("# Option #\r\n", "# OPTION #", line));
+  EXPECT_FALSE(Find("no header\r\n", "# OPTION #", line));
+  // Only the first 50 columns are looked at.
+  EXPECT_FALSE(Find(std::string(45, ' ') + "# OPTION #\r\n", "# OPTION #", line));
+  // A layer block ends the search.
+  EXPECT_FALSE(Find("******* LAYER 03 *******\r\n--- SEAWALL ---\r\n", "--- SEAWALL ---", line));
+  EXPECT_EQ(line, 1);
+}
+
+// ---- seawall maps ----------------------------------------------------------
+
+class SeawallMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunParams();
+    ResetRunFiles();
+    SetRunConstants();
+    RUN_PARAMS.INPUT_FOLDER = folder.text();
+  }
+  void TearDown() override { ResetRunFiles(); }
+
+  bool Read(const std::string& listLine, int nx, int ny, std::string* console = nullptr) {
+    ::testing::internal::CaptureStdout();
+    bool ok = true;
+    try {
+      READ_IGRID(layers, 1, listLine, layers(1).NSEAWALL, nx, ny);
+    } catch (const RunStopped&) {
+      ok = false;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (console) *console = out;
+    return ok;
+  }
+
+  ScratchFolder folder;
+  LayerArray layers;
+};
+
+TEST_F(SeawallMapTest, TextMapRowsRunFromTheTopAndCodesGiveDirectionAndHeight) {
+  layers(1).TIDE = 0.5f;
+  // Three rows of three cells; the first line is the top row (j = 3).
+  folder.Write("wall.txt",
+               "0 1025 0\r\n"
+               "3000, 999, 4025\r\n"
+               "-1025\r\n0 2010\r\n");  // row 1 continues onto the next line
+  layers(1).NSEAWALL = 1;  // an entry listed before the map stays first
+  ASSERT_TRUE(Read("READ wall.txt", 3, 3));
+  const LAYER& l = layers(1);
+  ASSERT_EQ(l.NSEAWALL, 6);
+  struct Entry { int x, y, dir; float h; };
+  const Entry expected[] = {{1, 1, 1, -2.5f - 0.5f}, {3, 1, 2, 1.0f - 0.5f},
+                            {1, 2, 1, -0.5f},        {1, 2, 2, -0.5f},
+                            {2, 3, 1, 2.5f - 0.5f}};
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(l.SEAWALL.X(n + 2), expected[n].x) << n;
+    EXPECT_EQ(l.SEAWALL.Y(n + 2), expected[n].y) << n;
+    EXPECT_EQ(l.SEAWALL.DIR(n + 2), expected[n].dir) << n;
+    EXPECT_FLOAT_EQ(l.SEAWALL.HEIGHT(n + 2), expected[n].h) << n;
+  }
+}
+
+TEST_F(SeawallMapTest, MalformedOrMissingMapsStopTheRun) {
+  std::string console;
+  EXPECT_FALSE(Read("READ none.txt", 2, 2, &console));
+  EXPECT_NE(console.find(" ***************\n ERROR, \n"), std::string::npos) << console;
+
+  folder.Write("short.txt", "1 2\r\n");  // one row of two
+  EXPECT_FALSE(Read("READ short.txt", 2, 2, &console));
+  EXPECT_NE(console.find("severe (24): End-of-file during read"), std::string::npos) << console;
+
+  folder.Write("bad.txt", "1 x\r\n1 2\r\n");
+  EXPECT_FALSE(Read("READ bad.txt", 2, 2, &console));
+  EXPECT_NE(console.find("severe (59)"), std::string::npos) << console;
+}
+
+// Writes an integer variable "z" of nx x ny values (x fastest) to a netCDF file.
+void WriteNetcdfMap(const std::filesystem::path& path, int nx, int ny, const std::vector<int>& z) {
+  int id = 0, dims[2] = {}, var = 0;
+  ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &id), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "y", static_cast<std::size_t>(ny), &dims[0]), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "x", static_cast<std::size_t>(nx), &dims[1]), NC_NOERR);
+  ASSERT_EQ(nc_def_var(id, "z", NC_INT, 2, dims, &var), NC_NOERR);
+  ASSERT_EQ(nc_enddef(id), NC_NOERR);
+  ASSERT_EQ(nc_put_var_int(id, var, z.data()), NC_NOERR);
+  ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
+TEST_F(SeawallMapTest, NetcdfMapStartsWithTheBottomRow) {
+  WriteNetcdfMap(folder.path() / "wall.nc", 3, 2, {0, 0, 2015, 1010, 0, 0});
+  ASSERT_TRUE(Read("READ wall.nc", 3, 2));
+  const LAYER& l = layers(1);
+  ASSERT_EQ(l.NSEAWALL, 2);
+  EXPECT_EQ(l.SEAWALL.X(1), 3);
+  EXPECT_EQ(l.SEAWALL.Y(1), 1);
+  EXPECT_EQ(l.SEAWALL.DIR(1), 2);
+  EXPECT_FLOAT_EQ(l.SEAWALL.HEIGHT(1), 1.5f);
+  EXPECT_EQ(l.SEAWALL.X(2), 1);
+  EXPECT_EQ(l.SEAWALL.Y(2), 2);
+
+  // A variable of another size is refused.
+  std::string console;
+  EXPECT_FALSE(Read("READ wall.nc", 2, 2, &console));
+  EXPECT_NE(console.find("the variable z holds 6 values, the grid needs 2 x 2"), std::string::npos)
+      << console;
+}
+
+TEST_F(SeawallMapTest, EntriesAreBoundedByTheTable) {
+  folder.Write("full.txt", "3001 3001\r\n");
+  layers(1).NSEAWALL = kMaxSeawalls - 3;
+  std::string console;
+  EXPECT_FALSE(Read("READ full.txt", 2, 1, &console));
+  EXPECT_EQ(layers(1).NSEAWALL, kMaxSeawalls);
+  EXPECT_NE(console.find("exceed the table of 10000 entries"), std::string::npos) << console;
+}
+
+}  // namespace
+}  // namespace tidemill

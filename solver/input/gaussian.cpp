@@ -1,0 +1,106 @@
+#include "solver/input/gaussian.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "solver/fio/fio.h"
+#include "solver/input/initial_file.h"
+#include "solver/input/input_files.h"
+#include "solver/setup/setup_report.h"
+#include "solver/state/run_params.h"
+
+namespace tidemill {
+
+namespace {
+
+[[noreturn]] void ParameterError(int status) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(" " + std::string(IO_STATUS_TEXT(status)));
+  ConsoleLine(" error in setting parameters of Gaussian distribution");
+  StopRun("Gaussian parameters cannot be read");
+}
+
+// The next line of the initial-condition file (not counted: the hump's
+// lines carry no line number in their report).
+std::string NextLine() {
+  std::string rec;
+  const int st = Files().fault.ReadLine(rec);
+  if (st != 0) ParameterError(st < 0 ? fio::kEndOfFileDuringRead : st);
+  return rec;
+}
+
+// An integer field: a value with a decimal point or an exponent is refused.
+std::int32_t ReadInteger() {
+  const std::string field = fio::Columns(NextLine(), 31, 60);
+  std::string token;
+  if (fio::ReadListInternal(field, {token}) != 0 || token.empty() ||
+      token.find_first_of(".eEdD") != std::string::npos) {
+    ParameterError(fio::kInputConversion);
+  }
+  std::int32_t v = 0;
+  const int st = fio::ReadListInternal(field, {v});
+  if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+  return v;
+}
+
+}  // namespace
+
+float GaussLevel(int i, int j, int X0, int Y0, int R, float A) {
+  const float s = 3.0f / static_cast<float>(R);
+  const float dx = s * (static_cast<float>(i) - 0.5f) - s * static_cast<float>(X0);
+  const float dy = s * (static_cast<float>(j) - 0.5f) - s * static_cast<float>(Y0);
+  return A * std::exp(-2.0f * (dx * dx + dy * dy));
+}
+
+void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, float speedLimit) {
+  LogLine();
+  LogLine(" **** Gauss Distribution ****");
+  const std::int32_t X0 = ReadInteger();
+  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-x   :", X0}));
+  const std::int32_t Y0 = ReadInteger();
+  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-y   :", Y0}));
+  const std::int32_t R = ReadInteger();
+  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
+  float A = 0.0f;
+  {
+    const std::string field = fio::Columns(NextLine(), 31, 60);
+    const int st = fio::ReadListInternal(field, {A});
+    if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+    // A height that is not a number would be the whole initial level.
+    if (!std::isfinite(A)) {
+      ConsoleLine();
+      ConsoleLine(" ***************");
+      ConsoleLine(" ERROR; the maximum value is not a finite number: " +
+                  std::string(fio::TrimRight(fio::TrimLeft(field))));
+      ConsoleLine(" error in setting parameters of Gaussian distribution");
+      StopRun("Gaussian height not finite");
+    }
+    // A hump that breaks the CFL condition on its own, whatever the depth
+    // under it, would only run into levels that are not numbers.
+    const float speed = std::sqrt(2.0f * RUN_PARAMS.GRAV * std::fabs(A));
+    if (!(speed < speedLimit)) {
+      ConsoleLine();
+      ConsoleLine(" ***************");
+      ConsoleLine(" ERROR; the maximum value is too large for the time step: " +
+                  std::string(fio::TrimRight(fio::TrimLeft(field))));
+      ConsoleLine(fio::Write(fio::Format("(A,F0.2,A,F0.2,A)"),
+                             {" a water column of that height moves at ", speed,
+                              " m/s, not below dx/dt = ", speedLimit, " m/s of Region 1"}));
+      ConsoleLine(" error in setting parameters of Gaussian distribution");
+      StopRun("Gaussian height too large");
+    }
+  }
+  LogLine(fio::Write(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));
+  // The width 3 / R is undefined for R = 0.
+  if (R == 0) ParameterError(fio::kInputConversion);
+
+  for (int j = 1; j <= JMAX; ++j) {
+    for (int i = 1; i <= IMAX; ++i) {
+      if (H(i, j) >= RUN_PARAMS.EPS) Z(i, j) = GaussLevel(i, j, X0, Y0, R, A);
+    }
+  }
+}
+
+}  // namespace tidemill

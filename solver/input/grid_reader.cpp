@@ -1,0 +1,413 @@
+#include "solver/input/grid_reader.h"
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <cmath>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "solver/fio/fio.h"
+#include "solver/input/input_files.h"
+#include "solver/input/netcdf_header.h"
+#include "solver/setup/setup_report.h"
+#include "solver/state/run_params.h"
+
+namespace tidemill {
+
+namespace {
+
+// A path held as code page 932 bytes, as the console shows it.
+std::string Shown(std::string_view bytes) { return platform::cp932::ToUtf8Lenient(bytes); }
+
+// The failed-read report of a text grid: the status text and the path in
+// a 30-column field, then the end of the run.
+[[noreturn]] void TextGridError(int status, const std::string& path) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(std::string(" ") + std::string(status > 0 ? fio::StatusText(status) : "ERROR, "));
+  const std::string field = path.size() >= 30 ? path.substr(0, 30)
+                                              : std::string(30 - path.size(), ' ') + path;
+  ConsoleLine(Shown(field));
+  StopRun("grid file cannot be read: " + Shown(path));
+}
+
+// The place of one variable's data in a netCDF file of the classic
+// formats (CDF-1, CDF-2 and CDF-5), read from the file's header.
+struct ClassicExtent {
+  std::uint64_t end = 0;  // the file must reach this offset
+};
+
+class HeaderCursor {
+ public:
+  HeaderCursor(const std::vector<unsigned char>& bytes, int version)
+      : m_b(bytes), m_wide(version == 5) {}
+  bool ok() const { return m_ok; }
+  std::uint64_t U32() { return Take(4); }
+  // A count: 4 bytes, 8 in CDF-5.
+  std::uint64_t Count() { return Take(m_wide ? 8 : 4); }
+  std::uint64_t U64() { return Take(8); }
+  std::string Name() {
+    const std::uint64_t n = Count();
+    std::string text;
+    if (!Need(n)) return text;
+    text.assign(reinterpret_cast<const char*>(m_b.data() + m_at), static_cast<std::size_t>(n));
+    Skip(Padded(n));
+    return text;
+  }
+  void Skip(std::uint64_t n) {
+    if (Need(n)) m_at += static_cast<std::size_t>(n);
+  }
+  static std::uint64_t Padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
+
+ private:
+  bool Need(std::uint64_t n) {
+    if (!m_ok || n > m_b.size() - m_at) m_ok = false;
+    return m_ok;
+  }
+  std::uint64_t Take(int width) {
+    if (!Need(static_cast<std::uint64_t>(width))) return 0;
+    std::uint64_t v = 0;
+    for (int k = 0; k < width; ++k) v = (v << 8) | m_b[m_at + static_cast<std::size_t>(k)];
+    m_at += static_cast<std::size_t>(width);
+    return v;
+  }
+  const std::vector<unsigned char>& m_b;
+  std::size_t m_at = 4;  // after the magic number
+  bool m_wide;
+  bool m_ok = true;
+};
+
+std::uint64_t ExternalTypeSize(std::uint64_t type) {
+  switch (type) {
+    case 1: case 2: case 7: return 1;   // byte, char, ubyte
+    case 3: case 8: return 2;           // short, ushort
+    case 4: case 5: case 9: return 4;   // int, float, uint
+    case 6: case 10: case 11: return 8; // double, int64, uint64
+    default: return 0;
+  }
+}
+
+// Finds where the data of `variable` end in a classic-format file; false
+// for any other format (netCDF-4 checks its own data) or a header that
+// cannot be followed.
+bool ClassicVariableExtent(const std::filesystem::path& path, const std::string& variable,
+                           ClassicExtent& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<unsigned char> bytes(std::size_t(1) << 20);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  if (bytes.size() < 8 || bytes[0] != 'C' || bytes[1] != 'D' || bytes[2] != 'F') return false;
+  const int version = bytes[3];
+  if (version != 1 && version != 2 && version != 5) return false;
+  HeaderCursor c(bytes, version);
+  const std::uint64_t numrecs = c.Count();
+  // Dimensions (a length of 0 marks the record dimension).
+  std::vector<std::uint64_t> dims;
+  c.U32();
+  const std::uint64_t ndims = c.Count();
+  for (std::uint64_t d = 0; d < ndims && c.ok() && d < 100000; ++d) {
+    c.Name();
+    dims.push_back(c.Count());
+  }
+  const auto skipAttributes = [&]() {
+    c.U32();
+    const std::uint64_t n = c.Count();
+    for (std::uint64_t a = 0; a < n && c.ok(); ++a) {
+      c.Name();
+      const std::uint64_t size = ExternalTypeSize(c.U32());
+      const std::uint64_t count = c.Count();
+      if (size == 0 || count > (std::uint64_t(1) << 40)) return false;
+      c.Skip(HeaderCursor::Padded(count * size));
+    }
+    return c.ok();
+  };
+  if (!skipAttributes()) return false;
+  struct Var {
+    std::string name;
+    bool record = false;
+    std::uint64_t bytes = 0, vsize = 0, begin = 0;
+  };
+  std::vector<Var> vars;
+  c.U32();
+  const std::uint64_t nvars = c.Count();
+  for (std::uint64_t v = 0; v < nvars && c.ok() && v < 100000; ++v) {
+    Var var;
+    var.name = c.Name();
+    const std::uint64_t rank = c.Count();
+    std::uint64_t elements = 1;
+    for (std::uint64_t k = 0; k < rank && c.ok(); ++k) {
+      const std::uint64_t id = c.Count();
+      if (id >= dims.size()) return false;
+      if (dims[id] == 0) {
+        if (k != 0) return false;
+        var.record = true;
+      } else {
+        if (elements > (std::uint64_t(1) << 40) / dims[id]) return false;
+        elements *= dims[id];
+      }
+    }
+    if (!skipAttributes()) return false;
+    const std::uint64_t size = ExternalTypeSize(c.U32());
+    if (size == 0) return false;
+    var.bytes = elements * size;
+    var.vsize = c.Count();
+    var.begin = version == 1 ? c.U32() : c.U64();
+    vars.push_back(var);
+  }
+  if (!c.ok()) return false;
+  std::uint64_t recsize = 0;
+  int recordVars = 0;
+  for (const Var& v : vars)
+    if (v.record) {
+      recsize += v.vsize;
+      ++recordVars;
+    }
+  for (const Var& v : vars) {
+    if (v.name != variable) continue;
+    if (!v.record) {
+      out.end = v.begin + v.bytes;
+    } else if (numrecs == 0 || numrecs == 0xFFFFFFFFu) {
+      out.end = 0;  // no record, or a streamed count: nothing to check
+    } else {
+      // One record variable alone is stored without padding.
+      const std::uint64_t stride = recordVars == 1 ? v.bytes : recsize;
+      out.end = v.begin + (numrecs - 1) * stride + v.bytes;
+    }
+    return true;
+  }
+  return false;
+}
+
+void SwitchOutputToText() {
+  RUN_PARAMS.OUT_DAT = 1;
+  RUN_PARAMS.OUT_NETCDF = 0;
+  RUN_PARAMS.OUT_NC = 0;
+  RUN_PARAMS.OUT_GRD = 0;
+  RUN_PARAMS.OUT_EXT = "dat";
+}
+
+// Reads the netCDF variable "z" of NXTOTAL x NYTOTAL values into `work`.
+void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& work) {
+  const int pathLength = static_cast<int>(path.size());
+  // A file cut short reads its missing values as zeros: refuse it.
+  CheckNetcdfVariableComplete(path, "z");
+  int ncid = 0;
+  NC_ERROR(nc_open(SolverFilePath(path).c_str(), NC_NOWRITE, &ncid), path, pathLength);
+  int varid = 0;
+  int status = nc_inq_varid(ncid, "z", &varid);
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+
+  std::size_t len1 = 0, len2 = 0;
+  char name[NC_MAX_NAME + 1] = {};
+  status = nc_inq_dim(ncid, 0, name, &len1);
+  if (status == NC_NOERR) status = nc_inq_dim(ncid, 1, name, &len2);
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+
+  if (len1 != static_cast<std::size_t>(nx) || len2 != static_cast<std::size_t>(ny)) {
+    nc_close(ncid);
+    ConsoleLine();
+    ConsoleLine("DIMENSION ERROR : " + Shown(path));
+    ConsoleLine(fio::Write(fio::Format("(A4,I5,A6,I5)"),
+                           {"nx =", static_cast<long long>(len1), ", ny =",
+                            static_cast<long long>(len2)}));
+    StopRun("grid file of the wrong size: " + path);
+  }
+
+  // The variable itself must hold rows of NXTOTAL values, NYTOTAL of them,
+  // before anything is read into the grid.
+  int ndims = 0;
+  int dimids[NC_MAX_VAR_DIMS] = {};
+  status = nc_inq_varndims(ncid, varid, &ndims);
+  if (status == NC_NOERR && ndims <= NC_MAX_VAR_DIMS)
+    status = nc_inq_vardimid(ncid, varid, dimids);
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+  std::vector<std::size_t> lengths(static_cast<std::size_t>(std::max(ndims, 0)));
+  for (int d = 0; d < ndims && status == NC_NOERR; ++d) {
+    status = nc_inq_dimlen(ncid, dimids[d], &lengths[static_cast<std::size_t>(d)]);
+  }
+  if (status != NC_NOERR) nc_close(ncid);
+  NC_ERROR(status, path, pathLength);
+  if (ndims != 2 || lengths[0] != static_cast<std::size_t>(ny) ||
+      lengths[1] != static_cast<std::size_t>(nx)) {
+    nc_close(ncid);
+    std::string shape;
+    for (std::size_t d = 0; d < lengths.size(); ++d) {
+      shape += (d ? ", " : "") + std::to_string(lengths[d]);
+    }
+    ConsoleLine();
+    ConsoleLine("DIMENSION ERROR : " + Shown(path));
+    ConsoleLine(" variable z has " + std::to_string(ndims) + " dimension(s) (" + shape +
+                "); expected 2 (" + std::to_string(ny) + ", " + std::to_string(nx) + ")");
+    StopRun("grid variable z of the wrong shape: " + path);
+  }
+
+  if (work.size() > 0) {
+    status = nc_get_var_float(ncid, varid, work.data());
+    if (status != NC_NOERR) nc_close(ncid);
+    NC_ERROR(status, path, pathLength);
+  }
+  NC_ERROR(nc_close(ncid), path, pathLength);
+}
+
+// Reads the rows NYTOTAL..1 of a text grid; returns the status of the last
+// read (a positive status ends the run at once).
+int ReadTextGrid(const std::string& path, int nx, int ny, const std::string& format,
+                 FArray2<float>& work) {
+  fio::Reader reader;
+  int status = reader.Open(SolverFilePath(path));
+  if (status > 0) TextGridError(status, path);
+
+  const bool freeForm = !format.empty() && format[0] == '*';
+  std::unique_ptr<fio::Format> layout;
+  if (!freeForm && ny >= 1) {
+    try {
+      layout = std::make_unique<fio::Format>(fio::TrimRight(format));
+    } catch (const fio::Error& e) {
+      TextGridError(e.status(), path);
+    }
+  }
+  for (int j = ny; j >= 1; --j) {
+    const fio::In row(nx > 0 ? std::span<float>(&work(1, j), static_cast<std::size_t>(nx))
+                            : std::span<float>());
+    status = freeForm ? reader.ReadList(std::span<const fio::In>(&row, 1))
+                      : reader.Read(*layout, std::span<const fio::In>(&row, 1));
+    if (status > 0) TextGridError(status, path);
+  }
+  reader.Close();
+  SwitchOutputToText();
+  return status;
+}
+
+}  // namespace
+
+void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable) {
+  const std::filesystem::path native = SolverFilePath(path);
+  // Opening a FIFO or a device would wait for a writer or read for ever.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(native, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ConsoleLine();
+    ConsoleLine("DATA ERROR : " + Shown(path));
+    ConsoleLine(" not a regular file");
+    StopRun("netCDF input is not a regular file: " + path);
+  }
+  // A damaged header would make the library allocate what it counts.
+  if (!NetcdfHeaderFits(native)) {
+    ConsoleLine();
+    ConsoleLine("DATA ERROR : " + Shown(path));
+    ConsoleLine(" the header of the netCDF file counts more than the file holds");
+    StopRun("netCDF header beyond the end of the file: " + path);
+  }
+  ClassicExtent extent;
+  if (!ClassicVariableExtent(native, variable, extent)) return;
+  const std::uintmax_t size = std::filesystem::file_size(native, ec);
+  if (ec || size >= extent.end) return;
+  ConsoleLine();
+  ConsoleLine("DATA ERROR : " + Shown(path));
+  ConsoleLine(" the data of variable " + variable + " end at byte " + std::to_string(extent.end) +
+              ", the file at byte " + std::to_string(size) + " (a short file)");
+  StopRun("netCDF variable shorter than its dimensions: " + path);
+}
+
+bool IsFileGiven(const std::string& name) {
+  if (!name.empty() && (name[0] == '#' || name[0] == '*')) return false;
+  const std::string_view head = std::string_view(name).substr(0, std::min<std::size_t>(20, name.size()));
+  return head.find_first_not_of(' ') != std::string_view::npos;
+}
+
+void ListInputFile(const std::string& name) {
+  ConsoleLine(std::string(19, ' ') + platform::cp932::ToUtf8Lenient(fio::Pad(name, 50)));
+}
+
+bool IsNetcdfGridName(const std::string& fileName) {
+  const std::string_view name = fio::UpToBlank(fileName);
+  const std::size_t dot = name.find('.');
+  const std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  return ext == "grd" || ext == "nc";
+}
+
+void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH) {
+  if (STATUS == 0) return;
+  const std::size_t length =
+      std::min(TEXT.size(), static_cast<std::size_t>(std::max(TEXT_LENGTH, 0)));
+  ConsoleLine();
+  ConsoleLine(Shown(TEXT.substr(0, length)));
+  ConsoleLine(std::string(nc_strerror(STATUS)).substr(0, 80));
+  StopRun("netCDF failure: " + TEXT.substr(0, length));
+}
+
+void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, float CONSTANT,
+               int NEGATE, FArray2<float>& GRID, const std::string& FILE_NAME,
+               const std::string& FORMAT) {
+  if (!GRID.allocated() || GRID.lbound(1) != 1 || GRID.lbound(2) != 1 ||
+      GRID.extent(1) != std::max(IMAX, 0) || GRID.extent(2) != std::max(JMAX, 0)) {
+    GRID.allocate(1, IMAX, 1, JMAX);
+  }
+
+  if (CONSTANT > 0.0001f) {
+    GRID.fill(CONSTANT);
+    return;
+  }
+
+  const std::string path = InputPath(FILE_NAME);
+  const bool netcdf = IsNetcdfGridName(FILE_NAME);
+
+  // The window must lie inside the file grid; anything else would read
+  // outside the values of the file.
+  if (IMAX >= 1 && JMAX >= 1 &&
+      (IMS < 1 || JMS < 1 || static_cast<long long>(IMS) + IMAX - 1 > NXTOTAL ||
+       static_cast<long long>(JMS) + JMAX - 1 > NYTOTAL)) {
+    ConsoleLine();
+    ConsoleLine("WINDOW ERROR : " + Shown(path));
+    ConsoleLine(fio::Write(fio::Format("(A5,I6,A6,I6,A8,I6,A8,I6)"),
+                           {"ims =", IMS, ", jms=", JMS, ", imax =", IMAX, ", jmax =", JMAX}));
+    ConsoleLine(fio::Write(fio::Format("(A4,I6,A6,I6)"), {"nx =", NXTOTAL, ", ny =", NYTOTAL}));
+    StopRun("grid window outside the file grid: " + path);
+  }
+
+  FArray2<float> work;
+  work.allocate(1, NXTOTAL, 1, NYTOTAL);
+
+  int kept = 0;
+  if (netcdf) {
+    ReadNetcdfGrid(path, NXTOTAL, NYTOTAL, work);
+  } else {
+    kept = ReadTextGrid(path, NXTOTAL, NYTOTAL, FORMAT, work);
+  }
+
+  for (int j = JMS; j <= JMS + JMAX - 1; ++j) {
+    for (int i = IMS; i <= IMS + IMAX - 1; ++i) GRID(i - IMS + 1, j - JMS + 1) = work(i, j);
+  }
+  // NaN and infinities would pass into every result: the cell is named in
+  // the numbering of the file grid (rows counted from the bottom).
+  for (int j = JMS; j <= JMS + JMAX - 1; ++j) {
+    for (int i = IMS; i <= IMS + IMAX - 1; ++i) {
+      if (std::isfinite(work(i, j))) continue;
+      ConsoleLine();
+      ConsoleLine(" ERROR; a value is not a finite number in column " + std::to_string(i) +
+                  ", row " + std::to_string(j) + " (rows counted from the bottom) of");
+      ConsoleLine(" " + Shown(path));
+      StopRun("grid value not finite: " + Shown(path));
+    }
+  }
+  if (IMAX + JMAX != NXTOTAL + NYTOTAL || IMS * JMS != 1) SwitchOutputToText();
+  work.deallocate();
+
+  if (NEGATE == 1) {
+    for (float& v : GRID) v = -v;
+  }
+  if (kept != 0) TextGridError(kept, path);
+}
+
+}  // namespace tidemill

@@ -1,0 +1,196 @@
+#include "solver/input/initial_file.h"
+
+#include <algorithm>
+
+#include "solver/input/fault_params.h"
+#include "solver/input/gaussian.h"
+#include "solver/input/grid_reader.h"
+#include "solver/input/input_files.h"
+#include "solver/input/section_finder.h"
+#include "solver/run/ground_change.h"
+#include "solver/setup/bathymetry.h"
+#include "solver/setup/setup_report.h"
+#include "solver/state/run_params.h"
+
+namespace tidemill {
+
+namespace {
+
+SourceState* g_sources = nullptr;
+
+// "--- Layer 01 ---" for layer 1.
+std::string LayerHeading(int L) {
+  return fio::Write(fio::Format("(A,I2.2,A)"), {"--- Layer ", L, " ---"});
+}
+
+void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
+  fio::Reader& in = Files().fault;
+  SourceState& s = SOURCES();
+  FIND_SECTION(in, line, "# Data Read #", kInitialFileLabel);
+  const std::string formatLine = NextInitialLine(line);
+  s.READ_FORMAT = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(formatLine, 31, 60))));
+  if (s.READ_FORMAT.empty()) s.READ_FORMAT = "*";
+  LogLine();
+  LogLine(" **** Data Read of Ground movement ****");
+
+  for (int L = 1; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+    const std::string heading = LayerHeading(L);
+    FIND_SECTION(in, line, heading, kInitialFileLabel);
+    LogLine(fio::Pad(heading, 50));
+    // A block that does not start with START leaves an empty list.
+    if (!l.READ_FILES.allocated()) l.READ_FILES.allocate(1, kMaxReadFiles + 1);
+    for (auto& name : l.READ_FILES) name.clear();
+    l.NREAD = 0;
+    const std::string first = NextInitialLine(line);
+    if (first.rfind("START", 0) == 0) {
+      bool ended = false;
+      for (int K = 1; K <= kMaxReadFiles; ++K) {
+        const std::string rec = NextInitialLine(line);
+        const std::string head = fio::Columns(rec, 1, 20);
+        if (head.find_first_not_of(' ') == std::string::npos || rec[0] == '#') continue;
+        if (rec.rfind("END", 0) == 0) {
+          ended = true;
+          break;
+        }
+        std::string name(fio::TrimRight(fio::TrimLeft(rec)));
+        if (name.size() > static_cast<std::size_t>(kNameWidth)) name.resize(kNameWidth);
+        l.READ_FILES(K) = name;
+        l.NREAD = K;
+        LogLine(" " + fio::Pad(name, 50));
+      }
+      // A list that goes on past its limit is cut there, with a note; the
+      // line after the limit is left to the next section search.
+      std::string next;
+      while (!ended && in.ReadLine(next) == 0) {
+        if (fio::Columns(next, 1, 20).find_first_not_of(' ') == std::string::npos ||
+            next[0] == '#') {
+          ++line;
+          continue;
+        }
+        if (next.rfind("END", 0) == 0) {
+          ++line;
+          break;
+        }
+        in.Backspace();
+        const std::string note = fio::Write(
+            fio::Format("(A,I2.2,A,I0,A,I0,A)"),
+            {" WARNING; the data file list of Layer-", L, " holds more than ", kMaxReadFiles,
+             " entries: the first ", kMaxReadFiles, " are used"});
+        ConsoleLine(note);
+        LogLine(note);
+        break;
+      }
+    }
+    LogLine();
+  }
+}
+
+}  // namespace
+
+SourceState& SOURCES() {
+  if (g_sources == nullptr) g_sources = new SourceState();
+  return *g_sources;
+}
+
+void ResetSources() { SOURCES() = SourceState(); }
+
+const std::string& GroundChangeFormat() { return SOURCES().READ_FORMAT; }
+
+std::string NextInitialLine(int& line) {
+  ++line;
+  std::string rec;
+  const int st = Files().fault.ReadLine(rec);
+  if (st != 0) InitialFileError(st < 0 ? fio::kEndOfFileDuringRead : st, line);
+  // Tabs and a stray CR are not part of the columns.
+  for (char& c : rec) {
+    if (c == '\t') c = ' ';
+  }
+  return rec;
+}
+
+void InitialFileError(int status, int line) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(" " + std::string(IO_STATUS_TEXT(status)));
+  ConsoleLine(LineLocator(line, " in " + std::string(kInitialFileLabel)));
+  StopRun("initial-condition file cannot be read");
+}
+
+int ReadFreeColumns(const std::string& record, std::size_t first, std::size_t last,
+                    std::initializer_list<fio::In> items) {
+  return fio::ReadListInternal(fio::Columns(record, first, last), items);
+}
+
+void INITIAL_GROUND_CHANGE(LayerArray& LAYERS, int NLAYER) {
+  for (int L = 1; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+    // Read ground data (no fault) have no deformation plane: the depths
+    // stay, and the still-water depth of the dispersive terms is re-based.
+    const bool deformed = l.DEFZ.allocated();
+    const bool dispersive = l.DISPERSIVE >= 1 && l.HDISP.allocated();
+    const bool restart = IsFileGiven(l.RST_H_FILE);
+    for (int j = 1; j <= l.JMAX; ++j) {
+      for (int i = 1; i <= l.IMAX; ++i) {
+        const float f = GroundFactor(l, i, j);
+        float d = 0.0f;
+        if (dispersive) {
+          if (l.H(i, j) > 0.0f) {
+            d = l.HDISP(i, j) - l.H(i, j);
+            if (d < RUN_PARAMS.EPS) d = 0.0f;
+          } else {
+            d = -9999.0f;
+          }
+        }
+        if (deformed) l.H(i, j) = l.H(i, j) - f * l.DEFZ(i, j, kTimeZeroSlot);
+        if (dispersive) {
+          if (!restart)
+            l.HDISP(i, j) = l.H(i, j);
+          else if (d > -9990.0f)
+            l.HDISP(i, j) = l.H(i, j) + d;
+        }
+      }
+    }
+  }
+}
+
+void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
+  ConsoleLine();
+  ConsoleLine(" 2. Initial water elevation");
+  fio::Reader& in = Files().fault;
+  int line = 0;
+  FIND_SECTION(in, line, "# Initial Water Elevation #", kInitialFileLabel);
+  const std::string indexLine = NextInitialLine(line);
+  std::int32_t index = INIT_INDEX;
+  const int st = ReadFreeColumns(indexLine, 31, 60, {index});
+  if (st > 0) InitialFileError(st, line);
+  // A field without a number leaves no index: the run has no initial
+  // condition rather than an undefined one.
+  INIT_INDEX = st == 0 ? index : 0;
+
+  SourceState& s = SOURCES();
+  s.NFAULT = 0;
+  s.LAST_RUPTURE_STEP = 0;
+  RUN_PARAMS.NFAULT = 0;
+
+  switch (INIT_INDEX) {
+    case 1:
+      READ_FAULT_SECTION(LAYERS, NLAYER, line);
+      break;
+    case 2:
+      ReadDataLists(LAYERS, NLAYER, line);
+      break;
+    case 3:
+      ConsoleLine(" * Gauss distribution");
+      FIND_SECTION(in, line, "# Gauss Distribution #", kInitialFileLabel);
+      GAUSS_HUMP(LAYERS(1).IMAX, LAYERS(1).JMAX, LAYERS(1).H, LAYERS(1).Z, CflSpeed(LAYERS(1)));
+      break;
+    default:
+      break;
+  }
+  in.Close();
+
+  if (s.NFAULT >= 1 || INIT_INDEX == 2) INITIAL_GROUND_CHANGE(LAYERS, NLAYER);
+}
+
+}  // namespace tidemill

@@ -1,0 +1,333 @@
+// The initial-condition file: the index, the lists of ground-change grids,
+// the Gaussian hump and the fault section with its rupture steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solver/input/fault_params.h"
+#include "solver/input/gaussian.h"
+#include "solver/input/initial_file.h"
+#include "solver/run/sources_test_support.h"
+
+namespace tidemill {
+namespace {
+
+using testing::IntLine;
+using testing::Join;
+using testing::MakeLayer;
+using testing::SetInitialFile;
+
+class InitialFileTest : public testing::SetupTest {
+ protected:
+  void SetUp() override {
+    testing::SetupTest::SetUp();
+    ResetSources();
+    RUN_PARAMS.EPS = 0.0001f;
+    RUN_PARAMS.NTHREADS = 1;
+    RUN_PARAMS.LOG_EPS = 1e-4f;
+    RUN_PARAMS.FAULT_DEPTH_LIMIT = 1.0f;
+    RUN_PARAMS.EPS_FAULT = 0.0001f;
+  }
+  std::int32_t Read(int nlayer, const std::string& text) {
+    SetInitialFile(text);
+    std::int32_t index = -7;
+    ::testing::internal::CaptureStdout();
+    READ_INITIAL(LAYERS, nlayer, index);
+    console = ::testing::internal::GetCapturedStdout();
+    return index;
+  }
+  std::string Head(const std::string& index) {
+    return Join({"# Initial Water Elevation #", IntLine("Index for Initial condition  :", index),
+                 "(0:Nonuse)", "(1;Fault parameter)", "(2;Read data)", "(3;Gaussian distribution)"});
+  }
+  LayerArray LAYERS;
+  std::string console;
+};
+
+TEST_F(InitialFileTest, IndexWithoutSourceChangesNothing) {
+  for (const char* index : {"0", "4", "-1"}) {
+    LAYER& l = MakeLayer(LAYERS, 1, 5, 4);
+    l.Z.fill(0.25f);
+    EXPECT_EQ(Read(1, Head(index)), std::atoi(index));
+    for (int j = 1; j <= 4; ++j)
+      for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(l.H(i, j), 10.0f);
+        EXPECT_EQ(l.Z(i, j), 0.25f);
+      }
+  }
+  // A field without a number gives no initial condition.
+  EXPECT_EQ(Read(1, Head("")), 0);
+  // A field that is not a number is reported and stops the run.
+  SetInitialFile(Head("two"));
+  std::int32_t index = 0;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR; line   2 in \"*.int\""), std::string::npos) << out;
+}
+
+TEST_F(InitialFileTest, DataListsKeepTheirStepPositions) {
+  LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
+  LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
+  const std::string text =
+      Head("2") + Join({"# Data Read #", IntLine("File format                  :", "*"),
+                        "--- Layer 01 ---", "START", "M0000000.dat", "", "# a comment",
+                        "   M0000003.dat   ", std::string(22, ' ') + "late.dat", "END",
+                        "--- Layer 02 ---", "START", "child1.dat", "ENDING.dat", "never.dat",
+                        "END"});
+  EXPECT_EQ(Read(2, text), 2);
+  EXPECT_EQ(l1.READ_FILES(1), "M0000000.dat");
+  EXPECT_EQ(l1.READ_FILES(2), "");
+  EXPECT_EQ(l1.READ_FILES(3), "");
+  EXPECT_EQ(l1.READ_FILES(4), "M0000003.dat");
+  EXPECT_EQ(l1.READ_FILES(5), "");  // blank in its first 20 columns: skipped
+  EXPECT_EQ(l2.READ_FILES(1), "child1.dat");
+  EXPECT_EQ(l2.READ_FILES(2), "");  // a name beginning with END ends the list
+  EXPECT_EQ(GroundChangeFormat(), "*");
+  const auto log = LogLines();
+  bool shown = false;
+  for (const auto& line : log) shown = shown || line.find("M0000003.dat") != std::string::npos;
+  EXPECT_TRUE(shown);
+  // The read-data mode without faults leaves the depths as they are.
+  EXPECT_EQ(l1.H(3, 3), 10.0f);
+}
+
+TEST_F(InitialFileTest, LayerBlocksOutOfOrderAreNotFound) {
+  MakeLayer(LAYERS, 1, 5, 4);
+  MakeLayer(LAYERS, 2, 5, 4);
+  const std::string text =
+      Head("2") + Join({"# Data Read #", IntLine("File format                  :", "*"),
+                        "--- Layer 02 ---", "START", "END", "--- Layer 01 ---", "START", "a.dat",
+                        "END"});
+  SetInitialFile(text);
+  std::int32_t index = 0;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(READ_INITIAL(LAYERS, 2, index), RunStopped);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("--- Layer 02 --- is not found"), std::string::npos) << out;
+}
+
+TEST_F(InitialFileTest, GaussianHumpGivesItsFormulaOnLayerOneOnly) {
+  LAYER& l = MakeLayer(LAYERS, 1, 100, 100);
+  LAYER& child = MakeLayer(LAYERS, 2, 10, 10);
+  l.H(52, 50) = -1.0f;  // land keeps its level
+  l.Z(52, 50) = 0.75f;
+  const std::string text =
+      Head("3") + Join({"# Gauss Distribution #", IntLine("Origin on numerical grid-x   :", "50"),
+                        IntLine("Origin on numerical grid-y   :", "50"),
+                        IntLine("Circle size (Grid number)    :", "30"),
+                        IntLine("Maximum value                :", "2.0")});
+  EXPECT_EQ(Read(2, text), 3);
+  const double expectedNear = 2.0 * std::exp(-18.0 * 0.5 / 900.0);
+  EXPECT_NEAR(l.Z(50, 50), expectedNear, 1e-5);
+  EXPECT_NEAR(l.Z(51, 51), expectedNear, 1e-5);
+  EXPECT_NEAR(l.Z(80, 50), 2.0 * std::exp(-18.0 * 870.5 / 900.0), 1e-9);
+  for (int j = 1; j <= 100; j += 7)
+    for (int i = 1; i <= 100; i += 3) {
+      if (i == 52 && j == 50) continue;
+      const double dx = i - 0.5 - 50, dy = j - 0.5 - 50;
+      EXPECT_NEAR(l.Z(i, j), 2.0 * std::exp(-18.0 * (dx * dx + dy * dy) / 900.0), 2e-6);
+    }
+  EXPECT_EQ(l.Z(52, 50), 0.75f);
+  EXPECT_EQ(l.H(50, 50), 10.0f);
+  EXPECT_EQ(child.Z(5, 5), 0.0f);
+  // A negative size gives the same hump.
+  EXPECT_FLOAT_EQ(GaussLevel(40, 45, 50, 50, -30, 2.0f), GaussLevel(40, 45, 50, 50, 30, 2.0f));
+}
+
+TEST_F(InitialFileTest, GaussianParametersAreChecked) {
+  struct Case {
+    const char* size;
+    const char* height;
+  };
+  // Cells of 100 m and steps of 1 s: a water column higher than 510 m
+  // breaks the CFL condition on its own.
+  for (const Case& c : {Case{"0", "1.0"}, Case{"2.5", "1.0"}, Case{"x", "1.0"},
+                        Case{"3", "nan"}, Case{"3", "-inf"}, Case{"3", "1e4"},
+                        Case{"3", "1e30"}, Case{"3", "-1e30"}, Case{"3", "511.0"}}) {
+    MakeLayer(LAYERS, 1, 10, 10);
+    const std::string text =
+        Head("3") + Join({"# Gauss Distribution #", IntLine("Origin on numerical grid-x   :", "5"),
+                          IntLine("Origin on numerical grid-y   :", "5"),
+                          IntLine("Circle size (Grid number)    :", c.size),
+                          IntLine("Maximum value                :", c.height)});
+    SetInitialFile(text);
+    std::int32_t index = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.size << " " << c.height;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("error in setting parameters of Gaussian distribution"), std::string::npos);
+    // The report of a hump too high names its value and the speeds.
+    if (std::string(c.height) == "1e4")
+      EXPECT_NE(out.find(" ERROR; the maximum value is too large for the time step: 1e4\n"
+                         " a water column of that height moves at 442.72 m/s, not below dx/dt = "
+                         "100.00 m/s of Region 1\n"),
+                std::string::npos)
+          << out;
+  }
+  // The highest hump the layer carries, and as deep a trough, are read.
+  for (const char* height : {"500.0", "-500.0"}) {
+    MakeLayer(LAYERS, 1, 10, 10);
+    EXPECT_EQ(Read(1, Head("3") + Join({"# Gauss Distribution #",
+                                        IntLine("Origin on numerical grid-x   :", "5"),
+                                        IntLine("Origin on numerical grid-y   :", "5"),
+                                        IntLine("Circle size (Grid number)    :", "3"),
+                                        IntLine("Maximum value                :", height)})),
+              3);
+  }
+}
+
+std::string FaultBlock(int n, const std::string& time, const std::string& slip = "2.0",
+                       const std::string& x = "10", const std::string& y = "10") {
+  return Join({FaultHeading(n), IntLine("Cartesian => 0,Spherical => 1", "0"),
+               IntLine("Fault origin (lon or x-grid)", x), IntLine("Fault origin (lat or y-grid)", y),
+               IntLine("Rupture time (sec)", time), IntLine("Depth (m)", "1000.0"),
+               IntLine("Slip (m)", slip), IntLine("Dip", "45.0"), IntLine("Strike", "0.0"),
+               IntLine("Slip angle", "90.0"), IntLine("Fault length", "1000.0"),
+               IntLine("Fault width", "1000.0"), IntLine("Cal. area (m)", "3000.0")});
+}
+
+std::string FaultFile(const std::vector<std::string>& blocks) {
+  std::string text = Join({"# Initial Water Elevation #", IntLine("Index for Initial condition  :", "1"),
+                           "# Fault parameter #", IntLine("Number of faults             :",
+                                                          std::to_string(blocks.size())),
+                           IntLine("Horizontal effect(No:0,Yes:1):", "0")});
+  for (const auto& b : blocks) text += b;
+  return text;
+}
+
+TEST_F(InitialFileTest, FaultsGroupIntoRupturesByStep) {
+  LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
+  l.DT = 0.5f;
+  const std::string text = FaultFile({FaultBlock(1, "50.0"), FaultBlock(2, "10.0"),
+                                      FaultBlock(3, "10.2"), FaultBlock(4, "0.00005"),
+                                      FaultBlock(5, "-3")});
+  EXPECT_EQ(Read(1, text), 1);
+  const SourceState& s = SOURCES();
+  EXPECT_EQ(s.NFAULT, 5);
+  EXPECT_EQ(s.RUPTURE_STEP[1], 101);
+  EXPECT_EQ(s.RUPTURE_STEP[2], 21);
+  EXPECT_EQ(s.RUPTURE_STEP[3], -21);
+  EXPECT_EQ(s.RUPTURE_STEP[4], 0);
+  EXPECT_EQ(s.RUPTURE_STEP[5], 0);
+  EXPECT_EQ(s.NRUPTURE, 2);
+  EXPECT_EQ(s.RUPTURE_ORDER[1], 2);  // step 21 first: the slot of fault 2
+  EXPECT_EQ(s.RUPTURE_ORDER[2], 1);
+  EXPECT_EQ(s.LAST_RUPTURE_STEP, 101);
+  // Faults 2 and 3 share slot 2; the time-zero faults went to slot 41,
+  // raised Z and lowered H by the same amount.
+  float slot2 = 0.0f, slot41 = 0.0f;
+  for (int j = 1; j <= 20; ++j)
+    for (int i = 1; i <= 20; ++i) {
+      slot2 = std::max(slot2, std::fabs(l.DEFZ(i, j, 2)));
+      slot41 = std::max(slot41, std::fabs(l.DEFZ(i, j, 41)));
+      EXPECT_FLOAT_EQ(l.Z(i, j), l.DEFZ(i, j, 41));
+      EXPECT_FLOAT_EQ(l.H(i, j), 10.0f - l.DEFZ(i, j, 41));
+    }
+  EXPECT_GT(slot2, 0.0f);
+  EXPECT_GT(slot41, 0.0f);
+  const auto log = LogLines();
+  bool count = false;
+  for (const auto& line : log) count = count || line == "  3 rupture";
+  EXPECT_TRUE(count);
+}
+
+TEST_F(InitialFileTest, SlipFactorAndFaultErrors) {
+  struct Case {
+    const char* slip;
+    float expected;
+  };
+  for (const Case& c : {Case{"2.0 0.5", 1.0f}, Case{"2.0 150", 2.0f}, Case{"2.0 -1", -2.0f},
+                        Case{"2.0", 2.0f}}) {
+    ResetSources();
+    FaultParameters f;
+    SetInitialFile(FaultBlock(1, "0.0", c.slip));
+    int line = 0;
+    READ_FAULT(f, 1, line);
+    EXPECT_FLOAT_EQ(f.slip, c.expected) << c.slip;
+    EXPECT_EQ(line, 13);  // the heading and twelve value lines
+  }
+  // Letters in a value field: the report names the heading and the line.
+  MakeLayer(LAYERS, 1, 20, 20);
+  SetInitialFile(FaultFile({FaultBlock(1, "abc")}));
+  std::int32_t index = 0;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR; line  10 of \"--- Fault 01 ---\" in \"*.int\""), std::string::npos)
+      << out;
+}
+
+// Values that are not finite numbers, and rupture times beyond any run,
+// are refused with the line that gave them.
+TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
+  struct Case {
+    const char* label;
+    const char* value;
+    const char* report;
+  };
+  const auto with = [](std::string block, const std::string& label, const std::string& value) {
+    const std::size_t at = block.find(label);
+    const std::size_t end = block.find("\r\n", at);
+    return block.replace(at, end - at, IntLine(label, value));
+  };
+  for (const Case& c :
+       {Case{"Rupture time (sec)", "nan", " ERROR; a value is not a finite number: nan|line  10"},
+        Case{"Depth (m)", "inf", " ERROR; a value is not a finite number: inf|line  11"},
+        Case{"Slip (m)", "nan 2.0", " ERROR; a value is not a finite number: nan 2.0|line  12"},
+        Case{"Slip (m)", "2.0 inf", " ERROR; a value is not a finite number: 2.0 inf|line  12"},
+        Case{"Dip", "-inf", " ERROR; a value is not a finite number: -inf|line  13"},
+        Case{"Rupture time (sec)", "1e30", " ERROR; the rupture time  1.0000E+30 s lies beyond any run|line  10"}}) {
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    SetInitialFile(FaultFile({with(FaultBlock(1, "10.0"), c.label, c.value)}));
+    std::int32_t index = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.label << " " << c.value;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string report(c.report);
+    const std::string message = report.substr(0, report.find('|'));
+    const std::string locator =
+        " ERROR; " + report.substr(report.find('|') + 1) + " of \"--- Fault 01 ---\" in \"*.int\"";
+    EXPECT_NE(out.find(message + "\n" + locator + "\n"), std::string::npos) << out;
+  }
+}
+
+// A negative fault count, and a fault that ruptures after the run's last
+// step, are read as they stand, with a warning.
+TEST_F(InitialFileTest, NegativeFaultCountAndLateRuptureAreWarnedAbout) {
+  LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
+  l.DT = 0.5f;
+  RUN_PARAMS.NSTEP = 100;
+  std::string text = FaultFile({});
+  text.replace(text.find(IntLine("Number of faults             :", "0")),
+               IntLine("Number of faults             :", "0").size(),
+               IntLine("Number of faults             :", "-3"));
+  EXPECT_EQ(Read(1, text), 1);
+  EXPECT_EQ(SOURCES().NFAULT, 0);
+  EXPECT_NE(console.find(" WARNING; the number of faults is negative (-3): no fault is read\n"
+                         " WARNING; line 4 in \"*.int\"\n"),
+            std::string::npos)
+      << console;
+
+  ResetSources();
+  EXPECT_EQ(Read(1, FaultFile({FaultBlock(1, "10.0"), FaultBlock(2, "60.0")})), 1);
+  EXPECT_EQ(SOURCES().RUPTURE_STEP[2], 121);
+  EXPECT_NE(console.find(" WARNING; fault 2 ruptures at step 121, after the last step 100 of the "
+                         "run: it never ruptures\n"
+                         " WARNING; line 23 of \"--- Fault 02 ---\" in \"*.int\"\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("fault 1 ruptures"), std::string::npos);
+}
+
+TEST_F(InitialFileTest, NoFaultsMeansNoDeformation) {
+  LAYER& l = MakeLayer(LAYERS, 1, 10, 10);
+  EXPECT_EQ(Read(1, FaultFile({})), 1);
+  EXPECT_NE(console.find("Number of faults: 0 => No fault deformation"), std::string::npos);
+  EXPECT_EQ(SOURCES().LAST_RUPTURE_STEP, 0);
+  EXPECT_EQ(l.H(5, 5), 10.0f);
+}
+
+}  // namespace
+}  // namespace tidemill

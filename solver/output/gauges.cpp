@@ -1,0 +1,174 @@
+#include "solver/output/gauges.h"
+
+#include <array>
+#include <cmath>
+
+#include "solver/input/input_files.h"
+#include "solver/output/result_grids.h"
+#include "solver/setup/initial_state.h"
+#include "solver/setup/projection.h"
+#include "solver/setup/setup_report.h"
+#include "solver/state/run_params.h"
+
+namespace tidemill {
+
+namespace {
+
+struct GaugeFiles {
+  std::array<fio::Writer, kLayerRecords + 1> water;
+  std::array<fio::Writer, kLayerRecords + 1> velocity;
+};
+
+GaugeFiles& Gauges() {
+  static GaugeFiles* files = new GaugeFiles();
+  return *files;
+}
+
+// The cell number of an offset; a position far outside any grid (or not a
+// number) gives a cell that the range check refuses.
+std::int32_t Floor(double x) {
+  const double f = std::floor(x);
+  if (!(f > -1e9 && f < 1e9)) return -1000000000;
+  return static_cast<std::int32_t>(f);
+}
+
+void OpenGaugeFile(fio::Writer& w, const LAYER& l, const std::string& name) {
+  const int st = w.Open(ResultPath(l.OUT_FOLDER, name));
+  if (st > 0) {
+    ConsoleLine(" " + std::string(IO_STATUS_TEXT(st)));
+    ConsoleLine(" " + std::string(fio::TrimRight(l.OUT_FOLDER)) + name);
+    StopRun("gauge file cannot be created");
+  }
+}
+
+}  // namespace
+
+void CheckGaugeWrite(int status, const fio::Writer& file) {
+  if (status == 0) return;
+  ConsoleLine(" " + std::string(IO_STATUS_TEXT(status > 0 ? status : fio::kErrorDuringWrite)));
+  ConsoleLine(" " + file.Path().string());
+  StopRun("gauge file cannot be written: " + file.Path().string());
+}
+
+fio::Writer& WaterGaugeFile(int L) { return Gauges().water[static_cast<std::size_t>(L)]; }
+fio::Writer& VelocityMeterFile(int L) { return Gauges().velocity[static_cast<std::size_t>(L)]; }
+
+bool TakesGauges(const LAYER& l) { return l.NGAUGE >= 1 && l.GAUGE_INT >= 1; }
+
+void GaugeCell(const LAYER& l, float xp, float yp, std::int32_t& I, std::int32_t& J) {
+  if (l.GAUGE_COORD != 1) {
+    I = NINT(xp) - l.IMS + 1;
+    J = NINT(yp) - l.JMS + 1;
+  } else if (l.COORD == 1) {
+    I = Floor((static_cast<double>(xp) - l.XG) * 60.0 / l.DS) + 1;
+    J = Floor((static_cast<double>(yp) - l.YG) * 60.0 / l.DS) + 1;
+  } else {
+    double north = 0.0, east = 0.0;
+    LL2XY(l.CENTRAL_MERIDIAN, l.ORIGIN_LATITUDE, static_cast<double>(xp),
+          static_cast<double>(yp), north, east);
+    const double d = l.DS;
+    I = Floor((east - l.PE_FIRST + d / 2.0) / d) + 1;
+    J = Floor((north - l.PN_FIRST + d / 2.0) / d) + 1;
+  }
+}
+
+void GAUGE_POSITIONS(LayerArray& LAYERS, int L) {
+  LAYER& l = LAYERS(L);
+  LogLine();
+  LogLine(" *** Locations of tide gauges *** ");
+  const int count = std::min(l.NGAUGE, kMaxGauges);
+  for (int k = 1; k <= count; ++k) GaugeCell(l, l.XP(k), l.YP(k), l.IG(k), l.JG(k));
+  LogLine(fio::Write(fio::Format("(A4,A5,A5,A10)"), {"No.", " i", " j", " DEPTH"}));
+
+  bool failed = false;
+  const std::string layerLine = fio::Write(fio::Format("(A6,I3)"), {"LAYER", L});
+  for (int k = 1; k <= count; ++k) {
+    if (l.IG(k) > l.IMAX) {
+      ConsoleLine(layerLine);
+      ConsoleLine(fio::Write(fio::Format("(A4,I4,A33)"), {"NO.", k, "is DOMAIN ERROR ( > IMAX)"}));
+      failed = true;
+    } else if (l.IG(k) < 1) {
+      ConsoleLine(layerLine);
+      ConsoleLine(fio::Write(fio::Format("(A4,I4,A30)"), {"NO.", k, "is DOMAIN ERROR ( < 1)"}));
+      failed = true;
+    }
+    if (l.JG(k) > l.JMAX) {
+      ConsoleLine(layerLine);
+      ConsoleLine(fio::Write(fio::Format("(A4,I4,A33)"), {"NO.", k, "is DOMAIN ERROR ( > JMAX)"}));
+      failed = true;
+    } else if (l.JG(k) < 1) {
+      ConsoleLine(layerLine);
+      ConsoleLine(fio::Write(fio::Format("(A4,I4,A30)"), {"NO.", k, "is DOMAIN ERROR ( < 1)"}));
+      failed = true;
+    }
+  }
+  if (failed) StopRun("tide gauge outside its layer");
+
+  bool landShown = false;
+  for (int k = 1; k <= count; ++k) {
+    const float h = l.H(l.IG(k), l.JG(k));
+    LogLine(fio::Write(fio::Format("(I3,I6,I5,F10.3)"), {k, l.IG(k), l.JG(k), h}));
+    if (!(h > 0.0f)) {
+      LogLine(fio::Write(fio::Format("(A8)"), {"H <= 0"}));
+      if (!landShown) ConsoleLine(layerLine);
+      landShown = true;
+      ConsoleLine(fio::Write(fio::Format("(A4,I3,A)"), {"No.", k, "  H <= 0"}));
+    }
+  }
+
+  const float interval = static_cast<float>(l.GAUGE_INT) * LAYERS(1).DT;
+  const std::string head1 = fio::Write(fio::Format("(A,F8.3,A,I5)"),
+                                       {" DT=", interval, "   NUM OF POINT =", count});
+  std::string head2 = " TIME (sec)     ";
+  for (int k = 1; k <= count; ++k)
+    head2 += fio::Write(fio::Format("(A,I6,1X,I6)"), {",", l.IG(k), l.JG(k)});
+  for (fio::Writer* w : {&WaterGaugeFile(L), &VelocityMeterFile(L)}) {
+    if (!w->IsOpen()) continue;
+    CheckGaugeWrite(w->WriteLine(head1), *w);
+    CheckGaugeWrite(w->WriteLine(head2), *w);
+  }
+}
+
+void GAUGES(LayerArray& LAYERS, int NLAYER) {
+  ConsoleLine();
+  ConsoleLine(" 4. Setting of water gauges");
+  for (int L = 1; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+    if (TakesGauges(l)) {
+      OpenGaugeFile(WaterGaugeFile(L), l, "Water_Gauge" + LayerDigits(L) + ".dat");
+      OpenGaugeFile(VelocityMeterFile(L), l, "Velocity_meter" + LayerDigits(L) + ".dat");
+      GAUGE_POSITIONS(LAYERS, L);
+      ConsoleLine(fio::Write(fio::Format("(I4,A,I2)"), {l.NGAUGE, " Water Gauges in Layer ", L}));
+    } else {
+      ConsoleLine(fio::Write(fio::Format("(A,I2)"), {"  No Water Gauges in Layer ", L}));
+    }
+  }
+}
+
+void CloseGaugesQuietly() {
+  for (auto* files : {&Gauges().water, &Gauges().velocity})
+    for (auto& w : *files) w.Close();
+}
+
+void CLOSE_GAUGES() {
+  // Every file is closed; the first one whose data could not all be
+  // written is reported.
+  int failed = 0;
+  std::filesystem::path failedPath;
+  for (auto* files : {&Gauges().water, &Gauges().velocity})
+    for (auto& w : *files) {
+      if (!w.IsOpen()) continue;
+      const int st = w.Close();
+      if (st != 0 && failed == 0) {
+        failed = st;
+        failedPath = w.Path();
+      }
+    }
+  if (failed != 0) {
+    ConsoleLine(" " + std::string(IO_STATUS_TEXT(failed > 0 ? failed : fio::kErrorDuringWrite)));
+    ConsoleLine(" " + failedPath.string());
+    StopRun("gauge file cannot be written: " + failedPath.string());
+  }
+}
+
+}  // namespace tidemill

@@ -1,0 +1,189 @@
+#include "solver/setup/domain_joints.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "solver/fio/fio.h"
+#include "solver/setup/projection.h"
+#include "solver/setup/setup_report.h"
+
+namespace tidemill {
+
+namespace {
+
+std::string LayerHeading(int L) { return fio::Write(fio::Format("(A9,I2)"), {"Layer - ", L}); }
+
+std::string MovedValue(const char* label, float before, float after) {
+  return fio::Write(fio::Format("(A5,F12.5,A4,F12.5)"), {label, before, " => ", after});
+}
+
+std::string ChangedCount(const char* label, int before, int after) {
+  return fio::Write(fio::Format("(A6,I4,A4,I4)"), {label, before, " => ", after});
+}
+
+// The parent cell of a distance counted in parent cells: the whole part
+// plus one. A distance that is not a number or lies beyond any grid ends
+// the run instead of giving an undefined cell number.
+int CellNumber(double cells, int child) {
+  if (!(std::fabs(cells) < 1.0e9)) {
+    ConsoleLine(fio::Write(fio::Format("(A,I3)"),
+                           {" ERROR, the lower-left corner lies outside the parent grid: Layer",
+                            child}));
+    StopRun("joint point outside the parent grid");
+  }
+  return static_cast<int>(cells) + 1;
+}
+
+[[noreturn]] void BadSpatialPartition(int L) {
+  ConsoleLine(fio::Write(fio::Format("(A,I3)"),
+                         {" Partition number of the spatial grid must be >= 1 in Layer", L}));
+  StopRun("spatial partition number below 1");
+}
+
+}  // namespace
+
+void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
+  struct Kept {
+    int ims, jms, ime2, jme2;
+  };
+  std::vector<Kept> kept(static_cast<std::size_t>(kLayerRecords) + 1);
+  for (int L = 1; L <= NLAYER; ++L) {
+    const LAYER& l = LAYERS(L);
+    kept[static_cast<std::size_t>(L)] = {l.IMS, l.JMS, l.IME2, l.JME2};
+  }
+
+  LogLine();
+  LogLine(" *** Adjustment of the numerical domain and the origin ***");
+  for (int L = 1; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+    if (L >= 2 && l.CART_IN_SPH != 1) {
+      if (l.NPART_S < 1) BadSpatialPartition(L);
+      l.IMS = l.IMS - (l.IMS - 1) % l.NPART_S;
+      l.JMS = l.JMS - (l.JMS - 1) % l.NPART_S;
+    }
+    l.IMAX = l.NXTOTAL - l.IME2 - l.IMS + 1;
+    l.JMAX = l.NYTOTAL - l.JME2 - l.JMS + 1;
+    if (l.IMAX <= 0 || l.JMAX <= 0) {
+      ConsoleLine("  Total grid number (IM or JM) must be > 0");
+      StopRun("layer without cells");
+    }
+    if (l.IMS > 1 || l.JMS > 1) {
+      const float oldXG = l.XG;
+      const float oldYG = l.YG;
+      if (l.COORD == 1) {
+        l.XG = l.XG + static_cast<float>(l.IMS - 1) * l.DS / 60.0f;
+        l.YG = l.YG + static_cast<float>(l.JMS - 1) * l.DS / 60.0f;
+      } else {
+        double x = 0.0, y = 0.0;
+        LL2XY(l.CENTRAL_MERIDIAN, l.ORIGIN_LATITUDE, static_cast<double>(l.XG),
+              static_cast<double>(l.YG), x, y);
+        y = y + static_cast<double>(l.IMS - 1) * static_cast<double>(l.DS);
+        x = x + static_cast<double>(l.JMS - 1) * static_cast<double>(l.DS);
+        double lon = 0.0, lat = 0.0;
+        XY2LL(l.CENTRAL_MERIDIAN, l.ORIGIN_LATITUDE, lon, lat, x, y);
+        l.XG = static_cast<float>(lon);
+        l.YG = static_cast<float>(lat);
+      }
+      LogLine(LayerHeading(L));
+      LogLine(MovedValue(" XG =", oldXG, l.XG));
+      LogLine(MovedValue(" YG =", oldYG, l.YG));
+    }
+  }
+
+  if (NLAYER == 1) return;
+  LogLine();
+  for (int L = 2; L <= NLAYER; ++L) {
+    LAYER& l = LAYERS(L);
+    if (l.CART_IN_SPH == 1) continue;
+    const int r = l.IMAX % l.NPART_S;
+    l.IMAX -= r;
+    l.IME2 += r;
+    const int s = l.JMAX % l.NPART_S;
+    l.JMAX -= s;
+    l.JME2 += s;
+    if (l.IMAX <= 0 || l.JMAX <= 0) {
+      // Fewer cells than one parent cell: nothing of the layer is left.
+      ConsoleLine("  Total grid number (IM or JM) must be > 0");
+      StopRun("layer without cells");
+    }
+    const Kept& k = kept[static_cast<std::size_t>(L)];
+    LogLine(LayerHeading(L));
+    if (l.IMS != k.ims) LogLine(ChangedCount(" IMS =", k.ims, l.IMS));
+    if (l.JMS != k.jms) LogLine(ChangedCount(" JMS =", k.jms, l.JMS));
+    if (l.IME2 != k.ime2) LogLine(ChangedCount(" IME2=", k.ime2, l.IME2));
+    if (l.JME2 != k.jme2) LogLine(ChangedCount(" JME2=", k.jme2, l.JME2));
+  }
+}
+
+void JOINT_POINTS(LayerArray& LAYERS, int NLAYER) {
+  if (NLAYER == 1) return;
+  ConsoleLine();
+  LogLine();
+  LogLine(" *** Joint points of the nesting grid ***");
+  for (int P = 1; P <= NLAYER - 1; ++P) {
+    const int C = P + 1;
+    LAYER& parent = LAYERS(P);
+    const LAYER& child = LAYERS(C);
+    if (child.CART_IN_SPH == 1) continue;
+    if (child.NPART_S < 1) BadSpatialPartition(C);
+
+    if (child.JOINT_COORD != 1) {
+      parent.JOINT(1) = (child.IMS - 1) / child.NPART_S + child.LLX;
+      parent.JOINT(2) = (child.JMS - 1) / child.NPART_S + child.LLY;
+    } else if (parent.COORD == 1) {
+      parent.JOINT(1) = CellNumber((child.XG - parent.XG) * 60.0f / parent.DS, C);
+      parent.JOINT(2) = CellNumber((child.YG - parent.YG) * 60.0f / parent.DS, C);
+    } else {
+      double np = 0.0, ep = 0.0, nc = 0.0, ec = 0.0;
+      LL2XY(parent.CENTRAL_MERIDIAN, parent.ORIGIN_LATITUDE, static_cast<double>(parent.XG),
+            static_cast<double>(parent.YG), np, ep);
+      LL2XY(child.CENTRAL_MERIDIAN, child.ORIGIN_LATITUDE, static_cast<double>(child.XG),
+            static_cast<double>(child.YG), nc, ec);
+      parent.JOINT(1) = CellNumber((ec - ep) / static_cast<double>(parent.DS), C);
+      parent.JOINT(2) = CellNumber((nc - np) / static_cast<double>(parent.DS), C);
+    }
+    parent.JOINT(3) = child.IMAX / child.NPART_S + parent.JOINT(1) - 1;
+    parent.JOINT(4) = child.JMAX / child.NPART_S + parent.JOINT(2) - 1;
+
+    LogLine(fio::Write(fio::Format("(A9,I2,A4,I2)"), {"Layer - ", P, " to ", C}));
+    LogLine(fio::Write(fio::Format("(4A8)"), {"X-start", "Y-start", "X-end", "Y-end"}));
+    LogLine(fio::Write(fio::Format("(4I8)"), {parent.JOINT(1), parent.JOINT(2), parent.JOINT(3),
+                                              parent.JOINT(4)}));
+    // The child's cells must lie on the parent's: its boundary and its
+    // depths are taken from the parent cells under it.
+    if (parent.JOINT(1) < 1 || parent.JOINT(2) < 1 || parent.JOINT(3) > parent.IMAX ||
+        parent.JOINT(4) > parent.JMAX) {
+      ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I2.2)"),
+                             {" ERROR; Layer-", C, " lies outside its parent Layer-", P}));
+      ConsoleLine(fio::Write(fio::Format("(A,I0,A,I0,A,I0,A,I0,A,I0,A,I0)"),
+                             {" it covers the parent cells x ", parent.JOINT(1), " to ",
+                              parent.JOINT(3), ", y ", parent.JOINT(2), " to ", parent.JOINT(4),
+                              " of 1 to ", parent.IMAX, " and 1 to ", parent.JMAX}));
+      ConsoleLine(fio::Write(fio::Format("(A,I2.2,A)"),
+                             {" (the lower left corner and the grid size of Layer-", C,
+                              " in *.cnt)"}));
+      StopRun("nested layer outside its parent");
+    }
+    if (child.JOINT_COORD == 1 && parent.COORD == 1) {
+      const auto along = [&](float origin, int cells) {
+        return origin + static_cast<float>(cells) * parent.DS / 60.0f;
+      };
+      const float west = along(parent.XG, parent.JOINT(1) - 1);
+      const float east = along(parent.XG, parent.JOINT(3));
+      const float south = along(parent.YG, parent.JOINT(2) - 1);
+      const float north = along(parent.YG, parent.JOINT(4));
+      const fio::Format corner("(2F12.7)");
+      LogLine(fio::Write(fio::Format("(A12)"), {"Bottom-Left"}));
+      LogLine(fio::Write(corner, {west, south}));
+      LogLine(fio::Write(fio::Format("(A13)"), {"Bottom-Right"}));
+      LogLine(fio::Write(corner, {east, south}));
+      LogLine(fio::Write(fio::Format("(A9)"), {"Top-Left"}));
+      LogLine(fio::Write(corner, {west, north}));
+      LogLine(fio::Write(fio::Format("(A10)"), {"Top-Right"}));
+      LogLine(fio::Write(corner, {east, north}));
+    }
+  }
+}
+
+}  // namespace tidemill
