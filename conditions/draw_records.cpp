@@ -6,11 +6,11 @@
 
 namespace {
 
-// A COLORREF travels as an int32.
-void IoColor(platform::Archive& ar, COLORREF& color) {
+// A ColorRef travels as an int32.
+void IoColor(platform::Archive& ar, ColorRef& color) {
   std::int32_t v = static_cast<std::int32_t>(color);
   ar.Io(v);
-  color = static_cast<COLORREF>(v);
+  color = static_cast<ColorRef>(v);
 }
 
 Point4D Stop(double r, double g, double b, double t) {

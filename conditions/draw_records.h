@@ -1,6 +1,6 @@
 // Display records saved with a case: terrain drawing settings, the section
 // view, saved view points, the model range box and a point record.
-// Colours are COLORREF values (0x00BBGGRR), stored as int32.
+// Colours are ColorRef values (0x00BBGGRR), stored as int32.
 #pragma once
 
 #include <array>
@@ -19,7 +19,7 @@ class Archive;
 struct CContourSet {
   double interval = 10.0;
   double width = 1.0;
-  COLORREF color = 0;
+  ColorRef color = 0;
   Point3D rgb;
 
   void Serialize(platform::Archive& ar);
@@ -47,10 +47,10 @@ struct CDataFieldDraw {
   std::int32_t drawGridLines = 0;
   std::int32_t draw2D = 0;
   std::int32_t drawContours = 0;
-  COLORREF initialMassColor = 0xFFFF00;
-  COLORREF movementRangeColor = 0xFF00FF;
-  COLORREF spareColor1 = 0x0080FF;
-  COLORREF spareColor2 = 0xFF8000;
+  ColorRef initialMassColor = 0xFFFF00;
+  ColorRef movementRangeColor = 0xFF00FF;
+  ColorRef spareColor1 = 0x0080FF;
+  ColorRef spareColor2 = 0xFF8000;
   std::int32_t gridLineStep = 1;
   // Elevation of the horizontal plane and reference height of all terrain
   // drawing (m).
@@ -63,9 +63,9 @@ struct CDataFieldDraw {
   std::int32_t drawPlane = 1;
   // Percent.
   double planeTransparency = 0.0;
-  COLORREF planeColor = 0xFFFF00;
-  COLORREF referenceContourColor = 0xE0E0E0;
-  COLORREF selectedAreaColor = 0x00FFFF;
+  ColorRef planeColor = 0xFFFF00;
+  ColorRef referenceContourColor = 0xE0E0E0;
+  ColorRef selectedAreaColor = 0x00FFFF;
   // Colour stops of the wave-surface distribution: x, y, z = red, green,
   // blue; t = position.
   std::array<Point4D, 5> waveColorStops;
@@ -75,7 +75,7 @@ struct CDataFieldDraw {
   double ambientIntensity = 0.3;
   double diffuseIntensity = 0.5;
   double slopeEmphasis = 1.0;
-  COLORREF backgroundColor = 0xFFFFFF;
+  ColorRef backgroundColor = 0xFFFFFF;
   std::int32_t autoSpherePosition = 1;
   double sphereRadius = 0.0;
   double sphereElevationOffset = 0.0;
@@ -99,7 +99,7 @@ struct CDataSectionView {
   double xSectionPosition = 0.0;
   double ySectionPosition = 0.0;
   std::int32_t lineCount = kLines;
-  std::array<COLORREF, kLines> lineColors{0x00C800, 0x0000C8, 0xFF00FF, 0xFFFF00, 0};
+  std::array<ColorRef, kLines> lineColors{0x00C800, 0x0000C8, 0xFF00FF, 0xFFFF00, 0};
   std::array<std::int32_t, kLines> lineWidths{1, 1, 1, 1, 1};
   double waveExaggeration = 1.0;
 

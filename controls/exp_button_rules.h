@@ -49,12 +49,12 @@ struct Span {
 
 // The system colours that a button starts from.
 struct SystemColors {
-  COLORREF windowText = MakeColorRef(0, 0, 0);
-  COLORREF buttonFace = MakeColorRef(240, 240, 240);
-  COLORREF buttonHighlight = MakeColorRef(255, 255, 255);
-  COLORREF light3d = MakeColorRef(227, 227, 227);
-  COLORREF buttonShadow = MakeColorRef(160, 160, 160);
-  COLORREF darkShadow3d = MakeColorRef(105, 105, 105);
+  ColorRef windowText = MakeColorRef(0, 0, 0);
+  ColorRef buttonFace = MakeColorRef(240, 240, 240);
+  ColorRef buttonHighlight = MakeColorRef(255, 255, 255);
+  ColorRef light3d = MakeColorRef(227, 227, 227);
+  ColorRef buttonShadow = MakeColorRef(160, 160, 160);
+  ColorRef darkShadow3d = MakeColorRef(105, 105, 105);
 };
 
 enum class Edge {
@@ -105,13 +105,13 @@ class CExpButtonState {
   bool m_bHasDisabledBitmap = false;
   int m_nHAlign = exp_button::kCenter;
   int m_nVAlign = exp_button::kVCenter;
-  COLORREF m_crText;
-  COLORREF m_crFace1;
-  COLORREF m_crFace2;
-  COLORREF m_crActiveFace1;
-  COLORREF m_crActiveFace2;
-  COLORREF m_crHighlight;
-  COLORREF m_crLight;
-  COLORREF m_crShadow;
-  COLORREF m_crDarkShadow;
+  ColorRef m_crText;
+  ColorRef m_crFace1;
+  ColorRef m_crFace2;
+  ColorRef m_crActiveFace1;
+  ColorRef m_crActiveFace2;
+  ColorRef m_crHighlight;
+  ColorRef m_crLight;
+  ColorRef m_crShadow;
+  ColorRef m_crDarkShadow;
 };

@@ -39,13 +39,13 @@ void SheetSetInt(ISheet& sheet, int col, int row, int value) {
   sheet.SetText(col, row, platform::Format("%d", value));
 }
 
-COLORREF SheetGetBackColor(const ISheet& sheet, int col, int row) { return sheet.GetBackColor(col, row); }
+ColorRef SheetGetBackColor(const ISheet& sheet, int col, int row) { return sheet.GetBackColor(col, row); }
 
-void SheetSetBackColor(ISheet& sheet, int col, int row, COLORREF color) {
+void SheetSetBackColor(ISheet& sheet, int col, int row, ColorRef color) {
   sheet.SetBackColor(col, row, color);
 }
 
-void SheetSetTextColor(ISheet& sheet, int col, int row, COLORREF color, std::string_view text) {
+void SheetSetTextColor(ISheet& sheet, int col, int row, ColorRef color, std::string_view text) {
   sheet.SetForeColor(col, row, color);
   sheet.SetText(col, row, text);
 }

@@ -19,10 +19,10 @@ int SheetGetInt(const ISheet& sheet, int col, int row);
 void SheetSetDouble(ISheet& sheet, int col, int row, double value, int decimals);
 void SheetSetText(ISheet& sheet, int col, int row, std::string_view text);
 void SheetSetInt(ISheet& sheet, int col, int row, int value);
-COLORREF SheetGetBackColor(const ISheet& sheet, int col, int row);
-void SheetSetBackColor(ISheet& sheet, int col, int row, COLORREF color);
+ColorRef SheetGetBackColor(const ISheet& sheet, int col, int row);
+void SheetSetBackColor(ISheet& sheet, int col, int row, ColorRef color);
 // Sets the text colour and writes the text.
-void SheetSetTextColor(ISheet& sheet, int col, int row, COLORREF color, std::string_view text);
+void SheetSetTextColor(ISheet& sheet, int col, int row, ColorRef color, std::string_view text);
 // The cell flag: the cells are locked against editing.
 void SheetSetCellFlag(ISheet& sheet, int col, int row, bool flag);
 void SheetSetActiveCell(ISheet& sheet, int col, int row);

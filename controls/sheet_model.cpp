@@ -298,14 +298,14 @@ void CSheetModel::SetAttr(int col, int row, AttrKind kind, std::uint32_t value) 
   }
 }
 
-COLORREF CSheetModel::GetBackColor(int col, int row) const {
+ColorRef CSheetModel::GetBackColor(int col, int row) const {
   return Resolve(col, row, kBack).value_or(sheet::kDefaultBack);
 }
-void CSheetModel::SetBackColor(int col, int row, COLORREF color) { SetAttr(col, row, kBack, color); }
-COLORREF CSheetModel::GetForeColor(int col, int row) const {
+void CSheetModel::SetBackColor(int col, int row, ColorRef color) { SetAttr(col, row, kBack, color); }
+ColorRef CSheetModel::GetForeColor(int col, int row) const {
   return Resolve(col, row, kFore).value_or(sheet::kDefaultFore);
 }
-void CSheetModel::SetForeColor(int col, int row, COLORREF color) { SetAttr(col, row, kFore, color); }
+void CSheetModel::SetForeColor(int col, int row, ColorRef color) { SetAttr(col, row, kFore, color); }
 void CSheetModel::SetLocked(int col, int row, bool locked) { SetAttr(col, row, kLock, locked ? 1u : 0u); }
 bool CSheetModel::IsLocked(int col, int row) const { return Resolve(col, row, kLock).value_or(0) != 0; }
 

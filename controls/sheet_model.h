@@ -25,8 +25,8 @@ namespace sheet {
 inline constexpr int kAll = -1;          // every column or every row
 inline constexpr int kHeading = -1000;   // heading labels: (c, -1000 + i), (-1000, r)
 inline constexpr int kMaxDimension = 1 << 20;
-inline constexpr COLORREF kDefaultBack = MakeColorRef(255, 255, 255);
-inline constexpr COLORREF kDefaultFore = MakeColorRef(0, 0, 0);
+inline constexpr ColorRef kDefaultBack = MakeColorRef(255, 255, 255);
+inline constexpr ColorRef kDefaultFore = MakeColorRef(0, 0, 0);
 
 // A block of cells: first column, first row, last column, last row.
 struct Block {
@@ -68,9 +68,9 @@ class ISheet {
 
   virtual std::string GetText(int col, int row) const = 0;
   virtual void SetText(int col, int row, std::string_view text) = 0;
-  virtual COLORREF GetBackColor(int col, int row) const = 0;
-  virtual void SetBackColor(int col, int row, COLORREF color) = 0;
-  virtual void SetForeColor(int col, int row, COLORREF color) = 0;
+  virtual ColorRef GetBackColor(int col, int row) const = 0;
+  virtual void SetBackColor(int col, int row, ColorRef color) = 0;
+  virtual void SetForeColor(int col, int row, ColorRef color) = 0;
   // A locked cell cannot be edited, cut into or pasted over by the user.
   virtual void SetLocked(int col, int row, bool locked) = 0;
   virtual bool IsLocked(int col, int row) const = 0;
@@ -93,10 +93,10 @@ class CSheetModel : public ISheet {
 
   std::string GetText(int col, int row) const override;
   void SetText(int col, int row, std::string_view text) override;
-  COLORREF GetBackColor(int col, int row) const override;
-  void SetBackColor(int col, int row, COLORREF color) override;
-  COLORREF GetForeColor(int col, int row) const;
-  void SetForeColor(int col, int row, COLORREF color) override;
+  ColorRef GetBackColor(int col, int row) const override;
+  void SetBackColor(int col, int row, ColorRef color) override;
+  ColorRef GetForeColor(int col, int row) const;
+  void SetForeColor(int col, int row, ColorRef color) override;
   void SetLocked(int col, int row, bool locked) override;
   bool IsLocked(int col, int row) const override;
 

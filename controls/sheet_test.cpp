@@ -66,7 +66,7 @@ TEST(SheetCells, NumberingOfHeadingsAndWholeLines) {
 
 TEST(SheetCells, ColoursOfCellsRowsAndSheetNewestWins) {
   CSheetModel s(3, 3);
-  const COLORREF yellow = MakeColorRef(255, 255, 192), grey = MakeColorRef(192, 192, 192);
+  const ColorRef yellow = MakeColorRef(255, 255, 192), grey = MakeColorRef(192, 192, 192);
   EXPECT_EQ(SheetGetBackColor(s, 1, 1), sheet::kDefaultBack);
   SheetSetBackColor(s, -1, -1, grey);
   SheetSetBackColor(s, 2, 2, yellow);

@@ -13,10 +13,10 @@ namespace {
 // eight bits. A value whose product has no integer form (NaN, infinite,
 // beyond 64 bits) gives 0, as the x86 conversion's "integer indefinite"
 // value would.
-COLORREF ComponentBits(double c) {
+ColorRef ComponentBits(double c) {
   const double v = std::trunc(c * 255.0);
   if (!(std::fabs(v) < 9.2e18)) return 0;
-  return static_cast<COLORREF>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) & 0xFFu);
+  return static_cast<ColorRef>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) & 0xFFu);
 }
 
 // Largest number of stops a stored ramp may hold.
@@ -121,20 +121,20 @@ void CSmoothPal::Serialize(platform::Archive& ar) {
 
 // ---- Conversions -----------------------------------------------------------
 
-Point3D ColorRefToRgb(COLORREF color) {
+Point3D ColorRefToRgb(ColorRef color) {
   return {ColorRefRed(color) / 255.0, ColorRefGreen(color) / 255.0, ColorRefBlue(color) / 255.0};
 }
 
-COLORREF RgbToColorRef(double red, double green, double blue) {
+ColorRef RgbToColorRef(double red, double green, double blue) {
   return ComponentBits(red) | (ComponentBits(green) << 8) | (ComponentBits(blue) << 16);
 }
 
-void SetGlColor(COLORREF color) {
+void SetGlColor(ColorRef color) {
   glColor3d(ColorRefRed(color) / 255.0, ColorRefGreen(color) / 255.0,
             ColorRefBlue(color) / 255.0);
 }
 
-bool IsDarkColor(COLORREF color) {
+bool IsDarkColor(ColorRef color) {
   const double r = ColorRefRed(color) / 255.0;
   const double g = ColorRefGreen(color) / 255.0;
   const double b = ColorRefBlue(color) / 255.0;

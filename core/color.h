@@ -1,4 +1,4 @@
-// Colours: the 32-bit COLORREF of dialogs (0x00BBGGRR), the four-float
+// Colours: the 32-bit ColorRef of dialogs (0x00BBGGRR), the four-float
 // CColor of OpenGL drawing, colour stops with a value (CValColor) and the
 // value-to-colour ramp CSmoothPal with linear interpolation between stops.
 #pragma once
@@ -14,15 +14,15 @@ class Archive;
 }
 
 // Red in bits 0 to 7, green in bits 8 to 15, blue in bits 16 to 23.
-using COLORREF = std::uint32_t;
+using ColorRef = std::uint32_t;
 
-// COLORREF from 8-bit components, and the components back.
-constexpr COLORREF MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
+// ColorRef from 8-bit components, and the components back.
+constexpr ColorRef MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return ColorRef(red) | (ColorRef(green) << 8) | (ColorRef(blue) << 16);
 }
-constexpr std::uint8_t ColorRefRed(COLORREF c) { return std::uint8_t(c & 0xFF); }
-constexpr std::uint8_t ColorRefGreen(COLORREF c) { return std::uint8_t((c >> 8) & 0xFF); }
-constexpr std::uint8_t ColorRefBlue(COLORREF c) { return std::uint8_t((c >> 16) & 0xFF); }
+constexpr std::uint8_t ColorRefRed(ColorRef c) { return std::uint8_t(c & 0xFF); }
+constexpr std::uint8_t ColorRefGreen(ColorRef c) { return std::uint8_t((c >> 8) & 0xFF); }
+constexpr std::uint8_t ColorRefBlue(ColorRef c) { return std::uint8_t((c >> 16) & 0xFF); }
 
 // A colour as four float32 channels. Stored form: 16 bytes, red, green,
 // blue, alpha.
@@ -88,11 +88,11 @@ class CSmoothPal {
 };
 
 // The colour as components in 0 to 1 (x red, y green, z blue).
-Point3D ColorRefToRgb(COLORREF color);
-// Components in 0 to 1 to a COLORREF: each is multiplied by 255 and
+Point3D ColorRefToRgb(ColorRef color);
+// Components in 0 to 1 to a ColorRef: each is multiplied by 255 and
 // truncated; only the low eight bits are kept (no clamping).
-COLORREF RgbToColorRef(double red, double green, double blue);
+ColorRef RgbToColorRef(double red, double green, double blue);
 // Sets the current OpenGL colour (glColor3d) to the colour.
-void SetGlColor(COLORREF color);
+void SetGlColor(ColorRef color);
 // True when the colour's luminance 0.3 r + 0.59 g + 0.11 b is at most 0.5.
-bool IsDarkColor(COLORREF color);
+bool IsDarkColor(ColorRef color);

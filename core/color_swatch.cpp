@@ -39,7 +39,7 @@ SwatchDrawing ComputeSwatch(std::int32_t style, SwatchRect r, bool pressed, bool
   return d;
 }
 
-std::vector<GradientRow> ComputeGradientRows(SwatchRect rect, const std::vector<COLORREF>& stops) {
+std::vector<GradientRow> ComputeGradientRows(SwatchRect rect, const std::vector<ColorRef>& stops) {
   std::vector<GradientRow> rows;
   const std::int64_t n = static_cast<std::int64_t>(stops.size());
   const std::int64_t T = rect.top;

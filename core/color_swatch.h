@@ -26,7 +26,7 @@ struct SwatchRect {
 };
 
 struct SwatchPen {
-  COLORREF color = 0;
+  ColorRef color = 0;
   std::int32_t width = 1;
 };
 
@@ -46,9 +46,9 @@ struct SwatchDrawing {
   std::vector<SwatchPolyline> lines;
 };
 
-inline constexpr COLORREF kSwatchWhite = MakeColorRef(255, 255, 255);
-inline constexpr COLORREF kSwatchMiddle = MakeColorRef(200, 200, 180);
-inline constexpr COLORREF kSwatchShade = MakeColorRef(100, 80, 80);
+inline constexpr ColorRef kSwatchWhite = MakeColorRef(255, 255, 255);
+inline constexpr ColorRef kSwatchMiddle = MakeColorRef(200, 200, 180);
+inline constexpr ColorRef kSwatchShade = MakeColorRef(100, 80, 80);
 
 // The swatch of a colour button: style 0 a wedge pointing right, any other
 // style a flat hexagon. A pressed swatch is moved one pixel right and down
@@ -57,7 +57,7 @@ SwatchDrawing ComputeSwatch(std::int32_t style, SwatchRect rect, bool pressed, b
 
 struct GradientRow {
   std::int32_t y = 0;
-  COLORREF color = 0;
+  ColorRef color = 0;
 };
 
 // The rows of a vertical gradient through the stops (stop 0 at the top,
@@ -65,4 +65,4 @@ struct GradientRow {
 // inclusive; each row is painted from rect.left up to rect.right. Fewer than
 // two stops or a height of zero give no rows. Where the box is so low that
 // two stops share a row, that row takes the upper stop's colour.
-std::vector<GradientRow> ComputeGradientRows(SwatchRect rect, const std::vector<COLORREF>& stops);
+std::vector<GradientRow> ComputeGradientRows(SwatchRect rect, const std::vector<ColorRef>& stops);

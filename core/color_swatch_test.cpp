@@ -47,7 +47,7 @@ TEST(ComputeSwatch, HexagonAndDisabledHexagon) {
 }
 
 TEST(ComputeGradientRows, NineStopsOverEightyRows) {
-  std::vector<COLORREF> stops;
+  std::vector<ColorRef> stops;
   for (int i = 0; i < 9; ++i) stops.push_back(MakeColorRef(std::uint8_t(i * 30), 0, std::uint8_t(240 - i * 30)));
   const std::vector<GradientRow> rows = ComputeGradientRows({3, 10, 50, 90}, stops);
   ASSERT_EQ(81u, rows.size());
@@ -58,12 +58,12 @@ TEST(ComputeGradientRows, NineStopsOverEightyRows) {
 }
 
 TEST(ComputeGradientRows, DegenerateBoxes) {
-  const std::vector<COLORREF> two = {MakeColorRef(0, 0, 0), MakeColorRef(255, 255, 255)};
+  const std::vector<ColorRef> two = {MakeColorRef(0, 0, 0), MakeColorRef(255, 255, 255)};
   EXPECT_TRUE(ComputeGradientRows({0, 0, 10, 10}, {}).empty());
   EXPECT_TRUE(ComputeGradientRows({0, 0, 10, 10}, {MakeColorRef(1, 2, 3)}).empty());
   EXPECT_TRUE(ComputeGradientRows({0, 5, 10, 5}, two).empty());
   // Five stops in a box two rows high: stops share rows, no division by zero.
-  const std::vector<COLORREF> five(5, MakeColorRef(9, 9, 9));
+  const std::vector<ColorRef> five(5, MakeColorRef(9, 9, 9));
   const auto rows = ComputeGradientRows({0, 0, 4, 2}, five);
   ASSERT_EQ(3u, rows.size());
   for (const auto& r : rows) EXPECT_EQ(MakeColorRef(9, 9, 9), r.color);

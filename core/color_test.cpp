@@ -153,13 +153,13 @@ TEST(ColorRef, ConversionsAndDarkness) {
 TEST(ColorRef, RoundTripsThroughComponents) {
   // The channels convert independently, so every 8-bit level of each
   // channel, together with a spread of mixed values, covers the round trip.
-  for (COLORREF level = 0; level < 256; ++level) {
-    for (COLORREF c : {level, level << 8, level << 16, level * 0x010101u}) {
+  for (ColorRef level = 0; level < 256; ++level) {
+    for (ColorRef c : {level, level << 8, level << 16, level * 0x010101u}) {
       const Point3D p = ColorRefToRgb(c);
       ASSERT_EQ(c, RgbToColorRef(p.x, p.y, p.z)) << std::hex << c;
     }
   }
-  for (COLORREF c = 0; c <= 0xFFFFFFu; c += 0x010307u) {
+  for (ColorRef c = 0; c <= 0xFFFFFFu; c += 0x010307u) {
     const Point3D p = ColorRefToRgb(c);
     ASSERT_EQ(c, RgbToColorRef(p.x, p.y, p.z)) << std::hex << c;
   }

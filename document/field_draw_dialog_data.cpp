@@ -16,7 +16,7 @@ double CFieldDrawDialogData::ClampValue(double value, double low, double high,
 
 namespace {
 
-COLORREF ToColorRef(const Point3D& c) { return RgbToColorRef(c.x, c.y, c.z); }
+ColorRef ToColorRef(const Point3D& c) { return RgbToColorRef(c.x, c.y, c.z); }
 
 double Read(const std::string& text, double low, double high, std::int32_t decimals) {
   return CFieldDrawDialogData::ClampValue(ParseWindowDouble(text), low, high, decimals);

@@ -31,7 +31,7 @@ struct CFieldDrawDialogData {
 
 // The controls of the dialog as plain values: edit boxes as their texts,
 // check boxes and radios as flags, colour buttons and table cells as
-// COLORREF.
+// ColorRef.
 struct CFieldDrawDialogModel {
   // Check boxes.
   bool controlPoints = false, gridLines = false, contours = false, plane = false, axes = false,
@@ -43,10 +43,10 @@ struct CFieldDrawDialogModel {
   // 0 spheres, 1 terrain, 2 per mesh; another value checks no radio.
   std::int32_t massStyle = 1;
   // Colour buttons.
-  COLORREF initialMassColor = 0, motionRangeColor = 0, staticMassColor = 0, extensionColor = 0;
+  ColorRef initialMassColor = 0, motionRangeColor = 0, staticMassColor = 0, extensionColor = 0;
   // The thickness-class table: threshold texts and background colours.
   std::array<std::string, 6> thresholds;
-  std::array<COLORREF, 6> classColors{};
+  std::array<ColorRef, 6> classColors{};
   // Label of the outline check box of the soil mass before the calculation.
   std::string initialMassLabel;
   // Enabled states that depend on other controls.

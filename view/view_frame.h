@@ -1,5 +1,5 @@
 // What the 3D view needs of the main frame. The frame implements it (its
-// IFrameMessageSink part takes WM_DATA_MODIFIED and the other private
+// IFrameMessageSink part takes FrameMessage::DataModified and the other private
 // messages); tests record.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Small helpers of the controls' wx side: colours between COLORREF and wx,
+// Small helpers of the controls' wx side: colours between ColorRef and wx,
 // the dialog fonts mapped to installed faces, and the system colours that
 // the controls start from.
 #pragma once
@@ -15,9 +15,9 @@ class wxWindow;
 #include "controls/exp_button_rules.h"
 #include "core/color.h"
 
-inline wxColour ToWxColour(COLORREF c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
-inline COLORREF FromWxColour(const wxColour& c) { return MakeColorRef(c.Red(), c.Green(), c.Blue()); }
-inline COLORREF SystemColorRef(wxSystemColour index) {
+inline wxColour ToWxColour(ColorRef c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
+inline ColorRef FromWxColour(const wxColour& c) { return MakeColorRef(c.Red(), c.Green(), c.Blue()); }
+inline ColorRef SystemColorRef(wxSystemColour index) {
   return FromWxColour(wxSystemSettings::GetColour(index));
 }
 

@@ -10,14 +10,14 @@ using namespace exp_button;
 
 namespace {
 
-void FillRect(wxDC& dc, int x, int y, int w, int h, COLORREF color) {
+void FillRect(wxDC& dc, int x, int y, int w, int h, ColorRef color) {
   if (w <= 0 || h <= 0) return;
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(ToWxColour(color)));
   dc.DrawRectangle(x, y, w, h);
 }
 
-void DrawShape(wxDC& dc, const std::vector<Point>& points, COLORREF outline, COLORREF fill) {
+void DrawShape(wxDC& dc, const std::vector<Point>& points, ColorRef outline, ColorRef fill) {
   std::vector<wxPoint> pts;
   for (const auto& p : points) pts.emplace_back(p.x, p.y);
   dc.SetPen(wxPen(ToWxColour(outline), 1));
@@ -25,7 +25,7 @@ void DrawShape(wxDC& dc, const std::vector<Point>& points, COLORREF outline, COL
   dc.DrawPolygon(static_cast<int>(pts.size()), pts.data());
 }
 
-void Gradient(wxDC& dc, const Rect& r, COLORREF top, COLORREF bottom) {
+void Gradient(wxDC& dc, const Rect& r, ColorRef top, ColorRef bottom) {
   // A vertical blend from `top` at the top edge to `bottom` at the bottom.
   dc.GradientFillLinear(wxRect(r.left, r.top, r.Width(), r.Height()), ToWxColour(top), ToWxColour(bottom),
                         wxSOUTH);
@@ -94,23 +94,23 @@ void CExpButton::SetHover(bool hover) {
   Refresh();
 }
 
-void CExpButton::SetTextColor(COLORREF color, bool redraw) {
+void CExpButton::SetTextColor(ColorRef color, bool redraw) {
   m_state.m_crText = color;
   if (redraw) Refresh(false);
 }
-void CExpButton::SetFaceColor(COLORREF color, bool redraw) {
+void CExpButton::SetFaceColor(ColorRef color, bool redraw) {
   m_state.m_crFace1 = color;
   if (redraw) Refresh(false);
 }
-void CExpButton::SetFaceColor2(COLORREF color, bool redraw) {
+void CExpButton::SetFaceColor2(ColorRef color, bool redraw) {
   m_state.m_crFace2 = color;
   if (redraw) Refresh(false);
 }
-void CExpButton::SetActiveFaceColor(COLORREF color, bool redraw) {
+void CExpButton::SetActiveFaceColor(ColorRef color, bool redraw) {
   m_state.m_crActiveFace1 = color;
   if (redraw) Refresh(false);
 }
-void CExpButton::SetActiveFaceColor2(COLORREF color, bool redraw) {
+void CExpButton::SetActiveFaceColor2(ColorRef color, bool redraw) {
   m_state.m_crActiveFace2 = color;
   if (redraw) Refresh(false);
 }
@@ -238,7 +238,7 @@ void CExpButton::Paint(wxDC& dc) {
   }
 }
 
-void CExpButton::DrawEdge(wxDC& dc, Edge edge, const Rect& r, COLORREF color) {
+void CExpButton::DrawEdge(wxDC& dc, Edge edge, const Rect& r, ColorRef color) {
   for (const Span& s : PolylineSpans(EdgePolyline(edge, r)))
     FillRect(dc, s.x0, s.y0, s.x1 - s.x0 + 1, s.y1 - s.y0 + 1, color);
 }
@@ -302,14 +302,14 @@ void CExpButton::DrawFlat(wxDC& dc, const Rect& r, bool pressed, bool enabled) {
     s.m_bHover = false;
     Refresh();
   }
-  const COLORREF face = !enabled ? s.m_crHighlight : s.m_bHover ? s.m_crActiveFace2 : s.m_crFace1;
+  const ColorRef face = !enabled ? s.m_crHighlight : s.m_bHover ? s.m_crActiveFace2 : s.m_crFace1;
   FillRect(dc, r.left, r.top, r.Width(), r.Height(), face);
   if (s.m_bChecked) {
     for (Edge e : {Edge::InnerBottomRight, Edge::InnerTopLeft, Edge::SecondInnerBottomRight,
                    Edge::SecondInnerTopLeft})
       DrawEdge(dc, e, r, s.m_crFace2);
   }
-  const COLORREF frame = enabled ? s.m_crFace2 : s.m_crDarkShadow;
+  const ColorRef frame = enabled ? s.m_crFace2 : s.m_crDarkShadow;
   DrawEdge(dc, Edge::OuterBottomRight, r, frame);
   DrawEdge(dc, Edge::OuterTopLeft, r, frame);
   DrawButtonText(dc, GetLabel(), CaptionRect(kFlat, r, pressed), enabled);
@@ -317,7 +317,7 @@ void CExpButton::DrawFlat(wxDC& dc, const Rect& r, bool pressed, bool enabled) {
 
 void CExpButton::DrawSlant(wxDC& dc, const Rect& r, bool pressed, bool enabled, bool lamp) {
   const auto& s = m_state;
-  const COLORREF fill = s.m_bChecked ? s.m_crActiveFace1 : s.m_crFace1;
+  const ColorRef fill = s.m_bChecked ? s.m_crActiveFace1 : s.m_crFace1;
   DrawShape(dc, SlantShape(r), pressed ? s.m_crLight : s.m_crShadow, fill);
   DrawEdge(dc, Edge::OuterTopLeft, r, pressed ? s.m_crShadow : s.m_crLight);
   if (lamp) {

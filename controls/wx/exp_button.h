@@ -34,11 +34,11 @@ class CExpButton : public wxControl {
   int GetCheck() const { return m_state.m_bChecked ? 1 : 0; }
   void SetHover(bool hover);
   bool GetHover() const { return m_state.m_bHover; }
-  void SetTextColor(COLORREF color, bool redraw = true);
-  void SetFaceColor(COLORREF color, bool redraw = true);
-  void SetFaceColor2(COLORREF color, bool redraw = true);
-  void SetActiveFaceColor(COLORREF color, bool redraw = true);
-  void SetActiveFaceColor2(COLORREF color, bool redraw = true);
+  void SetTextColor(ColorRef color, bool redraw = true);
+  void SetFaceColor(ColorRef color, bool redraw = true);
+  void SetFaceColor2(ColorRef color, bool redraw = true);
+  void SetActiveFaceColor(ColorRef color, bool redraw = true);
+  void SetActiveFaceColor2(ColorRef color, bool redraw = true);
   void SetEdgeColors(int red, int green, int blue, bool redraw = true);
   void SetAlignment(int hAlign, int vAlign);
 
@@ -71,7 +71,7 @@ class CExpButton : public wxControl {
   void DrawGradientFrame(wxDC& dc, const exp_button::Rect& r, bool pressed, bool enabled);
   void DrawBitmapFace(wxDC& dc, const exp_button::Rect& r, bool pressed, bool stretch);
   void DrawButtonText(wxDC& dc, const wxString& text, const exp_button::Rect& r, bool enabled);
-  void DrawEdge(wxDC& dc, exp_button::Edge edge, const exp_button::Rect& r, COLORREF color);
+  void DrawEdge(wxDC& dc, exp_button::Edge edge, const exp_button::Rect& r, ColorRef color);
 
   CExpButtonState m_state;
   bool m_multiLine = false;

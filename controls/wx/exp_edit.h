@@ -67,8 +67,8 @@ class CExpEdit : public wxTextCtrl {
   std::string m_strSaved;
   bool m_bChanged = false;
   bool m_bCancel = false;
-  COLORREF m_crText;
-  COLORREF m_crBack;
+  ColorRef m_crText;
+  ColorRef m_crBack;
   std::string m_lastGood;      // the last text within the limit
   bool m_settingText = false;  // the program is setting the text
   unsigned m_checkTicket = 0;  // a waiting focus-loss warning runs only with its ticket

@@ -32,8 +32,8 @@ bool CExpStatic::Enable(bool enable) {
   return changed;
 }
 
-void CExpStatic::SetTextColor(COLORREF color) { m_crText = color; }
-void CExpStatic::SetBackColor(COLORREF color) { m_crBack = color; }
+void CExpStatic::SetTextColor(ColorRef color) { m_crText = color; }
+void CExpStatic::SetBackColor(ColorRef color) { m_crBack = color; }
 
 void CExpStatic::UseDialogFont(wxWindow* window) {
   // A window without a font of its own leaves the label's font as it is.

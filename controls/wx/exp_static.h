@@ -17,8 +17,8 @@ class CExpStatic : public wxControl {
   CExpStatic(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
              const wxSize& size = wxDefaultSize, long style = wxALIGN_LEFT);
 
-  void SetTextColor(COLORREF color);
-  void SetBackColor(COLORREF color);
+  void SetTextColor(ColorRef color);
+  void SetBackColor(ColorRef color);
   // Takes the window's font as a whole (face, size, weight).
   void UseDialogFont(wxWindow* window);
   // The size in points (the face stays).
@@ -27,8 +27,8 @@ class CExpStatic : public wxControl {
   // Japanese dialog faces map to the installed Japanese face).
   void SetFontName(const std::string& name);
 
-  COLORREF GetTextColor() const { return m_crText; }
-  COLORREF GetBackColor() const { return m_crBack; }
+  ColorRef GetTextColor() const { return m_crText; }
+  ColorRef GetBackColor() const { return m_crBack; }
   const std::string& GetFontName() const { return m_faceName; }
   const wxFont& GetLabelFont() const { return m_font; }
 
@@ -46,8 +46,8 @@ class CExpStatic : public wxControl {
   void DrawMarkupText(wxDC& dc, const wxString& text, const wxRect& rect, int flags);
   void RebuildFont();
 
-  COLORREF m_crText;
-  COLORREF m_crBack;
+  ColorRef m_crText;
+  ColorRef m_crBack;
   wxFont m_font;
   std::string m_faceName;
   long m_style;

@@ -8,8 +8,8 @@
 
 namespace {
 const char* const kStepTexts[pane_flow::kStages] = {"1: 地形編集", "2: 計算条件", "3: シミュレーション"};
-constexpr COLORREF kCaptionBack = MakeColorRef(109, 109, 109);
-constexpr COLORREF kCaptionText = MakeColorRef(255, 255, 255);
+constexpr ColorRef kCaptionBack = MakeColorRef(109, 109, 109);
+constexpr ColorRef kCaptionText = MakeColorRef(255, 255, 255);
 }  // namespace
 
 CPaneFlowDlg::CPaneFlowDlg(wxWindow* parent, IFrameMessageSink& frame, PanelFactory panels,

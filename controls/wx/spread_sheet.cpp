@@ -43,8 +43,8 @@ class CSheetTable : public wxGridTableBase {
   bool CanHaveAttributes() override { return true; }
   wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override {
     auto* attr = new wxGridCellAttr;
-    const COLORREF back = m_model.GetBackColor(col + 1, row + 1);
-    const COLORREF fore = m_model.GetForeColor(col + 1, row + 1);
+    const ColorRef back = m_model.GetBackColor(col + 1, row + 1);
+    const ColorRef fore = m_model.GetForeColor(col + 1, row + 1);
     if (back != sheet::kDefaultBack) attr->SetBackgroundColour(ToWxColour(back));
     if (fore != sheet::kDefaultFore) attr->SetTextColour(ToWxColour(fore));
     if (m_model.IsLocked(col + 1, row + 1)) attr->SetReadOnly(true);
@@ -136,12 +136,12 @@ void CSpreadSheet::SetText(int col, int row, std::string_view text) {
   Changed();
 }
 
-void CSpreadSheet::SetBackColor(int col, int row, COLORREF color) {
+void CSpreadSheet::SetBackColor(int col, int row, ColorRef color) {
   m_model.SetBackColor(col, row, color);
   Changed();
 }
 
-void CSpreadSheet::SetForeColor(int col, int row, COLORREF color) {
+void CSpreadSheet::SetForeColor(int col, int row, ColorRef color) {
   m_model.SetForeColor(col, row, color);
   Changed();
 }

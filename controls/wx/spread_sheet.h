@@ -33,9 +33,9 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void SetMaxRows(int rows) override;
   std::string GetText(int col, int row) const override { return m_model.GetText(col, row); }
   void SetText(int col, int row, std::string_view text) override;
-  COLORREF GetBackColor(int col, int row) const override { return m_model.GetBackColor(col, row); }
-  void SetBackColor(int col, int row, COLORREF color) override;
-  void SetForeColor(int col, int row, COLORREF color) override;
+  ColorRef GetBackColor(int col, int row) const override { return m_model.GetBackColor(col, row); }
+  void SetBackColor(int col, int row, ColorRef color) override;
+  void SetForeColor(int col, int row, ColorRef color) override;
   void SetLocked(int col, int row, bool locked) override;
   bool IsLocked(int col, int row) const override { return m_model.IsLocked(col, row); }
   sheet::Block GetSelectionBounds() const override;

@@ -8,9 +8,9 @@
 
 namespace {
 
-wxColour ToWx(COLORREF c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
+wxColour ToWx(ColorRef c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
 
-COLORREF FromWx(const wxColour& c) { return MakeColorRef(c.Red(), c.Green(), c.Blue()); }
+ColorRef FromWx(const wxColour& c) { return MakeColorRef(c.Red(), c.Green(), c.Blue()); }
 
 std::vector<wxPoint> ToWx(const std::vector<SwatchPoint>& points) {
   std::vector<wxPoint> out;
@@ -71,7 +71,7 @@ void CColorButton::OnClicked() {
   TakeChosenColor(FromWx(data.GetColour()));
 }
 
-void CColorButton::TakeChosenColor(COLORREF chosen) {
+void CColorButton::TakeChosenColor(ColorRef chosen) {
   color = chosen;
   if (box != nullptr) {
     box->TakeButtonColors();
@@ -209,7 +209,7 @@ void CSmoothColorBox::SetColorButton(int index, CColorButton* button) {
   }
 }
 
-void CSmoothColorBox::SetButtonColor(int index, COLORREF color) {
+void CSmoothColorBox::SetButtonColor(int index, ColorRef color) {
   CColorButton* button = GetStopButton(index);
   if (button != nullptr) button->color = color;
 }
@@ -219,7 +219,7 @@ void CSmoothColorBox::TakeButtonColors() {
     if (m_stopButtons[i] != nullptr) m_stopColors[i] = m_stopButtons[i]->color;
 }
 
-COLORREF CSmoothColorBox::GetStopColor(int index) const {
+ColorRef CSmoothColorBox::GetStopColor(int index) const {
   if (index < 0 || index >= m_stopCount) return 0;
   return m_stopColors[static_cast<std::size_t>(index)];
 }

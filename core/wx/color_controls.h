@@ -31,13 +31,13 @@ class CColorButton : public wxControl {
   // What a confirmed choice does: the colour becomes `chosen`; a tied box
   // takes the colours of all its stop buttons and is repainted; then the
   // button is repainted.
-  void TakeChosenColor(COLORREF chosen);
+  void TakeChosenColor(ColorRef chosen);
   // Paints the swatch into the rectangle.
   void DrawItem(wxDC& dc, SwatchRect rect, bool pressed, bool disabled) const;
 
   // 0: wedge swatch; any other value: hexagon swatch.
   int style = 0;
-  COLORREF color = MakeColorRef(255, 255, 255);
+  ColorRef color = MakeColorRef(255, 255, 255);
   // The gradient box whose stop this button edits (not owned); set by
   // CSmoothColorBox::SetColorButton.
   CSmoothColorBox* box = nullptr;
@@ -78,14 +78,14 @@ class CSmoothColorBox : public wxControl {
   void SetColorButton(int index, CColorButton* button);
   // Sets the colour of the button tied to the stop; nothing is repainted
   // and the stop colours stay as they are.
-  void SetButtonColor(int index, COLORREF color);
+  void SetButtonColor(int index, ColorRef color);
   // Copies every tied button's colour into the stop colours.
   void TakeButtonColors();
   // Paints the gradient into the rectangle.
   void DrawItem(wxDC& dc, SwatchRect rect) const;
 
   int GetStopCount() const { return m_stopCount; }
-  COLORREF GetStopColor(int index) const;
+  ColorRef GetStopColor(int index) const;
   CColorButton* GetStopButton(int index) const;
 
   // Called by a tied button that is being destroyed.
@@ -99,7 +99,7 @@ class CSmoothColorBox : public wxControl {
   void UntieIfUnused(CColorButton* button);
 
   int m_stopCount = 5;
-  std::vector<COLORREF> m_stopColors;
+  std::vector<ColorRef> m_stopColors;
   CColorButtonAry m_stopButtons;
 
   wxDECLARE_EVENT_TABLE();

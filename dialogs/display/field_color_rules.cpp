@@ -19,19 +19,19 @@ Point3D Rgb(const Point4D& p) {
   return q;
 }
 
-COLORREF ToColorRef(const Point4D& p) {
+ColorRef ToColorRef(const Point4D& p) {
   if (p.x == kNoValue || p.y == kNoValue || p.z == kNoValue) return 0;
   return RgbToColorRef(p.x, p.y, p.z);
 }
 
-void SetRgb(Point4D& p, COLORREF c) {
+void SetRgb(Point4D& p, ColorRef c) {
   const Point3D rgb = ColorRefToRgb(c);
   p.x = rgb.x;
   p.y = rgb.y;
   p.z = rgb.z;
 }
 
-COLORREF Blend(COLORREF a, COLORREF b, double f) {
+ColorRef Blend(ColorRef a, ColorRef b, double f) {
   const Point3D pa = ColorRefToRgb(a);
   const Point3D pb = ColorRefToRgb(b);
   return RgbToColorRef(pa.x + (pb.x - pa.x) * f, pa.y + (pb.y - pa.y) * f, pa.z + (pb.z - pa.z) * f);
@@ -39,8 +39,8 @@ COLORREF Blend(COLORREF a, COLORREF b, double f) {
 
 double Trunc(double v) { return std::trunc(v); }
 
-ColorPattern MakePattern(const double rgb[9][3], const char* transparency, COLORREF plane,
-                         COLORREF contour, COLORREF emphasis, COLORREF area, COLORREF background) {
+ColorPattern MakePattern(const double rgb[9][3], const char* transparency, ColorRef plane,
+                         ColorRef contour, ColorRef emphasis, ColorRef area, ColorRef background) {
   ColorPattern p{};
   for (int k = 0; k < 9; ++k) p.stops[k] = RgbToColorRef(rgb[k][0], rgb[k][1], rgb[k][2]);
   p.transparency = transparency;
@@ -180,23 +180,23 @@ const ColorPattern& Pattern(int which) {
   return which == 0 ? patternA : patternB;
 }
 
-std::array<COLORREF, 9> HarmoniseTopBottom(std::array<COLORREF, 9> s) {
+std::array<ColorRef, 9> HarmoniseTopBottom(std::array<ColorRef, 9> s) {
   for (int k = 1; k <= 7; ++k) s[k] = Blend(s[0], s[8], k / 8.0);
   return s;
 }
 
-std::array<COLORREF, 9> HarmoniseTopMiddleBottom(std::array<COLORREF, 9> s) {
+std::array<ColorRef, 9> HarmoniseTopMiddleBottom(std::array<ColorRef, 9> s) {
   for (int k = 1; k <= 3; ++k) s[k] = Blend(s[0], s[4], k / 4.0);
   for (int k = 5; k <= 7; ++k) s[k] = Blend(s[4], s[8], (k - 4) / 4.0);
   return s;
 }
 
-std::array<COLORREF, 5> HarmoniseWave(std::array<COLORREF, 5> c) {
+std::array<ColorRef, 5> HarmoniseWave(std::array<ColorRef, 5> c) {
   for (int i = 1; i <= 3; ++i) c[i] = Blend(c[0], c[4], i / 4.0);
   return c;
 }
 
-COLORREF WaveLabelColor(COLORREF background) { return IsDarkColor(background) ? 0xFFFFFF : 0x000000; }
+ColorRef WaveLabelColor(ColorRef background) { return IsDarkColor(background) ? 0xFFFFFF : 0x000000; }
 
 void ApplyToCase(COrbeckDoc& doc, const CDataFieldDraw& record, const Ramp& ramp) {
   doc.m_Property.fieldDraw = record;

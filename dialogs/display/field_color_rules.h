@@ -54,20 +54,20 @@ inline constexpr EditBounds kWidthBounds{0.1, 10000.0, 1};
 // edits (text that is not a number reads 0), colours of the buttons and
 // of the wave cells, grid cells as read.
 struct ColorControls {
-  std::array<COLORREF, 9> stops{};      // C0 .. C8
+  std::array<ColorRef, 9> stops{};      // C0 .. C8
   std::array<double, 7> balances{};     // C1 .. C7
-  COLORREF planeColor = 0;              // CP
+  ColorRef planeColor = 0;              // CP
   double transparency = 0.0;
   double planeElevation = 0.0;
-  COLORREF contourColor = 0;            // CT0
-  COLORREF emphasisColor = 0;           // CT1
-  COLORREF planeContourColor = 0;       // CT2
+  ColorRef contourColor = 0;            // CT0
+  ColorRef emphasisColor = 0;           // CT1
+  ColorRef planeContourColor = 0;       // CT2
   double interval = 0.0;
   double emphasisCount = 0.0;
   double lineWidth = 0.0;
-  COLORREF areaColor = 0;               // CA
-  COLORREF backgroundColor = 0;         // BG
-  std::array<COLORREF, 5> waveColors{};
+  ColorRef areaColor = 0;               // CA
+  ColorRef backgroundColor = 0;         // BG
+  std::array<ColorRef, 5> waveColors{};
   std::array<double, 5> waveValues{};
   double slopeEmphasis = 0.0;
   bool autoLight = false;
@@ -87,22 +87,22 @@ std::string EmphasisCountText(const CDataFieldDraw& r);  // trunc(spacing / inte
 
 // --- Patterns and harmonising ---------------------------------------------------------------
 struct ColorPattern {
-  std::array<COLORREF, 9> stops;  // C0 .. C8
+  std::array<ColorRef, 9> stops;  // C0 .. C8
   const char* transparency;
-  COLORREF plane, contour, emphasis, area, background;
+  ColorRef plane, contour, emphasis, area, background;
 };
 // 0: pattern A, 1: pattern B.
 const ColorPattern& Pattern(int which);
 // Balance edits C1..C7 after a pattern.
 extern const std::array<const char*, 7> kPatternBalances;
 // C1..C7 between C0 and C8.
-std::array<COLORREF, 9> HarmoniseTopBottom(std::array<COLORREF, 9> stops);
+std::array<ColorRef, 9> HarmoniseTopBottom(std::array<ColorRef, 9> stops);
 // C1..C3 between C0 and C4, C5..C7 between C4 and C8.
-std::array<COLORREF, 9> HarmoniseTopMiddleBottom(std::array<COLORREF, 9> stops);
+std::array<ColorRef, 9> HarmoniseTopMiddleBottom(std::array<ColorRef, 9> stops);
 // Rows 2..4 between rows 1 and 5.
-std::array<COLORREF, 5> HarmoniseWave(std::array<COLORREF, 5> colors);
+std::array<ColorRef, 5> HarmoniseWave(std::array<ColorRef, 5> colors);
 // White text on a dark cell, else black.
-COLORREF WaveLabelColor(COLORREF background);
+ColorRef WaveLabelColor(ColorRef background);
 
 // --- After OK (the opener) -----------------------------------------------------------------
 // The record into the case's drawing settings, the ramp into surfaces 0

@@ -116,7 +116,7 @@ TEST(FieldColorOpen, ControlsShowTheRecordAndTheAutomaticLight) {
   light.y = 380;
   light.z = 150;
   const ColorControls c = LoadControls(record, DefaultRamp(), light);
-  EXPECT_EQ(c.waveColors, (std::array<COLORREF, 5>{0xFF0000, 0xFF7F00, 0xFFFF00, 0xBFBFBF, 0x727272}));
+  EXPECT_EQ(c.waveColors, (std::array<ColorRef, 5>{0xFF0000, 0xFF7F00, 0xFFFF00, 0xBFBFBF, 0x727272}));
   EXPECT_DOUBLE_EQ(c.balances[0], 0.85);  // C1 shows entry 7
   EXPECT_DOUBLE_EQ(c.balances[6], 0.1);   // C7 shows entry 1
   EXPECT_EQ(c.lightPosition.x, 375);      // the automatic flag is set by default
@@ -155,11 +155,11 @@ TEST(FieldColorChecks, FocusLossReplacesOnlyValuesOutOfBounds) {
 }
 
 TEST(FieldColorPatterns, StopsAsEightBitColours) {
-  const std::array<COLORREF, 9> a = {
+  const std::array<ColorRef, 9> a = {
       MakeColorRef(127, 0, 0),   MakeColorRef(165, 102, 0), MakeColorRef(204, 204, 0),
       MakeColorRef(102, 178, 0), MakeColorRef(0, 153, 0),   MakeColorRef(0, 204, 0),
       MakeColorRef(0, 255, 0),   MakeColorRef(51, 255, 0),  MakeColorRef(102, 255, 0)};
-  const std::array<COLORREF, 9> b = {
+  const std::array<ColorRef, 9> b = {
       MakeColorRef(0, 255, 76),    MakeColorRef(25, 255, 140),  MakeColorRef(51, 255, 204),
       MakeColorRef(51, 242, 204),  MakeColorRef(51, 229, 204),  MakeColorRef(38, 165, 204),
       MakeColorRef(25, 102, 204),  MakeColorRef(12, 51, 204),   MakeColorRef(0, 0, 204)};
@@ -171,7 +171,7 @@ TEST(FieldColorPatterns, StopsAsEightBitColours) {
 }
 
 TEST(FieldColorPatterns, HarmonisingInterpolatesAndKeepsTheEnds) {
-  std::array<COLORREF, 9> s{};
+  std::array<ColorRef, 9> s{};
   s[0] = MakeColorRef(255, 0, 0);
   s[4] = MakeColorRef(0, 255, 0);
   s[8] = MakeColorRef(0, 0, 255);

@@ -418,7 +418,7 @@ void DrawSectionChart(IFigureCanvas& c, const SectionChartData& data, const Char
   const CDataCalcArea& area = data.area;
   {
     ScopedFigureFont font(c, FigureFont{90, true});
-    const COLORREF oldText = c.SetTextColor(0x000000);
+    const ColorRef oldText = c.SetTextColor(0x000000);
     int cw = 0, ch = 0;
     c.GetTextExtent("0", cw, ch);
     const std::string title = LoadMessageText(rowChart ? 1202 : 1203, 0);

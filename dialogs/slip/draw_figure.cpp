@@ -137,9 +137,9 @@ void CDrawFigureObject::DrawText(int x, int y, std::string_view text) {
   if (m_pDC) m_pDC->TextOut(x, y, text);
 }
 
-void CDrawFigureObject::DrawTextColor(int x, int y, std::string_view text, COLORREF color) {
+void CDrawFigureObject::DrawTextColor(int x, int y, std::string_view text, ColorRef color) {
   if (!m_pDC) return;
-  const COLORREF previous = m_pDC->SetTextColor(color);
+  const ColorRef previous = m_pDC->SetTextColor(color);
   m_pDC->TextOut(x, y, text);
   m_pDC->SetTextColor(previous);
 }
@@ -165,7 +165,7 @@ void CDrawFigureObject::DrawEllipse(const Point2D& centre, double rx, double ry)
   }
 }
 
-void CDrawFigureObject::Rect(int x1, int y1, int x2, int y2, COLORREF fill) {
+void CDrawFigureObject::Rect(int x1, int y1, int x2, int y2, ColorRef fill) {
   if (!m_pDC) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -178,7 +178,7 @@ void CDrawFigureObject::Rect(int x1, int y1, int x2, int y2, COLORREF fill) {
   m_pDC->SelectBrush(previous);
 }
 
-void CDrawFigureObject::DrawSquareMarker(const Point2D& p, double size, bool square, COLORREF fill) {
+void CDrawFigureObject::DrawSquareMarker(const Point2D& p, double size, bool square, ColorRef fill) {
   if (!Defined(p) || !ContainsWorld(p)) return;
   const int cx = PercentToPixelX(WorldToPercentX(p.x));
   const int cy = PercentToPixelY(WorldToPercentY(p.y));
@@ -188,7 +188,7 @@ void CDrawFigureObject::DrawSquareMarker(const Point2D& p, double size, bool squ
   Rect(cx - hx, cy - hy, cx + hx, cy + hy, fill);
 }
 
-void CDrawFigureObject::DrawPixelMarker(const Point2D& p, int width, int height, COLORREF fill) {
+void CDrawFigureObject::DrawPixelMarker(const Point2D& p, int width, int height, ColorRef fill) {
   if (!Defined(p) || !ContainsWorld(p)) return;
   const double dW = PixelToWorldX(width) - PixelToWorldX(0);
   const double dH = PixelToWorld(0, height).y - PixelToWorld(0, 0).y;
@@ -209,7 +209,7 @@ void CDrawFigureObject::DrawCrossMarker(const Point2D& p, int size) {
   }
 }
 
-void CDrawFigureObject::FillWorldRect(const Point2D& a, const Point2D& b, COLORREF fill) {
+void CDrawFigureObject::FillWorldRect(const Point2D& a, const Point2D& b, ColorRef fill) {
   if (!Defined(a) || !Defined(b)) return;
   const double ax = ClampToRange(m_world.xmin, m_world.xmax, a.x);
   const double bx = ClampToRange(m_world.xmin, m_world.xmax, b.x);
@@ -218,7 +218,7 @@ void CDrawFigureObject::FillWorldRect(const Point2D& a, const Point2D& b, COLORR
   Rect(WorldToPixelX(ax), WorldToPixelY(ay), WorldToPixelX(bx), WorldToPixelY(by), fill);
 }
 
-void CDrawFigureObject::FillDeviceRect(COLORREF fill) {
+void CDrawFigureObject::FillDeviceRect(ColorRef fill) {
   if (!m_pDC) return;
   Rect(m_left, m_top, m_right, m_bottom, fill);
 }

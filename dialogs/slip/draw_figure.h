@@ -27,8 +27,8 @@ struct FigureLabel {
 
 class CDrawFigureObject {
  public:
-  static constexpr COLORREF kNoFill = 0xFFFFFFFFu;
-  static constexpr COLORREF kMinimumLabelColor = 0xA0A000;
+  static constexpr ColorRef kNoFill = 0xFFFFFFFFu;
+  static constexpr ColorRef kMinimumLabelColor = 0xA0A000;
   // A grid loop draws at most this many lines; more means a pitch that
   // cannot be meant, and no grid is drawn in that direction.
   static constexpr int kMaxGridLines = 20000;
@@ -70,7 +70,7 @@ class CDrawFigureObject {
 
   // --- Texts ---------------------------------------------------------------------
   void DrawText(int x, int y, std::string_view text);
-  void DrawTextColor(int x, int y, std::string_view text, COLORREF color);
+  void DrawTextColor(int x, int y, std::string_view text, ColorRef color);
 
   // --- Lines in world coordinates ------------------------------------------------
   void DrawSegment(const Point2D& a, const Point2D& b);
@@ -83,11 +83,11 @@ class CDrawFigureObject {
   void DrawEllipse(const Point2D& centre, double rx, double ry);
 
   // --- Markers and areas (fill kNoFill keeps the current brush) ----------------------
-  void DrawSquareMarker(const Point2D& p, double size, bool square, COLORREF fill);
-  void DrawPixelMarker(const Point2D& p, int width, int height, COLORREF fill);
+  void DrawSquareMarker(const Point2D& p, double size, bool square, ColorRef fill);
+  void DrawPixelMarker(const Point2D& p, int width, int height, ColorRef fill);
   void DrawCrossMarker(const Point2D& p, int size);
-  void FillWorldRect(const Point2D& a, const Point2D& b, COLORREF fill);
-  void FillDeviceRect(COLORREF fill);
+  void FillWorldRect(const Point2D& a, const Point2D& b, ColorRef fill);
+  void FillDeviceRect(ColorRef fill);
 
   // --- Frame, grid and labels ---------------------------------------------------------
   void DrawAxesAndGrid(bool titles);
@@ -109,13 +109,13 @@ class CDrawFigureObject {
   double m_majorPitchY = 10.0;
   double m_minorPitchX = 10.0;
   double m_minorPitchY = 10.0;
-  COLORREF m_majorGridColor = 0xC0C0C0;
-  COLORREF m_minorGridColor = 0xE0E0E0;
+  ColorRef m_majorGridColor = 0xC0C0C0;
+  ColorRef m_minorGridColor = 0xE0E0E0;
 
  private:
   int Width() const { return m_right - m_left; }
   int Height() const { return m_bottom - m_top; }
-  void Rect(int x1, int y1, int x2, int y2, COLORREF fill);
+  void Rect(int x1, int y1, int x2, int y2, ColorRef fill);
   void DrawPlanAxes();
   void DrawGraphAxes(bool titles);
   void Label(int x, int y, std::string text, bool minimum);

@@ -39,7 +39,7 @@ void WritePoint(ISheet& t, std::int32_t row, const Point2D& p) {
   SheetSetDouble(t, 2, row, p.y, 3);
 }
 
-constexpr COLORREF kMagenta = 0xFF00FF;
+constexpr ColorRef kMagenta = 0xFF00FF;
 
 }  // namespace
 
@@ -475,7 +475,7 @@ void CEllipseSectionModel::DrawPlanFigure(CDrawFigureObject& f, const CContourLi
   f.DrawAxesAndGrid(true);
   CEllipseSystem& S = Current();
   CEllipseSystem& O = Other();
-  auto pen = [](COLORREF c, int w = 1) { return FigurePen{c, w, FigurePenStyle::Solid}; };
+  auto pen = [](ColorRef c, int w = 1) { return FigurePen{c, w, FigurePenStyle::Solid}; };
   const FigurePen previous = dc.SelectPen(pen(0xE0A0FF));
   f.DrawSegmentRecord(S.sectionLines[1]);
   f.DrawSegmentRecord(O.sectionLines[1]);

@@ -14,7 +14,7 @@
 enum class FigurePenStyle { Solid, Dash, Dot };
 
 struct FigurePen {
-  COLORREF color = 0;
+  ColorRef color = 0;
   int width = 1;
   FigurePenStyle style = FigurePenStyle::Solid;
   bool operator==(const FigurePen&) const = default;
@@ -23,7 +23,7 @@ struct FigurePen {
 // A solid brush of a colour, or no fill.
 struct FigureBrush {
   bool hollow = false;
-  COLORREF color = 0xFFFFFF;
+  ColorRef color = 0xFFFFFF;
   bool operator==(const FigureBrush&) const = default;
 };
 
@@ -41,7 +41,7 @@ class IFigureCanvas {
   virtual FigurePen SelectPen(const FigurePen& pen) = 0;
   virtual FigureBrush SelectBrush(const FigureBrush& brush) = 0;
   virtual FigureFont SelectFont(const FigureFont& font) = 0;
-  virtual COLORREF SetTextColor(COLORREF color) = 0;
+  virtual ColorRef SetTextColor(ColorRef color) = 0;
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
   // Outline with the pen, inside with the brush; right and bottom are

@@ -15,12 +15,12 @@ class COrbeckDoc;
 
 namespace freesection {
 
-inline constexpr COLORREF kContourColor = MakeColorRef(136, 200, 255);
-inline constexpr COLORREF kLineColor = MakeColorRef(0, 0, 160);
-inline constexpr COLORREF kRubberColor = MakeColorRef(0, 0, 128);
-inline constexpr COLORREF kGroundColor = MakeColorRef(0, 192, 0);
-inline constexpr COLORREF kSlideColor = MakeColorRef(255, 64, 64);
-inline constexpr COLORREF kResultColor = MakeColorRef(160, 48, 255);
+inline constexpr ColorRef kContourColor = MakeColorRef(136, 200, 255);
+inline constexpr ColorRef kLineColor = MakeColorRef(0, 0, 160);
+inline constexpr ColorRef kRubberColor = MakeColorRef(0, 0, 128);
+inline constexpr ColorRef kGroundColor = MakeColorRef(0, 192, 0);
+inline constexpr ColorRef kSlideColor = MakeColorRef(255, 64, 64);
+inline constexpr ColorRef kResultColor = MakeColorRef(160, 48, 255);
 
 struct Profiles {
   Point2DArray ground;

@@ -13,7 +13,7 @@
 
 namespace kirimori {
 
-COLORREF ModeColor(std::int32_t mode, std::int32_t fallback) {
+ColorRef ModeColor(std::int32_t mode, std::int32_t fallback) {
   if (mode >= 0 && mode <= 2) return kModeColors[mode];
   if (fallback >= 0 && fallback <= 2) return kModeColors[fallback];
   return kModeColors[0];

@@ -24,14 +24,14 @@ class CField;
 
 namespace kirimori {
 
-inline constexpr COLORREF kModeColors[3] = {MakeColorRef(255, 255, 255), MakeColorRef(255, 224, 48),
+inline constexpr ColorRef kModeColors[3] = {MakeColorRef(255, 255, 255), MakeColorRef(255, 224, 48),
                                             MakeColorRef(0, 255, 160)};
-inline constexpr COLORREF kContourColor = MakeColorRef(122, 180, 255);
-inline constexpr COLORREF kMassContourColor = MakeColorRef(240, 144, 200);
-inline constexpr COLORREF kMarkerColor = MakeColorRef(192, 0, 0);
+inline constexpr ColorRef kContourColor = MakeColorRef(122, 180, 255);
+inline constexpr ColorRef kMassContourColor = MakeColorRef(240, 144, 200);
+inline constexpr ColorRef kMarkerColor = MakeColorRef(192, 0, 0);
 
 // The colour of a mode; modes outside 0..2 take `fallback`'s colour.
-COLORREF ModeColor(std::int32_t mode, std::int32_t fallback);
+ColorRef ModeColor(std::int32_t mode, std::int32_t fallback);
 
 // Levelling along mesh rows (X) or columns (Y). `modes`, `ground` and
 // `depths` hold nx*ny values at j*nx + i; `depths` is written only at the

@@ -20,7 +20,7 @@ struct RecordedRect {
 struct RecordedText {
   int x, y;
   std::string text;
-  COLORREF color;
+  ColorRef color;
   FigureFont font;
 };
 
@@ -41,8 +41,8 @@ class CRecordingCanvas : public IFigureCanvas {
     m_font = font;
     return old;
   }
-  COLORREF SetTextColor(COLORREF color) override {
-    COLORREF old = m_textColor;
+  ColorRef SetTextColor(ColorRef color) override {
+    ColorRef old = m_textColor;
     m_textColor = color;
     return old;
   }
@@ -70,7 +70,7 @@ class CRecordingCanvas : public IFigureCanvas {
   FigurePen m_pen;
   FigureBrush m_brush;
   FigureFont m_font{120, false};
-  COLORREF m_textColor = 0;
+  ColorRef m_textColor = 0;
   int m_charWidth = 6;
   int m_charHeight = 12;
 

@@ -150,11 +150,11 @@ void CCalcAreaModel::DrawPreview(CDrawFigureObject& f, const CDataCalcArea& star
   ScopedFigureFont font(dc, FigureFont{90, false});
   int w = 0, h = 0;
   dc.GetTextExtent("0", w, h);
-  const auto label = [&](const CDataCalcArea& a, COLORREF colour) {
+  const auto label = [&](const CDataCalcArea& a, ColorRef colour) {
     const int X = f.WorldToPixelX(a.xmin), Y = f.WorldToPixelY(a.ymin);
     f.DrawTextColor(X + w, Y - h - 2, platform::Format("%.0f,%.0f", a.xmin, a.ymin), colour);
   };
-  constexpr COLORREF kGrey = 0xC0C0C0, kRed = 0x0000FF;
+  constexpr ColorRef kGrey = 0xC0C0C0, kRed = 0x0000FF;
   {
     ScopedFigurePen pen(dc, FigurePen{kGrey, 1, FigurePenStyle::Solid});
     outline(start);

@@ -123,7 +123,7 @@ CUnstableSoilDialogModel::CUnstableSoilDialogModel(COrbeckDoc& doc, IMeshEditorH
   m_page.UpdateHeaders();
 }
 
-void CUnstableSoilDialogModel::MarkSelection(int code, COLORREF colour, bool includeZeroThickness) {
+void CUnstableSoilDialogModel::MarkSelection(int code, ColorRef colour, bool includeZeroThickness) {
   m_page.MarkArea(code, colour, includeZeroThickness, m_area.ActiveOutline());
 }
 

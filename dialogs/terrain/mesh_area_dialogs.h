@@ -151,7 +151,7 @@ class CUnstableSoilDialogModel : public CMeshAreaDialogModel {
 
   // "発生域指定 [赤]" (code 1) and "指定解除" (code 0): the selected
   // polygon when it is usable, otherwise the selected block.
-  void MarkSelection(int code, COLORREF colour, bool includeZeroThickness);
+  void MarkSelection(int code, ColorRef colour, bool includeZeroThickness);
   // "指定完了": the codes into the case (marked modified).
   void Apply();
 

@@ -441,7 +441,7 @@ void CMeshSetEditorCore::AssignValueInFace(double value) {
     m_manning->AssignValueInFace(value, m_bPolygonMode);
 }
 
-void CMeshSetEditorCore::MarkFaceArea(int kind, COLORREF colour, bool includeZeroThickness) {
+void CMeshSetEditorCore::MarkFaceArea(int kind, ColorRef colour, bool includeZeroThickness) {
   if (m_bPolygonMode != 1 || !m_panel || m_panel->m_nItem < 0 || m_panel->m_nItem > 5) return;
   m_panel->StoreFaces(m_doc.m_Property.polyAreas);
   if (m_nItem == 3 && PageExists(3)) m_unstable->MarkFaceArea(kind, colour, includeZeroThickness, m_bPolygonMode);

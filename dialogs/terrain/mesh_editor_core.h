@@ -139,7 +139,7 @@ class CMeshSetEditorCore : public IMeshSetEditor {
 
   // For the panel.
   void AssignValueInFace(double value);
-  void MarkFaceArea(int kind, COLORREF colour, bool includeZeroThickness);
+  void MarkFaceArea(int kind, ColorRef colour, bool includeZeroThickness);
   void RefreshFaceMarking();
   void InvalidateFrame();
 
@@ -179,8 +179,8 @@ class CMeshSetEditorCore : public IMeshSetEditor {
   bool m_closing = false;
 };
 
-// The host of the editors in the program: WM_DATA_MODIFIED and
-// WM_SET_SURFACE_SELECTION to the main frame, the view repainted.
+// The host of the editors in the program: FrameMessage::DataModified and
+// FrameMessage::SetSurfaceSelection to the main frame, the view repainted.
 class COrbeckViewCore;
 class CViewEditorHost : public IMeshEditorHost {
  public:

@@ -22,9 +22,9 @@ class CDataMeshParam;
 class IMeshEditorHost {
  public:
   virtual ~IMeshEditorHost() = default;
-  // WM_DATA_MODIFIED (1) to the main window.
+  // FrameMessage::DataModified (1) to the main window.
   virtual void DataModified() = 0;
-  // WM_SET_SURFACE_SELECTION to the main window.
+  // FrameMessage::SetSurfaceSelection to the main window.
   virtual void SetSurfaceSelection(std::int32_t value) = 0;
   virtual void SetDisplayMode(std::int32_t mode) = 0;
   virtual void InvalidateView(bool erase) = 0;
@@ -38,8 +38,8 @@ class IMeshEditorHost {
 
 namespace meshsheet {
 inline constexpr double kEmpty = 1e300;
-inline constexpr COLORREF kSourceColour = 0xD0D0FF;  // RGB(255, 208, 208)
-inline constexpr COLORREF kLockedText = 0xA0A0A0;
+inline constexpr ColorRef kSourceColour = 0xD0D0FF;  // RGB(255, 208, 208)
+inline constexpr ColorRef kLockedText = 0xA0A0A0;
 inline constexpr const char* kLockedMessage = "This sheet is locked.";
 // Pasted text larger than this many cells is refused (the mesh sheets never
 // grow by a paste; this only bounds the parse).

@@ -314,18 +314,18 @@ std::optional<sheet::Block> CMeshUnstablePage::CheckedSelection() {
   return b;
 }
 
-void CMeshUnstablePage::Mark(int i, int j, int code, COLORREF colour) {
+void CMeshUnstablePage::Mark(int i, int j, int code, ColorRef colour) {
   const std::size_t k = static_cast<std::size_t>(j) * m_doc.m_Property.calcArea.nx + i;
   if (k >= m_work.size()) return;
   m_work[k] = code;
   m_sheet.SetBackColor(i + 1, j + 1, colour);
 }
 
-void CMeshUnstablePage::MarkSelection(int code, COLORREF colour, bool includeZero) {
+void CMeshUnstablePage::MarkSelection(int code, ColorRef colour, bool includeZero) {
   MarkFaceArea(code, colour, includeZero, 0);
 }
 
-void CMeshUnstablePage::MarkFaceArea(int code, COLORREF colour, bool includeZero, std::int32_t polygonMode) {
+void CMeshUnstablePage::MarkFaceArea(int code, ColorRef colour, bool includeZero, std::int32_t polygonMode) {
   if (polygonMode == 0) {
     MarkArea(code, colour, includeZero, nullptr);
     return;
@@ -336,7 +336,7 @@ void CMeshUnstablePage::MarkFaceArea(int code, COLORREF colour, bool includeZero
   MarkArea(code, colour, includeZero, &face->outline);
 }
 
-void CMeshUnstablePage::MarkArea(int code, COLORREF colour, bool includeZero, const Point2DArray* outline) {
+void CMeshUnstablePage::MarkArea(int code, ColorRef colour, bool includeZero, const Point2DArray* outline) {
   const auto block = CheckedSelection();
   if (!block) return;
   const bool includeAll = code == 0 || includeZero;

@@ -37,8 +37,8 @@ std::optional<FontScale> FontScaleFor(int command);
 class CMeshSoilParamPage {
  public:
   static constexpr int kItems = 9;
-  static constexpr COLORREF kGrey = 0xA0A0A0;
-  static constexpr COLORREF kWhite = 0xFFFFFF;
+  static constexpr ColorRef kGrey = 0xA0A0A0;
+  static constexpr ColorRef kWhite = 0xFFFFFF;
 
   CMeshSoilParamPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& items, ISheet& values,
                      const std::int32_t& headerMode, CDataMeshParam& work);
@@ -105,8 +105,8 @@ class CMeshSoilParamPage {
 // thickness; the background shows the mesh's code (1 source area).
 class CMeshUnstablePage {
  public:
-  static constexpr COLORREF kSourceColour = 0xD0D0FF;  // RGB(255, 208, 208)
-  static constexpr COLORREF kClearColour = 0xFFFFFF;
+  static constexpr ColorRef kSourceColour = 0xD0D0FF;  // RGB(255, 208, 208)
+  static constexpr ColorRef kClearColour = 0xFFFFFF;
   static constexpr const char* kSelectionError = "Area Selection Error.";
 
   // The work codes start as a copy of the case's.
@@ -116,13 +116,13 @@ class CMeshUnstablePage {
   void LoadSheet();
   // Buttons "発生域指定 [赤]" (code 1) and "指定解除" (code 0) on the
   // selected block; check box 1281 gives includeZeroThickness.
-  void MarkSelection(int code, COLORREF colour, bool includeZeroThickness);
+  void MarkSelection(int code, ColorRef colour, bool includeZeroThickness);
   // From the face panel: the block (polygonMode 0) or the case's current
   // face.
-  void MarkFaceArea(int code, COLORREF colour, bool includeZeroThickness, std::int32_t polygonMode);
+  void MarkFaceArea(int code, ColorRef colour, bool includeZeroThickness, std::int32_t polygonMode);
   // Marks the meshes inside the outline, or the selected block when there
   // is no outline; either way a selected block must exist.
-  void MarkArea(int code, COLORREF colour, bool includeZeroThickness, const Point2DArray* outline);
+  void MarkArea(int code, ColorRef colour, bool includeZeroThickness, const Point2DArray* outline);
   // The work codes into the case's first mesh-parameter array.
   void StoreToDocument();
   void SelectCellAtPoint(const Point3D& p);
@@ -137,7 +137,7 @@ class CMeshUnstablePage {
  private:
   // The selected block, or nothing after "Area Selection Error.".
   std::optional<sheet::Block> CheckedSelection();
-  void Mark(int i, int j, int code, COLORREF colour);
+  void Mark(int i, int j, int code, ColorRef colour);
 
   COrbeckDoc& m_doc;
   IMeshEditorHost& m_host;

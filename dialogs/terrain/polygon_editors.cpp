@@ -71,7 +71,7 @@ ContourSegments BuildContourSegments(COrbeckDoc& doc, CField& copy) {
 void DrawBase(CDrawFigureObject& f, const ContourSegments& s) {
   if (f.m_pDC == nullptr) return;
   f.DrawAxesAndGrid(true);
-  const auto draw = [&f](const Point2DArray& seg, COLORREF colour) {
+  const auto draw = [&f](const Point2DArray& seg, ColorRef colour) {
     ScopedFigurePen pen(*f.m_pDC, FigurePen{colour, 1, FigurePenStyle::Solid});
     for (std::int32_t k = 0; k + 1 < seg.GetCount(); k += 2) f.DrawLine(seg.GetPoint(k), seg.GetPoint(k + 1));
   };
@@ -319,7 +319,7 @@ void CPolyRegionModel::OnOK() {
 
 void CPolyRegionModel::DrawOverlay(CDrawFigureObject& f) const {
   if (f.m_pDC == nullptr) return;
-  const COLORREF normal = MakeColorRef(0, 192, 0), selected = MakeColorRef(224, 64, 96);
+  const ColorRef normal = MakeColorRef(0, 192, 0), selected = MakeColorRef(224, 64, 96);
   for (std::int32_t i = 0; i < m_regions.GetCount(); ++i) {
     const bool sel = i == m_nSelected;
     ScopedFigurePen pen(*f.m_pDC, FigurePen{sel ? selected : normal, sel ? 3 : 1, FigurePenStyle::Solid});
@@ -405,7 +405,7 @@ void CPlaneAreaModel::DrawOverlay(CDrawFigureObject& f, bool mouseInput, const P
   const Point2DArray& poly = m_doc.m_Property.planeRangePolygon;
   const std::int32_t n = poly.GetCount();
   if (f.m_pDC == nullptr || n == 0) return;
-  const COLORREF colour = MakeColorRef(0, 128, 255);
+  const ColorRef colour = MakeColorRef(0, 128, 255);
   {
     ScopedFigurePen pen(*f.m_pDC, FigurePen{colour, 2, FigurePenStyle::Solid});
     bool firstDrawn = false;

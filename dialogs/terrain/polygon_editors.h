@@ -71,7 +71,7 @@ class CPolyRegionModel {
   // Rows the table offers at least (more when corners need them).
   static constexpr int kTableRows = 1000;
   static constexpr int kRowMargin = 100;
-  static constexpr COLORREF kDisabledBack = 0xA0A0A0;
+  static constexpr ColorRef kDisabledBack = 0xA0A0A0;
 
   CPolyRegionModel(COrbeckDoc& doc, ISheet& table);
 

@@ -20,11 +20,11 @@ inline constexpr const char* kBoxCaption = "地すべり・津波統合シミュ
 inline constexpr double kImageUnits = 1024.0;
 // A press closer than this (image units, in x and in y) picks a corner.
 inline constexpr double kPickDistance = 20.0;
-inline constexpr COLORREF kNoImageColor = MakeColorRef(208, 208, 208);
-inline constexpr COLORREF kOutlineColor = MakeColorRef(255, 255, 64);
-inline constexpr COLORREF kMarkerColor = MakeColorRef(0, 255, 255);
-inline constexpr COLORREF kRubberBandColor = MakeColorRef(0, 0, 208);
-inline constexpr COLORREF kLabelColor = MakeColorRef(208, 0, 0);
+inline constexpr ColorRef kNoImageColor = MakeColorRef(208, 208, 208);
+inline constexpr ColorRef kOutlineColor = MakeColorRef(255, 255, 64);
+inline constexpr ColorRef kMarkerColor = MakeColorRef(0, 255, 255);
+inline constexpr ColorRef kRubberBandColor = MakeColorRef(0, 0, 208);
+inline constexpr ColorRef kLabelColor = MakeColorRef(208, 0, 0);
 }  // namespace texture_dialog
 
 // What the dialog needs of the document.

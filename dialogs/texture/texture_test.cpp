@@ -386,7 +386,7 @@ struct OverlayFixture : DialogFixture {
     model.SetPreviewSize(160, 176);
     model.Drawer().m_pDC = &canvas;
   }
-  std::vector<RecordedSegment> Segments(COLORREF color) const {
+  std::vector<RecordedSegment> Segments(ColorRef color) const {
     std::vector<RecordedSegment> out;
     for (const auto& s : canvas.segments)
       if (s.pen.color == color) out.push_back(s);

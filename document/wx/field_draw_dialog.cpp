@@ -23,8 +23,8 @@ enum {
   kIdColorDefault,
 };
 
-wxColour ToWx(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-COLORREF FromWx(const wxColour& c) { return MakeColorRef(c.Red(), c.Green(), c.Blue()); }
+wxColour ToWx(ColorRef c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+ColorRef FromWx(const wxColour& c) { return MakeColorRef(c.Red(), c.Green(), c.Blue()); }
 
 std::string Text(const wxTextCtrl* t) { return t->GetValue().utf8_string(); }
 void SetText(wxTextCtrl* t, const std::string& s) { t->ChangeValue(wxString::FromUTF8(s)); }

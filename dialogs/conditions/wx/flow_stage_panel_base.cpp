@@ -7,7 +7,7 @@
 #include "dialogs/conditions/wx/flow_stage_simulation_dlg.h"
 
 namespace {
-COLORREF Rgb(const int (&c)[3]) { return MakeColorRef(c[0], c[1], c[2]); }
+ColorRef Rgb(const int (&c)[3]) { return MakeColorRef(c[0], c[1], c[2]); }
 }  // namespace
 
 CFlowStagePanelBase::CFlowStagePanelBase(wxWindow* parent, flow_stage::Panel panel, IFrameMessageSink& frame,

@@ -15,7 +15,7 @@ class wxGridEvent;
 
 class CDialogTsunamiParam : public CConditionDialog {
  public:
-  // `frame` receives WM_FLOW_MANNING from the per-mesh Manning button.
+  // `frame` receives FrameMessage::FlowManning from the per-mesh Manning button.
   CDialogTsunamiParam(wxWindow* parent, IFrameMessageSink* frame);
 
   CDataTsunamiSetting m_settings;

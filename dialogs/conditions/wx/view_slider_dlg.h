@@ -14,7 +14,7 @@ class wxSlider;
 
 class CDialogViewSlider : public CConditionDialog, public IViewSliderEditor {
  public:
-  // `apply` is the view's ApplyViewSlider; `modified` sends WM_DATA_MODIFIED.
+  // `apply` is the view's ApplyViewSlider; `modified` sends FrameMessage::DataModified.
   CDialogViewSlider(wxWindow* parent, std::function<void()> apply, std::function<void()> modified);
 
   // IViewSliderEditor

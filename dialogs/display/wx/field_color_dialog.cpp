@@ -199,13 +199,13 @@ void CDialogSetFieldColor::Build() {
   new wxButton(this, wxID_CANCEL, wxString::FromUTF8("キャンセル"), at(396, 250), size(50, 14));
 }
 
-void CDialogSetFieldColor::SetStopColors(const std::array<COLORREF, 9>& stops) {
+void CDialogSetFieldColor::SetStopColors(const std::array<ColorRef, 9>& stops) {
   for (int k = 0; k <= 8; ++k) m_box->SetButtonColor(k, stops[k]);
   m_box->TakeButtonColors();
 }
 
-std::array<COLORREF, 9> CDialogSetFieldColor::StopColors() const {
-  std::array<COLORREF, 9> stops{};
+std::array<ColorRef, 9> CDialogSetFieldColor::StopColors() const {
+  std::array<ColorRef, 9> stops{};
   for (int k = 0; k <= 8; ++k) stops[k] = m_stops[k]->color;
   return stops;
 }
@@ -325,7 +325,7 @@ void CDialogSetFieldColor::OnHarmoniseTopMiddleBottom() {
 }
 
 void CDialogSetFieldColor::OnHarmoniseWaveColors() {
-  std::array<COLORREF, 5> colors{};
+  std::array<ColorRef, 5> colors{};
   for (int j = 1; j <= 5; ++j) colors[j - 1] = SheetGetBackColor(*m_waveSheet, 1, j);
   colors = HarmoniseWave(colors);
   for (int j = 2; j <= 4; ++j) SheetSetBackColor(*m_waveSheet, 1, j, colors[j - 1]);
@@ -373,7 +373,7 @@ void CDialogSetFieldColor::OnWaveCellDblClick(wxGridEvent& event) {
     return;
   }
   wxColourData colours;
-  const COLORREF current = SheetGetBackColor(*m_waveSheet, 1, row);
+  const ColorRef current = SheetGetBackColor(*m_waveSheet, 1, row);
   colours.SetColour(wxColour(ColorRefRed(current), ColorRefGreen(current), ColorRefBlue(current)));
   wxColourDialog dialog(nullptr, &colours);
   if (dialog.ShowModal() != wxID_OK) return;

@@ -73,8 +73,8 @@ class CDialogSetFieldColor : public wxDialog {
  private:
   void Build();
   void ApplyPattern(int which);
-  void SetStopColors(const std::array<COLORREF, 9>& stops);
-  std::array<COLORREF, 9> StopColors() const;
+  void SetStopColors(const std::array<ColorRef, 9>& stops);
+  std::array<ColorRef, 9> StopColors() const;
   void CheckEdit(wxTextCtrl* edit, const field_color::EditBounds& bounds);
   void OnWaveCellDblClick(wxGridEvent& event);
   void OnCharHook(wxKeyEvent& event);

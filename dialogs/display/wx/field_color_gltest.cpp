@@ -26,7 +26,7 @@ using program_test::Shot;
 
 namespace {
 
-constexpr COLORREF kRed = MakeColorRef(255, 0, 0);
+constexpr ColorRef kRed = MakeColorRef(255, 0, 0);
 
 class FieldColorCommand : public CProgramTest {
  protected:

@@ -18,7 +18,7 @@ namespace {
 
 enum { kIdItems = wxID_HIGHEST + 1, kIdSizes, kIdShowZero, kIdCopy };
 
-constexpr COLORREF kSourceAreaColor = MakeColorRef(255, 208, 208);
+constexpr ColorRef kSourceAreaColor = MakeColorRef(255, 208, 208);
 
 }  // namespace
 

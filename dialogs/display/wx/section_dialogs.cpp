@@ -94,7 +94,7 @@ CDialogSectionSetting::CDialogSectionSetting(wxWindow* parent, COrbeckDoc& doc,
                              at(6, 418), size(162, 9), wxST_NO_AUTORESIZE);
   m_close = new wxButton(this, wxID_OK, text("閉じる"), at(252, 412), size(42, 15));
   // The charts: the dialog's background, then the chart over it at every paint.
-  const COLORREF background = FromWxColour(GetBackgroundColour());
+  const ColorRef background = FromWxColour(GetBackgroundColour());
   const auto paintBackground = [background](CDrawFigureObject& figure) {
     if (figure.m_pDC == nullptr) return;
     ScopedFigurePen pen(*figure.m_pDC, FigurePen{background, 1, FigurePenStyle::Solid});

@@ -8,7 +8,7 @@
 
 namespace {
 
-wxColour ToWx(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+wxColour ToWx(ColorRef c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 wxFont MakeFont(const FigureFont& f) {
   const int points = std::max(1, (f.tenthsOfPoint + 5) / 10);
@@ -53,8 +53,8 @@ FigureFont WxFigureCanvas::SelectFont(const FigureFont& font) {
   return old;
 }
 
-COLORREF WxFigureCanvas::SetTextColor(COLORREF color) {
-  const COLORREF old = m_textColor;
+ColorRef WxFigureCanvas::SetTextColor(ColorRef color) {
+  const ColorRef old = m_textColor;
   m_textColor = color;
   m_dc.SetTextForeground(ToWx(color));
   return old;

@@ -21,7 +21,7 @@ class WxFigureCanvas : public IFigureCanvas {
   FigurePen SelectPen(const FigurePen& pen) override;
   FigureBrush SelectBrush(const FigureBrush& brush) override;
   FigureFont SelectFont(const FigureFont& font) override;
-  COLORREF SetTextColor(COLORREF color) override;
+  ColorRef SetTextColor(ColorRef color) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void Rectangle(int left, int top, int right, int bottom) override;
@@ -33,7 +33,7 @@ class WxFigureCanvas : public IFigureCanvas {
   FigurePen m_pen;
   FigureBrush m_brush;
   FigureFont m_font{90, false};
-  COLORREF m_textColor = 0;
+  ColorRef m_textColor = 0;
   int m_x = 0, m_y = 0;
 };
 

@@ -45,7 +45,7 @@ TEST(FigurePanel, BaseIsCachedAndTheOverlayDrawnOverItAtEveryPaint) {
       [&overlays, &markX](CDrawFigureObject& f) {
         ++overlays;
         FigurePen pen;
-        pen.color = 0x0000FF;  // red as a COLORREF
+        pen.color = 0x0000FF;  // red as a ColorRef
         ScopedFigurePen keep(*f.m_pDC, pen);
         f.m_pDC->MoveTo(markX, 0);
         f.m_pDC->LineTo(markX, 90);

@@ -298,7 +298,7 @@ CDialogUnstableSoil::CDialogUnstableSoil(wxWindow* parent, COrbeckDoc& doc, IMes
     wxGridUpdateLocker lock(m_values);
     m_model = std::make_unique<CUnstableSoilDialogModel>(doc, host, *m_values);
   }
-  const auto mark = [this](int code, COLORREF colour) {
+  const auto mark = [this](int code, ColorRef colour) {
     wxGridUpdateLocker lock(m_values);
     m_model->MarkSelection(code, colour, m_zero->GetValue());
     m_values->ForceRefresh();

@@ -267,7 +267,7 @@ void CDialogMeshSetBase::BuildUnstablePage() {
   col->Add(row, 0, wxEXPAND | wxALL, 8);
   col->Add(m_unstable, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   m_unstablePage->SetSizer(col);
-  const auto mark = [this](int code, COLORREF colour) {
+  const auto mark = [this](int code, ColorRef colour) {
     if (!m_core || !m_core->UnstablePage()) return;
     wxGridUpdateLocker lock(m_unstable);
     m_core->UnstablePage()->MarkSelection(code, colour, m_unstableZero->GetValue());
