@@ -1,10 +1,10 @@
 #include "core/messages.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "platform/archive.h"
 #include "platform/cp932.h"
@@ -226,8 +226,11 @@ std::string SaveCaseForResultsText() {
 
 namespace {
 
-// The cause that the system gave at the end of a message, in Japanese.
-std::string CauseText(std::string_view what) {
+// The reason the system gave, in Japanese (empty for none, or for one
+// without a text of its own).
+std::string CauseText(const std::error_code& code) {
+  if (!code || (code.category() != std::system_category() && code.category() != std::generic_category()))
+    return {};
   struct Cause {
     int code;
     const char* text;
@@ -243,42 +246,30 @@ std::string CauseText(std::string_view what) {
       {ENOTDIR, "途中の名前がフォルダではありません。"},
       {EIO, "入出力エラーが起きました。"},
       {ENAMETOOLONG, "名前が長すぎます。"},
+      // A file that a running program holds may not be replaced.
+      {ETXTBSY, "書き込みが許可されていません。"},
   };
-  for (const Cause& c : causes) {
-    const std::string_view system = std::strerror(c.code);
-    if (what.size() >= system.size() && what.substr(what.size() - system.size()) == system) return c.text;
-  }
-  if (what.find("it is a folder") != std::string_view::npos) return "フォルダです。";
-  if (what.find("may not be written") != std::string_view::npos) return "書き込みが許可されていません。";
+  for (const Cause& c : causes)
+    if (code.value() == c.code) return c.text;
   return {};
 }
 
-// The first quoted text of a message ("cannot save \"/x/case.svt\": ...").
-std::string QuotedPart(std::string_view what) {
-  const std::size_t open = what.find('"');
-  if (open == std::string_view::npos) return {};
-  const std::size_t close = what.find("\": ", open + 1);
-  if (close == std::string_view::npos) return {};
-  return std::string(what.substr(open + 1, close - open - 1));
+// What failed, on which file (where one was named), and why.
+std::string FailureText(std::string text, const std::filesystem::path& path, const std::error_code& code) {
+  if (!path.empty()) text += ": " + path.string();
+  const std::string cause = CauseText(code);
+  return text + (cause.empty() ? "。" : "\n" + cause);
 }
 
 }  // namespace
 
 std::string ErrorDetailText(const std::exception& error) {
-  const std::string_view what = error.what();
-  if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-    std::string text = "ファイル操作に失敗しました";
-    if (!fs->path1().empty()) text += ": " + fs->path1().string();
-    const std::string cause = CauseText(fs->code().message());
-    return text + (cause.empty() ? "。" : "\n" + cause);
-  }
-  if (dynamic_cast<const platform::FileError*>(&error) != nullptr) {
-    const bool saving = what.rfind("cannot save", 0) == 0;
-    std::string text = saving ? "ファイルを保存できませんでした" : "ファイルを読み込めませんでした";
-    const std::string path = QuotedPart(what);
-    if (!path.empty()) text += ": " + path;
-    const std::string cause = CauseText(what);
-    return text + (cause.empty() ? "。" : "\n" + cause);
+  if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error))
+    return FailureText("ファイル操作に失敗しました", fs->path1(), fs->code());
+  if (const auto* file = dynamic_cast<const platform::FileError*>(&error)) {
+    const bool saving = file->Operation() == platform::FileOperation::Save;
+    return FailureText(saving ? "ファイルを保存できませんでした" : "ファイルを読み込めませんでした", file->Path(),
+                       file->Code());
   }
   if (dynamic_cast<const platform::cp932::EncodingError*>(&error) != nullptr)
     return "シフト JIS (CP932) で表せない文字が含まれています。";

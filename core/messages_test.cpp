@@ -118,21 +118,48 @@ TEST(LoadMessageText, EveryListedRangeHasItsTexts) {
 
 }  // namespace
 
-// The details of failures that message boxes show are Japanese: which file
-// could not be read or saved and why, a text code page 932 cannot hold, a
-// broken file; the exceptions' English texts stay out of them.
+// The details of failures that message boxes show are Japanese, formed
+// from what the error carries: which file could not be read or saved and
+// the system's reason, a text code page 932 cannot hold, a broken file.
+// The exceptions' English texts stay out of them and are never read: each
+// file error below says something else in what().
 TEST(ErrorDetailText, FailuresReadInJapanese) {
+  using platform::FileError;
+  using platform::FileOperation;
+  const auto errno_code = [](int err) { return std::error_code(err, std::system_category()); };
   struct Case {
     std::function<void()> fail;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {[] { throw platform::FileError("cannot save \"/x/case.svt\": write failed: " + std::string(std::strerror(ENOSPC))); },
+      {[&] { throw FileError(FileOperation::Save, "/x/case.svt", errno_code(ENOSPC), "cannot read \"/y\": x"); },
        "ファイルを保存できませんでした: /x/case.svt\nディスクの空き容量が足りません。"},
-      {[] { throw platform::FileError("cannot read \"/x/a.svt\": cannot open: " + std::string(std::strerror(ENOENT))); },
+      {[&] { throw FileError(FileOperation::Read, "/x/a.svt", errno_code(ENOENT), "cannot save \"/y\": x"); },
        "ファイルを読み込めませんでした: /x/a.svt\nファイルまたはフォルダがありません。"},
-      {[] { throw platform::FileError("cannot save \"/x\": it is a folder"); },
+      {[] {
+         throw FileError(FileOperation::Save, "/x", std::make_error_code(std::errc::is_a_directory),
+                         "it is a folder");
+       },
        "ファイルを保存できませんでした: /x\nフォルダです。"},
+      {[&] { throw FileError(FileOperation::Save, "/x/run.svt", errno_code(EACCES), "may not be written"); },
+       "ファイルを保存できませんでした: /x/run.svt\nアクセスが許可されていません。"},
+      {[&] { throw FileError(FileOperation::Save, "/x/run.svt", errno_code(ETXTBSY), ""); },
+       "ファイルを保存できませんでした: /x/run.svt\n書き込みが許可されていません。"},
+      {[&] { throw FileError(FileOperation::Save, "/x/ro/b.svt", errno_code(EROFS), "No space left on device"); },
+       "ファイルを保存できませんでした: /x/ro/b.svt\n読み取り専用の場所です。"},
+      {[&] { throw FileError(FileOperation::Read, "/x/c.svt", errno_code(EDQUOT), ""); },
+       "ファイルを読み込めませんでした: /x/c.svt\nディスクの使用量の上限を超えています。"},
+      // A reason without a text of its own, none at all, no file named.
+      {[&] { throw FileError(FileOperation::Save, "/x/d.svt", errno_code(EXDEV), "Permission denied"); },
+       "ファイルを保存できませんでした: /x/d.svt。"},
+      {[] { throw FileError(FileOperation::Read, "/x/big.svt", {}, "it is larger than 10 bytes"); },
+       "ファイルを読み込めませんでした: /x/big.svt。"},
+      {[] { throw FileError(FileOperation::Read, "", {}, "no case file"); }, "ファイルを読み込めませんでした。"},
+      // A code of another kind whose number is that of a system reason.
+      {[] {
+         throw FileError(FileOperation::Read, "/x/e.svt", std::make_error_code(std::io_errc::stream), "");
+       },
+       "ファイルを読み込めませんでした: /x/e.svt。"},
       {[] { throw platform::cp932::EncodingError("the character \"😀\" (U+1F600) has no code page 932 form"); },
        "シフト JIS (CP932) で表せない文字が含まれています。"},
       {[] { throw platform::EndOfArchive("unexpected end of data: 4 bytes wanted"); },
@@ -144,6 +171,8 @@ TEST(ErrorDetailText, FailuresReadInJapanese) {
                                                  std::make_error_code(std::errc::read_only_file_system));
        },
        "ファイル操作に失敗しました: /ro/dir\n読み取り専用の場所です。"},
+      {[] { throw std::filesystem::filesystem_error("cannot copy", std::make_error_code(std::errc::invalid_argument)); },
+       "ファイル操作に失敗しました。"},
       {[] { throw std::runtime_error("bad alloc somewhere"); }, "予期しないエラーが起きました。"},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,7 @@ void Release(Buffer& buffer) {
 void CSlideMovement::FreeArrays() {
   for (double** a : ArrayMembers()) *a = nullptr;
   Release(m_ArrayStore);
-  Release(m_RowX);
-  Release(m_RowY);
+  for (std::vector<PassRow>& passRows : m_PassRows) Release(passRows);
   Release(m_RowMax);
   Release(m_RowFlag);
   Release(m_RowCount);
@@ -137,7 +136,7 @@ void CSlideMovement::ResetMovement(bool first) {
   m_strWriteError.clear();
   m_nStep = 1;
   m_Time = 0;
-  m_LastCrossX = m_LastCrossY = 0;
+  m_LastCross = {0.0, 0.0};
   if (first) {
     m_pProperty = nullptr;
     m_pDoc = nullptr;

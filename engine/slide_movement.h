@@ -145,8 +145,6 @@ class CSlideMovement {
   // --- Per-step physics ---------------------------------------------------------
   void CalcMomentumX();
   void CalcMomentumY();
-  double CalcCrossAdvectionX(std::int32_t i, std::int32_t r);
-  double CalcCrossAdvectionY(std::int32_t i, std::int32_t r);
   double CalcShearResistanceX(std::int32_t i, std::int32_t r) const;
   double CalcShearResistanceY(std::int32_t i, std::int32_t r) const;
   // Shear resistance of the face between cells c and cl, from the slope and
@@ -371,10 +369,21 @@ class CSlideMovement {
   };
   std::array<TextOutputPaths, 5> m_TextPaths;
 
-  // Upper-face product of the previous cross-advection call of each pass
-  // (decides only whether the runaway trace line is written).
-  double m_LastCrossX = 0.0;
-  double m_LastCrossY = 0.0;
+  // The two directions of the mesh. The pass along x moves the fluxes
+  // across the faces between a mesh and the one before it in its row, the
+  // pass along y those between a mesh and the one before it in its column.
+  enum class Axis { X, Y };
+  static constexpr std::size_t Index(Axis a) { return a == Axis::X ? 0 : 1; }
+  static constexpr Axis Across(Axis a) { return a == Axis::X ? Axis::Y : Axis::X; }
+  // The distance in memory from a mesh to its neighbour along a direction.
+  template <Axis A>
+  std::size_t Stride() const {
+    return A == Axis::X ? 1 : static_cast<std::size_t>(m_nx);
+  }
+
+  // Upper-face product of the previous cross advection of each pass, by
+  // Index (decides only whether the runaway trace line is written).
+  std::array<double, 2> m_LastCross{};
 
   // --- The passes of a step, row by row ----------------------------------------
   // What a momentum pass gathers over one row.
@@ -401,21 +410,31 @@ class CSlideMovement {
   // which the momentum passes of the step read.
   void FaceSpeeds();
   void FaceSpeedRow(std::int32_t r);
-  void MomentumRowX(std::int32_t r, PassRow& row) const;
-  void MomentumRowY(std::int32_t r, PassRow& row) const;
-  // Cross advection of the face at mesh c; `last` receives the upper-face
-  // product.
-  double CrossAdvectionX(std::size_t c, double& last) const;
-  double CrossAdvectionY(std::size_t c, double& last) const;
+  // One momentum pass on its own (CalcMomentumX and CalcMomentumY).
+  template <Axis A>
+  void MomentumPass();
+  // The momentum pass along A over the faces of row r.
+  template <Axis A>
+  void MomentumRow(std::int32_t r, PassRow& row) const;
+  // Cross advection of the face of the pass along A at mesh c; `last`
+  // receives the upper-face product.
+  template <Axis A>
+  double CrossAdvection(std::size_t c, double& last) const;
   // Combines the rows of a pass in row order and writes the trace lines of
   // a runaway cross advection, in mesh order.
-  void FinishMomentum(bool alongX, double lastCrossBefore);
-  void ReplayCrossTrace(bool alongX, double last);
+  template <Axis A>
+  void FinishMomentum(double lastCrossBefore);
+  template <Axis A>
+  void ReplayCrossTrace(double last);
+  // The shear resistance of the face of the pass along A at column i, row
+  // r, from the velocities of the last pass.
+  template <Axis A>
+  double FaceShearResistance(std::int32_t i, std::int32_t r) const;
   void MovingRow(std::int32_t r);
-  // The mass that the x face (y face) of mesh c carries with the flux q[c]:
-  // its velocity times the current depth on its upwind side.
-  double MassFluxX(const double* q, std::size_t c) const;
-  double MassFluxY(const double* q, std::size_t c) const;
+  // The mass that the face of the pass along A at mesh c carries with the
+  // flux q[c]: its velocity times the current depth on its upwind side.
+  template <Axis A>
+  double MassFlux(const double* q, std::size_t c) const;
   bool OutflowFactorRow(std::int32_t r);
   void ScaleOutflowRow(std::int32_t r);
   // LimitOutflowToContent; fillSeismic: also fills the seismic arrays.
@@ -435,7 +454,7 @@ class CSlideMovement {
   void SyncNewArrays();
 
   // Work buffers sized once per run, so that a step allocates nothing.
-  std::vector<PassRow> m_RowX, m_RowY;
+  std::array<std::vector<PassRow>, 2> m_PassRows;
   std::vector<double> m_RowMax;
   std::vector<std::uint8_t> m_RowFlag;
   std::vector<std::int32_t> m_RowCount, m_VolumeCount;

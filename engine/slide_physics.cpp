@@ -1,6 +1,7 @@
 // Per-step physics of the moving mass: momentum with shear resistance in x
-// and y, the thickness update with its volume correction, and the update at
-// the end of a step with the outflow over the border.
+// and y (one pass written for either direction), the thickness update with
+// its volume correction, and the update at the end of a step with the
+// outflow over the border.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,6 +16,24 @@ constexpr double kDry = 0.01;
 constexpr double kZero = 1e-10;
 
 bool Wet(double h) { return !(h < kDry); }
+
+// Shear displacements are compared with the strength-reduction range in mm.
+constexpr double kMillimetresPerMetre = 1000.0;
+
+// The lateral earth pressure of a column of depth h adds up to K g h^2 / 2
+// per unit width: the pressure terms take this factor of their squared
+// depths.
+constexpr double kColumnPressure = 0.5;
+
+// Below this speed along the sliding surface (m/s) the friction has no
+// direction of motion to resist (a mass at rest is held by the slope term).
+constexpr double kResistanceSpeed = 0.01;
+
+// The mean of the values of a face's two meshes, and of four values around
+// a face (the cross fluxes or slopes of the two meshes and their
+// neighbours).
+inline double Mean(double a, double b) { return (a + b) * 0.5; }
+inline double Mean(double a, double b, double c, double d) { return 0.25 * (a + b + c + d); }
 
 // A face that the forces accelerate keeps a flux below the minimum when it
 // grows by at least the minimum within this time (s).
@@ -36,7 +55,7 @@ double ApplyResistance(double s, double q, double q0, double minFlux, double dt)
 // Velocity across a face between the depths hl (the cell before it) and hi:
 // its flux over the mean depth; 0 where the face is dry.
 inline double FaceSpeed(double q, double hl, double hi) {
-  const double hbar = (hi + hl) * 0.5;
+  const double hbar = Mean(hi, hl);
   return hbar < kDry ? 0.0 : q / hbar;
 }
 
@@ -46,7 +65,7 @@ inline double FaceSpeed(double q, double hl, double hi) {
 // breaks into a saw-tooth of full and nearly empty meshes.)
 inline double UpwindFlux(double u, double hl, double hi) { return u * (u > 0.0 ? hl : hi); }
 
-inline double MassFlux(double q, double hl, double hi) { return UpwindFlux(FaceSpeed(q, hl, hi), hl, hi); }
+inline double FaceMassFlux(double q, double hl, double hi) { return UpwindFlux(FaceSpeed(q, hl, hi), hl, hi); }
 
 // The momentum that the mass flux qbar across a boundary of a face's cell
 // carries: qbar times the velocity of the face upwind of it (uBehind for a
@@ -55,24 +74,25 @@ inline double UpwindMomentum(double qbar, double uBehind, double uAhead) {
   return qbar * (qbar > 0.0 ? uBehind : uAhead);
 }
 
-// Own-direction advection at a face between cell i and the cell before it,
-// as the rate of change of its flux. The mean mass fluxes through the
-// centres of the two cells change the mass the face holds at its own
-// velocity; the mass coming in brings the velocity of the face it comes
-// through (upwind), or of this face where nothing comes in through that one
-// (the back of a mass). Mass coming in faster than the face, or against it,
-// changes the face's velocity as momentum requires (a bore, a face starting
-// from rest ahead of a front); where the face is the faster one the flow
-// expands and its velocity is carried as its energy head requires, which
-// does not hold back a front running onto dry ground. qPrev, qi and qNext
-// are the velocities of the face before, this one and the face after;
-// hll..hr the depths of the four cells around them.
+// Own-direction advection at the face between mesh i and the mesh before it
+// (l), as the rate of change of its flux. The mean upwind mass fluxes
+// through the centres of the two meshes change the mass the face holds at
+// its own velocity; the mass coming in brings the velocity of the face it
+// comes through (upwind), or of this face where nothing comes in through
+// that one (the back of a mass). Mass coming in faster than the face, or
+// against it, changes the face's velocity as momentum requires (a bore, a
+// face starting from rest ahead of a front); where the face is the faster
+// one the flow expands and its velocity is carried as its energy head
+// requires, which does not hold back a front running onto dry ground.
+// uPrev, ui and uNext are the velocities across the face before, this face
+// and the face after (FaceSpeed); hll, hl, hi and hr the depths of the four
+// meshes in line around them; spacing the distance between the faces.
 double OwnAdvection(double uPrev, double ui, double uNext, double hll, double hl, double hi, double hr,
                     double spacing) {
-  const double fPrev = uPrev * (uPrev > 0.0 ? hll : hl), fi = ui * (ui > 0.0 ? hl : hi);
-  const double fNext = uNext * (uNext > 0.0 ? hi : hr);
-  const double behind = (fPrev + fi) * 0.5, ahead = (fi + fNext) * 0.5;
-  const double hbar = (hi + hl) * 0.5;
+  const double fPrev = UpwindFlux(uPrev, hll, hl), fi = UpwindFlux(ui, hl, hi);
+  const double fNext = UpwindFlux(uNext, hi, hr);
+  const double behind = Mean(fPrev, fi), ahead = Mean(fi, fNext);
+  const double hbar = Mean(hi, hl);
   double d = ui * (ahead - behind);
   if (behind > 0.0) {
     const double du = ui - (fPrev > 0.0 ? uPrev : ui);
@@ -102,18 +122,26 @@ bool PressureArea(double hi, double hl, double zi, double zl, bool wi, bool wl, 
   return true;
 }
 
+// The depth sum J around a face counts the face's own two meshes with this
+// weight and their four neighbours across the face once.
+constexpr double kFaceCellWeight = 2.0;
+// The velocity along a face is the mean of its four neighbouring cross
+// fluxes (S/4) over the weighted mean depth (J/8).
+constexpr double kAlongVelocity = 8.0 / 4.0;
+// A face with one dry mesh moves at half its velocities.
+constexpr double kHalfWetFace = 0.5;
+
 // Velocity across a face (flux q over the mean depth) and the mean velocity
-// along it (the four neighbouring fluxes S over the depth sum J), halved
-// and doubled as the face is half or wholly wet; speeds below the limit
-// are 0.
+// along it (from the four neighbouring cross fluxes S and the depth sum J),
+// halved where the face is half wet; speeds below the limit are 0.
 void FaceVelocities(double q, double hbar, double S, double J, bool wi, bool wl, double minSpeed,
                     double& across, double& along) {
   across = q / hbar;
   if (!wi || !wl) {
-    across *= 0.5;
-    along = S / J;
+    across *= kHalfWetFace;
+    along = kAlongVelocity * kHalfWetFace * S / J;
   } else {
-    along = 2 * S / J;
+    along = kAlongVelocity * S / J;
   }
   if (std::fabs(across) < minSpeed) across = 0.0;
   if (std::fabs(along) < minSpeed) along = 0.0;
@@ -164,8 +192,8 @@ constexpr double kRunaway = 1e30;
 void CSlideMovement::PrepareStepWork() {
   const std::size_t n = MeshCount(), rows = static_cast<std::size_t>(std::max(0, m_ny));
   const std::size_t cols = static_cast<std::size_t>(std::max(0, m_nx));
-  if (m_RowX.size() < rows) m_RowX.resize(rows);
-  if (m_RowY.size() < rows) m_RowY.resize(rows);
+  for (std::vector<PassRow>& passRows : m_PassRows)
+    if (passRows.size() < rows) passRows.resize(rows);
   if (m_RowMax.size() < rows) m_RowMax.resize(rows);
   if (m_RowFlag.size() < rows) m_RowFlag.resize(rows);
   if (m_RowCount.size() < rows) m_RowCount.resize(rows);
@@ -190,8 +218,14 @@ void CSlideMovement::PrepareStepWork() {
 }
 
 // ---------------------------------------------------------------------------
-// x pass
+// Momentum passes
 // ---------------------------------------------------------------------------
+//
+// The pass along x moves the fluxes M across the faces between a mesh and
+// the one before it in its row, the pass along y the fluxes N across the
+// faces between a mesh and the one before it in its column. Each is written
+// once for a direction fixed at compile time: "own" is the direction of the
+// pass, "cross" the other one.
 
 void CSlideMovement::FaceSpeedRow(std::int32_t r) {
   // The velocities across the faces of a row (0 on the border).
@@ -210,37 +244,36 @@ void CSlideMovement::FaceSpeeds() {
   ForRows(m_Rows, MinimumBlockRows(), 0, m_ny - 1, [this](std::int32_t r) { FaceSpeedRow(r); });
 }
 
-void CSlideMovement::CalcMomentumX() {
+template <CSlideMovement::Axis A>
+void CSlideMovement::MomentumPass() {
   PrepareStepWork();
   FaceSpeeds();
-  const double before = m_LastCrossX;
-  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MomentumRowX(r, m_RowX[r]); });
-  FinishMomentum(true, before);
+  const double before = m_LastCross[Index(A)];
+  std::vector<PassRow>& rows = m_PassRows[Index(A)];
+  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this, &rows](std::int32_t r) { MomentumRow<A>(r, rows[r]); });
+  FinishMomentum<A>(before);
 }
 
-void CSlideMovement::CalcMomentumY() {
-  PrepareStepWork();
-  FaceSpeeds();
-  const double before = m_LastCrossY;
-  ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) { MomentumRowY(r, m_RowY[r]); });
-  FinishMomentum(false, before);
-}
+void CSlideMovement::CalcMomentumX() { MomentumPass<Axis::X>(); }
+
+void CSlideMovement::CalcMomentumY() { MomentumPass<Axis::Y>(); }
 
 void CSlideMovement::StepMomentum() {
   PrepareStepWork();
   FaceSpeeds();
-  const double beforeX = m_LastCrossX, beforeY = m_LastCrossY;
+  const double beforeX = m_LastCross[Index(Axis::X)], beforeY = m_LastCross[Index(Axis::Y)];
   ForRows(m_Rows, MinimumBlockRows(), 1, m_ny - 2, [this](std::int32_t r) {
-    MomentumRowX(r, m_RowX[r]);
-    MomentumRowY(r, m_RowY[r]);
+    MomentumRow<Axis::X>(r, m_PassRows[Index(Axis::X)][r]);
+    MomentumRow<Axis::Y>(r, m_PassRows[Index(Axis::Y)][r]);
     MovingRow(r);
   });
-  FinishMomentum(true, beforeX);
-  FinishMomentum(false, beforeY);
+  FinishMomentum<Axis::X>(beforeX);
+  FinishMomentum<Axis::Y>(beforeY);
 }
 
-void CSlideMovement::FinishMomentum(bool alongX, double lastCrossBefore) {
-  const std::vector<PassRow>& rows = alongX ? m_RowX : m_RowY;
+template <CSlideMovement::Axis A>
+void CSlideMovement::FinishMomentum(double lastCrossBefore) {
+  const std::vector<PassRow>& rows = m_PassRows[Index(A)];
   double maxAbs = 0.0, gravity = 0.0, pressure = 0.0;
   double last = lastCrossBefore;
   bool runaway = std::fabs(lastCrossBefore) > kRunaway;
@@ -252,130 +285,154 @@ void CSlideMovement::FinishMomentum(bool alongX, double lastCrossBefore) {
     if (row.hasCross) last = row.lastCross;
     if (row.runaway) runaway = true;
   }
-  if (alongX) {
+  if constexpr (A == Axis::X) {
     m_MaxAbsU = maxAbs;
     m_GravityTermX = gravity;
     m_PressureTermX = pressure;
-    m_LastCrossX = last;
   } else {
     m_MaxAbsV = maxAbs;
     m_GravityTermY = gravity;
     m_PressureTermY = pressure;
-    m_LastCrossY = last;
   }
-  if (runaway && m_fpValue != nullptr) ReplayCrossTrace(alongX, lastCrossBefore);
+  m_LastCross[Index(A)] = last;
+  if (runaway && m_fpValue != nullptr) ReplayCrossTrace<A>(lastCrossBefore);
 }
 
-void CSlideMovement::ReplayCrossTrace(bool alongX, double last) {
+template <CSlideMovement::Axis A>
+void CSlideMovement::ReplayCrossTrace(double last) {
   // The trace lines are written in mesh order, as a single pass would.
   const std::size_t nx = static_cast<std::size_t>(m_nx);
   for (std::int32_t r = 1; r <= m_ny - 2; ++r)
     for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
       const std::size_t c = Ix(i, r);
       // The passes carry momentum at every wet face.
-      const std::size_t cl = alongX ? c - 1 : c - nx;
-      if ((m_pH[c] + m_pH[cl]) * 0.5 < kDry) continue;
+      if (Mean(m_pH[c], m_pH[c - Stride<A>()]) < kDry) continue;
       if (std::fabs(last) > kRunaway)
         WriteTextLine(m_fpValue,
                       CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx],
                                      m_pN[c - 1 + nx], last),
                       false);
       double b = 0.0;
-      if (alongX)
-        CrossAdvectionX(c, b);
-      else
-        CrossAdvectionY(c, b);
+      CrossAdvection<A>(c, b);
       last = b;
     }
 }
 
-void CSlideMovement::MomentumRowX(std::int32_t r, PassRow& row) const {
+template <CSlideMovement::Axis A>
+void CSlideMovement::MomentumRow(std::int32_t r, PassRow& row) const {
+  constexpr bool kAlongX = A == Axis::X;
   PassRow out;
   const CDataCalcCondition& cc = m_CalcCondition;
   const bool quake = cc.initiationRun == 1 && cc.quakeCase == 1;
   const double kPressure = (cc.quakeEarthPressureOn != 0 && quake) ? m_Kv : 0.0;
-  const double kx = quake ? m_Kx : 0.0, kv = quake ? m_Kv : 0.0;
+  const double kOwn = quake ? (kAlongX ? m_Kx : m_Ky) : 0.0, kv = quake ? m_Kv : 0.0;
   const bool energyLoss = cc.energyLossOn != 0 && cc.energyLossTriggers != 0;
   const bool ridge = cc.ridgeCrossingOn != 0;
-  const double dx = m_dx, dt = m_dt;
+  const double spacing = kAlongX ? m_dx : m_dy, dt = m_dt;
   const double minFlowDepth = cc.minFlowDepth, minFlowSpeed = cc.minFlowSpeed, fluxThreshold = cc.fluxThreshold;
-  const std::size_t nx = static_cast<std::size_t>(m_nx);
+  const std::size_t own = Stride<A>(), cross = Stride<Across(A)>();
   const double* const H = m_pH;
   const double* const Zs = m_pZs;
-  const double* const M = m_pM;
-  const double* const N = m_pN;
   const double* const K = m_pK;
-  const double* const TanX = m_pTanX;
-  const double* const TanY = m_pTanY;
-  double* const MNew = m_pMNew;
-  double* const U = m_pU;
-  double* const VatU = m_pVatU;
-  const double* const FU = m_FaceU.data();
+  // Fluxes, slopes and velocities of the pass's own direction and of the
+  // cross direction.
+  const double* const Q = kAlongX ? m_pM : m_pN;
+  const double* const QCross = kAlongX ? m_pN : m_pM;
+  const double* const TanOwn = kAlongX ? m_pTanX : m_pTanY;
+  const double* const TanCross = kAlongX ? m_pTanY : m_pTanX;
+  const double* const SpeedBefore = kAlongX ? m_pUPrev : m_pVPrev;
+  const double* const F = (kAlongX ? m_FaceU : m_FaceV).data();
+  double* const QNew = kAlongX ? m_pMNew : m_pNNew;
+  double* const Speed = kAlongX ? m_pU : m_pV;
+  double* const CrossSpeed = kAlongX ? m_pVatU : m_pUatV;
 
   for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
-    const std::size_t c = Ix(i, r), cl = c - 1;
+    const std::size_t c = Ix(i, r), cl = c - own;
     const double hi = H[c], hl = H[cl], zi = Zs[c], zl = Zs[cl];
-    const double Mi = M[c];
+    const double Qi = Q[c];
     const bool wi = Wet(hi), wl = Wet(hl);
 
     double a = 0.0;
     const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
-    double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / dx * 0.5;
+    double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / spacing * kColumnPressure;
     out.pressure = P;
     out.hasPressure = true;
 
-    const double hbar = (hi + hl) * 0.5;
+    const double hbar = Mean(hi, hl);
     if (hbar < kDry) {
-      MNew[c] = 0.0;
-      U[c] = 0.0;
+      QNew[c] = 0.0;
+      Speed[c] = 0.0;
       continue;
     }
 
     // Momentum carried along and across the face by the mass fluxes (also
     // into a face at rest, ahead of a front).
-    const double hll = (i == 1) ? hl : H[c - 2];
-    const double f = OwnAdvection(FU[cl], FU[c], FU[c + 1], hll, hl, hi, H[c + 1], dx);
+    const double hll = (kAlongX ? i : r) == 1 ? hl : H[cl - own];
+    const double f = OwnAdvection(F[cl], F[c], F[c + own], hll, hl, hi, H[c + own], spacing);
     double b = 0.0;
-    const double e = CrossAdvectionX(c, b);
+    const double e = CrossAdvection<A>(c, b);
     out.hasCross = true;
     out.lastCross = b;
     if (std::fabs(b) > kRunaway) out.runaway = true;
 
-    const double sx = TanX[c];
-    const double sy = 0.25 * (TanY[c] + TanY[c + nx] + TanY[cl] + TanY[cl + nx]);
-    const double w = kG * sx / (sx * sx + sy * sy + 1);
+    const double sOwn = TanOwn[c];
+    const double sCross = Mean(TanCross[c], TanCross[c + cross], TanCross[cl], TanCross[cl + cross]);
+    const double w = kG * sOwn / (sOwn * sOwn + sCross * sCross + 1);
     double G = 0.0;
-    if (!((sx > kZero && !wl) || (sx < kZero && !wi)))
-      G = (1 + kv) * w * hbar + hbar * kG * kx / (sx * sx + 1);
+    if (!((sOwn > kZero && !wl) || (sOwn < kZero && !wi)))
+      G = (1 + kv) * w * hbar + hbar * kG * kOwn / (sOwn * sOwn + 1);
     out.gravity = G;
     out.hasGravity = true;
 
-    double Uc = 0.0, Vu = 0.0;
+    double vOwn = 0.0, vCross = 0.0;
     if (!(hbar < minFlowDepth)) {
-      const double S = N[c] + N[c + nx] + N[cl] + N[cl + nx];
-      const double J = 2 * hi + 2 * hl + H[cl - nx] + H[c - nx] + H[cl + nx] + H[c + nx];
-      FaceVelocities(Mi, hbar, S, J, wi, wl, minFlowSpeed, Uc, Vu);
+      const double S = QCross[c] + QCross[c + cross] + QCross[cl] + QCross[cl + cross];
+      const double J = kFaceCellWeight * hi + kFaceCellWeight * hl + H[cl - cross] + H[c - cross] +
+                       H[cl + cross] + H[c + cross];
+      FaceVelocities(Qi, hbar, S, J, wi, wl, minFlowSpeed, vOwn, vCross);
     }
-    U[c] = Uc;
-    VatU[c] = Vu;
-    if (std::fabs(Uc) > std::fabs(out.maxAbs)) out.maxAbs = std::fabs(Uc);
+    Speed[c] = vOwn;
+    CrossSpeed[c] = vCross;
+    if (std::fabs(vOwn) > std::fabs(out.maxAbs)) out.maxAbs = std::fabs(vOwn);
 
-    double R = ShearResistance(c, cl, sx, sy, Uc, Vu);
+    double R = ShearResistance(c, cl, sOwn, sCross, vOwn, vCross);
 
-    const double E = energyLoss ? EnergyLossTerm(c, m_pUPrev[c]) : 0.0;
+    const double E = energyLoss ? EnergyLossTerm(c, SpeedBefore[c]) : 0.0;
 
-    if (ridge && RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dx, P, G, R)) {
+    if (ridge && RidgeCrossing(c, zi, zl, hi, hl, wi, wl, spacing, P, G, R)) {
       out.gravity = G;
       out.pressure = P;
     }
 
-    const double S = Mi - (f + e) * dt + (G + P) * dt;
-    const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
+    const double S = Qi - (f + e) * dt + (G + P) * dt;
+    const double Qr = std::fabs(R) * dt + std::fabs(E) * dt;
     // Mass leaves only a wet mesh: a face whose upwind mesh is dry is dry.
-    const double q = ApplyResistance(S, Q, Mi, fluxThreshold, dt);
-    MNew[c] = (q > 0.0 && !wl) || (q < 0.0 && !wi) ? 0.0 : q;
+    const double q = ApplyResistance(S, Qr, Qi, fluxThreshold, dt);
+    QNew[c] = (q > 0.0 && !wl) || (q < 0.0 && !wi) ? 0.0 : q;
   }
   row = out;
+}
+
+template <CSlideMovement::Axis A>
+double CSlideMovement::CrossAdvection(std::size_t c, double& last) const {
+  // The momentum along the pass crossing the two boundaries of the face's
+  // cell that run along it (for x the upper and lower ones, for y the right
+  // and left ones): the mean cross mass flux of the face's two meshes times
+  // the velocity of the face upwind of the boundary (this face, or the
+  // neighbouring face ahead or behind in the cross direction).
+  const std::size_t own = Stride<A>(), cross = Stride<Across(A)>();
+  const double* const H = m_pH;
+  const double* const F = (A == Axis::X ? m_FaceU : m_FaceV).data();
+  const double* const FCross = (A == Axis::X ? m_FaceV : m_FaceU).data();
+  const std::size_t cl = c - own, ahead = c + cross, behind = c - cross;
+  const double u = F[c], uAhead = F[ahead], uBehind = F[behind];
+  const double qAhead =
+      Mean(UpwindFlux(FCross[ahead], H[c], H[ahead]), UpwindFlux(FCross[ahead - own], H[cl], H[ahead - own]));
+  const double qBehind =
+      Mean(UpwindFlux(FCross[c], H[behind], H[c]), UpwindFlux(FCross[cl], H[behind - own], H[cl]));
+  const double b = UpwindMomentum(qAhead, u, uAhead), a = UpwindMomentum(qBehind, uBehind, u);
+  last = b;
+  return (b - a) / (A == Axis::X ? m_dy : m_dx);
 }
 
 double CSlideMovement::EnergyLossTerm(std::size_t c, double speed) const {
@@ -396,10 +453,10 @@ bool CSlideMovement::RidgeCrossing(std::size_t c, double zi, double zl, double h
   double d = 0.0;
   if (!wi && zl < zi && zi < zl + hl) {
     d = hl - dz;
-    P = kG * m_pK[c] * d * d / spacing * 0.5;
+    P = kG * m_pK[c] * d * d / spacing * kColumnPressure;
   } else if (wi && !wl && zi < zl && zl < zi + hi) {
     d = hi - dz;
-    P = m_pK[c] * (-kG) * d * d / spacing * 0.5;
+    P = m_pK[c] * (-kG) * d * d / spacing * kColumnPressure;
   } else {
     return false;
   }
@@ -408,54 +465,40 @@ bool CSlideMovement::RidgeCrossing(std::size_t c, double zi, double zl, double h
   return true;
 }
 
-double CSlideMovement::CrossAdvectionX(std::size_t c, double& last) const {
-  // The x momentum crossing the upper and lower boundaries of the face's
-  // cell: the mean y mass flux of the two columns times the x velocity of
-  // the face upwind of it (this face, or the one of the row above or below).
-  const std::size_t nx = static_cast<std::size_t>(m_nx);
-  const double* const H = m_pH;
-  const double* const FU = m_FaceU.data();
-  const double* const FV = m_FaceV.data();
-  const std::size_t up = c + nx, down = c - nx;
-  const double u = FU[c], uUp = FU[up], uDown = FU[down];
-  const double qUp = (UpwindFlux(FV[up], H[c], H[up]) + UpwindFlux(FV[up - 1], H[c - 1], H[up - 1])) * 0.5;
-  const double qDown = (UpwindFlux(FV[c], H[down], H[c]) + UpwindFlux(FV[c - 1], H[down - 1], H[c - 1])) * 0.5;
-  const double b = UpwindMomentum(qUp, u, uUp), a = UpwindMomentum(qDown, uDown, u);
-  last = b;
-  return (b - a) / m_dy;
-}
-
-double CSlideMovement::CalcCrossAdvectionX(std::int32_t i, std::int32_t r) {
-  const std::size_t c = Ix(i, r), nx = static_cast<std::size_t>(m_nx);
-  if (std::fabs(m_LastCrossX) > kRunaway && m_fpValue != nullptr)
-    WriteTextLine(m_fpValue,
-                  CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx], m_pN[c - 1 + nx],
-                                 m_LastCrossX),
-                  false);
-  return CrossAdvectionX(c, m_LastCrossX);
+template <CSlideMovement::Axis A>
+double CSlideMovement::FaceShearResistance(std::int32_t i, std::int32_t r) const {
+  const std::size_t c = Ix(i, r), cl = c - Stride<A>(), cross = Stride<Across(A)>();
+  const double* const TanCross = A == Axis::X ? m_pTanY : m_pTanX;
+  const double sOwn = (A == Axis::X ? m_pTanX : m_pTanY)[c];
+  const double sCross = Mean(TanCross[c], TanCross[c + cross], TanCross[cl], TanCross[cl + cross]);
+  if constexpr (A == Axis::X)
+    return ShearResistance(c, cl, sOwn, sCross, m_pU[c], m_pVatU[c]);
+  else
+    return ShearResistance(c, cl, sOwn, sCross, m_pV[c], m_pUatV[c]);
 }
 
 double CSlideMovement::CalcShearResistanceX(std::int32_t i, std::int32_t r) const {
-  const std::size_t c = Ix(i, r), cl = Ix(i - 1, r);
-  const double sx = m_pTanX[c];
-  const double sy = 0.25 * (m_pTanY[c] + m_pTanY[Ix(i, r + 1)] + m_pTanY[cl] + m_pTanY[Ix(i - 1, r + 1)]);
-  return ShearResistance(c, cl, sx, sy, m_pU[c], m_pVatU[c]);
+  return FaceShearResistance<Axis::X>(i, r);
+}
+
+double CSlideMovement::CalcShearResistanceY(std::int32_t i, std::int32_t r) const {
+  return FaceShearResistance<Axis::Y>(i, r);
 }
 
 double CSlideMovement::ShearResistance(std::size_t c, std::size_t cl, double sOwn, double sCross,
                                        double vOwn, double vCross) const {
-  const double hbar = 0.5 * (m_pH[c] + m_pH[cl]);
-  const double tbar = 0.5 * (m_pTPA[c] + m_pTPA[cl]);
+  const double hbar = Mean(m_pH[c], m_pH[cl]);
+  const double tbar = Mean(m_pTPA[c], m_pTPA[cl]);
   const double s2 = sCross * sCross + sOwn * sOwn, v2 = vOwn * vOwn + vCross * vCross, T = 1 + s2;
   const double along = sOwn * vOwn + sCross * vCross;
   const double q = std::sqrt((along * along + v2) * T);
-  const double F = q < 0.01 ? 0.0 : -kG * vOwn / q;
+  const double F = q < kResistanceSpeed ? 0.0 : -kG * vOwn / q;
 
   double A = CohesionAt(c) / std::max(0.0, SubmergedUnitWeight(c)) * T;
   double B = 0.0;
   const CDataCalcCondition& cc = m_CalcCondition;
   if (cc.initiationRun == 1 && m_pSource[c] == 1.0 && cc.porePressureOn == 1) {
-    const double D = 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
+    const double D = kMillimetresPerMetre * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
     const double ru = cc.GetPorePressureRatio(m_Time, &m_RuHistory);
     if (D >= cc.reductionEnd)
       B = 0.0;
@@ -467,131 +510,6 @@ double CSlideMovement::ShearResistance(std::size_t c, std::size_t cl, double sOw
   A += tbar * (1 - B) * hbar;
   if (std::sqrt(v2) < kZero && s2 > kZero) return -kG * sOwn * A / (T * std::sqrt(s2));
   return F * A;
-}
-
-// ---------------------------------------------------------------------------
-// y pass: the x pass with the directions exchanged
-// ---------------------------------------------------------------------------
-
-void CSlideMovement::MomentumRowY(std::int32_t r, PassRow& row) const {
-  PassRow out;
-  const CDataCalcCondition& cc = m_CalcCondition;
-  const bool quake = cc.initiationRun == 1 && cc.quakeCase == 1;
-  const double kPressure = (cc.quakeEarthPressureOn != 0 && quake) ? m_Kv : 0.0;
-  const double ky = quake ? m_Ky : 0.0, kv = quake ? m_Kv : 0.0;
-  const bool energyLoss = cc.energyLossOn != 0 && cc.energyLossTriggers != 0;
-  const bool ridge = cc.ridgeCrossingOn != 0;
-  const double dy = m_dy, dt = m_dt;
-  const double minFlowDepth = cc.minFlowDepth, minFlowSpeed = cc.minFlowSpeed, fluxThreshold = cc.fluxThreshold;
-  const std::size_t nx = static_cast<std::size_t>(m_nx);
-  const double* const H = m_pH;
-  const double* const Zs = m_pZs;
-  const double* const M = m_pM;
-  const double* const N = m_pN;
-  const double* const K = m_pK;
-  const double* const TanX = m_pTanX;
-  const double* const TanY = m_pTanY;
-  double* const NNew = m_pNNew;
-  double* const V = m_pV;
-  double* const UatV = m_pUatV;
-  const double* const FV = m_FaceV.data();
-
-  for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
-    const std::size_t c = Ix(i, r), cl = c - nx;
-    const double hi = H[c], hl = H[cl], zi = Zs[c], zl = Zs[cl];
-    const double Ni = N[c];
-    const bool wi = Wet(hi), wl = Wet(hl);
-
-    double a = 0.0;
-    const bool noPressure = !PressureArea(hi, hl, zi, zl, wi, wl, a);
-    double P = noPressure ? 0.0 : K[c] * (-kG) * a * (1 + kPressure) / dy * 0.5;
-    out.pressure = P;
-    out.hasPressure = true;
-
-    const double hbar = (hi + hl) * 0.5;
-    if (hbar < kDry) {
-      NNew[c] = 0.0;
-      V[c] = 0.0;
-      continue;
-    }
-
-    const double hll = (r == 1) ? hl : H[c - 2 * nx];
-    const double f = OwnAdvection(FV[cl], FV[c], FV[c + nx], hll, hl, hi, H[c + nx], dy);
-    double b = 0.0;
-    const double e = CrossAdvectionY(c, b);
-    out.hasCross = true;
-    out.lastCross = b;
-    if (std::fabs(b) > kRunaway) out.runaway = true;
-
-    const double sy = TanY[c];
-    const double sx = 0.25 * (TanX[c] + TanX[c + 1] + TanX[cl] + TanX[cl + 1]);
-    const double w = kG * sy / (sy * sy + sx * sx + 1);
-    double G = 0.0;
-    if (!((sy > kZero && !wl) || (sy < kZero && !wi)))
-      G = (1 + kv) * w * hbar + hbar * kG * ky / (sy * sy + 1);
-    out.gravity = G;
-    out.hasGravity = true;
-
-    double Vc = 0.0, Uv = 0.0;
-    if (!(hbar < minFlowDepth)) {
-      const double S = M[c] + M[c + 1] + M[cl] + M[cl + 1];
-      const double J = 2 * hi + 2 * hl + H[cl - 1] + H[c - 1] + H[cl + 1] + H[c + 1];
-      FaceVelocities(Ni, hbar, S, J, wi, wl, minFlowSpeed, Vc, Uv);
-    }
-    V[c] = Vc;
-    UatV[c] = Uv;
-    if (std::fabs(Vc) > std::fabs(out.maxAbs)) out.maxAbs = std::fabs(Vc);
-
-    double R = ShearResistance(c, cl, sy, sx, Vc, Uv);
-
-    const double E = energyLoss ? EnergyLossTerm(c, m_pVPrev[c]) : 0.0;
-
-    if (ridge && RidgeCrossing(c, zi, zl, hi, hl, wi, wl, dy, P, G, R)) {
-      out.gravity = G;
-      out.pressure = P;
-    }
-
-    const double S = Ni - (f + e) * dt + (G + P) * dt;
-    const double Q = std::fabs(R) * dt + std::fabs(E) * dt;
-    const double q = ApplyResistance(S, Q, Ni, fluxThreshold, dt);
-    NNew[c] = (q > 0.0 && !wl) || (q < 0.0 && !wi) ? 0.0 : q;
-  }
-  row = out;
-}
-
-double CSlideMovement::CrossAdvectionY(std::size_t c, double& last) const {
-  // The y momentum crossing the right and left boundaries of the face's
-  // cell: the mean x mass flux of the two rows times the y velocity of the
-  // face upwind of it.
-  const std::size_t nx = static_cast<std::size_t>(m_nx);
-  const double* const H = m_pH;
-  const double* const FU = m_FaceU.data();
-  const double* const FV = m_FaceV.data();
-  const std::size_t right = c + 1, left = c - 1;
-  const double v = FV[c], vRight = FV[right], vLeft = FV[left];
-  const double qRight =
-      (UpwindFlux(FU[right], H[c], H[right]) + UpwindFlux(FU[right - nx], H[c - nx], H[right - nx])) * 0.5;
-  const double qLeft = (UpwindFlux(FU[c], H[left], H[c]) + UpwindFlux(FU[c - nx], H[left - nx], H[c - nx])) * 0.5;
-  const double b = UpwindMomentum(qRight, v, vRight), a = UpwindMomentum(qLeft, vLeft, v);
-  last = b;
-  return (b - a) / m_dx;
-}
-
-double CSlideMovement::CalcCrossAdvectionY(std::int32_t i, std::int32_t r) {
-  const std::size_t c = Ix(i, r), nx = static_cast<std::size_t>(m_nx);
-  if (std::fabs(m_LastCrossY) > kRunaway && m_fpValue != nullptr)
-    WriteTextLine(m_fpValue,
-                  CrossTraceLine(m_nStep, m_Time, i, r, m_pM[c], m_pM[c + nx], m_pN[c + nx], m_pN[c - 1 + nx],
-                                 m_LastCrossY),
-                  false);
-  return CrossAdvectionY(c, m_LastCrossY);
-}
-
-double CSlideMovement::CalcShearResistanceY(std::int32_t i, std::int32_t r) const {
-  const std::size_t c = Ix(i, r), cl = Ix(i, r - 1);
-  const double sy = m_pTanY[c];
-  const double sx = 0.25 * (m_pTanX[c] + m_pTanX[Ix(i + 1, r)] + m_pTanX[cl] + m_pTanX[Ix(i + 1, r - 1)]);
-  return ShearResistance(c, cl, sy, sx, m_pV[c], m_pUatV[c]);
 }
 
 // ---------------------------------------------------------------------------
@@ -609,12 +527,9 @@ void CSlideMovement::MovingRow(std::int32_t r) {
   }
 }
 
-double CSlideMovement::MassFluxX(const double* q, std::size_t c) const {
-  return q[c] == 0.0 ? 0.0 : MassFlux(q[c], m_pH[c - 1], m_pH[c]);
-}
-
-double CSlideMovement::MassFluxY(const double* q, std::size_t c) const {
-  return q[c] == 0.0 ? 0.0 : MassFlux(q[c], m_pH[c - static_cast<std::size_t>(m_nx)], m_pH[c]);
+template <CSlideMovement::Axis A>
+double CSlideMovement::MassFlux(const double* q, std::size_t c) const {
+  return q[c] == 0.0 ? 0.0 : FaceMassFlux(q[c], m_pH[c - Stride<A>()], m_pH[c]);
 }
 
 bool CSlideMovement::OutflowFactorRow(std::int32_t r) {
@@ -627,9 +542,9 @@ bool CSlideMovement::OutflowFactorRow(std::int32_t r) {
   bool limited = false;
   for (std::int32_t i = 0; i < nx; ++i) {
     const std::size_t c = Ix(i, r);
-    double out = std::max(0.0, -MassFluxX(MNew, c)) * dy + std::max(0.0, -MassFluxY(NNew, c)) * dx;
-    if (i + 1 < nx) out += std::max(0.0, MassFluxX(MNew, c + 1)) * dy;
-    if (r + 1 < ny) out += std::max(0.0, MassFluxY(NNew, c + nx)) * dx;
+    double out = std::max(0.0, -MassFlux<Axis::X>(MNew, c)) * dy + std::max(0.0, -MassFlux<Axis::Y>(NNew, c)) * dx;
+    if (i + 1 < nx) out += std::max(0.0, MassFlux<Axis::X>(MNew, c + 1)) * dy;
+    if (r + 1 < ny) out += std::max(0.0, MassFlux<Axis::Y>(NNew, c + nx)) * dx;
     out *= dt;
     const double content = std::max(0.0, H[c]) * dx * dy;
     factor[c] = out > content ? content / out : 1.0;
@@ -705,8 +620,8 @@ void CSlideMovement::ThicknessRow(std::int32_t r) {
   bool negative = false;
   for (std::int32_t i = 1; i <= nx - 2; ++i) {
     const std::size_t c = Ix(i, r);
-    const double dM = (MassFluxX(MNew, c + 1) - MassFluxX(MNew, c)) / dx;
-    const double dN = (MassFluxY(NNew, c + stride) - MassFluxY(NNew, c)) / dy;
+    const double dM = (MassFlux<Axis::X>(MNew, c + 1) - MassFlux<Axis::X>(MNew, c)) / dx;
+    const double dN = (MassFlux<Axis::Y>(NNew, c + stride) - MassFlux<Axis::Y>(NNew, c)) / dy;
     double h = H[c] - (dM + dN) * dt;
     if (h < kZero) {
       if (h < -0.5) negative = true;
@@ -733,8 +648,8 @@ void CSlideMovement::ReplayNegativeDepthTrace() {
     if (m_RowFlag[r] == 0) continue;
     for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
       const std::size_t c = Ix(i, r);
-      const double dM = (MassFluxX(m_pMNew, Ix(i + 1, r)) - MassFluxX(m_pMNew, c)) / m_dx;
-      const double dN = (MassFluxY(m_pNNew, Ix(i, r + 1)) - MassFluxY(m_pNNew, c)) / m_dy;
+      const double dM = (MassFlux<Axis::X>(m_pMNew, Ix(i + 1, r)) - MassFlux<Axis::X>(m_pMNew, c)) / m_dx;
+      const double dN = (MassFlux<Axis::Y>(m_pNNew, Ix(i, r + 1)) - MassFlux<Axis::Y>(m_pNNew, c)) / m_dy;
       const double h = m_pH[c] - (dM + dN) * m_dt;
       if (h < kZero && h < -0.5)
         WriteTextLine(m_fpValue,
@@ -905,7 +820,7 @@ void CSlideMovement::FinishStep(bool exchange) {
       if (interiorRow && i >= 1 && i <= nx - 2) {
         if (std::fabs(U[c]) > 0.05) m_pDispX[c] = std::fabs(m_pDispX[c]) + std::fabs(dt * U[c]);
         if (std::fabs(V[c]) > 0.05) m_pDispY[c] = std::fabs(m_pDispY[c]) + std::fabs(dt * V[c]);
-        if (cc.reductionEnd <= 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]))
+        if (cc.reductionEnd <= kMillimetresPerMetre * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]))
           reached = true;
         const double change = std::fabs(H[c] - hn);
         if (change > 0.01) m_pSumDH[c] += change;
@@ -914,7 +829,7 @@ void CSlideMovement::FinishStep(bool exchange) {
         const double P = m_pTPP[c], a = tpa;
         const bool source = std::trunc(m_pSource[c]) == 1.0;
         if (source && (flags & 1) != 0) {
-          const double D = 1000.0 * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
+          const double D = kMillimetresPerMetre * std::sqrt(m_pDispX[c] * m_pDispX[c] + m_pDispY[c] * m_pDispY[c]);
           if (D >= cc.reductionEnd) {
             tpa = a;
           } else if (D < cc.reductionStart) {
@@ -944,7 +859,7 @@ void CSlideMovement::FinishStep(bool exchange) {
   if (initiation && (flags & 1) != 0) {
     bool reachedDU = false;
     for (std::int32_t r = 0; r < ny; ++r) reachedDU = reachedDU || m_RowFlag[r] != 0;
-    m_TravelLimit = reachedDU ? 0.0 : cc.reductionEnd / 1000.0 / m_TimeStep.reductionSteps;
+    m_TravelLimit = reachedDU ? 0.0 : cc.reductionEnd / kMillimetresPerMetre / m_TimeStep.reductionSteps;
   }
 
   // The current volume in memory order (a mesh without a term holds none).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "platform/archive.h"
 
@@ -17,7 +18,8 @@ namespace {
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what, int err = 0) {
   std::string text = "cannot read \"" + path.string() + "\": " + what;
   if (err != 0) text += std::string(": ") + std::strerror(err);
-  throw platform::FileError(text);
+  throw platform::FileError(platform::FileOperation::Read, path,
+                            err != 0 ? std::error_code(err, std::system_category()) : std::error_code(), text);
 }
 
 void CheckRegular(const std::filesystem::path& path, const struct stat& st,

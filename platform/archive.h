@@ -16,7 +16,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -44,10 +46,26 @@ class BadFormat : public ArchiveError {
   using ArchiveError::ArchiveError;
 };
 
-// A file could not be opened, read or written.
+// What was being done with a file when it failed.
+enum class FileOperation { Read, Save };
+
+// A file could not be opened, read or written. The error carries what was
+// being done, the file (empty where none was named) and the reason the
+// system gave (empty where the program refused the file on its own, as
+// one larger than it takes); the messages the user sees are formed from
+// these. what() is an English text for logs.
 class FileError : public ArchiveError {
  public:
-  using ArchiveError::ArchiveError;
+  FileError(FileOperation operation, std::filesystem::path path, std::error_code code, const std::string& what)
+      : ArchiveError(what), m_operation(operation), m_path(std::move(path)), m_code(code) {}
+  FileOperation Operation() const { return m_operation; }
+  const std::filesystem::path& Path() const { return m_path; }
+  std::error_code Code() const { return m_code; }
+
+ private:
+  FileOperation m_operation;
+  std::filesystem::path m_path;
+  std::error_code m_code;
 };
 
 // A date as the framework stores it: int32 status, then float64 days since

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/archive.h"
 #include "platform/cp932.h"
@@ -21,6 +22,8 @@ namespace {
 std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+std::error_code ErrnoCode(int err) { return std::error_code(err, std::system_category()); }
 
 // The process umask, read without changing it where the kernel tells it.
 mode_t CurrentUmask() {
@@ -64,9 +67,11 @@ void WriteFileAtomically(const std::filesystem::path& targetIn,
     const auto resolved = std::filesystem::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
-  const auto fail = [&](const std::string& what, int err) {
-    throw FileError("cannot save " + Quoted(targetIn) + ": " + what +
-                    (err ? ": " + ErrnoText(err) : std::string()));
+  // `reason` stands for the system's reason where the refusal is the
+  // program's own.
+  const auto fail = [&](const std::string& what, int err, std::error_code reason = {}) {
+    throw FileError(FileOperation::Save, targetIn, err != 0 ? ErrnoCode(err) : reason,
+                    "cannot save " + Quoted(targetIn) + ": " + what + (err ? ": " + ErrnoText(err) : std::string()));
   };
   if (target.filename().empty()) fail("not a file name", 0);
   std::filesystem::path dir = target.parent_path();
@@ -76,7 +81,7 @@ void WriteFileAtomically(const std::filesystem::path& targetIn,
   struct stat old {};
   const bool replacing = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
   if (replacing) {
-    if (S_ISDIR(old.st_mode)) fail("it is a folder", 0);
+    if (S_ISDIR(old.st_mode)) fail("it is a folder", 0, std::make_error_code(std::errc::is_a_directory));
     if (::access(target.c_str(), W_OK) != 0) fail("the file may not be written", errno);
     mode = old.st_mode & 07777;
   }
@@ -129,9 +134,9 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                         const FileHeadCheck& head) {
-  const auto fail = [&](const std::string& what, int err) {
-    throw FileError("cannot read " + Quoted(path) + ": " + what +
-                    (err ? ": " + ErrnoText(err) : std::string()));
+  const auto fail = [&](const std::string& what, int err, std::error_code reason = {}) {
+    throw FileError(FileOperation::Read, path, err != 0 ? ErrnoCode(err) : reason,
+                    "cannot read " + Quoted(path) + ": " + what + (err ? ": " + ErrnoText(err) : std::string()));
   };
   // Without blocking: opening a FIFO for reading would wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -142,7 +147,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail("cannot query it", errno);
-  if (S_ISDIR(st.st_mode)) fail("it is a folder", 0);
+  if (S_ISDIR(st.st_mode)) fail("it is a folder", 0, std::make_error_code(std::errc::is_a_directory));
   if (!S_ISREG(st.st_mode)) fail("it is not a regular file", 0);
   const std::uintmax_t size = static_cast<std::uintmax_t>(st.st_size);
   const auto readInto = [&](std::uint8_t* p, std::size_t count) {

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/archive.h"
@@ -120,6 +121,46 @@ TEST(Files, ReadWholeFileFailures) {
   WriteFileAtomically(dir / "big", std::string(100, 'x'));
   EXPECT_THROW(ReadWholeFile(dir / "big", 99), FileError);
   EXPECT_EQ(ReadWholeFile(dir / "big", 100).size(), 100u);
+}
+
+// A failed read or save says what was being done, to which file (the path
+// as the caller gave it) and the system's reason, empty where the refusal
+// is the program's own.
+TEST(Files, FailuresCarryOperationPathAndReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  WriteFileAtomically(dir / "big", std::string(100, 'x'));
+  const std::error_code none, folder = std::make_error_code(std::errc::is_a_directory),
+                              missing = std::make_error_code(std::errc::no_such_file_or_directory);
+  const struct {
+    std::function<void()> fail;
+    FileOperation operation;
+    std::filesystem::path path;
+    std::error_code code;
+  } cases[] = {
+      {[&] { WriteFileAtomically(dir / "folder", std::string_view("x")); }, FileOperation::Save, dir / "folder",
+       folder},
+      {[&] { WriteFileAtomically(dir / "missing" / "x.dat", std::string_view("x")); }, FileOperation::Save,
+       dir / "missing" / "x.dat", missing},
+      {[&] { WriteFileAtomically(dir.path() / "", std::string_view("x")); }, FileOperation::Save, dir.path() / "",
+       none},
+      {[&] { ReadWholeFile(dir / "nothing"); }, FileOperation::Read, dir / "nothing", missing},
+      {[&] { ReadWholeFile(dir / "folder"); }, FileOperation::Read, dir / "folder", folder},
+      {[&] { ReadWholeFile(dir / "big", 99); }, FileOperation::Read, dir / "big", none},
+      {[] { ReadWholeFile("/dev/zero"); }, FileOperation::Read, "/dev/zero", none},
+      {[&] { ReadTextLines(dir / "none.txt"); }, FileOperation::Read, dir / "none.txt", missing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      c.fail();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.Operation(), c.operation) << e.what();
+      EXPECT_EQ(e.Path(), c.path) << e.what();
+      EXPECT_EQ(e.Code().value(), c.code.value()) << e.what();
+    }
+  }
 }
 
 TEST(Files, ReplacingALinkLeavesWhatItPointedTo) {

@@ -49,7 +49,7 @@ bool ReadLandslideCaseFile(const std::string& rawPath, COrbeckProperty& property
   };
   std::vector<std::uint8_t> bytes;
   try {
-    if (path.empty()) throw platform::FileError("no case file");
+    if (path.empty()) throw platform::FileError(platform::FileOperation::Read, path, {}, "no case file");
     bytes = platform::ReadWholeFile(path, kMaxLandslideCaseBytes, head);
   } catch (const std::exception&) {
     if (showMessages && notACase) Warn("This is not MORVANE file.", "");
