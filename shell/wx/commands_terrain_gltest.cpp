@@ -42,7 +42,7 @@
 namespace {
 
 using program_test::FindTopLevel;
-using program_test::Shot;
+using wx_testing::Shot;
 using program_test::WhenShown;
 
 using platform::MsgResult;

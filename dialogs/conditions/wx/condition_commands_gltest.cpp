@@ -315,7 +315,7 @@ TEST_F(ConditionCommands, TablesStoreGoodRowsAndListFaultyOnes) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         d.GetEventHandler()->ProcessEvent(ok);
         stayed = d.IsModal();
-        program_test::Shot(&d, (std::string("table_") + c.name).c_str());
+        wx_testing::Shot(&d, (std::string("table_") + c.name).c_str());
         for (unsigned k = 0; k < d.List()->GetCount(); ++k)
           lines.push_back(d.List()->GetString(k).utf8_string());
         EXPECT_TRUE(d.List()->IsShown());
@@ -370,7 +370,7 @@ TEST_F(ConditionCommands, TimeStepExplanationOpensItsGuidePage) {
   WhenShown<CDialogTimeInterval>([&](CDialogTimeInterval& d) {
     stepDialog = &d;
     WhenShown<CDialogHtmlGuide>([&](CDialogHtmlGuide& g) {
-      program_test::Shot(&g, "time_step_guide");
+      wx_testing::Shot(&g, "time_step_guide");
       title = g.GetTitle().utf8_string();
       shown = g.ShownPage();
       guideParent = g.GetParent();

@@ -22,7 +22,7 @@
 #include "shell/wx/program_test_fixture.h"
 
 namespace fs = std::filesystem;
-using program_test::Shot;
+using wx_testing::Shot;
 
 namespace {
 

@@ -54,7 +54,6 @@
 
 namespace {
 
-using program_test::PumpEvents;
 
 std::string Name(wxWindow* w) {
   std::ostringstream s;
@@ -334,7 +333,7 @@ class EveryDialogTest : public CProgramTest {
   void Check(wxWindow* w, const std::string& context) {
     std::string title = w->GetLabel().utf8_string();
     std::replace(title.begin(), title.end(), '/', '_');
-    program_test::Shot(w, ("layout_" + std::to_string(++m_shots) + "_" + context + "_" + title).c_str());
+    wx_testing::Shot(w, ("layout_" + std::to_string(++m_shots) + "_" + context + "_" + title).c_str());
     LayoutChecker checker;
     checker.CheckTopLevel(w);
     for (const std::string& f : checker.findings) findings.push_back(context + " " + f);
@@ -354,7 +353,7 @@ class EveryDialogTest : public CProgramTest {
       for (wxWindow* w : wxTopLevelWindows)
         if (auto* d = wxDynamicCast(w, wxDialog); d != nullptr && d->IsModal() && d->IsShown()) {
           watch.Stop();
-          PumpEvents();
+          Pump();
           Check(d, context);
           d->EndModal(wxID_CANCEL);
           watch.Start(20);
@@ -364,10 +363,10 @@ class EveryDialogTest : public CProgramTest {
     watch.Start(20);
     Controller().ExecuteCommand(id);
     watch.Stop();
-    PumpEvents();
+    Pump();
     CheckShownWindows(context);
     frame->View().CloseAllDialogs();
-    PumpEvents();
+    Pump();
   }
 
   void RunAll(const std::string& sample) {
@@ -386,17 +385,15 @@ class EveryDialogTest : public CProgramTest {
                               FrameMessage::FlowManning}) {
       platform::ScopedMessageBoxHook hook;
       Controller().SendFrameMessage(page, 0);
-      PumpEvents();
+      Pump();
       if (auto* dlg = program_test::FindTopLevel<CDialogMeshSetBase>()) {
         if (dlg->m_polyOff->IsShown()) {
-          wxCommandEvent on(wxEVT_BUTTON, dlg->m_polyOff->GetId());
-          on.SetEventObject(dlg->m_polyOff);
-          dlg->m_polyOff->GetEventHandler()->ProcessEvent(on);
-          PumpEvents();
+          wx_testing::Press(dlg->m_polyOff);
+          Pump();
           // The face panel covers none of the editor's controls (it may lie
           // over the cells of a sheet, which scroll).
           if (dlg->m_panel->IsShown()) {
-            program_test::Shot(nullptr, ("layout_face_panel_" + sample).c_str());
+            wx_testing::Shot(nullptr, ("layout_face_panel_" + sample).c_str());
             const wxRect panel = dlg->m_panel->GetScreenRect();
             std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
               for (wxWindow* c : parent->GetChildren()) {
@@ -417,7 +414,7 @@ class EveryDialogTest : public CProgramTest {
       }
       CheckShownWindows(sample);
       frame->View().CloseAllDialogs();
-      PumpEvents();
+      Pump();
     }
     // The trigger-graph window leaves the middle of the 3D view free, and
     // its texts lie clear of its graphs, with seismic coefficients and with
@@ -431,7 +428,7 @@ class EveryDialogTest : public CProgramTest {
       condition.quakeCase = rain == 0 ? 1 : 0;
       condition.rainCase = rain;
       Controller().ExecuteCommand(cmd::kTriggerGraph);
-      PumpEvents();
+      Pump();
       const wxRect view = frame->View().GetScreenRect();
       const wxPoint middle(view.x + view.width / 2, view.y + view.height / 2);
       for (wxWindow* w : wxTopLevelWindows)
@@ -441,12 +438,12 @@ class EveryDialogTest : public CProgramTest {
       if (graphs == nullptr) {
         findings.push_back(sample + " the trigger-graph window did not open");
       } else {
-        program_test::Shot(graphs, ("layout_trigger_graph_" + sample + "_" + std::to_string(rain)).c_str());
+        wx_testing::Shot(graphs, ("layout_trigger_graph_" + sample + "_" + std::to_string(rain)).c_str());
         for (const std::string& f : CheckTriggerGraph(graphs))
           findings.push_back(sample + " [Monitor value] " + (rain != 0 ? "rain: " : "quake: ") + f);
       }
       frame->View().CloseAllDialogs();
-      PumpEvents();
+      Pump();
       condition = kept;
     }
     // The panes beside the view.
@@ -464,17 +461,17 @@ class EveryDialogTest : public CProgramTest {
     } host;
     const auto modeless = [&](wxDialog* d) {
       d->Show();
-      PumpEvents();
+      Pump();
       Check(d, "direct");
       d->Destroy();
-      PumpEvents();
+      Pump();
     };
     modeless(new CDialogManningMesh(frame, Doc(), host));
     modeless(new CDialogSoilParamMesh(frame, Doc(), host));
     modeless(new CDialogUnstableSoil(frame, Doc(), host));
     const auto modal = [&](wxDialog& d) {
       wxTheApp->CallAfter([&] {
-        PumpEvents();
+        Pump();
         Check(&d, "direct");
         d.EndModal(wxID_CANCEL);
       });
@@ -506,10 +503,10 @@ class EveryDialogTest : public CProgramTest {
       modal(d);
     }
     frame->View().OpenEllipseSectionDialog();
-    PumpEvents();
+    Pump();
     CheckShownWindows("direct");
     frame->View().CloseAllDialogs();
-    PumpEvents();
+    Pump();
   }
 
   void TearDown() override {
