@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/pump.h"
 #include "platform/test_temp_dir.h"
 #include "platform/wx/wx_platform.h"
 #include "tsunami/tsunami_movement.h"
@@ -39,6 +40,7 @@
 #include "view/wx/message_window.h"
 #include "view/wx/orbeck_view.h"
 #include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 #include "view/test_tools.h"
 
 namespace {
@@ -433,12 +435,8 @@ TEST_F(ViewGl, MessageWindowTakesAFloodOfLinesAndCloses) {
   CDialogShowText* dialog = dialogOf();
   ASSERT_NE(dialog, nullptr);
   const int lines = 200000;
-  const auto start = std::chrono::steady_clock::now();
   for (int k = 0; k < lines; ++k)
     w.view->AddMessageText("     " + std::to_string(k) + "    /  200000  i-size:   77  j-size:   47");
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 3.0) << seconds << " s for " << lines << " lines";
   const int kept = static_cast<int>(CMessageLog::kDefaultCapacity);
   ASSERT_EQ(dialog->GetLineCount(), kept + 1);
   EXPECT_NE(dialog->GetLineText(0, 1).find(std::to_string(lines - kept)), std::string::npos)
@@ -479,6 +477,51 @@ TEST_F(ViewGl, MessageWindowTakesAFloodOfLinesAndCloses) {
   dialogOf()->Close();
   Pump();
   EXPECT_EQ(w.view->GetMessageWindow(), nullptr);
+}
+
+// What a flood of lines costs does not depend on their number: with the
+// clock standing still, 200,000 lines bring the list up to date and let
+// waiting messages through once (at the first line); the list shows what
+// arrived when a quarter of a second has passed, and messages get through
+// again after 40 ms. The history keeps the newest lines.
+TEST_F(ViewGl, MessageWindowShowsAFloodOfLinesAFewTimesASecond) {
+  COrbeckDoc doc;
+  MakeTerrain(doc, 11, 10.0);
+  ViewWindow w(doc);
+  struct CountingPump : platform::MessagePump {
+    void PumpPending() override { ++pumps; }
+    int pumps = 0;
+  } pump;
+  platform::MessagePump* const installed = platform::SetMessagePump(&pump);
+  using namespace std::chrono_literals;
+  CMessageLog::Clock::time_point now = CMessageLog::Clock::time_point{} + 1h;
+  MessageWindowSetup setup{"Tsunami Simulation running...", "tidemill", 1, 1};
+  auto* dialog = new CDialogShowText(w.frame, doc, *w.view, setup, [&] { return now; });
+  dialog->Show();
+
+  const int lines = 200000;
+  for (int k = 0; k < lines; ++k)
+    dialog->AddLine("     " + std::to_string(k) + "    /  200000  i-size:   77  j-size:   47");
+  const int kept = static_cast<int>(CMessageLog::kDefaultCapacity);
+  EXPECT_EQ(dialog->GetLineCount(), kept + 1);  // the note on the dropped lines, then the kept
+  EXPECT_EQ(dialog->GetShownLineCount(), 1);    // shown once, at the first line
+  EXPECT_EQ(pump.pumps, 1);
+  EXPECT_EQ(dialog->GetTimeText(), "Time 0:00:00.0");
+
+  now += 249ms;
+  dialog->AddLine("not yet");
+  EXPECT_EQ(dialog->GetShownLineCount(), 1);
+  EXPECT_EQ(pump.pumps, 2);
+  now += 1ms;
+  dialog->AddLine("shown");
+  EXPECT_EQ(dialog->GetShownLineCount(), kept + 1);
+  EXPECT_EQ(dialog->GetLineText(kept, 1), "shown");
+  EXPECT_EQ(dialog->GetTimeText(), "Time 0:00:00.2");
+  EXPECT_EQ(pump.pumps, 2);  // 1 ms after the last one
+
+  platform::SetMessagePump(installed);
+  dialog->Destroy();
+  Pump();
 }
 
 // Runs the landslide engine of the document on the view.
@@ -536,8 +579,9 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 300; ++x) text += IsWhite(At(image, x, y)) ? 0 : 1;
   EXPECT_GT(text, 200);
-  wxImage(image.width, image.height, const_cast<unsigned char*>(image.pixels.data()), true)
-      .SaveFile("view_moving_mass.png", wxBITMAP_TYPE_PNG);
+  wx_testing::SaveShot(
+      wxImage(image.width, image.height, const_cast<unsigned char*>(image.pixels.data()), true),
+      "view_moving_mass");
 
   // Spheres by class for the picture of the report.
   o.massDisplayMode = 0;
@@ -547,16 +591,10 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   // The next frames, drawn from the kept lists, are the same picture.
   EXPECT_EQ(w.Image().pixels, spheres.pixels);
   EXPECT_EQ(w.Image().pixels, spheres.pixels);
-  wxImage(spheres.width, spheres.height, const_cast<unsigned char*>(spheres.pixels.data()), true)
-      .SaveFile("view_spheres.png", wxBITMAP_TYPE_PNG);
-  if (const char* hold = std::getenv("MORVANE_VIEW_HOLD_SECONDS")) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < until) {
-      w.view->Refresh();
-      Pump();
-      wxMilliSleep(50);
-    }
-  }
+  wx_testing::SaveShot(
+      wxImage(spheres.width, spheres.height, const_cast<unsigned char*>(spheres.pixels.data()), true),
+      "view_spheres");
+  wx_testing::Shot(w.frame, "view_spheres_window");
 }
 
 // The frame counts an AVI file states: the main header's total, the video
