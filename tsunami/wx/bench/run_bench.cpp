@@ -21,13 +21,12 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include "conditions/system_data.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
+#include "platform/wx/testing/wx_start.h"
 #include "platform/wx/wx_platform.h"
 #include "shell/command_ids.h"
 #include "shell/wx/main_frame.h"
@@ -117,16 +116,5 @@ int Measure(int steps, const char* keep) {
 int main(int argc, char** argv) {
   const int steps = argc > 1 ? std::atoi(argv[1]) : 0;
   const char* keep = argc > 2 ? argv[2] : nullptr;
-  int wxArgc = 1;
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(wxArgc, argv)) {
-    std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  const int result = Measure(steps, keep);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
+  return wx_testing::RunWithWx(1, argv, [&] { return Measure(steps, keep); });
 }

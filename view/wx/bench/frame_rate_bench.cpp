@@ -17,10 +17,9 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include "document/orbeck_doc.h"
+#include "platform/wx/testing/wx_start.h"
 #include "platform/wx/wx_platform.h"
 #include "view/wx/orbeck_view.h"
 #include "view/wx/view_test_case.h"
@@ -100,20 +99,10 @@ int Measure() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int wxArgc = 1;
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(wxArgc, argv)) {
-    std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  platform::InstallWxPlatformServices();
-  InitViewGraphics(1, argv);
-  const int result = Measure();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  (void)argc;
-  return result;
+int main(int, char** argv) {
+  return wx_testing::RunWithWx(1, argv, [&] {
+    platform::InstallWxPlatformServices();
+    InitViewGraphics(1, argv);
+    return Measure();
+  });
 }
