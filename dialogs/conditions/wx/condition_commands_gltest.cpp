@@ -312,8 +312,7 @@ TEST_F(ConditionCommands, TablesStoreGoodRowsAndListFaultyOnes) {
       std::vector<std::string> lines;
       c.open(*this, [&](CTableDialogBase& d) {
         Cells(c.sheet(d), c.bad);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        d.GetEventHandler()->ProcessEvent(ok);
+        wx_testing::Press(&d, wxID_OK);
         stayed = d.IsModal();
         wx_testing::Shot(&d, (std::string("table_") + c.name).c_str());
         for (unsigned k = 0; k < d.List()->GetCount(); ++k)
@@ -347,8 +346,7 @@ TEST_F(ConditionCommands, TablesStoreGoodRowsAndListFaultyOnes) {
       bool closed = false;
       c.open(*this, [&](CTableDialogBase& d) {
         Cells(c.sheet(d), c.good);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        d.GetEventHandler()->ProcessEvent(ok);
+        wx_testing::Press(&d, wxID_OK);
         closed = !d.IsModal();
       }, true);
       EXPECT_TRUE(closed);
@@ -494,8 +492,7 @@ TEST_F(ConditionCommands, GraphButtonOfTheConditionsRunsAModalGraphOfTheWorkingC
           graphParent = g.GetParent();
           shownRainCase = g.Model().m_data.calcCondition.rainCase;
           shownMode = g.Model().m_nOpenMode;
-          wxCommandEvent close(wxEVT_BUTTON, wxID_OK);
-          g.GetEventHandler()->ProcessEvent(close);
+          wx_testing::Press(&g, wxID_OK);
           graphEnded = !g.IsModal();
         },
         &graphSeen);
