@@ -1,7 +1,6 @@
 // The real stage panels inside the work-flow pane: what they show after
 // initialisation, what a click sends, and enabling through the pane.
-// With MORVANE_HOLD_MS set, the window stays up that long (for a look or
-// a screenshot of the panes).
+// With MORVANE_SHOT_DIR set, a picture of the panes is written there.
 #include <cstdlib>
 #include <utility>
 #include <vector>

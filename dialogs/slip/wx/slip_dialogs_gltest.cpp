@@ -1,6 +1,6 @@
 // The slip-surface dialogs on a display (xvfb-run): a tilted ground with a
 // mesh, each dialog opened, edited, closed with OK, and the case checked.
-// Pictures of the charts are written to $MORVANE_SLIP_SHOTS when set.
+// Pictures of the charts are written to $MORVANE_SHOT_DIR when set.
 #include <gtest/gtest.h>
 
 #include <array>
