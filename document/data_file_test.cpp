@@ -22,20 +22,35 @@ namespace fs = std::filesystem;
 // The largest single allocation of the program since the last reset. A
 // reader keeps what it reads (and what it builds per node) in buffers of
 // that size, so what a call costs for a claimed size shows here, whatever
-// the speed of the machine.
+// the speed of the machine. Every form of new and delete that the program
+// (or a sanitizer) may provide is replaced, so that each block is given and
+// taken back by the same pair.
 namespace {
 std::atomic<std::size_t> g_largestAllocation{0};
-}  // namespace
 
-void* operator new(std::size_t size) {
+void* CountedAllocation(std::size_t size) noexcept {
   std::size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
   while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
   }
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  return std::malloc(size != 0 ? size : 1);
+}
+
+void* CountedAllocationOrThrow(std::size_t size) {
+  if (void* p = CountedAllocation(size)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
