@@ -14,6 +14,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "conditions/test_fixtures.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
@@ -178,14 +179,8 @@ TEST(CalcConditionBlock, GraphPeriodFollowsTheActiveCase) {
 
 class ConfigFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("morvane-config-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  std::filesystem::path m_dir;
+  platform::testing_support::TempDir m_scratch{"config"};
+  const std::filesystem::path m_dir = m_scratch.path();
 };
 
 TEST_F(ConfigFile, WritesVersionAndBlockAndReadsItBack) {

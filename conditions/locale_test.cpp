@@ -15,6 +15,7 @@
 #include "model/time_history.h"
 #include "core/numeric.h"
 #include "platform/files.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
@@ -29,22 +30,18 @@ class CommaLocale : public ::testing::Test {
       std::setlocale(LC_ALL, "C");
       GTEST_SKIP() << "de_DE.UTF-8 is not available to std::locale";
     }
-    m_dir = std::filesystem::temp_directory_path() /
-            ("morvane-locale-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_dir);
   }
   void TearDown() override {
     if (m_switched) std::locale::global(m_previous);
     std::setlocale(LC_ALL, "C");
-    if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
   }
   std::string Read(const std::filesystem::path& p) {
     const auto bytes = platform::ReadWholeFile(p);
     return std::string(bytes.begin(), bytes.end());
   }
 
-  std::filesystem::path m_dir;
+  platform::testing_support::TempDir m_scratch{"locale"};
+  const std::filesystem::path m_dir = m_scratch.path();
 
  private:
   std::locale m_previous;

@@ -12,18 +12,12 @@
 #include "platform/archive.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("morvane-settings-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
 
   std::string ReadBytes(const std::filesystem::path& p) {
     const auto b = platform::ReadWholeFile(p);
@@ -37,7 +31,8 @@ class TempDir : public ::testing::Test {
     WriteBytes(p, platform::cp932::FromUtf8(utf8));
   }
 
-  std::filesystem::path m_dir;
+  platform::testing_support::TempDir m_scratch{"settings"};
+  const std::filesystem::path m_dir = m_scratch.path();
 };
 
 // ------------------------------------------------------------- the tree

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/user_dirs.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -53,23 +54,9 @@ TEST(TrimWhiteSpace, RemovesSingleByteBlanksOnly) {
 
 class TempDir : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "core_files_XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(templ.data()));
-    m_root = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    // Restore permissions changed by a test so that the tree can go.
-    for (auto it = fs::recursive_directory_iterator(m_root, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      if (it->is_directory() && !it->is_symlink())
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(m_root, ec);
-  }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
-  fs::path m_root;
+  platform::testing_support::TempDir m_scratch{"core_files"};
+  const fs::path m_root = m_scratch.path();
 };
 
 using FileExistsTest = TempDir;

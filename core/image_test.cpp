@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -110,19 +111,14 @@ Bytes MakeJpeg(const RgbImage& img) {
 
 class ImageFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "core_image_XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(templ.data()));
-    m_dir = templ;
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
   fs::path Write(const std::string& name, const Bytes& bytes) {
     const fs::path p = m_dir / name;
     platform::WriteFileAtomically(p, std::span<const std::uint8_t>(bytes));
     return p;
   }
   static Bytes Read(const fs::path& p) { return platform::ReadWholeFile(p); }
-  fs::path m_dir;
+  platform::testing_support::TempDir m_scratch{"image"};
+  const fs::path m_dir = m_scratch.path();
 };
 
 TEST(DecodeBmp, EveryLayoutGivesTheSamePixels) {

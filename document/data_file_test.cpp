@@ -2,21 +2,70 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "document/data_file.h"
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "document/test_folders.h"
+#include "platform/test_bytes_read.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
+// The largest single allocation of the program since the last reset. A
+// reader keeps what it reads (and what it builds per node) in buffers of
+// that size, so what a call costs for a claimed size shows here, whatever
+// the speed of the machine. Every form of new and delete that the program
+// (or a sanitizer) may provide is replaced, so that each block is given and
+// taken back by the same pair.
 namespace {
+std::atomic<std::size_t> g_largestAllocation{0};
+
+void* CountedAllocation(std::size_t size) noexcept {
+  std::size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
+  while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
+  }
+  return std::malloc(size != 0 ? size : 1);
+}
+
+void* CountedAllocationOrThrow(std::size_t size) {
+  if (void* p = CountedAllocation(size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+// The largest allocation made while `run` runs.
+template <class Run>
+std::size_t LargestAllocation(Run run) {
+  g_largestAllocation = 0;
+  run();
+  return g_largestAllocation.load();
+}
+
+// Far below what the claimed sizes below would take, far above what the
+// small files themselves need.
+constexpr std::size_t kSmallAllocation = std::size_t(1) << 20;
+constexpr std::uint64_t kSmallRead = 64 << 10;
 
 fs::path Fixture(std::int32_t version) {
   const char* dir = std::getenv("MORVANE_TEST_DATA");
@@ -28,11 +77,13 @@ std::vector<std::uint8_t> ReadFixture(std::int32_t version) {
   return platform::ReadWholeFile(Fixture(version));
 }
 
-using doc_testing::TempDir;
+using platform::testing_support::BytesReadDuring;
+using platform::testing_support::TempDir;
 
 // A document whose working files go to a private folder.
 struct Doc {
-  Doc() { doc.m_strWorkFolder = TempDir("work").string(); }
+  Doc() { doc.m_strWorkFolder = work.path().string(); }
+  TempDir work{"work"};
   COrbeckDoc doc;
 };
 
@@ -203,7 +254,7 @@ TEST(DataFile, AbsurdCalculationAreaIsRejected) {
 }
 
 TEST(DataFile, VersionOutsideTheRangeIsRefusedWithItsOffset) {
-  const fs::path dir = TempDir("version");
+  const TempDir dir("version");
   struct Case {
     std::int32_t version;
     const char* line;
@@ -232,11 +283,9 @@ TEST(DataFile, VersionOutsideTheRangeIsRefusedWithItsOffset) {
 }
 
 TEST(DataFile, LoadTrimsThePathAndSetsTheCaseState) {
-  const fs::path dir = TempDir("load");
+  const TempDir dir("load");
   const fs::path file = dir / "case.svt";
   fs::copy_file(Fixture(20020161), file);
-  const fs::path stray = fs::path(TempDir("unused")) / "x";
-  (void)stray;
 
   Doc d;
   FakeHost host;
@@ -280,7 +329,7 @@ TEST(DataFile, OpenGoesThroughTheHostsDialog) {
   d.doc.SetHost(&host);
   EXPECT_EQ(d.doc.OpenTsunamiFile(), 0);  // cancelled
   EXPECT_EQ(host.request.defaultExtension, ".svt");
-  const fs::path dir = TempDir("open");
+  const TempDir dir("open");
   fs::copy_file(Fixture(20020153), dir / "x.svt");
   host.answer = dir / "x.svt";
   platform::ScopedMessageBoxHook hook;
@@ -289,7 +338,7 @@ TEST(DataFile, OpenGoesThroughTheHostsDialog) {
   // The next dialog starts in the loaded file's folder.
   host.answer.reset();
   d.doc.OpenTsunamiFile();
-  EXPECT_EQ(host.request.initialFolder, dir);
+  EXPECT_EQ(host.request.initialFolder, dir.path());
 }
 
 TEST(DataFile, LoadOfAMissingFileSaysSo) {
@@ -301,7 +350,7 @@ TEST(DataFile, LoadOfAMissingFileSaysSo) {
 }
 
 TEST(DataFile, OnlyRegularFilesWithAKnownVersionAreRead) {
-  const fs::path dir = TempDir("not_regular");
+  const TempDir dir("not_regular");
   ASSERT_EQ(::mkfifo((dir / "x.svt").c_str(), 0600), 0);
   // A sparse file far beyond the limit with a good version, and one of the
   // same size that is not a case at all.
@@ -311,13 +360,14 @@ TEST(DataFile, OnlyRegularFilesWithAKnownVersionAreRead) {
   platform::WriteFileAtomically(dir / "other.svt", std::string_view("\x7f" "ELF"));
   fs::resize_file(dir / "other.svt", std::uintmax_t(3) << 30);
   for (const fs::path& path :
-       {dir / "x.svt", fs::path("/dev/zero"), dir / "huge.svt", dir / "other.svt", dir}) {
+       {dir / "x.svt", fs::path("/dev/zero"), dir / "huge.svt", dir / "other.svt", dir.path()}) {
     SCOPED_TRACE(path.string());
     Doc d;
     platform::ScopedMessageBoxHook hook;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(d.doc.LoadDocumentFile(path.string()), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Refused without reading it: at most its head (and the counter's own
+    // file) is read.
+    EXPECT_LT(BytesReadDuring([&] { EXPECT_EQ(d.doc.LoadDocumentFile(path.string()), 0); }),
+              kSmallRead);
     ASSERT_EQ(hook.Shown().size(), 1u);
   }
   {
@@ -330,7 +380,7 @@ TEST(DataFile, OnlyRegularFilesWithAKnownVersionAreRead) {
 }
 
 TEST(DataFile, SaveChoosesTheFormatAndClearsModifiedOnlyOnSuccess) {
-  const fs::path dir = TempDir("save");
+  const TempDir dir("save");
   Doc d;
   FakeHost host;
   d.doc.SetHost(&host);
@@ -378,7 +428,7 @@ TEST(DataFile, SaveChoosesTheFormatAndClearsModifiedOnlyOnSuccess) {
 }
 
 TEST(DataFile, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
-  const fs::path dir = TempDir("failsave");
+  const TempDir dir("failsave");
   Doc d;
   d.doc.ReadCase(ReadFixture(20020161));
   d.doc.SetModified();
@@ -441,9 +491,7 @@ TEST(DataFile, AHugeAreaWithoutItsMeshOpensAtOnce) {
       }
       ASSERT_LT(bytes.size(), 10000u);
       Doc d;
-      const auto start = std::chrono::steady_clock::now();
-      d.doc.ReadCase(bytes);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+      EXPECT_LT(LargestAllocation([&] { d.doc.ReadCase(bytes); }), kSmallAllocation);
       // Opened as it claims, without node arrays for a mesh it does not hold.
       EXPECT_EQ(d.doc.m_Property.calcArea.nx, c.nx);
       EXPECT_EQ(d.doc.m_Property.planeRangePolygon.GetCount(), polygon.GetCount());
@@ -451,12 +499,12 @@ TEST(DataFile, AHugeAreaWithoutItsMeshOpensAtOnce) {
       EXPECT_FALSE(d.doc.m_Property.HasMeshValues(0));
 
       // The whole open command, from the file.
-      const fs::path file = TempDir("huge_area") / "huge.svt";
+      const TempDir folder("huge_area");
+      const fs::path file = folder / "huge.svt";
       platform::WriteFileAtomically(file, bytes);
       Doc opened;
-      const auto openStart = std::chrono::steady_clock::now();
-      EXPECT_EQ(opened.doc.LoadDocumentFile(file.string()), 1);
-      EXPECT_LT(std::chrono::steady_clock::now() - openStart, std::chrono::milliseconds(500));
+      EXPECT_LT(LargestAllocation([&] { EXPECT_EQ(opened.doc.LoadDocumentFile(file.string()), 1); }),
+                kSmallAllocation);
 
       // Saving it writes what it holds, not what its area claims, and
       // what is written opens as the same case.

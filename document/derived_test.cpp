@@ -7,19 +7,21 @@
 #include "document/field_draw_dialog_data.h"
 #include "document/file_path_parts.h"
 #include "document/orbeck_doc.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
 // A 3 x 3 area, pitch 10 m, with its three main surfaces.
 struct Small : ::testing::Test {
   Small() {
-    doc.m_strWorkFolder = (std::filesystem::temp_directory_path() / ("morvane_work_" + std::to_string(::getpid()))).string();
+    doc.m_strWorkFolder = work.path().string();
     CDataCalcArea a;
     a.nx = a.ny = 3;
     a.dx = a.dy = 10.0;
     a.UpdateMaximum();
     doc.m_Property.calcArea = a;
   }
+  platform::testing_support::TempDir work{"work"};
   COrbeckDoc doc;
 };
 

@@ -7,16 +7,17 @@
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "document/test_folders.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using doc_testing::TempDir;
+using platform::testing_support::TempDir;
 
 struct DocFixture : ::testing::Test {
-  DocFixture() { doc.m_strWorkFolder = TempDir("work").string(); }
+  DocFixture() { doc.m_strWorkFolder = work.path().string(); }
+  TempDir work{"work"};
   COrbeckDoc doc;
 };
 
@@ -201,7 +202,7 @@ TEST_F(DocFixture, ResampleFieldsKeepsClassCodesAndClearsCutAndFill) {
 // --- Text data ------------------------------------------------------------------
 
 TEST_F(DocFixture, TextDataLayouts) {
-  const fs::path dir = TempDir("text");
+  const TempDir dir("text");
   CField& f = doc.GetField(0);
   const double pt[] = {1.5, -2.0, 7.25};
   f.SetControlPoints(pt, 1);

@@ -12,7 +12,7 @@
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "document/test_folders.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +23,7 @@ fs::path Fixture(const char* name) {
   return fs::path(dir != nullptr ? dir : MORVANE_DOCUMENT_DIR) / "testdata" / name;
 }
 
-using doc_testing::TempDir;
+using platform::testing_support::TempDir;
 
 double ReadDouble(const std::vector<std::uint8_t>& b, std::size_t at) {
   double v = 0.0;
@@ -32,8 +32,8 @@ double ReadDouble(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 struct Exchange : ::testing::Test {
-  Exchange() : dir(TempDir("x")) { doc.m_strWorkFolder = (dir / "work").string(); }
-  fs::path dir;
+  Exchange() { doc.m_strWorkFolder = (dir / "work").string(); }
+  TempDir dir{"exchange"};
   COrbeckDoc doc;
 };
 

@@ -9,13 +9,13 @@
 #include "ff/array2.h"
 #include "ff/file.h"
 #include "platform/message_box.h"
-#include "document/test_folders.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using doc_testing::TempDir;
+using platform::testing_support::TempDir;
 
 template <typename T>
 void Put(std::string& out, T v) {
@@ -63,10 +63,10 @@ ReadResult Read(const fs::path& path) {
 }
 
 struct GridFixture : ::testing::Test {
-  GridFixture() : dir(TempDir("t")) {
+  GridFixture() {
     doc.m_strWorkFolder = (dir / "work").string();
   }
-  fs::path dir;
+  TempDir dir{"grid"};
   COrbeckDoc doc;
 };
 

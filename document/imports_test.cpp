@@ -6,16 +6,16 @@
 
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
-#include "document/test_folders.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using doc_testing::TempDir;
+using platform::testing_support::TempDir;
 
 struct Imports : ::testing::Test {
-  Imports() : dir(TempDir("i")) {
+  Imports() {
     doc.m_strWorkFolder = (dir / "work").string();
     CDataCalcArea a;
     a.nx = 3;
@@ -28,7 +28,7 @@ struct Imports : ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
   }
-  fs::path dir;
+  TempDir dir{"imports"};
   COrbeckDoc doc;
 };
 

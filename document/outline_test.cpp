@@ -6,6 +6,7 @@
 #include <set>
 
 #include "document/orbeck_doc.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // rows count from the south edge.
 struct Outline : ::testing::Test {
   Outline() {
-    doc.m_strWorkFolder = (std::filesystem::temp_directory_path() / ("morvane_work_" + std::to_string(::getpid()))).string();
+    doc.m_strWorkFolder = work.path().string();
     CDataCalcArea a;
     a.xmin = 100.0;
     a.ymin = 200.0;
@@ -43,6 +44,7 @@ struct Outline : ::testing::Test {
     }
     return std::fabs(sum) / 2.0;
   }
+  platform::testing_support::TempDir work{"work"};
   COrbeckDoc doc;
 };
 

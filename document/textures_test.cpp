@@ -8,6 +8,7 @@
 #include "document/orbeck_doc.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,6 @@ namespace {
 
 struct Textures : ::testing::Test {
   Textures() {
-    dir = fs::temp_directory_path() / ("morvane_tex_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "work");
     doc.m_strWorkFolder = (dir / "work").string();
     RgbImage image;
@@ -24,7 +23,7 @@ struct Textures : ::testing::Test {
     image.pixels.assign(12, 90);
     platform::WriteFileAtomically(dir / "photo.bmp", EncodeBmp24(image));
   }
-  fs::path dir;
+  platform::testing_support::TempDir dir{"textures"};
   COrbeckDoc doc;
 };
 

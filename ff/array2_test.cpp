@@ -1,4 +1,5 @@
 #include "ff/array2.h"
+#include "platform/test_temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@ namespace {
 
 class Array2ReadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_path = std::filesystem::temp_directory_path() /
-             ("ff_array2_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override { std::filesystem::remove(m_path); }
 
   void Write(std::int32_t columns, std::int32_t rows, const std::vector<float>& values) {
     std::ofstream out(m_path, std::ios::binary);
@@ -28,7 +23,8 @@ class Array2ReadTest : public ::testing::Test {
               static_cast<std::streamsize>(values.size() * 4));
   }
 
-  std::filesystem::path m_path;
+  platform::testing_support::TempDir m_dir{"ff_array2"};
+  const std::filesystem::path m_path = m_dir / "array.bin";
 };
 
 TEST_F(Array2ReadTest, ValuesRowAfterRowColumnsFastest) {

@@ -2,6 +2,8 @@
 // of testdata/ (written by testdata/make_fixtures.py, whose docstring gives
 // their content).
 #include "loader/qld_loader.h"
+#include "platform/test_bytes_read.h"
+#include "platform/test_temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -247,8 +249,7 @@ TEST(QldLoaderRefusal, TruncatedFilesAreRefusedAtEveryCut) {
   std::ifstream in(full, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 1000u);
-  const fs::path dir = fs::temp_directory_path() / ("qld_loader_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("qld_loader");
   const fs::path cut = dir / "cut.qdt";
   for (std::size_t keep = 4; keep < bytes.size(); keep += 97) {
     SCOPED_TRACE(keep);
@@ -266,15 +267,13 @@ TEST(QldLoaderRefusal, TruncatedFilesAreRefusedAtEveryCut) {
     QLD_ContourColor(&c1, &c2);
     EXPECT_EQ(c1, 0x00FF6000u);
   }
-  fs::remove_all(dir);
 }
 
 // Only regular files are read, and only up to a size no real model comes
 // near: a device that never ends, a FIFO with no writer, a folder and a
 // huge file are refused at once and leave the earlier model.
 TEST(QldLoaderRefusal, OnlyRegularFilesOfASaneSizeAreRead) {
-  const fs::path dir = fs::temp_directory_path() / ("qld_loader_special_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("qld_loader_special");
   const fs::path fifo = dir / "fifo.qdt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // A real model followed by a gigabyte of (sparse) zeros: it would load.
@@ -286,7 +285,9 @@ TEST(QldLoaderRefusal, OnlyRegularFilesOfASaneSizeAreRead) {
                                  huge.string()}) {
     SCOPED_TRACE(path);
     ASSERT_EQ(Load(VersionFixture(20040169)).result, 1);
-    const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t before = platform::testing_support::BytesReadSoFar();
+    // The wait is only a safety net: a reader stuck on the FIFO is told as
+    // a failure instead of holding the tests up.
     auto pending = std::async(std::launch::async, [&] { return Load(path); });
     if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
       // A reader stuck on the FIFO: give it a writer that closes at once.
@@ -295,12 +296,12 @@ TEST(QldLoaderRefusal, OnlyRegularFilesOfASaneSizeAreRead) {
       ADD_FAILURE() << "the load did not return";
     }
     const LoadOutcome out = pending.get();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Refused without reading it (the counter's own file is a few hundred bytes).
+    EXPECT_LT(platform::testing_support::BytesReadSoFar() - before, 64u << 10);
     EXPECT_EQ(out.result, 0);
     EXPECT_THAT(out.messages, testing::HasSubstr("Can't Read File."));
     EXPECT_EQ(QLD_GetHeightGeo(2, 3), 123.0);
   }
-  fs::remove_all(dir);
 }
 
 TEST(QldLoaderIndexes, OutOfRangeRequestsGetFixedAnswers) {

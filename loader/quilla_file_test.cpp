@@ -11,14 +11,14 @@
 #include <string>
 
 #include "platform/archive.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(QuillaFile, ReadsRegularFilesUpToTheLimit) {
-  const fs::path dir = fs::temp_directory_path() / ("quilla_file_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("quilla_file");
   const fs::path file = dir / "model.qdt";
   const std::string bytes(100, 'q');
   std::ofstream(file, std::ios::binary) << bytes;
@@ -38,7 +38,6 @@ TEST(QuillaFile, ReadsRegularFilesUpToTheLimit) {
   EXPECT_GE(loader::kMaxQuillaFileBytes, std::uintmax_t(512) << 20);
   fs::resize_file(file, loader::kMaxQuillaFileBytes + 1);
   EXPECT_THROW(loader::ReadQuillaFile(file), platform::FileError);
-  fs::remove_all(dir);
 }
 
 // The file is read into one buffer of its size, never copied into a larger
@@ -48,8 +47,7 @@ TEST(QuillaFile, FileIsHeldOnceWhileItIsRead) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer reserves address space of its own";
 #endif
-  const fs::path dir = fs::temp_directory_path() / ("quilla_file_once_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("quilla_file_once");
   const fs::path file = dir / "large.qdt";
   constexpr std::uintmax_t kSize = std::uintmax_t(128) << 20;
   std::ofstream(file, std::ios::binary).close();
@@ -72,7 +70,6 @@ TEST(QuillaFile, FileIsHeldOnceWhileItIsRead) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  fs::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read needed more than one copy of the file";
 }

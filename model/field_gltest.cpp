@@ -17,6 +17,7 @@
 #include "model/test_fixtures.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST_F(GlTest, PlanViewDrawsTheSurfaceInTheCentre) {
 }
 
 TEST_F(GlTest, TextureIsDrapedWithItsBottomRowInTheSouth) {
-  const std::filesystem::path bmp =
-      std::filesystem::temp_directory_path() / "model_gltest_texture.bmp";
+  const platform::testing_support::TempDir dir("model_texture");
+  const std::filesystem::path bmp = dir / "texture.bmp";
   RgbImage img;  // rows from the top: red, green over blue, white
   img.width = 2;
   img.height = 2;
@@ -116,7 +117,6 @@ TEST_F(GlTest, TextureIsDrapedWithItsBottomRowInTheSouth) {
   t.Reset(0);  // releasing the image deletes the texture name
   EXPECT_FALSE(glIsTexture(name));
   EXPECT_EQ(t.GetTextureName(), CTextureInformation::kNoTexture);
-  std::filesystem::remove(bmp);
 }
 
 TEST_F(GlTest, ControlPointsLandWhereTheTransformPutsThem) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/test_temp_dir.h"
 
 namespace platform {
 namespace {
@@ -170,8 +171,7 @@ TEST(Archive, ModeMismatchIsALogicError) {
 }
 
 TEST(Archive, FileRoundTrip) {
-  const auto dir = std::filesystem::temp_directory_path() / ("archive_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_support::TempDir dir("archive");
   const auto file = dir / "case.dat";
   Archive out;
   out << std::int32_t{20020161} << std::string("条件");
@@ -184,7 +184,6 @@ TEST(Archive, FileRoundTrip) {
   EXPECT_EQ(s, "条件");
   EXPECT_THROW(Archive::LoadFromFile(dir / "missing.dat"), FileError);
   EXPECT_THROW(out.SaveToFile(dir / "no-such-folder" / "x.dat"), FileError);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

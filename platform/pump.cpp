@@ -19,8 +19,7 @@ thread_local bool g_running = false;
 constexpr int kMaxIdleWaitMs = 100;
 
 void IdleWait(int timeoutMs) {
-  const int ms = std::clamp(timeoutMs, 1, kMaxIdleWaitMs);
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  std::this_thread::sleep_for(std::chrono::milliseconds(IdleWaitMs(timeoutMs, kMaxIdleWaitMs)));
 }
 
 class RunningGuard {
@@ -36,6 +35,8 @@ class RunningGuard {
 };
 
 }  // namespace
+
+int IdleWaitMs(int timeoutMs, int longestMs) { return std::clamp(timeoutMs, 1, std::max(1, longestMs)); }
 
 MessagePump* SetMessagePump(MessagePump* pump) { return g_pump.exchange(pump); }
 

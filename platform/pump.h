@@ -36,4 +36,8 @@ void PumpPendingMessages();
 // waiting in a loop does not spin.
 void WaitForMessages(int timeoutMs);
 
+// How long a wait that cannot be woken by an event sleeps for a timeout:
+// the timeout, at least 1 ms (it never spins) and at most `longestMs`.
+int IdleWaitMs(int timeoutMs, int longestMs);
+
 }  // namespace platform

@@ -33,14 +33,19 @@ class ThrowingPump : public MessagePump {
 TEST(Pump, NothingInstalled) {
   ASSERT_EQ(GetMessagePump(), nullptr);
   PumpPendingMessages();  // nothing happens
-  const auto start = std::chrono::steady_clock::now();
-  WaitForMessages(20);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 15);  // it waits rather than spins
-  const auto start2 = std::chrono::steady_clock::now();
-  WaitForMessages(60000);  // capped
-  EXPECT_LT(std::chrono::steady_clock::now() - start2, std::chrono::seconds(2));
+  WaitForMessages(1);     // sleeps, nothing else
+}
+
+// A wait that no event can end sleeps for its timeout, never less than a
+// millisecond (a caller waiting in a loop does not spin) and never longer
+// than the cap (a long timeout does not freeze the caller).
+TEST(Pump, IdleWaitsAreBoundedOnBothSides) {
+  const struct {
+    int timeout, longest, slept;
+  } cases[] = {{20, 100, 20}, {60000, 100, 100}, {0, 100, 1}, {-5, 100, 1}, {100, 100, 100},
+               {5000, 15, 15}, {7, 15, 7}, {3, 0, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IdleWaitMs(c.timeout, c.longest), c.slept) << c.timeout << " " << c.longest;
 }
 
 TEST(Pump, InstalledPumpRunsWithReentryGuard) {

@@ -1,29 +1,46 @@
-// A fresh folder for one test, removed at the end (tests only).
+// Scratch folders for tests, with and without a display: a fresh folder
+// only this user can enter (mode 0700), under the temporary folder
+// ($TMPDIR, else /tmp), removed with everything in it when the object goes.
+// The one way tests make scratch folders.
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace platform::testing_support {
 
 class TempDir {
  public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("morvane_platform_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
+  // `label` goes into the folder's name, to tell the folders of a test apart.
+  explicit TempDir(const std::string& label = "test") {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("morvane-" + label + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a scratch folder from " + pattern);
+    m_path = pattern;
   }
   ~TempDir() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    // Folders a test made unreadable or unwritable are opened up again, so
+    // that everything goes.
+    for (auto it = fs::recursive_directory_iterator(m_path, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code entry;
+      if (it->is_directory(entry) && !it->is_symlink(entry))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, entry);
+    }
+    fs::remove_all(m_path, ec);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
   const std::filesystem::path& path() const { return m_path; }
   std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 

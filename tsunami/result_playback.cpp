@@ -237,7 +237,9 @@ std::int32_t PlayTsunamiResults(const TsunamiPlaybackRequest& rq, ITsunamiPlayba
     nextStep += interval;
     while (tsunami.pause != 0 && tsunami.stop == 0) host.Wait(50);
     if (tsunami.stop != 0) break;
-    if (!ReadTsunamiLevels(folder / TsunamiSnapshotName(step), mesh, !maxima)) {
+    const bool read = ReadTsunamiLevels(folder / TsunamiSnapshotName(step), mesh, !maxima);
+    host.SnapshotLookedUp(step, read);
+    if (!read) {
       if (!existing) existing = ListSnapshotSteps(folder);
       auto it = existing->upper_bound(step);
       while (it != existing->end() && (*it - s.firstStep) % interval != 0) ++it;

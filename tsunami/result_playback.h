@@ -22,6 +22,11 @@ class ITsunamiPlaybackHost : public ISlidePlaybackHost {
   virtual void Wait(int ms);
   virtual void PumpMessages();
   virtual void RefreshPanes() {}
+  // Each snapshot file the playback looks for, and whether it was read.
+  virtual void SnapshotLookedUp(std::int32_t step, bool read) {
+    (void)step;
+    (void)read;
+  }
 };
 
 struct TsunamiPlaybackRequest {

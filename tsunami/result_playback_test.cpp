@@ -112,6 +112,7 @@ struct Player : ITsunamiPlaybackHost {
     if (onWait) onWait();
   }
   void PumpMessages() override { ++pumps; }
+  void SnapshotLookedUp(std::int32_t step, bool) override { lookedUp.push_back(step); }
 
   CTsunamiMovement& tsunami;
   COrbeckProperty* property = nullptr;
@@ -120,6 +121,7 @@ struct Player : ITsunamiPlaybackHost {
   std::function<void()> onWait;
   int waits = 0;
   int pumps = 0;
+  std::vector<std::int32_t> lookedUp;
 };
 
 // A mode-2 result folder of a 3 x 4 area with snapshots of the given steps.
@@ -355,11 +357,11 @@ TEST_F(Results, ARunStoppedEarlyEndsAtItsLastSnapshot) {
   for (int step : {0, 1, 2}) WriteSnapshot(step, 1.0);
   tsunami.settings.outputInterval = 1;
   tsunami.settings.lastStep = 20000000;
-  const auto start = std::chrono::steady_clock::now();
   platform::ScopedMessageBoxHook boxes;
   EXPECT_EQ(Play(), 3);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(ShownSteps(), (std::vector<std::int32_t>{0, 1, 2}));
+  // The first missing snapshot is the last file looked for.
+  EXPECT_EQ(player.lookedUp, (std::vector<std::int32_t>{0, 1, 2, 3}));
   EXPECT_TRUE(boxes.Shown().empty());
 }
 

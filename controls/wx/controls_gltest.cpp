@@ -113,11 +113,7 @@ TEST_F(ControlsTest, ConfirmOfADialogChecksEveryNumericFieldAgain) {
   auto* ok = new wxButton(&dlg, wxID_OK, "OK", wxPoint(10, 150));
   int confirmed = 0;
   dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++confirmed; }, wxID_OK);
-  const auto click = [ok] {
-    wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
-    e.SetEventObject(ok);
-    ok->GetEventHandler()->ProcessEvent(e);
-  };
+  const auto click = [ok] { wx_testing::Press(ok); };
   platform::ScopedMessageBoxHook boxes;
   dlg.Show();
   Pump();

@@ -9,6 +9,7 @@
 
 #include "core/wx/color_controls.h"
 #include "core/wx/ui_helpers_wx.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ class ColorControls : public testing::Test {
       m_box->SetColorButton(i, m_buttons[i]);
     }
     m_frame->Show();
-    wxYield();
+    wx_testing::Pump();
   }
   void TearDown() override {
     m_frame->Destroy();
-    wxYield();
+    wx_testing::Pump();
   }
 
   // Paints the box into a bitmap of its size and returns the pixels.
@@ -73,7 +74,7 @@ TEST_F(ColorControls, ChoosingAColourOnAButtonUpdatesItsBox) {
   EXPECT_EQ(MakeColorRef(10, 20, 30), m_buttons[0]->color);
   EXPECT_EQ(MakeColorRef(10, 20, 30), m_box->GetStopColor(0));
   ExpectPixel(PaintBox(), 3, 0, 10, 20, 30);
-  wxYield();  // the repaint requests are served without trouble
+  wx_testing::Pump();  // the repaint requests are served without trouble
 }
 
 TEST_F(ColorControls, StopCountsAndIndices) {
@@ -123,7 +124,7 @@ TEST_F(ColorControls, ButtonSwatchesFillAccordingToStyleAndState) {
 
 TEST_F(ColorControls, DestroyingAButtonUntiesItFromTheBox) {
   m_buttons[1]->Destroy();
-  wxYield();
+  wx_testing::Pump();
   EXPECT_EQ(nullptr, m_box->GetStopButton(1));
   m_box->TakeButtonColors();  // must not touch the destroyed button
 }
@@ -134,7 +135,7 @@ TEST_F(ColorControls, ButtonsOutliveTheirBoxAndMoveBetweenBoxes) {
   EXPECT_EQ(other, m_buttons[0]->box);
   EXPECT_EQ(nullptr, m_box->GetStopButton(0));
   m_box->Destroy();
-  wxYield();
+  wx_testing::Pump();
   for (int i = 1; i < 9; ++i) EXPECT_EQ(nullptr, m_buttons[i]->box);
   m_buttons[1]->TakeChosenColor(MakeColorRef(5, 5, 5));  // no box to update any more
   m_buttons[0]->TakeChosenColor(MakeColorRef(7, 7, 7));
@@ -149,7 +150,7 @@ TEST(GetWindowDouble, ReadsAnEditBox) {
   EXPECT_EQ(-0.25, GetWindowDouble(edit));
   EXPECT_EQ(0.0, GetWindowDouble(nullptr));
   frame->Destroy();
-  wxYield();
+  wx_testing::Pump();
 }
 
 }  // namespace

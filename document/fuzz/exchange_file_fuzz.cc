@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/data_file.h"
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "document/orbeck_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "document/orbeck_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

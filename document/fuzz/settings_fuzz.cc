@@ -6,7 +6,7 @@
 
 #include "conditions/system_data.h"
 #include "conditions/xml_node.h"
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::QuietMessageBoxes();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "document/orbeck_doc.h"
 #include "document/text3d_reader.h"
 

@@ -5,6 +5,7 @@
 #include <wx/init.h>
 
 #include "document/wx/field_draw_dialog.h"
+#include "platform/wx/testing/pump.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(FieldDrawDialog, ShowsAndReadsBackTheData) {
   EXPECT_EQ(data.outputSetting.massDisplayMode, 0);
   EXPECT_EQ(data.outputSetting.classThresholds[3], 0.0);
   dialog->Destroy();
-  wxYield();
+  wx_testing::Pump();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "engine/slide_movement.h"
 #include "engine/slide_playback.h"
 #include "engine/test_support.h"

@@ -20,8 +20,7 @@ void WxMessagePump::PumpPending() {
 }
 
 void WxMessagePump::WaitAndPump(int timeoutMs) {
-  const int ms = std::clamp(timeoutMs, 1, kMaxSleepMs);
-  wxMilliSleep(static_cast<unsigned long>(ms));
+  wxMilliSleep(static_cast<unsigned long>(IdleWaitMs(timeoutMs, kMaxSleepMs)));
   PumpPending();
 }
 

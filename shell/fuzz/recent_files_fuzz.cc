@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "shell/recent_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -33,26 +33,7 @@
 namespace {
 
 using program_test::FindTopLevel;
-void Pump() { program_test::PumpEvents(); }
-
 using platform::MsgResult;
-
-void PressOk(wxDialog* dialog) {
-  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-  ok.SetEventObject(dialog);
-  dialog->GetEventHandler()->ProcessEvent(ok);
-}
-
-wxImage Shot(wxWindow* window) {
-  wxClientDC client(window);
-  const wxSize size = window->GetClientSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-  }
-  return bitmap.ConvertToImage();
-}
 
 class DisplayCommandsTest : public CProgramTest {};
 
@@ -83,23 +64,24 @@ TEST_F(DisplayCommandsTest, TriggerGraphOpensInTheViewSlotAndDrawsTheCase) {
   EXPECT_EQ(window->Model().m_nOpenMode, 1);
   window->SetSize(440, 660);
   window->Raise();
-  Pump();
-  wxMilliSleep(100);
-  Pump();
-
-  const wxImage image = Shot(window);
-  if (const char* dir = std::getenv("MORVANE_SHOT_DIR"))
-    image.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / "trigger_window.png").string()),
-                   wxBITMAP_TYPE_PNG);
+  // The window on the screen, once its curves are painted.
   const auto& m = window->Model();
-  int blue = 0;
-  for (int y = m.m_kPlot[0].top; y <= m.m_kPlot[0].bottom && y < image.GetHeight(); ++y)
-    for (int x = m.m_kPlot[0].left; x <= m.m_kPlot[0].right && x < image.GetWidth(); ++x)
-      blue += image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 255;
-  EXPECT_GT(blue, m.m_kPlot[0].Width());
+  const auto blueOf = [&](const wxImage& image) {
+    int blue = 0;
+    for (int y = m.m_kPlot[0].top; y <= m.m_kPlot[0].bottom && y < image.GetHeight(); ++y)
+      for (int x = m.m_kPlot[0].left; x <= m.m_kPlot[0].right && x < image.GetWidth(); ++x)
+        blue += image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 255;
+    return blue;
+  };
+  wxImage image;
+  EXPECT_TRUE(wx_testing::PumpUntil([&] {
+    image = wx_testing::GrabWindow(window);
+    return blueOf(image) > m.m_kPlot[0].Width();
+  })) << blueOf(image);
+  wx_testing::SaveShot(image, "trigger_window");
 
   // Close hides it; the view keeps it and shows it again with new copies.
-  PressOk(window);
+  wx_testing::Press(window, wxID_OK);
   Pump();
   EXPECT_FALSE(slot->IsEditorVisible());
   c.kx = 0.8;
@@ -167,7 +149,7 @@ TEST_F(DisplayCommandsTest, TerrainDisplaySettingsOkStoresAndCancelKeeps) {
       model.gridStep = "7";
       model.exaggeration = "2.55";
       dialog->ShowModel(model);
-      PressOk(dialog);
+      wx_testing::Press(dialog, wxID_OK);
     }
   });
   ASSERT_TRUE(Controller().ExecuteCommand(cmd::kFieldDrawSetting));

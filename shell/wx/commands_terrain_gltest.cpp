@@ -42,7 +42,7 @@
 namespace {
 
 using program_test::FindTopLevel;
-using program_test::Shot;
+using wx_testing::Shot;
 using program_test::WhenShown;
 
 using platform::MsgResult;
@@ -235,9 +235,7 @@ TEST_F(TerrainCommandsTest, RegionEditorWritesTheListOnOk) {
       dlg->m_model.Click(Point2D(a.xmin + fx * (a.xmax - a.xmin), a.ymin + fy * (a.ymax - a.ymin)), false, true);
     dlg->m_plan->RefreshOverlay();
     Shot(dlg, "cmd_region_editor");
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(dlg);
-    dlg->GetEventHandler()->ProcessEvent(ok);
+    wx_testing::Press(dlg, wxID_OK);
   });
   const int before = Doc().m_Property.polyAreas.GetCount();
   ASSERT_TRUE(Controller().ExecuteCommand(cmd::kPolygonAreaEdit));
@@ -258,9 +256,7 @@ TEST_F(TerrainCommandsTest, PlaneRangeCancelRestoresAndOkStores) {
   WhenShown<CDialogPlaneArea>([&](CDialogPlaneArea* dlg) {
     clickSquare(dlg);
     EXPECT_EQ(Doc().m_Property.planeRangePolygon.GetCount(), opening.GetCount() + 4);
-    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-    cancel.SetEventObject(dlg);
-    dlg->GetEventHandler()->ProcessEvent(cancel);
+    wx_testing::Press(dlg, wxID_CANCEL);
   });
   ASSERT_TRUE(Controller().ExecuteCommand(cmd::kPlaneRange));
   EXPECT_EQ(Doc().m_Property.planeRangePolygon.GetCount(), opening.GetCount());
@@ -272,9 +268,7 @@ TEST_F(TerrainCommandsTest, PlaneRangeCancelRestoresAndOkStores) {
     dlg->m_cursor = Point2D(Doc().m_Property.calcArea.xmin, Doc().m_Property.calcArea.ymin);
     dlg->m_plan->RefreshOverlay();
     Shot(dlg, "cmd_plane_range");
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(dlg);
-    dlg->GetEventHandler()->ProcessEvent(ok);
+    wx_testing::Press(dlg, wxID_OK);
   });
   ASSERT_TRUE(Controller().ExecuteCommand(cmd::kPlaneRange));
   EXPECT_EQ(Doc().m_Property.planeRangePolygon.GetCount(), 4);

@@ -245,21 +245,8 @@ TEST_F(MainFrameTest, LandslideRunThroughTheStartCommandMovesTheProgressBar) {
   EXPECT_GT(*std::max_element(positions.begin(), positions.end()), 0);
 
   // A screenshot of the window: the right size and not blank. Other test
-  // programs share the display, so the window is raised and given a few
-  // chances to paint before it is read.
-  const auto capture = [&] {
-    frame->Raise();
-    frame->Refresh();
-    Pump();
-    wxClientDC client(frame);
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size);
-    {
-      wxMemoryDC memory(shot);
-      memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
-    return shot.ConvertToImage();
-  };
+  // programs share the display, so the window is raised and read again
+  // until it has painted.
   const auto colourCount = [](const wxImage& image) {
     std::set<unsigned long> colours;
     for (int y = 0; y < image.GetHeight(); y += 7)
@@ -268,15 +255,15 @@ TEST_F(MainFrameTest, LandslideRunThroughTheStartCommandMovesTheProgressBar) {
                        image.GetBlue(x, y));
     return colours.size();
   };
-  wxImage image = capture();
-  for (int attempt = 0; attempt < 30 && colourCount(image) <= 20; ++attempt) {
-    wxMilliSleep(100);
-    image = capture();
-  }
+  wxImage image;
+  EXPECT_TRUE(wx_testing::PumpUntil([&] {
+    image = wx_testing::GrabWindow(frame);
+    return colourCount(image) > 20;
+  }));
   EXPECT_GT(image.GetWidth(), 800);
   EXPECT_GT(image.GetHeight(), 500);
   EXPECT_GT(colourCount(image), 20u);
-  image.SaveFile("main_frame_shot.png", wxBITMAP_TYPE_PNG);
+  wx_testing::SaveShot(image, "main_frame");
 }
 
 TEST_F(MainFrameTest, StopFromTheToolbarEndsTheRunEarly) {

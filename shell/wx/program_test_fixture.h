@@ -5,27 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
-#include <wx/image.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "conditions/system_data.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 #include "platform/wx/wx_platform.h"
 #include "shell/wx/main_frame.h"
 #include "shell/wx/orbeck_app.h"
+
+using wx_testing::Pump;
 
 class CProgramTest : public ::testing::Test {
  protected:
@@ -51,9 +50,6 @@ class CProgramTest : public ::testing::Test {
     session.reset();
     activator.reset();
   }
-  static void Pump() {
-    for (int k = 0; k < 5; ++k) wxYield();
-  }
   COrbeckDoc& Doc() { return session->Document(); }
   CMainFrameController& Controller() { return frame->Controller(); }
 
@@ -66,10 +62,6 @@ class CProgramTest : public ::testing::Test {
 // Helpers for display tests that drive the program's windows.
 namespace program_test {
 
-inline void PumpEvents() {
-  for (int k = 0; k < 8; ++k) wxYield();
-}
-
 // The shown top-level window of type T, if any.
 template <typename T>
 T* FindTopLevel() {
@@ -79,14 +71,16 @@ T* FindTopLevel() {
 }
 
 // Runs `fn` with the dialog of type T once it is shown (inside its modal
-// loop), trying for about three seconds.
+// loop): each look that does not find it looks again after the events that
+// are waiting. `giveUp` only ends the looking for a dialog that never comes.
 template <typename T, typename F>
-void WhenShown(F fn, int tries = 300) {
-  wxTheApp->CallAfter([fn, tries] {
+void WhenShown(F fn, std::chrono::steady_clock::time_point giveUp =
+                         std::chrono::steady_clock::now() + std::chrono::seconds(60)) {
+  wxTheApp->CallAfter([fn, giveUp] {
     if (auto* d = FindTopLevel<T>()) return fn(d);
-    if (tries <= 0) return;
-    wxMilliSleep(10);
-    WhenShown<T>(fn, tries - 1);
+    if (std::chrono::steady_clock::now() > giveUp) return;
+    if (!wxTheApp->Pending()) wxMilliSleep(2);  // the window system's turn
+    WhenShown<T>(fn, giveUp);
   });
 }
 
@@ -108,31 +102,6 @@ inline void PressKey(int key) {
   typed.m_keyCode = key;
   typed.SetEventObject(focus);
   focus->GetEventHandler()->ProcessEvent(typed);
-}
-
-// With MORVANE_SHOT_DIR set: the window (or, for nullptr, the whole
-// screen) saved there as <name>.png, to look at.
-inline void Shot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("MORVANE_SHOT_DIR");
-  if (dir == nullptr) return;
-  wxInitAllImageHandlers();
-  PumpEvents();
-  wxMilliSleep(100);
-  PumpEvents();
-  wxBitmap bitmap;
-  {
-    std::unique_ptr<wxDC> source;
-    if (window != nullptr)
-      source = std::make_unique<wxClientDC>(window);
-    else
-      source = std::make_unique<wxScreenDC>();
-    const wxSize size = window != nullptr ? window->GetClientSize() : source->GetSize();
-    bitmap = wxBitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, source.get(), 0, 0);
-  }
-  bitmap.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / (std::string(name) + ".png")).string()),
-                  wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace program_test

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/subprocess.h"
+#include "platform/test_temp_dir.h"
 #include "solver/fio/fio.h"
 
 namespace {
@@ -25,17 +26,6 @@ namespace fs = std::filesystem;
 
 class GfortranTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("fio_gfortran_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
 
   // Compiles and runs the program; returns the lines it wrote to out.txt.
   // Skips the test when gfortran cannot be started.
@@ -66,7 +56,8 @@ class GfortranTest : public ::testing::Test {
     return true;
   }
 
-  fs::path m_dir;
+  platform::testing_support::TempDir m_scratch{"fio_gfortran"};
+  const fs::path m_dir = m_scratch.path();
 };
 
 #define RUN_FORTRAN_OR_SKIP(src, lines)                                   \

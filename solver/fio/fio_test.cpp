@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/test_temp_dir.h"
 #include "solver/fio/fio.h"
 
 namespace {
@@ -18,24 +19,14 @@ namespace fs = std::filesystem;
 
 class FioFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("fio_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
   std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path m_dir;
+  platform::testing_support::TempDir m_scratch{"fio"};
+  const fs::path m_dir = m_scratch.path();
 };
 
 TEST_F(FioFileTest, ReaderAcceptsCrLfAndAMissingLastLineEnd) {

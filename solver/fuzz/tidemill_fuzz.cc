@@ -34,7 +34,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "solver/input/grid_reader.h"
 #include "solver/input/initial_file.h"
 #include "solver/input/input_files.h"

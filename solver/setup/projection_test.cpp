@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/number_format.h"
+#include "platform/test_temp_dir.h"
 #include "solver/state/run_params.h"
 
 extern char** environ;
@@ -28,9 +29,9 @@ namespace {
 // started or fails.
 std::optional<std::string> RunCaptured(const std::vector<std::string>& argv,
                                        const std::string& input) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const auto in = dir / ("tidemill_cs2cs_in_" + std::to_string(getpid()));
-  const auto out = dir / ("tidemill_cs2cs_out_" + std::to_string(getpid()));
+  const platform::testing_support::TempDir dir("cs2cs");
+  const auto in = dir / "in.txt";
+  const auto out = dir / "out.txt";
   std::ofstream(in) << input;
 
   posix_spawn_file_actions_t actions;
@@ -54,8 +55,6 @@ std::optional<std::string> RunCaptured(const std::vector<std::string>& argv,
       result = s.str();
     }
   }
-  std::filesystem::remove(in);
-  std::filesystem::remove(out);
   return result;
 }
 

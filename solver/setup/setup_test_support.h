@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/test_temp_dir.h"
 #include "solver/fio/fio.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/layer.h"
@@ -19,38 +20,21 @@
 namespace tidemill::testing {
 
 // A scratch folder removed at the end of the test.
-class ScratchFolder {
+class ScratchFolder : public platform::testing_support::TempDir {
  public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    m_path = std::filesystem::temp_directory_path() / ("tidemill_" + name);
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  const std::filesystem::path& path() const { return m_path; }
+  ScratchFolder() : TempDir("tidemill") {}
   // The folder as a folder text of the control files ("/tmp/x/").
-  std::string text() const { return m_path.string() + "/"; }
+  std::string text() const { return path().string() + "/"; }
 
   void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(m_path / name, std::ios::binary) << content;
+    std::ofstream(path() / name, std::ios::binary) << content;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(m_path / name, std::ios::binary);
+    std::ifstream in(path() / name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-
- private:
-  std::filesystem::path m_path;
 };
 
 // Fresh run parameters with the constants and the usual limits, and a log

@@ -69,11 +69,6 @@ class BackgroundImage : public CProgramTest {
     Pump();
     return seen;
   }
-  static void PressOk(CDialogTextureSetting& dialog) {
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    dialog.OnOk(ok);
-  }
-
   platform::testing_support::TempDir dir;
 };
 
@@ -93,7 +88,7 @@ TEST_F(BackgroundImage, ChosenImageLandsOnTheTerrainSurfaces) {
       ASSERT_TRUE(dialog.SelectImageFile(file.string(), image.name));
       dialog.Sheet().SetText(1, 3, "768");  // C at three quarters of the width
       dialog.Model().CornerCellChanged(dialog.Sheet(), 1, 3);
-      PressOk(dialog);
+      wx_testing::Press(&dialog, wxID_OK);
     })) << image.name;
     EXPECT_TRUE(Doc().IsModified()) << image.name;
     for (int surface : {0, 1, 3}) {
@@ -132,7 +127,7 @@ TEST_F(BackgroundImage, AcceptedImageShowsOnTheTerrainInTheView) {
   Write(file, EncodeBmp24(Picture(250, 5, 250)));
   ASSERT_TRUE(RunDialog([&](CDialogTextureSetting& dialog) {
     ASSERT_TRUE(dialog.SelectImageFile(file.string(), "magenta.bmp"));
-    PressOk(dialog);
+    wx_testing::Press(&dialog, wxID_OK);
   }));
   Pump();
   const auto after = magentaPixels();
@@ -144,7 +139,7 @@ TEST_F(BackgroundImage, CancelLeavesBitmapsAndCaseAsTheyWere) {
   Write(first, EncodeBmp24(Picture(0, 200, 0)));
   ASSERT_TRUE(RunDialog([&](CDialogTextureSetting& dialog) {
     ASSERT_TRUE(dialog.SelectImageFile(first.string(), "first.bmp"));
-    PressOk(dialog);
+    wx_testing::Press(&dialog, wxID_OK);
   }));
   Doc().SetModified(false);
   const auto texture = FileBytes(Doc().m_strTexturePath);
@@ -170,7 +165,7 @@ TEST_F(BackgroundImage, CancelLeavesBitmapsAndCaseAsTheyWere) {
   ASSERT_TRUE(RunDialog([&](CDialogTextureSetting& dialog) {
     dialog.Sheet().SetText(2, 2, "");
     dialog.Model().CornerCellChanged(dialog.Sheet(), 2, 2);
-    PressOk(dialog);
+    wx_testing::Press(&dialog, wxID_OK);
     EXPECT_TRUE(dialog.IsModal());
   }));
   EXPECT_FALSE(Doc().IsModified());

@@ -66,11 +66,7 @@ class FileDialogAnswer : public wxModalDialogHook {
     const wxString path = wxString::FromUTF8(m_path.string());
     files->SetPath(path);
     // The native chooser takes the path over on its next turns of the loop.
-    for (int k = 0; k < 200 && files->GetPath() != path; ++k) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    if (files->GetPath() != path) {
+    if (!wx_testing::PumpUntil([&] { return files->GetPath() == path; })) {
       ADD_FAILURE() << "the file dialog did not take " << m_path;
       return wxID_CANCEL;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conditions/calc_area.h"
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "model/quake_wave.h"
 #include "model/time_history.h"
 #include "tsunami/result_reader.h"

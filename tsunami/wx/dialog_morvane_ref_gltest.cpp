@@ -17,6 +17,8 @@
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
+#include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 #include "tsunami/landslide_case.h"
 #include "tsunami/landslide_conversion.h"
 #include "tsunami/wx/dialog_morvane_ref.h"
@@ -41,7 +43,7 @@ TEST(DialogMorvaneRef, OkOnTheSampleStoresThePlacementAndTheGridsAppear) {
 
   auto* dialog = new CDialogMorvaneRef(nullptr, doc);
   dialog->Show();
-  for (int k = 0; k < 20; ++k) wxTheApp->Yield(true);
+  wx_testing::Pump();
   CMorvaneRefModel& m = dialog->Model();
   EXPECT_TRUE(m.placementEnabled);
   EXPECT_EQ(m.placeX, 700.0);
@@ -61,17 +63,9 @@ TEST(DialogMorvaneRef, OkOnTheSampleStoresThePlacementAndTheGridsAppear) {
     }
   EXPECT_GT(black, 100);
   EXPECT_GT(coloured, image.GetWidth() * image.GetHeight() / 2);
-  // A picture of the whole dialog for a look.
-  {
-    const wxSize size = dialog->GetClientSize();
-    wxBitmap shot(size);
-    wxMemoryDC mem(shot);
-    wxClientDC client(dialog);
-    mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    shot.SaveFile("morvane_ref_dialog.png", wxBITMAP_TYPE_PNG);
-    map.SaveFile("morvane_ref_map.png", wxBITMAP_TYPE_PNG);
-  }
+  // Pictures of the whole dialog and of the map for a look.
+  wx_testing::Shot(dialog, "morvane_ref_dialog");
+  wx_testing::SaveShot(image, "morvane_ref_map");
 
   // OK, then what the landslide-result command does after it.
   dialog->AcceptPlacement();
@@ -100,7 +94,7 @@ TEST(DialogMorvaneRef, GuideButtonOpensTheGuideWindowOnTheInstalledPage) {
   COrbeckDoc doc;
   auto* dialog = new CDialogMorvaneRef(nullptr, doc);
   dialog->Show();
-  for (int k = 0; k < 5; ++k) wxTheApp->Yield(true);
+  wx_testing::Pump();
   for (int id : {1133, 1135, 1718, 1720}) {
     auto* button = dynamic_cast<CExpButton*>(dialog->FindWindow(id));
     ASSERT_NE(button, nullptr) << id;
@@ -121,9 +115,8 @@ TEST(DialogMorvaneRef, GuideButtonOpensTheGuideWindowOnTheInstalledPage) {
   } hook;
   hook.Register();
   platform::ScopedMessageBoxHook boxes;
-  wxCommandEvent click(wxEVT_BUTTON, 1718);
-  click.SetEventObject(dialog->FindWindow(1718));
-  dialog->FindWindow(1718)->GetEventHandler()->ProcessEvent(click);
+  ASSERT_NE(dialog->FindWindow(1718), nullptr);
+  wx_testing::Press(dialog->FindWindow(1718));
   hook.Unregister();
   EXPECT_EQ(hook.title, "地すべり領域の設定");
   EXPECT_EQ(hook.page.filename(), "SetMorvaneJ.htm");

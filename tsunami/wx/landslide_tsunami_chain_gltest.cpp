@@ -54,9 +54,7 @@ class LandslideTsunamiChain : public CProgramTest {
           placeX = d->Model().placeX;
           wxWindow* ok = d->FindWindow(wxID_OK);
           ASSERT_NE(ok, nullptr);
-          wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-          click.SetEventObject(ok);
-          ok->GetEventHandler()->ProcessEvent(click);
+          wx_testing::Press(ok);
           if (d->IsModal()) d->EndModal(wxID_CANCEL);  // never left waiting
         }
       });

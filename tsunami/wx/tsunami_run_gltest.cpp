@@ -4,12 +4,7 @@
 // stopped through Stop (run under xvfb-run).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -243,47 +238,5 @@ TEST_F(TsunamiRunTest, EveryRunsMessageWindowStopsItAndPauseHoldsIt) {
     ASSERT_NE(MessageWindow(), nullptr);
     EXPECT_EQ(MessageWindow()->GetStateText(), "津波シミュレーションを中止しました。");
     EXPECT_EQ(doc.m_Tsunami.pause, 0);
-  }
-}
-
-// The figures of a whole run of the fault sample through the program (run
-// by hand: --gtest_also_run_disabled_tests; MORVANE_MEASURE_STEPS sets the
-// number of steps, MORVANE_MEASURE_KEEP a folder that receives the solver's
-// input). Compare with tidemill alone on that input:
-// scripts/run-tidemill-sample.sh <folder>.
-TEST_F(TsunamiRunTest, DISABLED_MeasureTheFaultSampleThroughTheProgram) {
-  COrbeckDoc& doc = session->Document();
-  CDataTsunamiSetting& s = doc.m_Tsunami.settings;
-  if (const char* steps = std::getenv("MORVANE_MEASURE_STEPS")) {
-    const int n = std::atoi(steps);
-    s.calcTime = n * s.timeStep;
-    s.lastStep = n;
-    s.outputInterval = std::max(s.outputInterval, n / 40);
-  }
-  const auto rss = [](const char* key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind(key, 0) == 0) return line;
-    return std::string();
-  };
-  const std::string before = rss("VmRSS");
-  const auto start = std::chrono::steady_clock::now();
-  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
-  ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_NE(MessageWindow(), nullptr);
-  const auto lines = MessageWindow()->Log().TotalCount();
-  std::printf("run of %.0f s in %.0f s steps: %.2f s wall, %.0f steps/s, %llu lines\n"
-              "memory before: %s, after: %s, peak: %s\nfolder: %s\n",
-              s.calcTime, s.timeStep, seconds, s.calcTime / s.timeStep / seconds,
-              static_cast<unsigned long long>(lines), before.c_str(), rss("VmRSS").c_str(),
-              rss("VmHWM").c_str(), s.resultFolder.c_str());
-  EXPECT_EQ(MessageWindow()->GetStateText(), "津波シミュレーションが終了しました。");
-  // The solver's input, kept for the run of tidemill alone.
-  if (const char* keep = std::getenv("MORVANE_MEASURE_KEEP")) {
-    for (const char* sub : {"Cntrl", "Input"})
-      fs::copy(fs::path(s.resultFolder) / sub, fs::path(keep) / sub,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 }

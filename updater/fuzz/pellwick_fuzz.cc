@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/fuzz/fuzz_input_file.h"
+#include "platform/fuzz_input_file.h"
 #include "updater/settings.h"
 #include "updater/update_info.h"
 

@@ -8,8 +8,10 @@ log file: scheme, method, path, Authorization header (or "-").
 
 The query parameter "case" chooses the answer. Over HTTPS a request without
 the expected basic login gets 401 whatever the case. Two cases send only the
-first part of a body that promises more: "stalled" then stops sending and
-keeps the connection open for a while, "cut" closes the connection.
+first part of a body that promises more: "stalled" then stops sending for
+LATE seconds before it sends the rest, "cut" closes the connection. "slow"
+answers as "newer" after LATE seconds. LATE is far beyond any time-out the
+tests set, so a client that gets a whole answer from these did not time out.
 """
 import argparse
 import base64
@@ -22,6 +24,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
 LOCK = threading.Lock()
+LATE = 60
 
 
 def answer(**fields):
@@ -69,18 +72,21 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def send_partial(self, stall):
-        # A complete-looking version offer, then the rest never comes.
+        # A complete-looking version offer; the rest comes late or never.
         part = b'{"ver": "1.3", "url": "https://example.invalid/partial", "msg": "'
+        rest = b"a" * 998 + b'"}'
         self.send_response(200)
-        self.send_header("Content-Length", str(len(part) + 1000))
+        self.send_header("Content-Length", str(len(part) + len(rest)))
         self.send_header("Content-Type", "application/json")
         self.end_headers()
         try:
             self.wfile.write(part)
             self.wfile.flush()
             if stall:
-                time.sleep(10)
-        except (BrokenPipeError, ConnectionResetError):
+                time.sleep(LATE)
+                self.wfile.write(rest)
+                self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError, OSError):
             pass
         self.close_connection = True
 
@@ -96,7 +102,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send(302, b"<html>moved</html>", [("Location", "/check?case=newer")])
             return
         if case == "slow":
-            time.sleep(5)
+            time.sleep(LATE)
             case = "newer"
         if case in ("stalled", "cut"):
             self.send_partial(case == "stalled")

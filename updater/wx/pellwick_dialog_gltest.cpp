@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/wx/testing/pump.h"
 #include "platform/wx/wx_platform.h"
 #include "updater/settings.h"
 #include "updater/test_support.h"
@@ -19,6 +20,7 @@ using pellwick::CPellwickDlg;
 using pellwick::UpdateInfo;
 using pellwick::testing::ReadFile;
 using pellwick::testing::TempDir;
+using wx_testing::Press;
 
 std::string S(const wxString& s) { return std::string(s.utf8_str()); }
 
@@ -43,17 +45,10 @@ class PellwickDialog : public ::testing::Test {
   // the window has been painted.
   int RunModal(CPellwickDlg& dlg, std::function<void()> action) {
     dlg.CallAfter([&dlg, action] {
-      dlg.Update();
-      wxYield();
+      wx_testing::Pump();
       action();
     });
     return dlg.ShowModal();
-  }
-
-  static void Click(wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
   }
 
   static void LeftDown(wxWindow* window, wxPoint at) {
@@ -102,7 +97,7 @@ TEST_F(PellwickDialog, OkOpensTheDownloadPageAndSaves) {
   auto dlg = Make(true, false, false);
   const int result = RunModal(*dlg, [&] {
     EXPECT_FALSE(dlg->LabelRect().IsEmpty());
-    Click(dlg->OkButton());
+    Press(dlg->OkButton());
   });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_EQ(m_opened, std::vector<std::string>{m_url});
@@ -116,7 +111,7 @@ TEST_F(PellwickDialog, OkNeverHandsOtherAddressesToTheLauncher) {
     m_url = url;
     m_opened.clear();
     auto dlg = Make(true, false, false);
-    EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->OkButton()); }), wxID_OK);
+    EXPECT_EQ(RunModal(*dlg, [&] { Press(dlg->OkButton()); }), wxID_OK);
     EXPECT_TRUE(m_opened.empty());
     EXPECT_TRUE(std::filesystem::exists(m_ini));
   }
@@ -136,7 +131,7 @@ TEST_F(PellwickDialog, ClickingTheLabelTogglesTheBoxAndCancelSavesIt) {
     LeftDown(dlg.get(), centre);
     EXPECT_FALSE(dlg->CheckBox()->IsChecked());
     LeftDown(dlg.get(), centre);
-    Click(dlg->CancelButton());
+    Press(dlg->CancelButton());
   });
   EXPECT_EQ(result, wxID_CANCEL);
   EXPECT_TRUE(m_opened.empty());
@@ -184,7 +179,7 @@ TEST_F(PellwickDialog, UpToDateAndServerFailureHaveOneCloseButton) {
     EXPECT_TRUE(dlg->CancelButton()->IsShown());
     EXPECT_EQ(S(dlg->CancelButton()->GetLabel()), "閉じる");
     EXPECT_FALSE(dlg->CheckBox()->IsShown());
-    EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->CancelButton()); }), wxID_CANCEL);
+    EXPECT_EQ(RunModal(*dlg, [&] { Press(dlg->CancelButton()); }), wxID_CANCEL);
     // Closing the notice writes the setting as well.
     EXPECT_EQ(ReadFile(m_ini),
               "[property]\nnotify_ignore_version=\n[connection]\nca_file=/x/ca.pem\n");
@@ -203,7 +198,7 @@ TEST_F(PellwickDialog, CloseWindowSavesAndCancels) {
 TEST_F(PellwickDialog, UnwritableSettingsStillEndTheDialog) {
   m_ini = m_dir / "missing" / "Pellwick.ini";
   auto dlg = Make(true, false, false);
-  EXPECT_EQ(RunModal(*dlg, [&] { Click(dlg->OkButton()); }), wxID_OK);
+  EXPECT_EQ(RunModal(*dlg, [&] { Press(dlg->OkButton()); }), wxID_OK);
   EXPECT_EQ(m_opened.size(), 1u);
 }
 

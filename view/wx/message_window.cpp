@@ -1,5 +1,7 @@
 #include "view/wx/message_window.h"
 
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -39,12 +41,14 @@ class CMessageListCtrl : public wxListCtrl {
 };
 
 CDialogShowText::CDialogShowText(wxWindow* parent, COrbeckDoc& doc, COrbeckViewCore& view,
-                                 const MessageWindowSetup& setup)
+                                 const MessageWindowSetup& setup, Clock clock)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(setup.caption), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxRESIZE_BORDER | wxCLOSE_BOX | wxSYSTEM_MENU),
       m_doc(doc),
       m_view(view),
       m_setup(setup),
+      m_clock(std::move(clock)),
+      m_log(CMessageLog::kDefaultCapacity, m_clock()),
       m_refresh(this) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   m_list = new CMessageListCtrl(this, m_log, FromDIP(wxSize(460, 220)));
@@ -75,7 +79,7 @@ CDialogShowText::CDialogShowText(wxWindow* parent, COrbeckDoc& doc, COrbeckViewC
 }
 
 void CDialogShowText::AddLine(const std::string& text) {
-  const auto now = CMessageLog::Clock::now();
+  const auto now = m_clock();
   m_log.Add(text, now);
   if (m_log.IsShowDue(now, kShowInterval)) ShowPendingLines();
   if (now - m_lastPump < kPumpInterval) return;
@@ -85,7 +89,7 @@ void CDialogShowText::AddLine(const std::string& text) {
 }
 
 void CDialogShowText::ShowPendingLines() {
-  const auto now = CMessageLog::Clock::now();
+  const auto now = m_clock();
   m_log.MarkShown(now);
   const long rows = static_cast<long>(m_log.RowCount());
   m_list->SetItemCount(rows);

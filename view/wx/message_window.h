@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include <wx/dialog.h>
@@ -21,8 +22,11 @@ class CMessageListCtrl;
 
 class CDialogShowText : public wxDialog {
  public:
+  // `clock` tells the time that stamps the lines and paces the list (the
+  // steady clock unless a test steps it).
+  using Clock = std::function<CMessageLog::Clock::time_point()>;
   CDialogShowText(wxWindow* parent, COrbeckDoc& doc, COrbeckViewCore& view,
-                  const MessageWindowSetup& setup);
+                  const MessageWindowSetup& setup, Clock clock = &CMessageLog::Clock::now);
 
   // Appends a row: the time since the window opened, then the text. The
   // list and the time label follow a few times a second; waiting messages
@@ -57,6 +61,7 @@ class CDialogShowText : public wxDialog {
   COrbeckViewCore& m_view;
   MessageWindowSetup m_setup;
   bool m_stopUsed = false;
+  Clock m_clock;
   CMessageLog m_log;
   CMessageLog::Clock::time_point m_lastPump{};
   wxTimer m_refresh;

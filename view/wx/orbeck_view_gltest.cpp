@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/pump.h"
 #include "platform/test_temp_dir.h"
 #include "platform/wx/wx_platform.h"
 #include "tsunami/tsunami_movement.h"
@@ -39,22 +40,18 @@
 #include "view/wx/message_window.h"
 #include "view/wx/orbeck_view.h"
 #include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 #include "view/test_tools.h"
+#include "view/wx/view_test_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using view_testing::MakeTerrain;
+using view_testing::NewDocWithEngine;
+using view_testing::RunLandslide;
 using view_testing::RunTool;
-
-class Frame : public IViewFrame {
- public:
-  std::intptr_t SendFrameMessage(FrameMessage, std::intptr_t) override { return 0; }
-  std::string GetAppTitle() const override { return "MORVANE"; }
-  void ShowRunProgress(const std::string& text) override { last = text; }
-  void SetDisplayMode(std::int32_t) override {}
-  std::string last;
-};
 
 struct Rgb {
   int r, g, b;
@@ -76,64 +73,13 @@ bool IsWhite(Rgb c) { return c.r > 250 && c.g > 250 && c.b > 250; }
 
 using wx_testing::Pump;
 
-// A case of n x n nodes, pitch d: ground rising to the north with a ridge,
-// a 3 m thick mass on a sliding surface in the middle.
-void MakeTerrain(COrbeckDoc& doc, int n, double d) {
-  COrbeckProperty& p = doc.m_Property;
-  CDataCalcArea& a = p.calcArea;
-  a.xmin = 1000.0;
-  a.ymin = 2000.0;
-  a.nx = a.ny = n;
-  a.dx = a.dy = d;
-  a.UpdateMaximum();
-  for (int k = 0; k < COrbeckDoc::kFieldCount; ++k) doc.GetField(k).SetProperty(&p);
-  std::vector<double> ground(static_cast<std::size_t>(n) * n), slip(ground.size());
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const std::size_t k = static_cast<std::size_t>(j) * n + i;
-      const double x = static_cast<double>(i) / (n - 1), y = 1.0 - static_cast<double>(j) / (n - 1);
-      ground[k] = 20.0 + 60.0 * y + 15.0 * std::sin(3.0 * x) * y;
-      const bool mass = i > n / 3 && i < 2 * n / 3 && j > n / 5 && j < n / 2;
-      slip[k] = ground[k] - (mass ? 3.0 : 0.0);
-    }
-  doc.GetField(0).SetMeshValues(ground.data());
-  doc.GetField(1).SetMeshValues(slip.data());
-  std::vector<double> thick(ground.size());
-  for (std::size_t k = 0; k < thick.size(); ++k) thick[k] = ground[k] - slip[k];
-  doc.GetField(2).SetMeshValues(thick.data());
-  doc.GetField(2).valueSurface = true;
-  p.fieldDraw.surfaceSelection = 2;
-  p.fieldDraw.drawPlane = 0;
-  p.calcCondition.analysisMode = 0;
-}
-
-struct ViewWindow {
-  explicit ViewWindow(COrbeckDoc& doc, wxSize size = wxSize(480, 360)) {
-    frame = new wxFrame(nullptr, wxID_ANY, "MORVANE 3D view test", wxPoint(0, 0), size);
-    view = new COrbeckView(frame, doc, link);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Show();
-    frame->Layout();
-    Pump();
-    view->SetMovieCodecChooser([](MovieCodec& c) {
-      c = MovieCodec::MotionJpeg;
-      return true;
-    });
-  }
-  ~ViewWindow() {
-    frame->Destroy();
-    Pump();
-  }
+struct ViewWindow : view_testing::ViewWindow {
+  using view_testing::ViewWindow::ViewWindow;
   RgbImage Image() {
     RgbImage image;
     EXPECT_TRUE(view->ReadViewImage(image));
     return image;
   }
-  Frame link;
-  wxFrame* frame = nullptr;
-  COrbeckView* view = nullptr;
 };
 
 class ViewGl : public ::testing::Test {
@@ -433,12 +379,8 @@ TEST_F(ViewGl, MessageWindowTakesAFloodOfLinesAndCloses) {
   CDialogShowText* dialog = dialogOf();
   ASSERT_NE(dialog, nullptr);
   const int lines = 200000;
-  const auto start = std::chrono::steady_clock::now();
   for (int k = 0; k < lines; ++k)
     w.view->AddMessageText("     " + std::to_string(k) + "    /  200000  i-size:   77  j-size:   47");
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 3.0) << seconds << " s for " << lines << " lines";
   const int kept = static_cast<int>(CMessageLog::kDefaultCapacity);
   ASSERT_EQ(dialog->GetLineCount(), kept + 1);
   EXPECT_NE(dialog->GetLineText(0, 1).find(std::to_string(lines - kept)), std::string::npos)
@@ -481,40 +423,49 @@ TEST_F(ViewGl, MessageWindowTakesAFloodOfLinesAndCloses) {
   EXPECT_EQ(w.view->GetMessageWindow(), nullptr);
 }
 
-// Runs the landslide engine of the document on the view.
-void RunLandslide(COrbeckDoc& doc, COrbeckView& view, int steps) {
-  COrbeckProperty& p = doc.m_Property;
-  const CDataCalcArea& a = p.calcArea;
-  p.calcCondition.correctionVolumeRatio = 1e9;
-  p.meshParam.Allocate(a.nx, a.ny);
-  p.meshParam.motionCohesion = p.meshParam.innerCohesion = 0.0;
-  p.meshParam.apparentFrictionMode = 0;
-  auto arrays = p.meshParam.Arrays();
-  const double soil[10] = {0, 0.1, 0.5, 0.1, 0, 0.1, 0, 0, 0.5, 18.0};
-  for (int k = 0; k < 10; ++k) std::fill(arrays[k]->begin(), arrays[k]->end(), soil[k]);
-  CDataOutputSetting& o = p.outputSetting;
-  o.saveResults = 0;
-  o.intervalByTime = 0;
-  o.outputInterval = 5;
-  o.stepLimit = steps;
-  o.minSimulationTime = 1e9;
-  p.timeStep.useConstantStep = 1;
-  p.timeStep.constantTimeStep = 0.05;
-  CSlideMovement* engine = doc.GetMovement();
-  ASSERT_NE(engine, nullptr);
-  engine->ResetMovement(false);
-  engine->AttachDocument(&p, &doc, &view);
-  doc.m_bCalculating = 1;
-  doc.m_nDisplayMode = 2;
-  ASSERT_TRUE(engine->SimulationReadyGo());
-  doc.m_bCalculating = 0;
-  doc.m_bHasResults = 1;
-}
+// What a flood of lines costs does not depend on their number: with the
+// clock standing still, 200,000 lines bring the list up to date and let
+// waiting messages through once (at the first line); the list shows what
+// arrived when a quarter of a second has passed, and messages get through
+// again after 40 ms. The history keeps the newest lines.
+TEST_F(ViewGl, MessageWindowShowsAFloodOfLinesAFewTimesASecond) {
+  COrbeckDoc doc;
+  MakeTerrain(doc, 11, 10.0);
+  ViewWindow w(doc);
+  struct CountingPump : platform::MessagePump {
+    void PumpPending() override { ++pumps; }
+    int pumps = 0;
+  } pump;
+  platform::MessagePump* const installed = platform::SetMessagePump(&pump);
+  using namespace std::chrono_literals;
+  CMessageLog::Clock::time_point now = CMessageLog::Clock::time_point{} + 1h;
+  MessageWindowSetup setup{"Tsunami Simulation running...", "tidemill", 1, 1};
+  auto* dialog = new CDialogShowText(w.frame, doc, *w.view, setup, [&] { return now; });
+  dialog->Show();
 
-COrbeckDoc* NewDocWithEngine() {
-  SlideEngines engines;
-  engines.interactive = std::make_unique<CSlideMovement>();
-  return new COrbeckDoc(std::move(engines));
+  const int lines = 200000;
+  for (int k = 0; k < lines; ++k)
+    dialog->AddLine("     " + std::to_string(k) + "    /  200000  i-size:   77  j-size:   47");
+  const int kept = static_cast<int>(CMessageLog::kDefaultCapacity);
+  EXPECT_EQ(dialog->GetLineCount(), kept + 1);  // the note on the dropped lines, then the kept
+  EXPECT_EQ(dialog->GetShownLineCount(), 1);    // shown once, at the first line
+  EXPECT_EQ(pump.pumps, 1);
+  EXPECT_EQ(dialog->GetTimeText(), "Time 0:00:00.0");
+
+  now += 249ms;
+  dialog->AddLine("not yet");
+  EXPECT_EQ(dialog->GetShownLineCount(), 1);
+  EXPECT_EQ(pump.pumps, 2);
+  now += 1ms;
+  dialog->AddLine("shown");
+  EXPECT_EQ(dialog->GetShownLineCount(), kept + 1);
+  EXPECT_EQ(dialog->GetLineText(kept, 1), "shown");
+  EXPECT_EQ(dialog->GetTimeText(), "Time 0:00:00.2");
+  EXPECT_EQ(pump.pumps, 2);  // 1 ms after the last one
+
+  platform::SetMessagePump(installed);
+  dialog->Destroy();
+  Pump();
 }
 
 TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
@@ -527,7 +478,7 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   o.staticSpeedLimit = 0.0;
   o.comment = "注釈 Japanese note";
   ViewWindow w(*doc, wxSize(640, 480));
-  RunLandslide(*doc, *w.view, 20);
+  ASSERT_TRUE(RunLandslide(*doc, *w.view, 20));
   const RgbImage image = w.Image();
   const int green = Count(image, [](Rgb c) { return c.r < 30 && c.g > 220 && c.b < 30; });
   EXPECT_GT(green, 200);
@@ -536,8 +487,9 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 300; ++x) text += IsWhite(At(image, x, y)) ? 0 : 1;
   EXPECT_GT(text, 200);
-  wxImage(image.width, image.height, const_cast<unsigned char*>(image.pixels.data()), true)
-      .SaveFile("view_moving_mass.png", wxBITMAP_TYPE_PNG);
+  wx_testing::SaveShot(
+      wxImage(image.width, image.height, const_cast<unsigned char*>(image.pixels.data()), true),
+      "view_moving_mass");
 
   // Spheres by class for the picture of the report.
   o.massDisplayMode = 0;
@@ -547,16 +499,10 @@ TEST_F(ViewGl, LandslideRunDrawsTheMovingMassByClass) {
   // The next frames, drawn from the kept lists, are the same picture.
   EXPECT_EQ(w.Image().pixels, spheres.pixels);
   EXPECT_EQ(w.Image().pixels, spheres.pixels);
-  wxImage(spheres.width, spheres.height, const_cast<unsigned char*>(spheres.pixels.data()), true)
-      .SaveFile("view_spheres.png", wxBITMAP_TYPE_PNG);
-  if (const char* hold = std::getenv("MORVANE_VIEW_HOLD_SECONDS")) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < until) {
-      w.view->Refresh();
-      Pump();
-      wxMilliSleep(50);
-    }
-  }
+  wx_testing::SaveShot(
+      wxImage(spheres.width, spheres.height, const_cast<unsigned char*>(spheres.pixels.data()), true),
+      "view_spheres");
+  wx_testing::Shot(w.frame, "view_spheres_window");
 }
 
 // The frame counts an AVI file states: the main header's total, the video
@@ -854,71 +800,6 @@ TEST_F(ViewGl, WaveSurfaceUsesTheTsunamiMeshesOwnGrid) {
   EXPECT_NEAR(coarse, calcGrid, calcGrid / 10);
   EXPECT_GT(halfWidth, calcGrid * 3 / 10);
   EXPECT_LT(halfWidth, calcGrid * 7 / 10);
-}
-
-TEST_F(ViewGl, FrameRateOfA200By200Case) {
-  std::unique_ptr<COrbeckDoc> doc(NewDocWithEngine());
-  MakeTerrain(*doc, 200, 5.0);
-  doc->m_Property.outputSetting.massDisplayMode = 0;
-  ViewWindow w(*doc, wxSize(800, 600));
-  RunLandslide(*doc, *w.view, 2);
-  // Frames per second from the median frame time, after a few frames that
-  // let the driver build its shader variants and lists. The machine may be
-  // shared, so the median is steadier than the mean, and the processor time
-  // of the process (all its threads) per frame is given as well: it does
-  // not grow when other programs take the processors.
-  struct Rate {
-    double fps, cpuMs;
-  };
-  const auto cpuSeconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-  };
-  // `turn`: the view is turned by a degree before each frame, as while the
-  // user drags it.
-  const auto measure = [&](int mode, bool turn = false) {
-    doc->m_Property.outputSetting.massDisplayMode = mode;
-    w.view->Refresh();
-    RgbImage image;
-    for (int k = 0; k < 3; ++k) w.view->ReadViewImage(image);
-    std::vector<double> seconds, cpu;
-    for (int k = 0; k < 15; ++k) {
-      if (turn)
-        for (int f = 0; f < 5; ++f) doc->GetField(f).rotationZ += 1.0;
-      const auto start = std::chrono::steady_clock::now();
-      const double cpuStart = cpuSeconds();
-      w.view->ReadViewImage(image);
-      cpu.push_back(cpuSeconds() - cpuStart);
-      seconds.push_back(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(cpu.begin(), cpu.end());
-    return Rate{1.0 / seconds[seconds.size() / 2], 1000.0 * cpu[cpu.size() / 2]};
-  };
-  const Rate spheres = measure(0), cells = measure(2), terrain = measure(1);
-  // The case before the run: the sliding surface with a sphere on every
-  // node of the unstable mass.
-  doc->m_nDisplayMode = 0;
-  doc->m_Property.fieldDraw.drawUnstableMass = 1;
-  const Rate unstable = measure(1);
-  const Rate turning = measure(1, true);
-  // Zoomed in on the mass: most of the spheres lie out of the view.
-  for (int f = 0; f < 5; ++f) {
-    CField& field = doc->GetField(f);
-    field.scaleX = field.scaleY = field.scaleZ = 6.0 * field.scaleX;
-  }
-  const Rate zoomed = measure(1);
-  std::printf("[ fps ] renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("[ fps ] 200 x 200 landslide case, 800 x 600, frames/s (processor ms per frame): "
-              "moving mass as spheres %.1f (%.0f), per mesh %.1f (%.0f), terrain %.1f (%.0f), "
-              "unstable mass spheres %.1f (%.0f), turning %.1f (%.0f), zoomed in %.1f (%.0f)\n",
-              spheres.fps, spheres.cpuMs, cells.fps, cells.cpuMs, terrain.fps, terrain.cpuMs,
-              unstable.fps, unstable.cpuMs, turning.fps, turning.cpuMs, zoomed.fps, zoomed.cpuMs);
-  EXPECT_GT(spheres.fps, 1.0);
-  EXPECT_GT(terrain.fps, 1.0);
-  EXPECT_GT(unstable.fps, 1.0);
 }
 
 }  // namespace

@@ -312,10 +312,9 @@ TEST_F(ConditionCommands, TablesStoreGoodRowsAndListFaultyOnes) {
       std::vector<std::string> lines;
       c.open(*this, [&](CTableDialogBase& d) {
         Cells(c.sheet(d), c.bad);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        d.GetEventHandler()->ProcessEvent(ok);
+        wx_testing::Press(&d, wxID_OK);
         stayed = d.IsModal();
-        program_test::Shot(&d, (std::string("table_") + c.name).c_str());
+        wx_testing::Shot(&d, (std::string("table_") + c.name).c_str());
         for (unsigned k = 0; k < d.List()->GetCount(); ++k)
           lines.push_back(d.List()->GetString(k).utf8_string());
         EXPECT_TRUE(d.List()->IsShown());
@@ -347,8 +346,7 @@ TEST_F(ConditionCommands, TablesStoreGoodRowsAndListFaultyOnes) {
       bool closed = false;
       c.open(*this, [&](CTableDialogBase& d) {
         Cells(c.sheet(d), c.good);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        d.GetEventHandler()->ProcessEvent(ok);
+        wx_testing::Press(&d, wxID_OK);
         closed = !d.IsModal();
       }, true);
       EXPECT_TRUE(closed);
@@ -370,7 +368,7 @@ TEST_F(ConditionCommands, TimeStepExplanationOpensItsGuidePage) {
   WhenShown<CDialogTimeInterval>([&](CDialogTimeInterval& d) {
     stepDialog = &d;
     WhenShown<CDialogHtmlGuide>([&](CDialogHtmlGuide& g) {
-      program_test::Shot(&g, "time_step_guide");
+      wx_testing::Shot(&g, "time_step_guide");
       title = g.GetTitle().utf8_string();
       shown = g.ShownPage();
       guideParent = g.GetParent();
@@ -494,8 +492,7 @@ TEST_F(ConditionCommands, GraphButtonOfTheConditionsRunsAModalGraphOfTheWorkingC
           graphParent = g.GetParent();
           shownRainCase = g.Model().m_data.calcCondition.rainCase;
           shownMode = g.Model().m_nOpenMode;
-          wxCommandEvent close(wxEVT_BUTTON, wxID_OK);
-          g.GetEventHandler()->ProcessEvent(close);
+          wx_testing::Press(&g, wxID_OK);
           graphEnded = !g.IsModal();
         },
         &graphSeen);

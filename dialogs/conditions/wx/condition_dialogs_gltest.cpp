@@ -102,10 +102,10 @@ TEST(ConditionDialogs, TsunamiConfirmChecksTheTypedValuesAgain) {
       wxWindow* focus = nullptr;
       wxTheApp->CallAfter([&] {
         dlg.Control(c.field)->SetFocus();
-        for (int k = 0; k < 5; ++k) wxYield();
+        wx_testing::Pump();
         Type(dlg, c.field, c.typed);
         Press(dlg, 1);
-        for (int k = 0; k < 5; ++k) wxYield();
+        wx_testing::Pump();
         stayed = dlg.IsShown();
         focus = wxWindow::FindFocus();
         Type(dlg, c.field, c.good);
@@ -395,12 +395,12 @@ TEST(ConditionDialogs, AnalysisMethodPicturesFollowTheChoice) {
   bool tsunamiChecked = false, landslideTsunamiChecked = false;
   wxTheApp->CallAfter([&] {
     dlg.Update();
-    for (int k = 0; k < 5; ++k) wxYield();
+    wx_testing::Pump();
     tsunamiChecked = static_cast<wxRadioButton*>(dlg.Control(course::kTsunami))->GetValue();
     first[0] = Brightness(dlg.Control(course::kPicture1));
     second[0] = Brightness(dlg.Control(course::kPicture2));
     dlg.ClickPicture(course::kPicture1);
-    for (int k = 0; k < 5; ++k) wxYield();
+    wx_testing::Pump();
     landslideTsunamiChecked =
         static_cast<wxRadioButton*>(dlg.Control(course::kLandslideTsunami))->GetValue();
     first[1] = Brightness(dlg.Control(course::kPicture1));

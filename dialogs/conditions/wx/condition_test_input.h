@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/conditions/wx/condition_dialog.h"
+#include "platform/wx/testing/pump.h"
 
 namespace cond_testing {
 
@@ -16,11 +17,7 @@ inline void Type(CConditionDialog& dlg, int id, const char* text) {
   edit->ChangeValue(wxString::FromUTF8(text));
 }
 
-// Presses the button `id`.
-inline void Press(CConditionDialog& dlg, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, CConditionDialog::WxId(id));
-  e.SetEventObject(dlg.Control(id));
-  dlg.GetEventHandler()->ProcessEvent(e);
-}
+// Presses the button of the dialog's resource number `id`.
+inline void Press(CConditionDialog& dlg, int id) { wx_testing::Press(&dlg, CConditionDialog::WxId(id)); }
 
 }  // namespace cond_testing

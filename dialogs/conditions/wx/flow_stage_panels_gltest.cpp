@@ -1,10 +1,7 @@
 // The real stage panels inside the work-flow pane: what they show after
 // initialisation, what a click sends, and enabling through the pane.
-// With MORVANE_HOLD_MS set, the window stays up that long (for a look or
-// a screenshot of the panes).
-#include <chrono>
+// With MORVANE_SHOT_DIR set, a picture of the panes is written there.
 #include <cstdlib>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "dialogs/conditions/wx/flow_stage_calc_cond_dlg.h"
 #include "dialogs/conditions/wx/flow_stage_ground_edit_dlg.h"
 #include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 
 namespace {
 
@@ -91,13 +89,10 @@ TEST(FlowStagePanelsWx, PanelsInThePane) {
   EXPECT_TRUE(ground->GetButton(8110)->IsEnabled());
   flow->EnableSteps(1, 1);
 
-  if (const char* hold = std::getenv("MORVANE_HOLD_MS")) {
+  // The hover look, for a person to see.
+  if (!wx_testing::ShotDir().empty()) {
     ground->GetButton(8113)->SetHover(true);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    wx_testing::Shot(frame, "flow_stage_hover");
   }
   frame->Destroy();
   Pump();

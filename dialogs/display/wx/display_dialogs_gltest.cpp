@@ -24,21 +24,17 @@
 #include "dialogs/display/wx/trigger_graph_window.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Settle() {
-  for (int k = 0; k < 5; ++k) {
-    wxYield();
-    wxMilliSleep(20);
-  }
-}
-
+using wx_testing::Pump;
+using wx_testing::PumpUntil;
 using wx_testing::SaveShot;
-using wx_testing::SaveWindowShot;
+using wx_testing::Shot;
 
 TriggerGraphData LoadingCase() {
   TriggerGraphData data;
@@ -80,7 +76,7 @@ TEST(TriggerGraphWindow, DrawsTheCurvesOfTheCase) {
   auto* window = new CDialogMonitorOccur(nullptr, LoadingCase(), 1, &doc, nullptr);
   window->SetSize(420, 640);
   window->Show();
-  Settle();
+  Pump();
   const auto& m = window->Model();
   EXPECT_FALSE(window->IsNoWaterLabelShown());
   EXPECT_FALSE(window->IsNoLowerLabelShown());
@@ -97,7 +93,7 @@ TEST(TriggerGraphWindow, DrawsTheCurvesOfTheCase) {
     PaintTriggerGraph(dc, m);
   }
   const wxImage image = bitmap.ConvertToImage();
-  SaveShot(image, "trigger_graph.png");
+  SaveShot(image, "trigger_graph");
   EXPECT_GT(CountColour(image, m.m_ruPlot, 0, 0, 255), m.m_ruPlot.Width() / 2);
   for (int k = 0; k < 3; ++k)
     EXPECT_GT(CountColour(image, m.m_kPlot[k], 0, 0, 255), m.m_kPlot[k].Width()) << k;
@@ -113,7 +109,7 @@ TEST(TriggerGraphWindow, DrawsTheCurvesOfTheCase) {
   EXPECT_EQ(window->TimeLabelText(), "0.0 sec");
   EXPECT_DOUBLE_EQ(window->Model().m_lowTimeMax, 10.0);
   window->Destroy();
-  Settle();
+  Pump();
 }
 
 TEST(TriggerGraphWindow, HeavyRainTitles) {
@@ -125,11 +121,11 @@ TEST(TriggerGraphWindow, HeavyRainTitles) {
   data.rain.samples.Add(1200.0, 9.0);
   auto* window = new CDialogMonitorOccur(nullptr, data, 1, nullptr, nullptr);
   window->Show();
-  Settle();
+  Pump();
   EXPECT_EQ(window->LowerGroupTitle(), "10分間雨量");
   EXPECT_DOUBLE_EQ(window->Model().m_rainMax, 20.0);  // 18 mm: 0 .. 20
   window->Destroy();
-  Settle();
+  Pump();
 }
 
 class MonitorCase : public ::testing::Test {
@@ -158,7 +154,7 @@ class MonitorCase : public ::testing::Test {
 TEST_F(MonitorCase, ShowsTheValuesAndFollowsItsControls) {
   auto* dialog = new CDialogMonitorValue(nullptr, doc, settings);
   dialog->Show();
-  Settle();
+  Pump();
   CSpreadSheet& sheet = dialog->Sheet();
   EXPECT_EQ(sheet.GetMaxCols(), 4);
   EXPECT_EQ(sheet.GetMaxRows(), 3);
@@ -171,7 +167,7 @@ TEST_F(MonitorCase, ShowsTheValuesAndFollowsItsControls) {
   EXPECT_EQ(sheet.GetText(1, 3), "    0.00");
   EXPECT_EQ(dialog->MinMaxText(), "Min = 0.0 (1,3) Max = 1.0 (4,1)");
 
-  SaveWindowShot(dialog, "monitor.png");
+  Shot(dialog, "monitor");
   // Text sizes return exactly to the opening state.
   const int column = sheet.GetColSize(0), row = sheet.GetRowSize(0);
   dialog->SelectTextSize(2);
@@ -189,16 +185,16 @@ TEST_F(MonitorCase, ShowsTheValuesAndFollowsItsControls) {
 
   // It cannot be made smaller than 650 x 250.
   dialog->SetSize(300, 100);
-  Settle();
+  Pump();
   EXPECT_GE(dialog->GetSize().x, 650);
   dialog->Destroy();
-  Settle();
+  Pump();
 }
 
 TEST(OutputTextDialog, MarksOneItemAndRefusesAnIncompleteChoice) {
   auto* dialog = new CDialogOutputText(nullptr);
   dialog->Show();
-  Settle();
+  Pump();
   platform::ScopedMessageBoxHook hook;
   const auto& shown = hook.Shown();
   dialog->SetShownPath("/tmp/out.txt");
@@ -212,12 +208,12 @@ TEST(OutputTextDialog, MarksOneItemAndRefusesAnIncompleteChoice) {
   EXPECT_EQ(shown[0].text, "Please Select File.");
   EXPECT_EQ(shown[0].icon, platform::MsgIcon::Information);
   dialog->SetShownPath("/tmp/second.txt");
-  SaveWindowShot(dialog, "output_text.png");
+  Shot(dialog, "output_text");
   ASSERT_TRUE(dialog->Confirm());
   EXPECT_EQ(dialog->m_choice.itemIndex, 8);
   EXPECT_EQ(dialog->m_choice.outputPath, "/tmp/second.txt");
   dialog->Destroy();
-  Settle();
+  Pump();
 }
 
 TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
@@ -231,7 +227,7 @@ TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
   guide_page::GuideRequest request = guide_page::RequestFor(1229);
   auto* guide = new CDialogHtmlGuide(nullptr, request, root);
   guide->Show();
-  Settle();
+  Pump();
   EXPECT_EQ(guide->GetTitle().utf8_string(), "画面の動かし方のガイド");
   EXPECT_EQ(guide->CloseButton()->GetLabel().utf8_string(), "閉じる");
   EXPECT_EQ(guide->ShownPage(), root / "Systems" / "MouseMoveJ.htm");
@@ -240,7 +236,7 @@ TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
   // Dragging bigger: the page grows and the button follows the corner.
   const wxRect html = guide->Html()->GetRect(), button = guide->CloseButton()->GetRect();
   guide->SetClientSize(guide->GetClientSize() + wxSize(100, 50));
-  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return guide->Html()->GetRect().width == html.width + 100; }));
   EXPECT_EQ(guide->Html()->GetRect().width, html.width + 100);
   EXPECT_EQ(guide->Html()->GetRect().height, html.height + 50);
   EXPECT_EQ(guide->CloseButton()->GetPosition(), button.GetPosition() + wxPoint(100, 50));
@@ -249,29 +245,29 @@ TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
   // The page installed with the program.
   auto* installed = new CDialogHtmlGuide(nullptr, request, MORVANE_DISPLAY_DIR);
   installed->Show();
-  Settle();
+  Pump();
   EXPECT_FALSE(installed->ShownPage().empty());
-  SaveWindowShot(installed, "guide.png");
+  Shot(installed, "guide");
   installed->Destroy();
   // Every page the program asks for opens from the installed pages.
   for (int id : guide_page::GuideMessageIds()) {
     auto* page = new CDialogHtmlGuide(nullptr, guide_page::RequestFor(id), MORVANE_DISPLAY_DIR);
     page->Show();
-    Settle();
+    Pump();
     EXPECT_FALSE(page->ShownPage().empty()) << id;
-    if (id == 1241) SaveWindowShot(page, "guide_soil.png");
+    if (id == 1241) Shot(page, "guide_soil");
     page->Destroy();
   }
 
   // The landslide-area page is not there: the window says so.
   auto* missing = new CDialogHtmlGuide(nullptr, guide_page::RequestFor(1243), root);
   missing->Show();
-  Settle();
+  Pump();
   EXPECT_TRUE(missing->ShownPage().empty());
   EXPECT_NE(missing->Html()->ToText().utf8_string().find("見つかりません"), std::string::npos);
   EXPECT_EQ(missing->GetSize(), wxSize(580, 600));
   missing->Destroy();
-  Settle();
+  Pump();
   fs::remove_all(root);
 }
 
@@ -283,8 +279,8 @@ TEST(TitleScreen, StartStoresTheCheckBoxAndEscapeNothing) {
     for (wxWindow* w : wxTopLevelWindows)
       if (auto* title = dynamic_cast<CDialogOpeningSelvora*>(w)) {
         title->SkipCheckBox()->SetValue(true);
-        SaveShot(title->MakePictures()[2].ConvertToImage(), "title_diagram.png");
-        SaveWindowShot(title, "title.png");
+        SaveShot(title->MakePictures()[2].ConvertToImage(), "title_diagram");
+        Shot(title, "title");
         title->Start();
       }
   });

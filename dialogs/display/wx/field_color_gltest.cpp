@@ -22,7 +22,7 @@
 #include "shell/wx/program_test_fixture.h"
 
 namespace fs = std::filesystem;
-using program_test::Shot;
+using wx_testing::Shot;
 
 namespace {
 
@@ -45,9 +45,7 @@ class FieldColorCommand : public CProgramTest {
         seen = true;
         act(*dialog);
         if (ok) {
-          wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-          press.SetEventObject(dialog->FindWindow(wxID_OK));
-          dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(press);
+          wx_testing::Press(dialog, wxID_OK);
         }
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
         return;

@@ -42,15 +42,9 @@ using platform::MsgResult;
 
 namespace {
 
-void Pump() {
-  for (int k = 0; k < 5; ++k) {
-    wxYield();
-    wxMilliSleep(10);
-  }
-}
-
+using wx_testing::Pump;
 using wx_testing::SaveShot;
-using wx_testing::SaveWindowShot;
+using wx_testing::Shot;
 
 // Ends the next modal dialog that opens, after `act` ran on it.
 wxTimer* EndNextModal(std::function<int(wxDialog&)> act) {
@@ -158,11 +152,11 @@ TEST_F(DisplayDialogsInProgram, SectionDialogPlacesBothSectionsAndDrawsTheirChar
   EXPECT_EQ(dialog->MouseReadoutText().rfind("Mouse : (X = ", 0), 0u);
   dialog->SetSize(wxSize(640, 820));
   Pump();
-  SaveWindowShot(dialog, "section_dialog.png");
+  Shot(dialog, "section_dialog");
   dialog->SetYSectionOnTop(true);
   Pump();
   EXPECT_LT(dialog->ChartPanel(false)->GetPosition().y, dialog->ChartPanel(true)->GetPosition().y);
-  SaveWindowShot(dialog, "section_dialog_x_on_top.png");
+  Shot(dialog, "section_dialog_x_on_top");
   dialog->SetYSectionOnTop(false);
 
   // The coordinates dialog: the factor is rounded to one decimal and OK
@@ -174,7 +168,7 @@ TEST_F(DisplayDialogsInProgram, SectionDialogPlacesBothSectionsAndDrawsTheirChar
     auto& values = static_cast<CDialogSectionValue&>(d);
     d.Show();
     Pump();
-    SaveWindowShot(&d, "section_values.png");
+    Shot(&d, "section_values");
     leftText = values.LocationText(true);
     leftRows = 0;
     while (leftRows < values.Table(true)->GetMaxRows() &&
@@ -297,7 +291,7 @@ TEST_F(DisplayDialogsInProgram, SystemSettingsStoreTheFlagsOnOkOnly) {
   EndNextModal([](wxDialog& d) {
     d.Show();
     Pump();
-    SaveWindowShot(&d, "system_settings.png");
+    Shot(&d, "system_settings");
     static_cast<wxCheckBox*>(d.FindWindow(1393))->SetValue(true);
     return wxID_CANCEL;
   });

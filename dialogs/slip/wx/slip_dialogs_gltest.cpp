@@ -1,6 +1,6 @@
 // The slip-surface dialogs on a display (xvfb-run): a tilted ground with a
 // mesh, each dialog opened, edited, closed with OK, and the case checked.
-// Pictures of the charts are written to $MORVANE_SLIP_SHOTS when set.
+// Pictures of the charts are written to $MORVANE_SHOT_DIR when set.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,6 +31,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 #include "view/view_core.h"
 
 namespace {
@@ -87,17 +88,16 @@ void MakeCase(COrbeckDoc& doc) {
   doc.SetModified(false);
 }
 
-void Shot(CFigurePanel* panel, const char* name) {
-  const char* dir = std::getenv("MORVANE_SLIP_SHOTS");
+// The panel's picture is drawn: more than a few colours, not a blank.
+void ExpectDrawn(CFigurePanel* panel, const char* name) {
   wxBitmap b = panel->Snapshot();
-  // Not blank: more than two colours in the picture.
   wxImage image = b.ConvertToImage();
   std::set<unsigned long> colours;
   for (int y = 0; y < image.GetHeight(); y += 2)
     for (int x = 0; x < image.GetWidth(); x += 2)
       colours.insert((image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y));
   EXPECT_GT(colours.size(), 3u) << name;
-  if (dir) image.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
+  wx_testing::SaveShot(image, name);
 }
 
 TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
@@ -139,8 +139,8 @@ TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
     EXPECT_NEAR(SheetGetDouble(*d->CoordinateTable(), 1, 1, -1), 0.0, 1.0);
     EXPECT_FALSE(SheetGetText(*d->CoordinateTable(), 3, 10).empty());
     Pump();
-    Shot(d->PlanView(), "free_section_plan.png");
-    Shot(d->ProfileView(), "free_section_profile.png");
+    ExpectDrawn(d->PlanView(), "free_section_plan.png");
+    ExpectDrawn(d->ProfileView(), "free_section_profile.png");
     d->EndModal(wxID_OK);
   });
   EXPECT_TRUE(RunFreeSectionDialog(nullptr, doc, frame));
@@ -169,7 +169,7 @@ TEST(SlipDialogsDisplay, CutAndFillMarksLevelsAndAppliesToTheGround) {
     d->AssignSelection();
     d->SetDirection(1);
     Pump();
-    Shot(d->PlanView(), "cut_and_fill_plan.png");
+    ExpectDrawn(d->PlanView(), "cut_and_fill_plan.png");
     platform::ScopedMessageBoxHook hook({MsgResult::Ok});
     ASSERT_TRUE(d->Accept());
     d->EndModal(wxID_OK);
@@ -252,9 +252,9 @@ TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
   EXPECT_NE(d->ResultText()->GetValue().utf8_string().find("Lw (幅軸長)"), std::string::npos);
   EXPECT_GT(editor->m_nodes[0].GetCount(), 10);
   Pump();
-  Shot(d->View(0), "ellipse_plan.png");
-  Shot(d->View(1), "ellipse_longitudinal.png");
-  Shot(d->View(2), "ellipse_cross.png");
+  ExpectDrawn(d->View(0), "ellipse_plan.png");
+  ExpectDrawn(d->View(1), "ellipse_longitudinal.png");
+  ExpectDrawn(d->View(2), "ellipse_cross.png");
   {
     platform::ScopedMessageBoxHook hook({MsgResult::Ok});
     d->OnOK();
@@ -339,10 +339,7 @@ TEST_F(EllipsoidEditorDisplay, GrowsTheChosenView) {
   Pump();
   const wxSize first = d->GetSize();
   const auto settle = [&](const wxSize& wanted) {
-    for (int k = 0; k < 100 && d->GetSize() != wanted; ++k) {
-      wxMilliSleep(10);
-      Pump();
-    }
+    wx_testing::PumpUntil([&] { return d->GetSize() == wanted; });
     Pump();
   };
   const int dx = 120, dy = 90;
@@ -393,10 +390,7 @@ TEST_F(EllipsoidEditorDisplay, PlanViewUsesItsGrowth) {
   const wxSize grow(plan->GetSize().x * 2 / 5, plan->GetSize().y * 2 / 5);
   const wxSize wanted = d->GetSize() + grow;
   d->SetSize(wanted);
-  for (int k = 0; k < 100 && d->GetSize() != wanted; ++k) {
-    wxMilliSleep(10);
-    Pump();
-  }
+  wx_testing::PumpUntil([&] { return d->GetSize() == wanted; });
   ASSERT_EQ(d->GetSize(), wanted);
   EXPECT_GT(d->PlanGrowth(), 1.25);
   plan->Refresh();

@@ -32,7 +32,7 @@
 namespace {
 
 using program_test::FindTopLevel;
-using program_test::Shot;
+using wx_testing::Shot;
 using program_test::WhenShown;
 
 using wx_testing::Press;

@@ -24,26 +24,13 @@
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/wx/testing/pump.h"
+#include "platform/wx/testing/shots.h"
 
 namespace {
 
 using wx_testing::Pump;
 using wx_testing::PumpUntil;
-
-// With TERRAIN_SHOTS set, the window's picture goes to that folder.
-void TerrainShot(wxWindow* w, const char* name) {
-  const char* dir = std::getenv("TERRAIN_SHOTS");
-  if (dir == nullptr) return;
-  wxInitAllImageHandlers();
-  Pump();
-  wxClientDC dc(w);
-  const wxSize size = w->GetClientSize();
-  wxBitmap bmp(size);
-  wxMemoryDC mem(bmp);
-  mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-  mem.SelectObject(wxNullBitmap);
-  bmp.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
+using wx_testing::Shot;
 
 void MakeCase(COrbeckDoc& doc) {
   CDataCalcArea& a = doc.m_Property.calcArea;
@@ -91,7 +78,7 @@ TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
   dlg->OnKillFocusEdit();
   Pump();
   EXPECT_EQ(dlg->ReadEdits().countX, "12");
-  TerrainShot(dlg, "calc_area");
+  Shot(dlg, "calc_area");
   dlg->SetReturnCode(0);
   {
     platform::ScopedMessageBoxHook hook;
@@ -167,7 +154,7 @@ TEST(TerrainDialogsDisplay, CalcAreaRefusesFieldsThatHoldNoNumber) {
   dlg->WriteEdits(e);
   dlg->OnKillFocusEdit();
   EXPECT_EQ(dlg->ReadEdits().countX, "");
-  TerrainShot(dlg, "calc_area_refused");
+  Shot(dlg, "calc_area_refused");
   dlg->SetReturnCode(0);
   {
     platform::ScopedMessageBoxHook hook;
@@ -248,8 +235,8 @@ TEST_F(MeshEditorDisplay, EditPasteAndFaceAssignmentChangeTheCase) {
   core->OnPolygonEditOn();
   Pump();
   EXPECT_TRUE(dlg->m_panel->IsShown());
-  TerrainShot(dlg, "mesh_editor");
-  TerrainShot(dlg->m_panel, "face_panel");
+  Shot(dlg, "mesh_editor");
+  Shot(dlg->m_panel, "face_panel");
   for (auto [x, y] : {std::pair{-1.0, 41.0}, {21.0, 41.0}, {21.0, 29.0}, {-1.0, 29.0}})
     core->AddClickedPoint(Point3D(x < 0 ? 0.0 : x, y > 40 ? 40.0 : y, 0.0));
   ASSERT_GE(core->GetFace(core->GetSelectedFace())->outline.GetCount(), 3);

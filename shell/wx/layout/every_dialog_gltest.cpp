@@ -55,7 +55,6 @@
 
 namespace {
 
-using program_test::PumpEvents;
 
 std::string Name(wxWindow* w) {
   std::ostringstream s;
@@ -405,7 +404,7 @@ class EveryDialogTest : public CProgramTest {
   void Check(wxWindow* w, const std::string& context, const wxRect& screen = wxRect()) {
     std::string title = w->GetLabel().utf8_string();
     std::replace(title.begin(), title.end(), '/', '_');
-    program_test::Shot(w, ("layout_" + std::to_string(++m_shots) + "_" + context + "_" + title).c_str());
+    wx_testing::Shot(w, ("layout_" + std::to_string(++m_shots) + "_" + context + "_" + title).c_str());
     LayoutChecker checker;
     checker.CheckTopLevel(w, screen);
     for (const std::string& f : checker.findings) findings.push_back(context + " " + f);
@@ -426,7 +425,7 @@ class EveryDialogTest : public CProgramTest {
       for (wxWindow* w : wxTopLevelWindows)
         if (auto* d = wxDynamicCast(w, wxDialog); d != nullptr && d->IsModal() && d->IsShown()) {
           watch.Stop();
-          PumpEvents();
+          Pump();
           Check(d, context, screen);
           d->EndModal(wxID_CANCEL);
           watch.Start(20);
@@ -436,10 +435,10 @@ class EveryDialogTest : public CProgramTest {
     watch.Start(20);
     Controller().ExecuteCommand(id);
     watch.Stop();
-    PumpEvents();
+    Pump();
     CheckShownWindows(context, screen);
     frame->View().CloseAllDialogs();
-    PumpEvents();
+    Pump();
   }
 
   void RunAll(const std::string& sample) {
@@ -458,17 +457,15 @@ class EveryDialogTest : public CProgramTest {
                               FrameMessage::FlowManning}) {
       platform::ScopedMessageBoxHook hook;
       Controller().SendFrameMessage(page, 0);
-      PumpEvents();
+      Pump();
       if (auto* dlg = program_test::FindTopLevel<CDialogMeshSetBase>()) {
         if (dlg->m_polyOff->IsShown()) {
-          wxCommandEvent on(wxEVT_BUTTON, dlg->m_polyOff->GetId());
-          on.SetEventObject(dlg->m_polyOff);
-          dlg->m_polyOff->GetEventHandler()->ProcessEvent(on);
-          PumpEvents();
+          wx_testing::Press(dlg->m_polyOff);
+          Pump();
           // The face panel covers none of the editor's controls (it may lie
           // over the cells of a sheet, which scroll).
           if (dlg->m_panel->IsShown()) {
-            program_test::Shot(nullptr, ("layout_face_panel_" + sample).c_str());
+            wx_testing::Shot(nullptr, ("layout_face_panel_" + sample).c_str());
             const wxRect panel = dlg->m_panel->GetScreenRect();
             std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
               for (wxWindow* c : parent->GetChildren()) {
@@ -489,7 +486,7 @@ class EveryDialogTest : public CProgramTest {
       }
       CheckShownWindows(sample);
       frame->View().CloseAllDialogs();
-      PumpEvents();
+      Pump();
     }
     // The trigger-graph window leaves the middle of the 3D view free, and
     // its texts lie clear of its graphs, with seismic coefficients and with
@@ -503,7 +500,7 @@ class EveryDialogTest : public CProgramTest {
       condition.quakeCase = rain == 0 ? 1 : 0;
       condition.rainCase = rain;
       Controller().ExecuteCommand(cmd::kTriggerGraph);
-      PumpEvents();
+      Pump();
       const wxRect view = frame->View().GetScreenRect();
       const wxPoint middle(view.x + view.width / 2, view.y + view.height / 2);
       for (wxWindow* w : wxTopLevelWindows)
@@ -513,12 +510,12 @@ class EveryDialogTest : public CProgramTest {
       if (graphs == nullptr) {
         findings.push_back(sample + " the trigger-graph window did not open");
       } else {
-        program_test::Shot(graphs, ("layout_trigger_graph_" + sample + "_" + std::to_string(rain)).c_str());
+        wx_testing::Shot(graphs, ("layout_trigger_graph_" + sample + "_" + std::to_string(rain)).c_str());
         for (const std::string& f : CheckTriggerGraph(graphs))
           findings.push_back(sample + " [Monitor value] " + (rain != 0 ? "rain: " : "quake: ") + f);
       }
       frame->View().CloseAllDialogs();
-      PumpEvents();
+      Pump();
       condition = kept;
     }
     // The panes beside the view.
@@ -536,17 +533,17 @@ class EveryDialogTest : public CProgramTest {
     } host;
     const auto modeless = [&](wxDialog* d) {
       d->Show();
-      PumpEvents();
+      Pump();
       Check(d, "direct");
       d->Destroy();
-      PumpEvents();
+      Pump();
     };
     modeless(new CDialogManningMesh(frame, Doc(), host));
     modeless(new CDialogSoilParamMesh(frame, Doc(), host));
     modeless(new CDialogUnstableSoil(frame, Doc(), host));
     const auto modal = [&](wxDialog& d) {
       wxTheApp->CallAfter([&] {
-        PumpEvents();
+        Pump();
         Check(&d, "direct");
         d.EndModal(wxID_CANCEL);
       });
@@ -578,10 +575,10 @@ class EveryDialogTest : public CProgramTest {
       modal(d);
     }
     frame->View().OpenEllipseSectionDialog();
-    PumpEvents();
+    Pump();
     CheckShownWindows("direct");
     frame->View().CloseAllDialogs();
-    PumpEvents();
+    Pump();
   }
 
   void TearDown() override {
@@ -638,10 +635,10 @@ TEST_F(EveryDialogTest, TallWindowsFitASmallScreen) {
   ScopedScreenWorkArea screen(small);
   for (const int id : {cmd::kViewSection, cmd::kHelpGuide}) RunCommand(id, "small screen", small);
   frame->View().OpenEllipseSectionDialog();
-  PumpEvents();
+  Pump();
   CheckShownWindows("small screen", small);
   frame->View().CloseAllDialogs();
-  PumpEvents();
+  Pump();
   for (const char* title : {"切断面の位置設定", "画面の動かし方のガイド", "楕円すべり面作成用の断面設定"})
     EXPECT_EQ(opened.count(title), 1u) << title;
   ExpectNoFindings();

@@ -1,6 +1,6 @@
-// Helpers of the libFuzzer targets whose readers take a path: each input
-// is written to one scratch file of the process, and message boxes are
-// answered silently.
+// Helpers of the libFuzzer targets whose readers take a path, shared by the
+// targets of every folder: each input is written to one scratch file of the
+// process, and message boxes are answered silently.
 #pragma once
 
 #include <fcntl.h>
