@@ -219,11 +219,10 @@ TEST(MainFrameStartup, ACaseClaimingAnAreaItDoesNotHoldOpensAsItsFileHoldsIt) {
   platform::InstallWxPlatformServices();
   wxEventLoop loop;
   wxEventLoopActivator activate(&loop);
-  const char* source = std::getenv("MORVANE_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  // The fixture's area counts are at bytes 1271 and 1275.
-  std::vector<std::uint8_t> crafted = platform::ReadWholeFile(
-      std::filesystem::path(source) / "document" / "testdata" / "data_20020161.svt");
+  // The document's format fixture; its area counts are at bytes 1271 and 1275.
+  const std::filesystem::path source = std::filesystem::path(MORVANE_SAMPLES_DIR).parent_path();
+  std::vector<std::uint8_t> crafted =
+      platform::ReadWholeFile(source / "document" / "testdata" / "data_20020161.svt");
   const std::int32_t claimed = 1024;
   std::memcpy(crafted.data() + 1271, &claimed, 4);
   std::memcpy(crafted.data() + 1275, &claimed, 4);
