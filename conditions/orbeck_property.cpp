@@ -107,7 +107,12 @@ void COrbeckProperty::ResetMeshValues(bool reallocate) {
 
 void COrbeckProperty::RemapMeshValues(CDataCalcArea oldArea, CDataCalcArea newArea) {
   const std::size_t oldCount = NodeCount(oldArea);
+  const bool sameArea = newArea.Equals(oldArea);
   for (auto& values : meshValues) {
+    // Laying a case out again on the area it has (after a load, an image
+    // import) keeps what it holds: a case whose file claimed an area
+    // without holding its mesh gets no arrays of that area's size.
+    if (sameArea && values.empty()) continue;
     std::vector<double> remapped(NodeCount(newArea), 0.0);
     if (!values.empty()) {
       for (std::int32_t j = 0; j < oldArea.ny; ++j) {

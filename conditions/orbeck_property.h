@@ -62,7 +62,8 @@ class COrbeckProperty {
   // with every value unset.
   void ResetMeshValues(bool reallocate);
   // Carries the mesh values from the old mesh to the new one by position;
-  // nodes that no old node reaches hold 0.0.
+  // nodes that no old node reaches hold 0.0. With the area unchanged an
+  // absent array stays absent.
   void RemapMeshValues(CDataCalcArea oldArea, CDataCalcArea newArea);
   // Rebuilds planeRangeFlags from planeRangePolygon and calcArea.
   void UpdatePlaneAreaFlags();

@@ -195,6 +195,27 @@ TEST(OrbeckProperty, RemapMeshValuesByPosition) {
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; }));
 }
 
+// Laying a case out again on its own area keeps what it holds: held values
+// as they are, and no arrays (nor per-node parameters) for an area whose
+// mesh the case does not hold.
+TEST(OrbeckProperty, RemapOnTheSameAreaKeepsWhatTheCaseHolds) {
+  COrbeckProperty held;
+  held.meshValues[2][17] = 5.5;
+  held.RemapMeshValues(held.calcArea, held.calcArea);
+  EXPECT_EQ(held.meshValues[2][17], 5.5);
+  EXPECT_EQ(held.meshValues[1][17], 1e300);
+
+  COrbeckProperty claimed;
+  claimed.calcArea.nx = 1024;
+  claimed.calcArea.ny = 1024;
+  claimed.calcArea.UpdateMaximum();
+  claimed.ResetMeshValues(false);
+  claimed.RemapMeshValues(claimed.calcArea, claimed.calcArea);
+  EXPECT_FALSE(claimed.HoldsMeshValues());
+  claimed.AllocateMeshParam();
+  EXPECT_FALSE(claimed.meshParam.HasArrays());
+}
+
 TEST(OrbeckProperty, PlaneAreaFlagsInRowOrder) {
   COrbeckProperty p;
   p.calcArea.nx = 3;

@@ -23,6 +23,11 @@ namespace loader {
 // Version window of the QUILLA data files that the library reads.
 inline constexpr std::int32_t kFirstVersion = 20040118;
 inline constexpr std::int32_t kLastVersion = 20040169;
+// True for a version in that window: a file's first four bytes say
+// whether it is QUILLA data at all.
+inline constexpr bool IsQuillaVersion(std::int32_t version) {
+  return version >= kFirstVersion && version <= kLastVersion;
+}
 // The first version whose sections and making records carry boring data.
 inline constexpr std::int32_t kVersionBoring = 20040126;
 

@@ -43,6 +43,10 @@ bool LoadPath(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes;
   try {
     bytes = loader::ReadQuillaFile(path);
+  } catch (const loader::NotQuillaDataError&) {
+    // Judged from the first bytes: nothing more was read.
+    Warn(kNotQuillaData);
+    return false;
   } catch (const std::exception&) {
     Warn(kCantReadFile);
     return false;

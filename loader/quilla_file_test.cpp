@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <utility>
 #include <string>
 
+#include "loader/property.h"
 #include "platform/archive.h"
 #include "platform/test_temp_dir.h"
 
@@ -17,10 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file that starts with the version and is `size` bytes long; the rest
+// is a hole (zeros), quick to make however large.
+void MakeFile(const fs::path& file, std::int32_t version, std::uintmax_t size) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(&version), sizeof version);
+  fs::resize_file(file, size);
+}
+
 TEST(QuillaFile, ReadsRegularFilesUpToTheLimit) {
   const platform::testing_support::TempDir dir("quilla_file");
   const fs::path file = dir / "model.qdt";
-  const std::string bytes(100, 'q');
+  const std::int32_t version = loader::kLastVersion;
+  std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+  bytes.append(96, 'q');
   std::ofstream(file, std::ios::binary) << bytes;
 
   EXPECT_EQ(loader::ReadQuillaFile(file, 100), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -40,6 +52,31 @@ TEST(QuillaFile, ReadsRegularFilesUpToTheLimit) {
   EXPECT_THROW(loader::ReadQuillaFile(file), platform::FileError);
 }
 
+// A file is judged by the version in its first four bytes before anything
+// more is read or its size counts: other files, however large, are not
+// QUILLA data; a file too short for a version is left to the reader.
+TEST(QuillaFile, OtherFilesAreJudgedByTheirFirstBytes) {
+  const fs::path dir = fs::temp_directory_path() / ("quilla_file_head_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "data.qdt";
+  const std::uintmax_t beyond = loader::kMaxQuillaFileBytes + 1;
+  for (const auto& [version, size] : {std::pair<std::int32_t, std::uintmax_t>{0, 400u << 20},
+                                      {0, beyond},
+                                      {loader::kFirstVersion - 1, beyond},
+                                      {loader::kLastVersion + 1, 8}}) {
+    SCOPED_TRACE(testing::Message() << version << ", " << size << " bytes");
+    MakeFile(file, version, size);
+    EXPECT_THROW(loader::ReadQuillaFile(file), loader::NotQuillaDataError);
+  }
+  MakeFile(file, loader::kFirstVersion, beyond);
+  EXPECT_THROW(loader::ReadQuillaFile(file), platform::FileError);
+  MakeFile(file, loader::kFirstVersion, 4);
+  EXPECT_EQ(loader::ReadQuillaFile(file).size(), 4u);
+  fs::resize_file(file, 2);
+  EXPECT_EQ(loader::ReadQuillaFile(file).size(), 2u);
+  fs::remove_all(dir);
+}
+
 // The file is read into one buffer of its size, never copied into a larger
 // one: a child process whose address space ends 1.5 times the file's size
 // above what it uses reads a 128 MB file.
@@ -50,8 +87,7 @@ TEST(QuillaFile, FileIsHeldOnceWhileItIsRead) {
   const platform::testing_support::TempDir dir("quilla_file_once");
   const fs::path file = dir / "large.qdt";
   constexpr std::uintmax_t kSize = std::uintmax_t(128) << 20;
-  std::ofstream(file, std::ios::binary).close();
-  fs::resize_file(file, kSize);  // sparse: quick to make and to read
+  MakeFile(file, loader::kLastVersion, kSize);  // sparse: quick to make and to read
   const pid_t pid = ::fork();
   if (pid == 0) {
     long pages = 0;

@@ -11,9 +11,7 @@ SlopeModel::SlopeModel() {
 LoadResult LoadSlopeData(platform::Archive& ar, SlopeModel& model) {
   std::int32_t version = 0;
   ar >> version;
-  if (static_cast<std::uint32_t>(version) - static_cast<std::uint32_t>(kFirstVersion) >
-      static_cast<std::uint32_t>(kLastVersion - kFirstVersion))
-    return LoadResult::NotQuillaData;
+  if (!IsQuillaVersion(version)) return LoadResult::NotQuillaData;
 
   model.property.Reset();
   model.property.version = version;

@@ -45,10 +45,34 @@ DialogContent BuildDialogContent(const DialogData& data) {
   return c;
 }
 
-DialogGeometry ComputeDialogGeometry(const TextExtents& e, int okWidth) {
+DialogGeometry ComputeDialogGeometry(const TextExtents& e, int okWidth, const ScreenArea& screen,
+                                     int atX, int atY) {
+  // The margins around the message box: to the right edge, and from the
+  // box to the button row, which lies 45 pixels above the bottom edge.
+  constexpr int kRightMargin = 15;
+  constexpr int kBottomBand = 45 + 8;
   DialogGeometry g;
+  g.messageX = kTextLeft;
+  g.messageY = kTextTop + e.headlineHeight + e.versionHeight + kMessageGap;
+  g.messageContentWidth = e.messageWidth;
+  g.messageContentHeight = e.messageHeight + e.messageLines * kMessageLineGap;
+
   g.width = std::max(e.widestText + 190, 520);
   g.height = std::max(e.messageHeight + e.headlineHeight + 15 + 160, 270);
+  // A message of many lines still ends above the button row.
+  g.height = std::max(g.height, g.messageY + g.messageContentHeight + kBottomBand);
+  if (screen.width > 0 && screen.height > 0) {
+    g.width = std::min(g.width, screen.width);
+    g.height = std::min(g.height, screen.height);
+    g.x = std::clamp(atX, screen.x, screen.x + screen.width - g.width);
+    g.y = std::clamp(atY, screen.y, screen.y + screen.height - g.height);
+  } else {
+    g.x = atX;
+    g.y = atY;
+  }
+  g.messageBoxWidth = std::max(0, g.width - kRightMargin - g.messageX);
+  g.messageBoxHeight = std::max(0, g.height - kBottomBand - g.messageY);
+
   g.okX = g.width - 2 * okWidth - 20;
   g.cancelX = g.width - okWidth - 15;
   g.buttonsY = g.height - 45;

@@ -53,9 +53,23 @@ struct TextExtents {
   int widestText = 0;        // widest of the message lines and the headline with mark
   int messageHeight = 0;     // sum of the heights of the message lines
   int headlineHeight = 0;    // height of the headline with mark
+  int messageWidth = 0;      // widest message line
+  int messageLines = 0;      // number of message lines
+  int versionHeight = 0;     // height of the version line
+};
+
+// The part of a display a window may take (its client area, without
+// panels and docks), in screen pixels. Empty: no bound.
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
 };
 
 struct DialogGeometry {
+  int x = 0;  // window position on the screen
+  int y = 0;
   int width = 0;
   int height = 0;
   int okX = 0;
@@ -63,14 +77,30 @@ struct DialogGeometry {
   int buttonsY = 0;
   int checkBoxX = 0;
   int checkBoxY = 0;
+  // The box the message is shown in (client pixels) and the size of the
+  // message drawn in it; the box scrolls when the message is larger.
+  int messageX = 0;
+  int messageY = 0;
+  int messageBoxWidth = 0;
+  int messageBoxHeight = 0;
+  int messageContentWidth = 0;
+  int messageContentHeight = 0;
 };
 
-// Window size from the texts, button positions from the OK button's width.
-DialogGeometry ComputeDialogGeometry(const TextExtents& extents, int okWidth);
+// Window size from the texts, bounded by the screen area, and the window
+// moved from (atX, atY) as far as it takes to lie inside that area; button
+// positions from the final size and the OK button's width; the message box
+// between the version line and the button row.
+DialogGeometry ComputeDialogGeometry(const TextExtents& extents, int okWidth,
+                                     const ScreenArea& screen = {}, int atX = 0, int atY = 0);
 
 // Left edge of every text and top of the first one, in client pixels.
 inline constexpr int kTextLeft = 160;
 inline constexpr int kTextTop = 70;
+// The message starts this far below the version line; its lines are
+// drawn this far apart.
+inline constexpr int kMessageGap = 21;
+inline constexpr int kMessageLineGap = 3;
 // The window is dragged by its top strip of this height.
 inline constexpr int kDragStripHeight = 32;
 // The periodic redraw leaves out the bottom strip (the buttons).

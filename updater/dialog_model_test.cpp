@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using pellwick::DialogData;
@@ -36,6 +38,66 @@ TEST(PellwickDialogModel, GeometryFollowsTheTexts) {
     EXPECT_EQ(g.buttonsY, c.height - 45);
     EXPECT_EQ(g.checkBoxX, 10);
     EXPECT_EQ(g.checkBoxY, c.height - 28);
+  }
+}
+
+// The message box lies between the version line and the button row and
+// holds the message's lines; a window that would not fit the screen is cut
+// to it, moved onto it, and its message scrolls in the box.
+TEST(PellwickDialogModel, GeometryIsBoundedByTheScreen) {
+  // Three lines of 18 pixels on a large screen: the window keeps its
+  // size, the box holds the lines with their gaps.
+  pellwick::TextExtents three{300, 54, 18, 300, 3, 18};
+  pellwick::DialogGeometry g = pellwick::ComputeDialogGeometry(three, 80, {0, 0, 1280, 1024});
+  EXPECT_EQ(g.width, 520);
+  EXPECT_EQ(g.height, 270);
+  EXPECT_EQ(g.x, 0);
+  EXPECT_EQ(g.y, 0);
+  EXPECT_EQ(g.messageX, 160);
+  EXPECT_EQ(g.messageY, 70 + 18 + 18 + 21);
+  EXPECT_EQ(g.messageContentHeight, 54 + 3 * 3);
+  EXPECT_EQ(g.messageContentWidth, 300);
+  EXPECT_GE(g.messageBoxHeight, g.messageContentHeight);
+  EXPECT_GE(g.messageBoxWidth, g.messageContentWidth);
+
+  // Twelve lines: the window grows until the lines end above the buttons.
+  pellwick::TextExtents twelve{300, 12 * 18, 18, 300, 12, 18};
+  g = pellwick::ComputeDialogGeometry(twelve, 80);
+  EXPECT_EQ(g.messageBoxHeight, g.messageContentHeight);
+  EXPECT_LE(g.messageY + g.messageBoxHeight, g.buttonsY);
+
+  const struct {
+    const char* name;
+    pellwick::TextExtents extents;
+    pellwick::ScreenArea screen;
+    int atX, atY;
+  } cases[] = {
+      {"a message far larger than the screen", {20000, 3001 * 18, 18, 20000, 3001, 18},
+       {0, 0, 1280, 1024}, 0, 0},
+      {"a work area below a panel", {20000, 3001 * 18, 18, 20000, 3001, 18}, {0, 27, 1280, 997},
+       0, 0},
+      {"a tall message only", {300, 3001 * 18, 18, 300, 3001, 18}, {1280, 0, 1024, 768}, 0, 0},
+      {"a window placed past the edge", {300, 54, 18, 300, 3, 18}, {0, 0, 800, 600}, 700, 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g = pellwick::ComputeDialogGeometry(c.extents, 80, c.screen, c.atX, c.atY);
+    const pellwick::ScreenArea& s = c.screen;
+    // The window, and with it the buttons and the check box, on the screen.
+    EXPECT_GE(g.x, s.x);
+    EXPECT_GE(g.y, s.y);
+    EXPECT_LE(g.x + g.width, s.x + s.width);
+    EXPECT_LE(g.y + g.height, s.y + s.height);
+    EXPECT_EQ(g.okX, g.width - 180);
+    EXPECT_EQ(g.cancelX, g.width - 95);
+    EXPECT_EQ(g.buttonsY, g.height - 45);
+    EXPECT_EQ(g.checkBoxY, g.height - 28);
+    EXPECT_GE(g.okX, 0);
+    // The message box inside the window, above the buttons, with room to show lines.
+    EXPECT_LE(g.messageX + g.messageBoxWidth, g.width);
+    EXPECT_LE(g.messageY + g.messageBoxHeight, g.buttonsY);
+    EXPECT_GE(g.messageBoxHeight, std::min(g.messageContentHeight, 200));
+    EXPECT_EQ(g.messageContentHeight, c.extents.messageHeight + 3 * c.extents.messageLines);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -25,6 +26,7 @@
 #include "controls/wx/pane_draw_dlg.h"
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
 #include "platform/wx/wx_platform.h"
@@ -207,6 +209,59 @@ TEST(MainFrameStartup, OpensTheCaseNamedOnTheCommandLine) {
   frame->Close(true);
   Pump();
   session.reset();
+}
+
+// A case of a few kilobytes whose area claims a million nodes but holds a
+// mesh of 4 x 3: named on the command line it opens as File > Open opens
+// it, with nothing sized by the claimed area, and a save writes what the
+// file held.
+TEST(MainFrameStartup, ACaseClaimingAnAreaItDoesNotHoldOpensAsItsFileHoldsIt) {
+  platform::InstallWxPlatformServices();
+  wxEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  // The document's format fixture; its area counts are at bytes 1271 and 1275.
+  const std::filesystem::path source = std::filesystem::path(MORVANE_SAMPLES_DIR).parent_path();
+  std::vector<std::uint8_t> crafted =
+      platform::ReadWholeFile(source / "document" / "testdata" / "data_20020161.svt");
+  const std::int32_t claimed = 1024;
+  std::memcpy(crafted.data() + 1271, &claimed, 4);
+  std::memcpy(crafted.data() + 1275, &claimed, 4);
+  ASSERT_LT(crafted.size(), 10000u);
+  platform::testing_support::TempDir dir;
+  platform::ScopedMessageBoxHook hook;  // the notes on the fixture's missing images
+
+  std::uintmax_t saved[2] = {0, 0};
+  for (const bool atStartup : {true, false}) {
+    SCOPED_TRACE(atStartup ? "named on the command line" : "File > Open");
+    const std::filesystem::path file = dir / (atStartup ? "startup.svt" : "opened.svt");
+    platform::WriteFileAtomically(file, crafted);
+    auto session = std::make_unique<COrbeckSession>();
+    session->Settings().skipTitleScreen = 1;
+    session->Settings().Save();
+    CMainFrame* frame = session->Start(atStartup ? file.string() : std::string());
+    if (!atStartup) ASSERT_TRUE(frame->Controller().OpenDocumentFile(file.string()));
+    Pump();
+    const COrbeckProperty& p = session->Document().m_Property;
+    EXPECT_EQ(session->Document().m_strDataPath, file.string());
+    EXPECT_EQ(p.calcArea.nx, claimed);
+    EXPECT_EQ(p.calcArea.ny, claimed);
+    EXPECT_FALSE(p.HoldsMeshValues());
+    // The per-node parameters are the file's own (4 x 3), not the area's.
+    EXPECT_LE(p.meshParam.areaCode.size(), 12u);
+    EXPECT_EQ(p.planeRangeFlags.GetCount(), 0);
+
+    // Save (Ctrl+S) writes back over the file.
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kFileSave));
+    saved[atStartup ? 0 : 1] = std::filesystem::file_size(file);
+    EXPECT_LT(saved[atStartup ? 0 : 1], 2 * crafted.size());
+    {
+      platform::ScopedMessageBoxHook closing({MsgResult::No});
+      frame->Close(true);
+      Pump();
+    }
+    session.reset();
+  }
+  EXPECT_EQ(saved[0], saved[1]);
 }
 
 TEST_F(MainFrameTest, LandslideRunThroughTheStartCommandMovesTheProgressBar) {

@@ -47,6 +47,12 @@ CASES = {
     "html": (500, b"<html><body><h1>Internal Server Error</h1></body></html>"),
     "unauthorized": (401, b"<html>401 Authorization Required</html>"),
     "big": (200, b'{"ver": "1.3", "msg": "' + b"a" * (2 * 1024 * 1024) + b'"}'),
+    # A message of 5,000 characters and 3,000 line breaks: one line of
+    # 2,000 characters, then 3,000 short lines.
+    "flood": (200, json.dumps({"ver": "1.3", "url": "https://example.invalid/flood",
+                               "update_type": "optional",
+                               "msg": "長" * 1999 + "端" + "\n行" * 2999 + "\n終"},
+                              ensure_ascii=False).encode("utf-8")),
 }
 
 

@@ -2,6 +2,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -71,6 +72,12 @@ CPellwickDlg::CPellwickDlg(Launcher launcher, wxWindow* parent)
                           FromDIP(wxSize(77, 32)));
   m_checkBox = new wxCheckBox(this, kCheckBoxId, wxString());
   m_ok->SetDefault();
+  // The message scrolls in a box of its own when it does not fit the
+  // window, which never grows past the screen.
+  m_messageView = new wxScrolledCanvas(this, wxID_ANY);
+  m_messageView->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  m_messageView->Bind(wxEVT_PAINT, &CPellwickDlg::OnPaintMessage, this);
+  m_messageView->Hide();
 
   Bind(wxEVT_INIT_DIALOG, &CPellwickDlg::OnInitDialog, this);
   Bind(wxEVT_PAINT, &CPellwickDlg::OnPaint, this);
@@ -119,22 +126,36 @@ void CPellwickDlg::OnInitDialog(wxInitDialogEvent& event) {
   SetTitle(U(kWindowText));
 
   // The size follows the message lines and the headline with its mark
-  // (measured with the mark whether the update is necessary or not).
+  // (measured with the mark whether the update is necessary or not), within
+  // the screen.
   wxClientDC dc(this);
   dc.SetFont(m_textFont);
   TextExtents extents;
+  m_messageLines.clear();
+  m_messageTops.clear();
+  int top = 0;
   for (const std::string& line : SplitLines(m_answer.msg)) {
-    const wxSize size = LineExtent(dc, U(line));
-    extents.widestText = std::max(extents.widestText, size.x);
+    const wxString text = U(line);
+    const wxSize size = LineExtent(dc, text);
+    extents.messageWidth = std::max(extents.messageWidth, size.x);
     extents.messageHeight += size.y;
+    m_messageLines.push_back(text);
+    m_messageTops.push_back(top);
+    top += size.y + kMessageLineGap;
   }
+  extents.messageLines = static_cast<int>(m_messageLines.size());
   const wxSize headline =
       dc.GetTextExtent(U(platform::FormatC(kHeadlineFormat, m_local.softname) + kNecessaryMark));
-  extents.widestText = std::max(extents.widestText, headline.x);
+  extents.widestText = std::max(extents.messageWidth, headline.x);
   extents.headlineHeight = headline.y;
+  extents.versionHeight = dc.GetTextExtent(U(m_content.versionLine)).y;
 
-  const DialogGeometry g = ComputeDialogGeometry(extents, m_ok->GetClientSize().x);
-  SetSize(g.width, g.height);
+  const wxRect area = wxDisplay(this).GetClientArea();
+  const wxPoint at = GetPosition();
+  const DialogGeometry g =
+      ComputeDialogGeometry(extents, m_ok->GetClientSize().x,
+                            {area.x, area.y, area.width, area.height}, at.x, at.y);
+  SetSize(g.x, g.y, g.width, g.height);
   m_ok->Move(g.okX, g.buttonsY);
   m_cancel->Move(g.cancelX, g.buttonsY);
   m_ok->Show(m_content.showOk);
@@ -142,6 +163,10 @@ void CPellwickDlg::OnInitDialog(wxInitDialogEvent& event) {
   m_checkBox->Move(g.checkBoxX, g.checkBoxY);
   m_checkBox->SetValue(m_content.checkBoxTicked);
   m_checkBox->Show(m_content.showCheckBox);
+  m_messageView->SetSize(g.messageX, g.messageY, g.messageBoxWidth, g.messageBoxHeight);
+  m_messageView->SetVirtualSize(g.messageContentWidth, g.messageContentHeight);
+  m_messageView->SetScrollRate(10, std::max(1, dc.GetCharHeight()));
+  m_messageView->Show(m_content.offer && !m_messageLines.empty());
   m_labelRect = wxRect();
 
   m_timer.Start(kRedrawPeriodMs);
@@ -151,11 +176,33 @@ void CPellwickDlg::OnEraseBackground(wxEraseEvent&) {
   // Everything is drawn by OnPaint.
 }
 
+void CPellwickDlg::DrawBackground(wxDC& dc, wxPoint origin) {
+  dc.GradientFillLinear(wxRect(-origin, GetClientSize()), wxColour(12, 38, 84),
+                        wxColour(4, 14, 36), wxSOUTH);
+}
+
 void CPellwickDlg::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
-  const wxSize client = GetClientSize();
-  dc.GradientFillLinear(wxRect(client), wxColour(12, 38, 84), wxColour(4, 14, 36), wxSOUTH);
+  DrawBackground(dc, wxPoint(0, 0));
   DrawTexts(dc);
+}
+
+void CPellwickDlg::OnPaintMessage(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(m_messageView);
+  // The window's own background runs on under the message.
+  DrawBackground(dc, m_messageView->GetPosition());
+  m_messageView->DoPrepareDC(dc);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc.SetFont(m_textFont);
+  dc.SetTextForeground(kWhite);
+  // Only the lines in sight: a message can have thousands.
+  const wxPoint first = m_messageView->CalcUnscrolledPosition(wxPoint(0, 0));
+  const int last = first.y + m_messageView->GetClientSize().y;
+  std::size_t k = static_cast<std::size_t>(
+      std::upper_bound(m_messageTops.begin(), m_messageTops.end(), first.y) - m_messageTops.begin());
+  if (k > 0) --k;  // the line that the top edge cuts
+  for (; k < m_messageLines.size() && m_messageTops[k] <= last; ++k)
+    dc.DrawText(m_messageLines[k], 0, m_messageTops[k]);
 }
 
 void CPellwickDlg::DrawTexts(wxDC& dc) {
@@ -189,13 +236,7 @@ void CPellwickDlg::DrawTexts(wxDC& dc) {
     dc.DrawText(mark, kTextLeft + versionSize.x, versionY);
   }
 
-  dc.SetTextForeground(kWhite);
-  int y = versionY + versionSize.y + 21;
-  for (const std::string& line : m_content.messageLines) {
-    const wxString text = U(line);
-    dc.DrawText(text, kTextLeft, y);
-    y += LineExtent(dc, text).y + 3;
-  }
+  // The message lines are drawn by the message view below the version line.
 
   if (m_checkBox->IsShown()) {
     dc.SetFont(m_labelFont);

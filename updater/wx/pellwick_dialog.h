@@ -9,12 +9,14 @@
 #include <wx/checkbox.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/scrolwin.h>
 #include <wx/timer.h>
 
 #include <boost/property_tree/ptree.hpp>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "updater/dialog_model.h"
 #include "updater/startup.h"
@@ -49,6 +51,9 @@ class CPellwickDlg : public wxDialog {
   wxCheckBox* CheckBox() const { return m_checkBox; }
   // Where the check box's label was last drawn (empty before).
   wxRect LabelRect() const { return m_labelRect; }
+  // The scrolling box that shows the service's message (hidden unless an
+  // update is offered).
+  wxScrolledCanvas* MessageView() const { return m_messageView; }
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);
@@ -67,6 +72,10 @@ class CPellwickDlg : public wxDialog {
 
   void EndWith(int code);
   void DrawTexts(wxDC& dc);
+  void OnPaintMessage(wxPaintEvent& event);
+  // The window's background, drawn into a device context whose origin lies
+  // at `origin` in the window's client area.
+  void DrawBackground(wxDC& dc, wxPoint origin);
 
   Launcher m_launcher;
   UpdateInfo m_local;
@@ -84,6 +93,10 @@ class CPellwickDlg : public wxDialog {
   wxButton* m_ok = nullptr;
   wxButton* m_cancel = nullptr;
   wxCheckBox* m_checkBox = nullptr;
+  wxScrolledCanvas* m_messageView = nullptr;
+  // The message lines with the top of each in the message view.
+  std::vector<wxString> m_messageLines;
+  std::vector<int> m_messageTops;
   wxTimer m_timer;
   wxRect m_labelRect;
   bool m_dragging = false;

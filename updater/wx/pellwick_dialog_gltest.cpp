@@ -2,9 +2,11 @@
 // check box and its label, the geometry, and every way of closing it.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/init.h>
 
 #include <boost/property_tree/ptree.hpp>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -211,6 +213,65 @@ TEST_F(PellwickDialog, LongMessageWidensTheWindow) {
   EXPECT_EQ(narrow->GetSize().y, 270);
   auto tall = Make(true, false, false, "optional", false, "\n\n\n\n\n\n\n\n\n\n\n\n\n\nlast");
   EXPECT_GT(tall->GetSize().y, 270);
+}
+
+// An answer from the stand-in service whose message is far larger than any
+// screen (5,000 characters and 3,000 line breaks): the window fits the
+// display's work area with its buttons on it, and the message scrolls in
+// its box down to the last line.
+TEST_F(PellwickDialog, AHugeMessageScrollsInAWindowThatFitsTheScreen) {
+  std::string error;
+  const auto server = pellwick::testing::UpdateServer::Start(error);
+  ASSERT_TRUE(server) << error;
+  for (const char* sub : {"program", "config", "cache"}) std::filesystem::create_directory(m_dir / sub);
+  pellwick::testing::WriteFile(
+      m_dir / "program" / "current_version.txt",
+      R"({"softdata":{"tag":"A1","softname":"MORVANE","ver":"1.2","url":")" +
+          server->HttpsUrl("flood") + R"("}})");
+  pellwick::testing::WriteFile(m_dir / "config" / "Pellwick.ini",
+                               "[connection]\nca_file=" + server->Certificate().string() + "\n");
+  pellwick::RunServices services;
+  services.folders = {m_dir / "program", m_dir / "config", m_dir / "cache"};
+  services.sleep = [](std::uint32_t) {};
+  bool checked = false;
+  services.showDialog = [&](const pellwick::DialogData& d) {
+    CPellwickDlg dlg([this](const std::string& u) { m_opened.push_back(u); });
+    dlg.SetUpdateData(d.local, d.answer, d.ignored, d.fromUser, d.newer, d.answerInvalid);
+    dlg.SetSettingsFile(d.iniPath, d.connectionSection);
+    const int result = RunModal(dlg, [&] {
+      checked = true;
+      EXPECT_EQ(dlg.Content().messageLines.size(), 3001u);
+      const wxRect area = wxDisplay(&dlg).GetClientArea();
+      EXPECT_TRUE(area.Contains(dlg.GetScreenRect())) << S(wxString() << dlg.GetScreenRect().width
+                                                           << " x " << dlg.GetScreenRect().height);
+      for (wxWindow* control : std::initializer_list<wxWindow*>{dlg.OkButton(), dlg.CancelButton(),
+                                                                dlg.CheckBox()}) {
+        EXPECT_TRUE(control->IsShown());
+        EXPECT_TRUE(area.Contains(control->GetScreenRect()));
+      }
+      // The message box lies inside the window, above the buttons, and
+      // scrolls both ways over the message.
+      wxScrolledCanvas* view = dlg.MessageView();
+      ASSERT_TRUE(view->IsShown());
+      const wxRect box = view->GetRect();
+      EXPECT_TRUE(wxRect(dlg.GetClientSize()).Contains(box));
+      EXPECT_LT(box.GetBottom(), dlg.OkButton()->GetPosition().y);
+      EXPECT_GT(box.height, 100);
+      EXPECT_GT(view->GetVirtualSize().y, 3000 * 10);
+      EXPECT_GT(view->GetVirtualSize().x, view->GetClientSize().x);
+      int rangeX = 0, rangeY = 0;
+      view->GetVirtualSize(&rangeX, &rangeY);
+      view->Scroll(rangeX, rangeY);
+      const wxPoint end = view->CalcUnscrolledPosition(wxPoint(0, view->GetClientSize().y));
+      EXPECT_GE(end.y, view->GetVirtualSize().y - 30);
+      Click(dlg.CancelButton());
+    });
+    return result == wxID_OK ? pellwick::DialogOutcome::Ok : pellwick::DialogOutcome::Closed;
+  };
+  const pellwick::RunResult r = pellwick::RunUpdateCheck("A1 x", services);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(r.exit, 8);
+  EXPECT_TRUE(m_opened.empty());
 }
 
 // The dialogs show their boxes through the wx message-box handler.
