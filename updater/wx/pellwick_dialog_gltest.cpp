@@ -264,7 +264,7 @@ TEST_F(PellwickDialog, AHugeMessageScrollsInAWindowThatFitsTheScreen) {
       view->Scroll(rangeX, rangeY);
       const wxPoint end = view->CalcUnscrolledPosition(wxPoint(0, view->GetClientSize().y));
       EXPECT_GE(end.y, view->GetVirtualSize().y - 30);
-      Click(dlg.CancelButton());
+      Press(dlg.CancelButton());
     });
     return result == wxID_OK ? pellwick::DialogOutcome::Ok : pellwick::DialogOutcome::Closed;
   };
