@@ -2,9 +2,11 @@
 #include "platform/wx/wx_platform.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -22,6 +24,14 @@ void WxMessagePump::PumpPending() {
 void WxMessagePump::WaitAndPump(int timeoutMs) {
   wxMilliSleep(static_cast<unsigned long>(IdleWaitMs(timeoutMs, kMaxSleepMs)));
   PumpPending();
+}
+
+wxWindow* MessageBoxParent() {
+  for (auto* node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious()) {
+    auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
+    if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
+  }
+  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
 MsgResult ShowWxMessageBox(const MessageBoxRequest& request) {
@@ -42,8 +52,7 @@ MsgResult ShowWxMessageBox(const MessageBoxRequest& request) {
   }
   // The default button stays the toolkit's (the first button);
   // defaultResult is the answer only when nobody is asked.
-  wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  wxMessageDialog dialog(parent, wxString::FromUTF8(request.text),
+  wxMessageDialog dialog(MessageBoxParent(), wxString::FromUTF8(request.text),
                          wxString::FromUTF8(request.caption), style);
   if (request.buttons == MsgButtons::RetryCancel)
     dialog.SetOKCancelLabels(wxString::FromUTF8("再試行(&R)"), wxID_CANCEL);

@@ -10,6 +10,8 @@
 #include "platform/message_box.h"
 #include "platform/pump.h"
 
+class wxWindow;
+
 namespace platform {
 
 // The pump over wxWidgets' active event loop. Call on the main thread only;
@@ -27,9 +29,14 @@ class WxMessagePump : public MessagePump {
 };
 
 // Shows the request in a wxMessageDialog (buttons and icon mapped, parent =
-// the application's top window if any, caption as given) and returns the
-// button chosen.
+// MessageBoxParent(), caption as given) and returns the button chosen.
 MsgResult ShowWxMessageBox(const MessageBoxRequest& request);
+
+// The window a message box belongs to: the innermost dialog that runs
+// modally (a box that refuses a dialog's input stays above that dialog, and
+// the dialog, not the main window, is on top again once the box closes),
+// else the application's top window, else none.
+wxWindow* MessageBoxParent();
 
 // Installs ShowWxMessageBox as the message-box handler and a WxMessagePump
 // (one object that lives as long as the program) as the pump.

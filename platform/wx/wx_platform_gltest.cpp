@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -167,6 +168,39 @@ TEST_F(WxServices, RealDialogCanBeAnswered) {
   // Retry/Cancel: the relabelled OK button is Retry.
   EXPECT_EQ(ShowAndAnswer(MsgButtons::RetryCancel, kGtkResponseOk, answered), MsgResult::Retry);
   EXPECT_EQ(ShowAndAnswer(MsgButtons::OkCancel, kGtkResponseDeleteEvent, answered), MsgResult::Cancel);
+  wxTheApp->SetTopWindow(nullptr);
+  frame->Destroy();
+}
+
+// A box asked for while a dialog runs modally belongs to that dialog, so
+// that closing the box brings the dialog back on top, not the main window.
+TEST_F(WxServices, BoxesBelongToTheDialogThatRunsModally) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top");
+  wxTheApp->SetTopWindow(frame);
+  frame->Show();
+  EXPECT_EQ(MessageBoxParent(), frame);
+  wxDialog outer(frame, wxID_ANY, "outer");
+  wxWindow* seenOuter = nullptr;
+  wxWindow* seenInner = nullptr;
+  wxWindow* seenAfterInner = nullptr;
+  const wxDialog* innerDialog = nullptr;
+  outer.CallAfter([&] {
+    seenOuter = MessageBoxParent();
+    wxDialog inner(&outer, wxID_ANY, "inner");
+    innerDialog = &inner;
+    inner.CallAfter([&] {
+      seenInner = MessageBoxParent();
+      inner.EndModal(wxID_OK);
+    });
+    inner.ShowModal();
+    seenAfterInner = MessageBoxParent();
+    outer.EndModal(wxID_OK);
+  });
+  outer.ShowModal();
+  EXPECT_EQ(seenOuter, &outer);
+  EXPECT_EQ(seenInner, innerDialog);
+  EXPECT_EQ(seenAfterInner, &outer);
+  EXPECT_EQ(MessageBoxParent(), frame);
   wxTheApp->SetTopWindow(nullptr);
   frame->Destroy();
 }
