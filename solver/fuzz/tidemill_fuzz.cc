@@ -159,8 +159,24 @@ void FreshLayers(LayerArray& layers) {
   }
 }
 
+// The netCDF library makes its table of open files (half a megabyte) at
+// the first open and frees it at the last close. A file held open for the
+// whole run keeps the table, so that the two opens of every input do not
+// make and free it again.
+void HoldNetcdfTable() {
+  static const int held = [] {
+    int id = -1;
+    const fs::path path = WorkFolder() / "held.nc";
+    if (nc_create(path.c_str(), NC_CLOBBER, &id) != NC_NOERR || nc_enddef(id) != NC_NOERR)
+      std::abort();
+    return id;
+  }();
+  (void)held;
+}
+
 // A netCDF grid read whole (its own size), at most 256 x 256 cells.
 [[maybe_unused]] void FuzzNetcdfGrid(const std::uint8_t* data, std::size_t size) {
+  HoldNetcdfTable();
   const fs::path path = WorkFolder() / "fuzz.nc";
   Write(path, Bytes(data, size));
   FreshRun();
