@@ -307,11 +307,13 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
     ConsoleLine(" not a regular file");
     StopRun("netCDF input is not a regular file: " + path);
   }
-  // A damaged header would make the library allocate what it counts.
+  // A damaged header would make the library allocate what it counts, or
+  // divide by the size of a type it does not know.
   if (!NetcdfHeaderFits(native)) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
-    ConsoleLine(" the header of the netCDF file counts more than the file holds");
+    ConsoleLine(" the header of the netCDF file counts more than the file holds"
+                " or names a type its format has not");
     StopRun("netCDF header beyond the end of the file: " + path);
   }
   ClassicExtent extent;
