@@ -231,19 +231,68 @@ function(morvane_glob_sources out_lib out_test out_display)
   set(${out_display} ${display} PARENT_SCOPE)
 endfunction()
 
-# morvane_fuzz_target(<name> <source> LIBS <libs...> [DEFINES <definitions...>])
-#   A libFuzzer target (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
-#   when MORVANE_FUZZ is on and the compiler is clang; nothing otherwise.
-function(morvane_fuzz_target name source)
+# morvane_fuzz_target(<name> SOURCE <source> LIBS <libs...> SEEDS <files or globs...>
+#                     [DEFINES <definitions...>] [SHARES <n>] [ASAN_OPTIONS <options>]
+#                     [SEED_MAX_KB <kb>])
+#   A libFuzzer target over one reader of outside files (clang,
+#   AddressSanitizer and UndefinedBehaviorSanitizer) when MORVANE_FUZZ is on
+#   and the compiler is clang; nothing otherwise. This one call is all that
+#   scripts/fuzz-readers.sh needs: the target's line in <build>/fuzz-targets.txt
+#   (morvane_write_fuzz_targets) gives the script its program, its seed
+#   corpus (SEEDS, relative to the calling folder; files of SEED_MAX_KB KiB
+#   or more left out), its shares of the fuzzing time (SHARES, default 1) and its
+#   ASAN_OPTIONS (default detect_leaks=1:allocator_may_return_null=1).
+function(morvane_fuzz_target name)
   if(NOT (MORVANE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     return()
   endif()
-  cmake_parse_arguments(arg "" "" "LIBS;DEFINES" ${ARGN})
-  add_executable(${name} ${source})
+  cmake_parse_arguments(arg "" "SOURCE;SHARES;ASAN_OPTIONS;SEED_MAX_KB" "LIBS;DEFINES;SEEDS" ${ARGN})
+  if(NOT arg_SOURCE OR NOT arg_SEEDS)
+    message(FATAL_ERROR "morvane_fuzz_target(${name}): SOURCE and SEEDS are needed")
+  endif()
+  if(NOT arg_SHARES)
+    set(arg_SHARES 1)
+  endif()
+  if(NOT arg_ASAN_OPTIONS)
+    set(arg_ASAN_OPTIONS detect_leaks=1:allocator_may_return_null=1)
+  endif()
+  add_executable(${name} ${arg_SOURCE})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
   if(arg_DEFINES)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINES})
   endif()
+  # The seeds, found again at every configure (the script configures before
+  # each run).
+  set(seeds)
+  foreach(pattern ${arg_SEEDS})
+    file(GLOB found LIST_DIRECTORIES false ${pattern})
+    list(SORT found)
+    foreach(f ${found})
+      if(arg_SEED_MAX_KB)
+        file(SIZE ${f} bytes)
+        math(EXPR limit "${arg_SEED_MAX_KB} * 1024")
+        if(bytes GREATER_EQUAL limit)
+          continue()
+        endif()
+      endif()
+      list(APPEND seeds ${f})
+    endforeach()
+  endforeach()
+  if(NOT seeds)
+    message(FATAL_ERROR "morvane_fuzz_target(${name}): no seed file in ${arg_SEEDS}")
+  endif()
+  string(REPLACE ";" "\t" seeds "${seeds}")
+  set_property(GLOBAL APPEND PROPERTY MORVANE_FUZZ_TARGET_LINES
+    "${name}\t$<TARGET_FILE:${name}>\t${arg_SHARES}\t${arg_ASAN_OPTIONS}\t${seeds}\n")
+endfunction()
+
+# morvane_write_fuzz_targets(): writes <build>/fuzz-targets.txt, one line per
+# fuzz target, fields separated by tabs: name, program, shares, ASAN_OPTIONS,
+# then the seed files. Called once, after every folder.
+function(morvane_write_fuzz_targets)
+  get_property(lines GLOBAL PROPERTY MORVANE_FUZZ_TARGET_LINES)
+  string(REPLACE ";" "" content "${lines}")
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets.txt CONTENT "${content}")
 endfunction()

@@ -15,7 +15,7 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates openssl
   libboost-dev
   xvfb xauth fonts-noto-cjk
-  ffmpeg imagemagick xdotool
+  ffmpeg imagemagick xdotool x11-utils
   proj-bin
   python3 xdg-utils
   locales

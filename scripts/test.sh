@@ -62,18 +62,16 @@ trap summary EXIT
 stage setup
 "$root/scripts/setup.sh"
 
-# Both builds compile each folder's files in batches of eight (one
-# compiler run parses the common headers and makes the common template
-# code once for the batch).
-unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+# Both builds compile each target's files in batches of eight, as every
+# build of the project does (CMakeLists.txt): one compiler run parses the
+# common headers and makes the common template code once for the batch.
 
 stage build
 # The test build carries no debug information: the same optimisation and
 # code as the default RelWithDebInfo build, without the time that writing
 # and linking the debug sections takes.
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  "${unity[@]}"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 
 stage tests
 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -94,8 +92,7 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
   # -Og: the checks are the same, and the tests run several times faster
   # than at -O0; line tables are all that the reports need.
   "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
-    -DMORVANE_GUI=OFF -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" \
-    "${unity[@]}"
+    -DMORVANE_GUI=OFF -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og"
   stage "sanitizer tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900

@@ -8,20 +8,25 @@
 #include <vector>
 
 #include "document/data_file.h"
-#include "platform/fuzz_input_file.h"
+#include "document/fuzz/fuzz_case.h"
 #include "document/orbeck_doc.h"
+#include "platform/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::QuietMessageBoxes();
   const std::string path = fuzzing::InputFile(data, size, ".mvr").string();
-  // A fresh case stores the same bytes every time: stored once.
-  static const std::vector<std::uint8_t> before = COrbeckDoc().StoreCase(kDataFileVersion);
-  COrbeckDoc doc;
-  if (doc.ImportExchangeFileFrom(path) != 1) {
-    if (doc.StoreCase(kDataFileVersion) != before) std::abort();
+  static COrbeckDoc* doc = [] {
+    auto* d = new COrbeckDoc();
+    fuzzing::OpenCase(*d);
+    return d;
+  }();
+  if (doc->ImportExchangeFileFrom(path) != 1) {
+    if (doc->StoreCase(kDataFileVersion) != fuzzing::OpenCaseBytes()) std::abort();
     return 0;
   }
-  // An imported case can be stored.
-  (void)doc.StoreCase(kDataFileVersion);
+  // An imported case can be stored; then the open case comes back for the
+  // next input.
+  (void)doc->StoreCase(kDataFileVersion);
+  fuzzing::OpenCase(*doc);
   return 0;
 }

@@ -1,16 +1,19 @@
 // libFuzzer targets over tidemill's readers of outside files. One source,
-// built once per reader with TIDEMILL_FUZZ_READER set to:
+// built once per reader with TIDEMILL_FUZZ_READER naming the function below
+// that reads an input (solver/fuzz/CMakeLists.txt):
 //
-//   1 option    the option file (*.opt) of a sample case
-//   2 control   the control file (*.cnt) of a sample case
-//   3 case      the input-file list (cntrl.fil) and the initial-condition
-//               file (*.int): the input is split at its first NUL byte
-//   4 grid      a text grid: three header bytes choose the window and the
-//               format, the rest is the file
-//   5 netcdf    a netCDF grid (the variable "z"), window from the file
-//   6 series    the pore-pressure and seismic series files
+//   FuzzOptionFile           the option file (*.opt) of a sample case
+//   FuzzControlFile          the control file (*.cnt) of a sample case
+//   FuzzInputListAndInitial  the input-file list (cntrl.fil) and the
+//                            initial-condition file (*.int): the input is
+//                            split at its first NUL byte
+//   FuzzTextGrid             a text grid: three header bytes choose the
+//                            window and the format, the rest is the file
+//   FuzzNetcdfGrid           a netCDF grid (the variable "z"), window from
+//                            the file
+//   FuzzSeries               the pore-pressure and seismic series files
 //
-// Targets 1 to 3 read a run as tidemill does up to its grids
+// The first three read a run as tidemill does up to its grids
 // (ReadRunSettings and ReadRunGrids: every file of the run is read and
 // checked, the initial condition is made on the layers' grids) on a
 // scratch copy of solver/fuzz/case, a two-layer case of 6 x 5 and 6 x 6
@@ -46,7 +49,7 @@
 #include "solver/tidemill.h"
 
 #ifndef TIDEMILL_FUZZ_READER
-#error "TIDEMILL_FUZZ_READER selects the reader"
+#error "TIDEMILL_FUZZ_READER names the function that reads an input"
 #endif
 #ifndef TIDEMILL_FUZZ_SAMPLE
 #error "TIDEMILL_FUZZ_SAMPLE names the sample case folder"
@@ -82,6 +85,10 @@ void Write(const fs::path& path, std::string_view bytes) {
   fuzzing::WriteFile(path, bytes.data(), bytes.size());
 }
 
+std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
 [[maybe_unused]] std::string Original(const std::string& name) {
   std::ifstream in(fs::path(TIDEMILL_FUZZ_SAMPLE) / name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -111,9 +118,9 @@ void FreshLayers(LayerArray& layers) {
 [[maybe_unused]] void ReadCase() {
   static NumericalCore core;
   static SourcesAndOutput sources(core);
+  // Fresh at the start, and made fresh again at the end of every input.
   static LayerArray LAYERS;
   FreshRun();
-  FreshLayers(LAYERS);
   std::int32_t NLAYER = 0;
   std::int32_t INIT_INDEX = 0;
   try {
@@ -128,7 +135,8 @@ void FreshLayers(LayerArray& layers) {
   }
   ResetRunFiles();
   // What the input allocated is freed within it (libFuzzer looks for leaks
-  // in inputs that allocate more than they free).
+  // in inputs that allocate more than they free), and the records are
+  // fresh for the next input.
   FreshLayers(LAYERS);
 }
 
@@ -143,7 +151,7 @@ void FreshLayers(LayerArray& layers) {
   const std::string format = kFormats[(data[2] >> 4) & 7];
   FreshRun();
   RUN_PARAMS.INPUT_FOLDER = WorkFolder().string() + "/";
-  Write(WorkFolder() / "fuzz.dat", std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+  Write(WorkFolder() / "fuzz.dat", Bytes(data + 3, size - 3));
   FArray2<float> grid;
   try {
     READ_GRID(imax, jmax, ims, jms, nx, ny, 0.0f, (data[2] >> 7) & 1, grid, "fuzz.dat", format);
@@ -151,10 +159,26 @@ void FreshLayers(LayerArray& layers) {
   }
 }
 
+// The netCDF library makes its table of open files (half a megabyte) at
+// the first open and frees it at the last close. A file held open for the
+// whole run keeps the table, so that the two opens of every input do not
+// make and free it again.
+void HoldNetcdfTable() {
+  static const int held = [] {
+    int id = -1;
+    const fs::path path = WorkFolder() / "held.nc";
+    if (nc_create(path.c_str(), NC_CLOBBER, &id) != NC_NOERR || nc_enddef(id) != NC_NOERR)
+      std::abort();
+    return id;
+  }();
+  (void)held;
+}
+
 // A netCDF grid read whole (its own size), at most 256 x 256 cells.
 [[maybe_unused]] void FuzzNetcdfGrid(const std::uint8_t* data, std::size_t size) {
+  HoldNetcdfTable();
   const fs::path path = WorkFolder() / "fuzz.nc";
-  Write(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  Write(path, Bytes(data, size));
   FreshRun();
   RUN_PARAMS.INPUT_FOLDER = WorkFolder().string() + "/";
   // The window is the file's grid, as the control file would give it. The
@@ -210,31 +234,32 @@ void FreshLayers(LayerArray& layers) {
   ResetRunFiles();
 }
 
-}  // namespace
+// The option file, the control file, and the input-file list with the
+// initial-condition file: each read with the whole run (ReadCase).
+[[maybe_unused]] void FuzzOptionFile(const std::uint8_t* data, std::size_t size) {
+  Write(WorkFolder() / "Cntrl/options.opt", Bytes(data, size));
+  ReadCase();
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-#if TIDEMILL_FUZZ_READER == 1
-  Write(WorkFolder() / "Cntrl/options.opt", bytes);
+[[maybe_unused]] void FuzzControlFile(const std::uint8_t* data, std::size_t size) {
+  Write(WorkFolder() / "Cntrl/case.cnt", Bytes(data, size));
   ReadCase();
-#elif TIDEMILL_FUZZ_READER == 2
-  Write(WorkFolder() / "Cntrl/case.cnt", bytes);
-  ReadCase();
-#elif TIDEMILL_FUZZ_READER == 3
-  // Without a NUL byte the input is the initial-condition file alone.
+}
+
+// Without a NUL byte the input is the initial-condition file alone.
+[[maybe_unused]] void FuzzInputListAndInitial(const std::uint8_t* data, std::size_t size) {
   static const std::string list = Original("Cntrl/cntrl.fil");
+  const std::string_view bytes = Bytes(data, size);
   const std::size_t cut = bytes.find('\0');
   Write(WorkFolder() / "Cntrl/cntrl.fil", cut == std::string_view::npos ? list : bytes.substr(0, cut));
   Write(WorkFolder() / "Cntrl/faults.int",
         cut == std::string_view::npos ? bytes : bytes.substr(cut + 1));
   ReadCase();
-#elif TIDEMILL_FUZZ_READER == 4
-  FuzzTextGrid(data, size);
-#elif TIDEMILL_FUZZ_READER == 5
-  FuzzNetcdfGrid(data, size);
-#elif TIDEMILL_FUZZ_READER == 6
-  FuzzSeries(data, size);
-#endif
-  (void)bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TIDEMILL_FUZZ_READER(data, size);
   return 0;
 }

@@ -101,7 +101,12 @@ bool ClassicVariableExtent(const std::filesystem::path& path, const std::string&
                            ClassicExtent& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  std::vector<unsigned char> bytes(std::size_t(1) << 20);
+  // The header is looked for in the first megabyte; a smaller file needs
+  // no more room than its own size.
+  constexpr std::uintmax_t kHeaderRoom = std::uintmax_t(1) << 20;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(ec ? kHeaderRoom : std::min(size, kHeaderRoom)));
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   std::fclose(f);
   if (bytes.size() < 8 || bytes[0] != 'C' || bytes[1] != 'D' || bytes[2] != 'F') return false;
@@ -302,11 +307,13 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
     ConsoleLine(" not a regular file");
     StopRun("netCDF input is not a regular file: " + path);
   }
-  // A damaged header would make the library allocate what it counts.
+  // A damaged header would make the library allocate what it counts, or
+  // divide by the size of a type it does not know.
   if (!NetcdfHeaderFits(native)) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
-    ConsoleLine(" the header of the netCDF file counts more than the file holds");
+    ConsoleLine(" the header of the netCDF file counts more than the file holds"
+                " or names a type its format has not");
     StopRun("netCDF header beyond the end of the file: " + path);
   }
   ClassicExtent extent;

@@ -99,7 +99,10 @@ class HeaderWalk {
     if (!m_ok || rank > Left() / static_cast<std::uint64_t>(m_countBytes)) return m_ok = false;
     Skip(rank * static_cast<std::uint64_t>(m_countBytes));
     if (!Attributes()) return false;
-    Take(4);             // type
+    // A type that the file's format has not (CDF-1 and CDF-2 have types 1
+    // to 6): the library takes its size as zero and divides by it.
+    const std::uint64_t type = Take(4);
+    if (m_ok && (TypeSize(type) == 0 || (m_countBytes != 8 && type > 6))) return m_ok = false;
     Count();             // vsize
     Take(m_offsetBytes);  // begin
     return m_ok;

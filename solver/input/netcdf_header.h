@@ -13,8 +13,8 @@ namespace tidemill {
 // False when `path` is a netCDF file of a classic format (CDF-1, CDF-2 or
 // CDF-5) whose header counts more than the file holds: a count of
 // dimensions, attributes or variables, a name, an attribute's values or a
-// variable's dimension list that reaches past the end of the file, or a
-// header cut short. True for every other file (netCDF-4, not netCDF, not
+// variable's dimension list that reaches past the end of the file, a
+// variable of a type that the format has not, or a header cut short. True for every other file (netCDF-4, not netCDF, not
 // readable): those are left to the library.
 bool NetcdfHeaderFits(const std::filesystem::path& path);
 

@@ -144,5 +144,21 @@ TEST_F(NetcdfHeaderTest, CountsBeyondTheFileAreRefusedBeforeTheLibrarySeesThem) 
   EXPECT_FALSE(NetcdfHeaderFits(Write("cut.nc", Bytes(good.bytes.begin(), good.bytes.begin() + 30))));
 }
 
+// The library divides by the size of a variable's type; a classic file
+// (CDF-1) that gives z the CDF-5 type 12 (unsigned short) stopped the
+// program with a division by zero inside the library.
+TEST_F(NetcdfHeaderTest, AVariableTypeTheFormatHasNotIsRefused) {
+  Bytes b = MakeSample().bytes;
+  const std::size_t type = b.size() - 6 * 4 - 3 * 4;  // before vsize, begin and the values
+  ASSERT_EQ(b[type + 3], 5);                            // float
+  Set32(b, type, 12);
+  ASSERT_FALSE(NetcdfHeaderFits(Write("ushort.nc", b)));
+  FArray2<float> grid;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(READ_GRID(3, 2, 1, 1, 3, 2, 0.0f, 0, grid, "ushort.nc", "*"), RunStopped);
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("names a type its format has not"), std::string::npos) << console;
+}
+
 }  // namespace
 }  // namespace tidemill
