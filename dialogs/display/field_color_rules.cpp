@@ -11,14 +11,6 @@ namespace field_color {
 
 namespace {
 
-Point3D Rgb(const Point4D& p) {
-  Point3D q;
-  q.x = p.x;
-  q.y = p.y;
-  q.z = p.z;
-  return q;
-}
-
 ColorRef ToColorRef(const Point4D& p) {
   if (p.x == kNoValue || p.y == kNoValue || p.z == kNoValue) return 0;
   return RgbToColorRef(p.x, p.y, p.z);
