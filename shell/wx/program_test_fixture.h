@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,17 +70,10 @@ T* FindTopLevel() {
 }
 
 // Runs `fn` with the dialog of type T once it is shown (inside its modal
-// loop): each look that does not find it looks again after the events that
-// are waiting. `giveUp` only ends the looking for a dialog that never comes.
+// loop).
 template <typename T, typename F>
-void WhenShown(F fn, std::chrono::steady_clock::time_point giveUp =
-                         std::chrono::steady_clock::now() + std::chrono::seconds(60)) {
-  wxTheApp->CallAfter([fn, giveUp] {
-    if (auto* d = FindTopLevel<T>()) return fn(d);
-    if (std::chrono::steady_clock::now() > giveUp) return;
-    if (!wxTheApp->Pending()) wxMilliSleep(2);  // the window system's turn
-    WhenShown<T>(fn, giveUp);
-  });
+void WhenShown(F fn) {
+  wx_testing::WhenReady([] { return FindTopLevel<T>() != nullptr; }, [fn] { fn(FindTopLevel<T>()); });
 }
 
 // A key pressed where the focus is, delivered as the toolkit does: first

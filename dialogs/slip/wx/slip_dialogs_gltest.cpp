@@ -203,14 +203,21 @@ class EllipsoidEditorDisplay : public ::testing::Test {
     return dynamic_cast<CEllipseSectionEditor*>(m_view->GetEllipseSectionDialog());
   }
 
+  // The ground at the pass points A (30 m) and B (110 m) along the line.
+  struct ValleyLine {
+    double zA;
+    double zB;
+  };
   // The plan line west to east through the valley (y = 60).
-  static void PlaceLineAlongTheValley(CDialogEllipseSection* d) {
+  static ValleyLine PlaceLineAlongTheValley(CDialogEllipseSection* d) {
     CSpreadSheet* plan = d->Table(0);
     SheetSetText(*plan, 1, 1, "20");
     SheetSetText(*plan, 2, 1, "60");
     SheetSetText(*plan, 1, 2, "180");
     SheetSetText(*plan, 2, 2, "60");
     d->TableChanged(0);
+    ellipse::CEllipseSectionModel& m = d->Model();
+    return {m.GroundAt(ellipse::kLongitudinal, 30), m.GroundAt(ellipse::kLongitudinal, 110)};
   }
 
   COrbeckDoc m_doc;
@@ -228,9 +235,8 @@ TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
   Pump();
   // Plan line west to east through the valley, A and B on the ground, a
   // centre above; then C on the ground in the cross section and its centre.
-  PlaceLineAlongTheValley(d);
+  const auto [zA, zB] = PlaceLineAlongTheValley(d);
   ellipse::CEllipseSectionModel& m = d->Model();
-  const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
   CSpreadSheet* lon = d->Table(1);
   SheetSetDouble(*lon, 1, 1, 30, 3);
   SheetSetDouble(*lon, 2, 1, zA, 3);
@@ -283,9 +289,8 @@ TEST_F(EllipsoidEditorDisplay, StarFromEitherKeyTakesTheGroundAndOtherTextIsRefu
   ASSERT_NE(editor, nullptr);
   CDialogEllipseSection* d = editor->Dialog();
   Pump();
-  PlaceLineAlongTheValley(d);
+  const auto [zA, zB] = PlaceLineAlongTheValley(d);
   ellipse::CEllipseSectionModel& m = d->Model();
-  const double zA = m.GroundAt(ellipse::kLongitudinal, 30), zB = m.GroundAt(ellipse::kLongitudinal, 110);
   ASSERT_NE(zA, kNoValue);
   CSpreadSheet* lon = d->Table(1);
   TypeIntoCell(*lon, 1, 1, "30");
@@ -299,7 +304,7 @@ TEST_F(EllipsoidEditorDisplay, StarFromEitherKeyTakesTheGroundAndOtherTextIsRefu
   ASSERT_TRUE(wx_testing::PumpUntil([&] { return d->IsActive() && lon->HasFocus(); }));
   wxUIActionSimulator sim;
   sim.Char('*', wxMOD_SHIFT);
-  ASSERT_TRUE(wx_testing::PumpUntil([&] { return !SheetGetText(*lon, 2, 1).empty(); }, 5.0))
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return !SheetGetText(*lon, 2, 1).empty(); }))
       << "the cell is still empty";
   EXPECT_EQ(SheetGetText(*lon, 2, 1), platform::Format("%.3f", zA));
   EXPECT_NEAR(m.Current().firstPoints[0].y, zA, 1e-3);

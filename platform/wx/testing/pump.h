@@ -25,22 +25,52 @@ inline void Pump() {
   }
 }
 
+// The safety net of a wait for a condition: the wait ends when the
+// condition holds, and only a condition that never comes meets this limit
+// (60 seconds by default), after which the caller is told that it never did.
+class WaitLimit {
+ public:
+  explicit WaitLimit(double seconds = 60.0)
+      : m_end(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(seconds))) {}
+  bool Reached() const { return std::chrono::steady_clock::now() > m_end; }
+
+ private:
+  std::chrono::steady_clock::time_point m_end;
+};
+
+// With nothing left to serve, the window system (or the timer a condition
+// waits for) takes its turn before the next look.
+inline void IdleTurn() {
+  if (!wxTheApp->Pending()) wxMilliSleep(2);
+}
+
 // Serves events until `ready()` holds, and says whether it does. A new or
 // resized window gets its size and its paints from the window system some
-// time after the request; a loaded machine takes longer. The wait ends when
-// the condition holds; `seconds` is only the safety net after which the
-// caller is told that it never did (assert on the result).
+// time after the request; a loaded machine takes longer. Assert on the
+// result: false means the condition never held within `limit`.
 template <class Ready>
-bool PumpUntil(Ready ready, double seconds = 60.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+bool PumpUntil(Ready ready, WaitLimit limit = WaitLimit()) {
   for (;;) {
     if (ready()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (limit.Reached()) return false;
     Pump();
-    // Nothing left to serve: let the window system (or the timer the
-    // condition waits for) take its turn before looking again.
-    if (!wxTheApp->Pending()) wxMilliSleep(2);
+    IdleTurn();
   }
+}
+
+// Runs `act` from the event loop that runs then (a modal dialog's, say) as
+// soon as `ready()` holds: each look that finds it not yet so looks again
+// after the events that are waiting. A condition that never holds stops the
+// looking at `limit`, and `act` never runs.
+template <class Ready, class Act>
+void WhenReady(Ready ready, Act act, WaitLimit limit = WaitLimit()) {
+  wxTheApp->CallAfter([ready, act, limit] {
+    if (ready()) return act();
+    if (limit.Reached()) return;
+    IdleTurn();
+    WhenReady(ready, act, limit);
+  });
 }
 
 // Presses a button as a click does: its wxEVT_BUTTON, sent from the button.
