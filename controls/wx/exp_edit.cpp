@@ -7,6 +7,7 @@
 #include "controls/wx/control_helpers.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 wxDEFINE_EVENT(EVT_EXP_EDIT_CHECKED, wxCommandEvent);
 
@@ -161,6 +162,7 @@ void CExpEdit::OnKillFocus(wxFocusEvent& event) {
       // the field in the meantime has shown the warning already.
       CallAfter([this, result, ticket = ++m_checkTicket] {
         if (ticket != m_checkTicket) return;
+        const platform::ScopedMessageBoxOwner owner(this);
         platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
                                  platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         SetText(m_strSaved);
@@ -186,8 +188,11 @@ bool CExpEdit::CheckForConfirm() {
   if (result == exp_edit::kValid) return true;
   ++m_checkTicket;  // the warning is shown here
   m_bChanged = false;
-  platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                           platform::MsgIcon::Warning);
+  {
+    const platform::ScopedMessageBoxOwner owner(this);
+    platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
+                             platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+  }
   SetFocus();
   SelectAll();
   return false;

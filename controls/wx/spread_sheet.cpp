@@ -6,6 +6,7 @@
 #include "controls/exp_edit_rules.h"
 #include "controls/wx/control_helpers.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 // The virtual table: every call reads the model (0-based grid rows and
 // columns are the model's 1-based cells).
@@ -104,6 +105,7 @@ void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
   event.Veto();
   // The warning once the grid has closed its editor.
   CallAfter([this, refusal, row = event.GetRow(), col = event.GetCol()] {
+    const platform::ScopedMessageBoxOwner owner(this);
     platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
                              platform::MsgIcon::Warning);
     if (row < GetNumberRows() && col < GetNumberCols()) SetGridCursor(row, col);

@@ -8,8 +8,10 @@
 #include <wx/thread.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -26,11 +28,54 @@ void WxMessagePump::WaitAndPump(int timeoutMs) {
   PumpPending();
 }
 
+namespace {
+
+// The owners of the open ScopedMessageBoxOwner scopes, innermost last.
+std::vector<wxWeakRef<wxWindow>>& Owners() {
+  static std::vector<wxWeakRef<wxWindow>> owners;
+  return owners;
+}
+
+// Follows the top-level window in which the user last pressed a key or a
+// mouse button: the window whose command asks for a box.
+class PressedWindow : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    const bool pressed = type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN ||
+                         type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+                         type == wxEVT_LEFT_DCLICK;
+    if (pressed) {
+      if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+        if (wxWindow* top = wxGetTopLevelParent(window)) m_window = top;
+    }
+    return Event_Skip;
+  }
+  wxWindow* Window() const { return m_window.get(); }
+
+ private:
+  wxWeakRef<wxWindow> m_window;
+};
+
+PressedWindow* g_pressed = nullptr;
+
+bool Showing(const wxWindow* w) { return w != nullptr && !w->IsBeingDeleted() && w->IsShown(); }
+
+}  // namespace
+
+ScopedMessageBoxOwner::ScopedMessageBoxOwner(wxWindow* owner) {
+  Owners().emplace_back(owner != nullptr ? wxGetTopLevelParent(owner) : nullptr);
+}
+
+ScopedMessageBoxOwner::~ScopedMessageBoxOwner() { Owners().pop_back(); }
+
 wxWindow* MessageBoxParent() {
   for (auto* node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious()) {
     auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
     if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
   }
+  if (!Owners().empty() && Showing(Owners().back().get())) return Owners().back().get();
+  if (g_pressed != nullptr && Showing(g_pressed->Window())) return g_pressed->Window();
   return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
@@ -83,6 +128,12 @@ void InstallWxPlatformServices() {
   static WxMessagePump pump;
   SetMessageBoxHandler(&ShowWxMessageBox);
   SetMessagePump(&pump);
+  if (g_pressed == nullptr) {
+    // Lives as long as the program: wxWidgets keeps its filters in a list
+    // that outlives every window.
+    g_pressed = new PressedWindow;
+    wxEvtHandler::AddFilter(g_pressed);
+  }
 }
 
 }  // namespace platform

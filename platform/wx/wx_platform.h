@@ -32,14 +32,33 @@ class WxMessagePump : public MessagePump {
 // MessageBoxParent(), caption as given) and returns the button chosen.
 MsgResult ShowWxMessageBox(const MessageBoxRequest& request);
 
-// The window a message box belongs to: the innermost dialog that runs
-// modally (a box that refuses a dialog's input stays above that dialog, and
-// the dialog, not the main window, is on top again once the box closes),
-// else the application's top window, else none.
+// The window a message box belongs to, so that the box stays above the
+// window whose input it refuses and that window, not the main window, is on
+// top again once the box closes:
+//  - the innermost dialog that runs modally (it holds all input);
+//  - else the top-level window of the innermost ScopedMessageBoxOwner (a
+//    field or a sheet cell that refuses what was typed into it);
+//  - else the top-level window in which the user last pressed a key or a
+//    mouse button (a modeless editor whose command refuses its input),
+//    once InstallWxPlatformServices() has run;
+//  - else the application's top window, else none.
+// A window that is gone or hidden is passed over.
 wxWindow* MessageBoxParent();
 
+// While alive, boxes asked for outside a modal dialog belong to the
+// top-level window of `owner`. Scopes nest; the innermost holds.
+class ScopedMessageBoxOwner {
+ public:
+  explicit ScopedMessageBoxOwner(wxWindow* owner);
+  ~ScopedMessageBoxOwner();
+  ScopedMessageBoxOwner(const ScopedMessageBoxOwner&) = delete;
+  ScopedMessageBoxOwner& operator=(const ScopedMessageBoxOwner&) = delete;
+};
+
 // Installs ShowWxMessageBox as the message-box handler and a WxMessagePump
-// (one object that lives as long as the program) as the pump.
+// (one object that lives as long as the program) as the pump, and starts
+// following the window of the user's last key or mouse press for
+// MessageBoxParent().
 void InstallWxPlatformServices();
 
 }  // namespace platform

@@ -9,9 +9,14 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <dlfcn.h>
+
+#include "platform/wx/testing/pump.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +205,70 @@ TEST_F(WxServices, BoxesBelongToTheDialogThatRunsModally) {
   EXPECT_EQ(seenOuter, &outer);
   EXPECT_EQ(seenInner, innerDialog);
   EXPECT_EQ(seenAfterInner, &outer);
+  EXPECT_EQ(MessageBoxParent(), frame);
+  wxTheApp->SetTopWindow(nullptr);
+  frame->Destroy();
+}
+
+// Outside a modal dialog, a box belongs to the window that asked: the one
+// named by an owner scope (a field that refuses its text), else the window
+// in which the user last pressed a key or a mouse button (a modeless
+// editor's command), so that a click on that window cannot hide the box
+// behind it. A hidden window is passed over; a modal dialog holds all input
+// and so owns every box.
+TEST_F(WxServices, BoxesBelongToTheModelessWindowThatAsked) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "top", wxPoint(0, 0), wxSize(400, 300));
+  wxTheApp->SetTopWindow(frame);
+  frame->Show();
+  auto* editor = new wxDialog(frame, wxID_ANY, "editor", wxPoint(500, 0), wxSize(300, 200));
+  auto* field = new wxTextCtrl(editor, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+  auto* button = new wxButton(editor, wxID_ANY, "do", wxPoint(10, 60), wxSize(100, 40));
+  editor->Show();
+  wx_testing::PumpUntil([&] { return editor->IsShownOnScreen() && frame->IsShownOnScreen(); });
+  wx_testing::Pump();
+  EXPECT_EQ(MessageBoxParent(), frame);
+  {
+    const ScopedMessageBoxOwner owner(field);
+    EXPECT_EQ(MessageBoxParent(), editor);
+    {
+      const ScopedMessageBoxOwner inner(frame);
+      EXPECT_EQ(MessageBoxParent(), frame);
+    }
+    EXPECT_EQ(MessageBoxParent(), editor);
+    // A modal dialog holds all input.
+    wxDialog modal(frame, wxID_ANY, "modal");
+    wxWindow* seen = nullptr;
+    modal.CallAfter([&] {
+      seen = MessageBoxParent();
+      modal.EndModal(wxID_OK);
+    });
+    modal.ShowModal();
+    EXPECT_EQ(seen, &modal);
+  }
+  EXPECT_EQ(MessageBoxParent(), frame);
+
+  // Pressed by the user, through the window system.
+  wxUIActionSimulator sim;
+  const auto click = [&](wxWindow* w) {
+    sim.MouseMove(w->GetScreenPosition() + wxPoint(5, 5));
+    wx_testing::Pump();
+    sim.MouseClick();
+    wx_testing::Pump();
+  };
+  click(button);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return MessageBoxParent() == editor; }));
+  click(frame);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return MessageBoxParent() == frame; }));
+  click(button);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return MessageBoxParent() == editor; }));
+  editor->Hide();
+  EXPECT_EQ(MessageBoxParent(), frame);
+  {
+    const ScopedMessageBoxOwner owner(field);
+    EXPECT_EQ(MessageBoxParent(), frame);
+  }
+  editor->Destroy();
+  wx_testing::Pump();
   EXPECT_EQ(MessageBoxParent(), frame);
   wxTheApp->SetTopWindow(nullptr);
   frame->Destroy();

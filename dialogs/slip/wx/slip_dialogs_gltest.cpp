@@ -30,6 +30,7 @@
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/wx/testing/box_parents.h"
 #include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
 #include "view/view_core.h"
@@ -329,6 +330,25 @@ TEST_F(EllipsoidEditorDisplay, StarFromEitherKeyTakesTheGroundAndOtherTextIsRefu
   ASSERT_TRUE(wx_testing::PumpUntil([&] { return !SheetGetText(*lon, 2, 2).empty(); }));
   EXPECT_EQ(SheetGetText(*lon, 2, 2), platform::Format("%.3f", zB));
   EXPECT_NEAR(m.Current().secondPoints[0].y, zB, 1e-3);
+  d->OnCancel();
+  Pump();
+}
+
+// A text typed into a cell that is no number is refused in a box that
+// belongs to the editor, so that a click on the editor cannot hide it.
+TEST_F(EllipsoidEditorDisplay, RefusalsBelongToTheEditor) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  PlaceLineAlongTheValley(d);
+  wx_testing::BoxParents boxes;
+  CSpreadSheet* lon = d->Table(1);
+  TypeIntoCell(*lon, 1, 1, "abc");
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return boxes.Count() == 1; }));
+  EXPECT_EQ(boxes.Text(0), "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(boxes.Parent(0), d);
+  EXPECT_EQ(SheetGetText(*lon, 1, 1), "");
   d->OnCancel();
   Pump();
 }

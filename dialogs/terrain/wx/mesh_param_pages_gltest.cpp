@@ -27,7 +27,9 @@
 #include "shell/command_ids.h"
 #include "shell/wx/program_test_fixture.h"
 #include "view/wx/orbeck_view.h"
+#include "platform/wx/testing/box_parents.h"
 #include "platform/wx/testing/pump.h"
+#include "controls/wx/sheet_typing.h"
 
 namespace {
 
@@ -257,4 +259,42 @@ TEST_F(MeshParamPagesTest, EscEndsATypedCellEditThroughTheToolkit) {
   EXPECT_TRUE(dlg->IsShown());
   EXPECT_FALSE(sheet->IsCellEditControlEnabled());
   EXPECT_EQ(sheet->GetText(2, 2), before);
+}
+
+// The editor's refusals belong to the editor, not to the main window: a
+// text typed into a cell that is no number, and a command pressed on the
+// editor that refuses its selection. Owned by the main window, the box went
+// behind the editor as soon as the editor was clicked.
+TEST_F(MeshParamPagesTest, RefusalsBelongToTheEditor) {
+  ASSERT_TRUE(Controller().ExecuteCommand(cmd::kMeshEdit));
+  Pump();
+  auto* dlg = FindTopLevel<CDialogMeshSetBase>();
+  ASSERT_NE(dlg, nullptr);
+  dlg->Raise();
+  Pump();
+  wx_testing::BoxParents boxes;
+  CSpreadSheet* ground = dlg->m_groundFirst;
+  const std::string before = ground->GetText(2, 2);
+  TypeIntoCell(*ground, 2, 2, "abc");
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return boxes.Count() == 1; }));
+  EXPECT_EQ(boxes.Text(0), "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(boxes.Parent(0), dlg);
+  EXPECT_EQ(ground->GetText(2, 2), before);
+
+  // Ctrl+V typed on the sheet while it is locked (the ground comes from
+  // the other surfaces).
+  ASSERT_NE(dlg->Core(), nullptr);
+  dlg->Core()->OnTerrainEditMode(3);
+  Pump();
+  dlg->Raise();
+  ground->SetFocus();
+  ground->SetGridCursor(1, 1);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return dlg->IsActive() && ground->HasFocus(); }));
+  wxUIActionSimulator sim;
+  sim.Char('v', wxMOD_CONTROL);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return boxes.Count() == 2; }));
+  EXPECT_EQ(boxes.Text(1), "This sheet is locked.");
+  EXPECT_EQ(boxes.Parent(1), dlg);
+  frame->View().CloseMeshSetDialog();
+  Pump();
 }
