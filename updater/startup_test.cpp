@@ -8,6 +8,7 @@
 
 #include "platform/message_box.h"
 #include "platform/subprocess.h"
+#include "updater/dialog_model.h"
 #include "updater/test_support.h"
 
 namespace {
@@ -209,6 +210,38 @@ TEST_F(PellwickRun, UserStartedChecksShowUpToDateOrFailure) {
     EXPECT_FALSE(m_shown->newer);
     EXPECT_TRUE(m_shown->fromUser);
     EXPECT_EQ(m_shown->answerInvalid, c.answerInvalid);
+  }
+}
+
+// An error page that names a newer version is a failed access: no offer,
+// and for a check the user started, the server-access failure notice.
+TEST_F(PellwickRun, AnErrorStatusIsAFailedAccessNotAnOffer) {
+  const struct {
+    int status;
+    bool offer;
+  } cases[] = {{200, true}, {302, false}, {404, false}, {500, false}, {503, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    WriteLocal("status&status=" + std::to_string(c.status));
+    m_shown.reset();
+    EXPECT_EQ(Run("A1 x").exit, c.offer ? 8 : 5);
+    EXPECT_EQ(m_shown.has_value(), c.offer);
+
+    m_shown.reset();
+    EXPECT_EQ(Run("A1 x FROMUSER").exit, 8);
+    ASSERT_TRUE(m_shown);
+    const pellwick::DialogContent shown = pellwick::BuildDialogContent(*m_shown);
+    EXPECT_EQ(shown.offer, c.offer);
+    EXPECT_EQ(shown.showOk, c.offer);
+    if (c.offer) {
+      EXPECT_EQ(shown.versionLine, "（ ver1.2→ver9.9 ）");
+    } else {
+      EXPECT_EQ(shown.headline, pellwick::kServerFailure);
+      EXPECT_EQ(shown.cancelLabel, pellwick::kCloseLabel);
+      EXPECT_TRUE(m_shown->answerInvalid);
+      EXPECT_EQ(m_shown->answer.url, "");
+    }
+    EXPECT_EQ(m_server->TakeRequests().size(), 2u);
   }
 }
 

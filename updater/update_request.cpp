@@ -65,6 +65,10 @@ std::string WithCrLf(const std::string& body) {
   return out;
 }
 
+// A successful HTTP status (2xx), the only kind whose body is the
+// service's answer.
+bool IsSuccessStatus(long status) { return status >= 200 && status <= 299; }
+
 }  // namespace
 
 bool HasPlainLogin(const std::string& url) {
@@ -151,10 +155,19 @@ bool FetchUpdateInfo(UpdateInfo& answer, const std::string& serviceUrl,
       curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
       curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
     }
-    if (ready) complete = curl_easy_perform(h) == CURLE_OK;
+    if (ready && curl_easy_perform(h) == CURLE_OK) {
+      // Only a successful status carries the service's answer. Anything
+      // else (a redirect, which is never followed, a refused login, a
+      // missing page, a server error) is a failed access, whatever its
+      // page says.
+      long status = 0;
+      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+      complete = IsSuccessStatus(status);
+    }
   }
-  // Only a whole body is an answer: a transfer that timed out, broke off or
-  // grew too large leaves nothing, as a request that failed outright does.
+  // Only a whole body of a successful answer is an answer: an error status,
+  // a transfer that timed out, broke off or grew too large leaves nothing,
+  // as a request that failed outright does.
   if (!complete || body.tooLarge) body.bytes.clear();
 
   try {

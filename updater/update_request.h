@@ -39,10 +39,10 @@ bool HasPlainLogin(const std::string& url);
 // url, update_type). The login is sent only over HTTPS with the server's
 // certificate and name verified; redirects are not followed; an address
 // with user information that is not HTTPS is not asked. The body is kept
-// only when the transfer completed: a failed, timed-out or broken-off
-// transfer leaves an empty answer (as does an error status's page, which
-// holds no version). False when the answer file could not be written or
-// read back.
+// only when the transfer completed with a successful status (2xx): any
+// other status (a redirect, a refused login, an error page) and a failed,
+// timed-out or broken-off transfer leave an empty answer, whatever the
+// body held. False when the answer file could not be written or read back.
 bool FetchUpdateInfo(UpdateInfo& answer, const std::string& serviceUrl,
                      const std::string& user, const std::string& password,
                      const std::string& sky, const RequestOptions& options);

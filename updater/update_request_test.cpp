@@ -95,6 +95,39 @@ TEST_F(PellwickRequest, AnswersOfTheService) {
   EXPECT_EQ(ReadFile(m_options.answerFile), "");  // the oversized body was not kept
 }
 
+// Only a successful status carries the service's answer. Every other
+// answer here holds a body that offers 9.9 (a redirect's points at an
+// answer with 1.3): none of them may be read, and none may be followed.
+TEST_F(PellwickRequest, OnlyASuccessfulStatusIsAnAnswer) {
+  const struct {
+    int status;
+    const char* ver;
+  } cases[] = {
+      {200, "9.9"}, {201, "9.9"}, {203, "9.9"},
+      {204, ""},  // no content: nothing to offer
+      {301, ""},    {302, ""},    {303, ""},    {304, ""}, {307, ""}, {308, ""},
+      {400, ""},    {401, ""},    {403, ""},    {404, ""}, {410, ""},
+      {500, ""},    {502, ""},    {503, ""},
+  };
+  for (const bool https : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.status) + (https ? " https" : " http"));
+      const std::string testCase = "status&status=" + std::to_string(c.status);
+      WriteFile(m_options.answerFile, R"({"ver":"8.8"})");
+      const UpdateInfo a =
+          Fetch(https ? m_server->HttpsUrl(testCase) : m_server->HttpUrl(testCase));
+      EXPECT_EQ(a.ver, c.ver);
+      EXPECT_EQ(a.url, *c.ver ? "https://example.invalid/status" : "");
+      EXPECT_EQ(a.msg, *c.ver ? "from the status page" : "");
+      // A failed access leaves no answer behind, neither its own nor an old one.
+      if (!*c.ver) {
+        EXPECT_EQ(ReadFile(m_options.answerFile), "");
+      }
+      EXPECT_EQ(m_server->TakeRequests().size(), 1u);
+    }
+  }
+}
+
 TEST_F(PellwickRequest, WrongLoginGetsNoAnswer) {
   const UpdateInfo a = Fetch(m_server->HttpsUrl("newer"), "x", "halvern", "wrong");
   EXPECT_EQ(a.ver, "");

@@ -6,7 +6,10 @@ both on free ports, and prints "HTTP <port>" and "HTTPS <port>" on standard
 output once ready. Each request is recorded as one tab-separated line in the
 log file: scheme, method, path, Authorization header (or "-").
 
-The query parameter "case" chooses the answer. Over HTTPS a request without
+The query parameter "case" chooses the answer; the case "status" answers
+with the status named by the parameter "status" and a body that offers
+version 9.9 (a redirect also names the "newer" case as its new place; a
+status that has no body gets none). Over HTTPS a request without
 the expected basic login gets 401 whatever the case. Two cases send only the
 first part of a body that promises more: "stalled" then stops sending for
 LATE seconds before it sends the rest, "cut" closes the connection. "slow"
@@ -103,6 +106,13 @@ class Handler(BaseHTTPRequestHandler):
         if self.server.scheme == "https" and self.headers.get("Authorization") != self.server.expected_auth:
             self.send(401, b"<html>401 Authorization Required</html>",
                       [("WWW-Authenticate", 'Basic realm="update"')])
+            return
+        if case == "status":
+            status = int((query.get("status") or ["200"])[0])
+            headers = [("Location", "/check?case=newer")] if 300 <= status < 400 else []
+            body = b"" if status in (204, 304) else answer(
+                ver="9.9", msg="from the status page", url="https://example.invalid/status")
+            self.send(status, body, headers)
             return
         if case == "redirect":
             self.send(302, b"<html>moved</html>", [("Location", "/check?case=newer")])
