@@ -506,6 +506,24 @@ const ErrorCase kErrorCases[] = {
      {" ERROR; \"9,8\" would be read as 9: a comma separates values, a decimal point is written "
       "as \".\"",
       " ERROR; line   5 of # Option # in \"*.opt\""}},
+    // An integer line cuts "1,5" at the comma just as a real line does.
+    {"layer count with a decimal comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.nlayer = "1,5"; },
+     {" ERROR; \"1,5\" would be read as 1: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " ERROR; line   2 of *.cnt"}},
+    {"dispersive switch with a decimal comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].disp = "0,5 ! half"; },
+     {" ERROR; \"0,5 ! half\" would be read as 0: a comma separates values, a decimal point is "
+      "written as \".\"",
+      " ERROR; line   6 of *.cnt"}},
+    {"landslide switch with a decimal comma",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Landslide simulation (ON:1, OFF:0)"] = "1,0";
+     },
+     {" ERROR; \"1,0\" would be read as 1: a comma separates values, a decimal point is written "
+      "as \".\"",
+      " ERROR; line  36 of # Option # in \"*.opt\""}},
     {"output format with an absurd repeat count",
      [](OptionFile& o, ControlFile&, std::string&) {
        o.set["Output  file format (real parameter)"] = "'(99999999999F12.3)'";

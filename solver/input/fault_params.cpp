@@ -20,21 +20,22 @@ namespace tidemill {
 
 namespace {
 
+// The locator text of a line of fault block `heading`.
+std::string OfFault(const std::string& heading) {
+  return " of \"" + heading + "\" in " + std::string(kInitialFileLabel);
+}
+
 [[noreturn]] void FaultValueError(int status, int line, const std::string& heading) {
   ConsoleLine();
   ConsoleLine(" ***************");
   ConsoleLine(" " + std::string(IO_STATUS_TEXT(status)));
-  ConsoleLine(LineLocator(line, " of \"" + heading + "\" in " + std::string(kInitialFileLabel)));
+  ConsoleLine(LineLocator(line, OfFault(heading)));
   StopRun("fault parameter cannot be read");
 }
 
 [[noreturn]] void FaultValueRefused(const std::string& message, int line,
                                     const std::string& heading) {
-  ConsoleLine();
-  ConsoleLine(" ***************");
-  ConsoleLine(message);
-  ConsoleLine(LineLocator(line, " of \"" + heading + "\" in " + std::string(kInitialFileLabel)));
-  StopRun(message);
+  InitialValueRefused(message, line, OfFault(heading));
 }
 
 // NaN and infinities would run into every result, and a rupture time that
@@ -49,7 +50,8 @@ void CheckFinite(const std::string& rec, int line, const std::string& heading,
 
 // Reads one value line of a fault block (columns 31 to 80). A field that
 // holds fewer values than asked leaves the rest as they were, except in
-// the first fault, which has no earlier values to fall back on.
+// the first fault, which has no earlier values to fall back on. A line of
+// one value refuses a decimal comma.
 void FaultValues(int i, int& line, const std::string& heading, std::initializer_list<fio::In> items,
                  bool all = true) {
   const std::string rec = NextInitialLine(line);
@@ -57,6 +59,7 @@ void FaultValues(int i, int& line, const std::string& heading, std::initializer_
   if (st > 0) FaultValueError(st, line, heading);
   if (st < 0 && i == 1 && all) FaultValueError(fio::kInputConversion, line, heading);
   CheckFinite(rec, line, heading, items);
+  RefuseDecimalComma(rec, 31, 80, items, line, OfFault(heading));
 }
 
 std::string Real15(const char* label, float v) {
@@ -108,6 +111,7 @@ void READ_FAULT(FaultParameters& f, int i, int& line) {
   LogLine(Real15("Depth (m)                    :", f.depth));
   float factor = 0.0f;
   {
+    // Slip and factor: a comma separates them ("2.0,0.5").
     const std::string rec = NextInitialLine(line);
     float slip = f.slip;
     const int st = ReadFreeColumns(rec, 31, 80, {slip, factor});
@@ -147,6 +151,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
     const std::string rec = NextInitialLine(line);
     const int st = ReadFreeColumns(rec, 31, 60, {nfault});
     if (st > 0) InitialFileError(st, line);
+    RefuseDecimalComma(rec, 31, 60, {nfault}, line, " in " + std::string(kInitialFileLabel));
   }
   LogLine();
   LogLine(" **** Fault Model ****");
@@ -176,6 +181,8 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
     const std::string rec = NextInitialLine(line);
     const int st = ReadFreeColumns(rec, 31, 60, {s.HORIZ_EFFECT});
     if (st > 0) InitialFileError(st, line);
+    RefuseDecimalComma(rec, 31, 60, {s.HORIZ_EFFECT}, line,
+                       " in " + std::string(kInitialFileLabel));
   }
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Horizontal effect(No:0,Yes:1):", s.HORIZ_EFFECT}));
   ConsoleLine(" * Calculating fault deformations");
@@ -201,8 +208,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
           fio::Write(fio::Format("(A,I0,A,I0,A,I0,A)"),
                      {" WARNING; fault ", i, " ruptures at step ", RuptureStep(f.ruptureTime, dt),
                       ", after the last step ", RUN_PARAMS.NSTEP, " of the run: it never ruptures"});
-      InputWarning(note, f.ruptureLine,
-                   " of \"" + FaultHeading(i) + "\" in " + std::string(kInitialFileLabel));
+      InputWarning(note, f.ruptureLine, OfFault(FaultHeading(i)));
     }
     s.RUPTURE_TIME[static_cast<std::size_t>(i)] = f.ruptureTime;
     ConsoleLine(fio::Write(fio::Format("(3X,A,I3)"), {"Fault -", i}));

@@ -7,6 +7,7 @@
 #include "solver/fio/fio.h"
 #include "solver/input/initial_file.h"
 #include "solver/input/input_files.h"
+#include "solver/input/value_lines.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/run_params.h"
 
@@ -22,18 +23,34 @@ namespace {
   StopRun("Gaussian parameters cannot be read");
 }
 
-// The next line of the initial-condition file (not counted: the hump's
-// lines carry no line number in their report).
-std::string NextLine() {
+// A value written with a decimal comma: the message, the line and the
+// parameter report's last line.
+void RefuseHumpDecimalComma(const std::string& field, fio::In item, int line) {
+  const std::string refusal =
+      DecimalCommaRefusal(fio::TrimRight(fio::TrimLeft(field)), {item});
+  if (refusal.empty()) return;
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(refusal);
+  ConsoleLine(LineLocator(line, " in " + std::string(kInitialFileLabel)));
+  ConsoleLine(" error in setting parameters of Gaussian distribution");
+  StopRun(refusal);
+}
+
+// The next line of the initial-condition file. The status reports of the
+// hump's lines carry no line number; `line` counts them for the refusals.
+std::string NextLine(int& line) {
+  ++line;
   std::string rec;
   const int st = Files().fault.ReadLine(rec);
   if (st != 0) ParameterError(st < 0 ? fio::kEndOfFileDuringRead : st);
   return rec;
 }
 
-// An integer field: a value with a decimal point or an exponent is refused.
-std::int32_t ReadInteger() {
-  const std::string field = fio::Columns(NextLine(), 31, 60);
+// An integer field: a value with a decimal point or an exponent is refused,
+// and so is one with a decimal comma.
+std::int32_t ReadInteger(int& line) {
+  const std::string field = fio::Columns(NextLine(line), 31, 60);
   std::string token;
   if (fio::ReadListInternal(field, {token}) != 0 || token.empty() ||
       token.find_first_of(".eEdD") != std::string::npos) {
@@ -42,6 +59,7 @@ std::int32_t ReadInteger() {
   std::int32_t v = 0;
   const int st = fio::ReadListInternal(field, {v});
   if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+  RefuseHumpDecimalComma(field, v, line);
   return v;
 }
 
@@ -54,20 +72,23 @@ float GaussLevel(int i, int j, int X0, int Y0, int R, float A) {
   return A * std::exp(-2.0f * (dx * dx + dy * dy));
 }
 
-void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, float speedLimit) {
+void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, float speedLimit,
+                int sectionLine) {
   LogLine();
   LogLine(" **** Gauss Distribution ****");
-  const std::int32_t X0 = ReadInteger();
+  int line = sectionLine;
+  const std::int32_t X0 = ReadInteger(line);
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-x   :", X0}));
-  const std::int32_t Y0 = ReadInteger();
+  const std::int32_t Y0 = ReadInteger(line);
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-y   :", Y0}));
-  const std::int32_t R = ReadInteger();
+  const std::int32_t R = ReadInteger(line);
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
   float A = 0.0f;
   {
-    const std::string field = fio::Columns(NextLine(), 31, 60);
+    const std::string field = fio::Columns(NextLine(line), 31, 60);
     const int st = fio::ReadListInternal(field, {A});
     if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
+    RefuseHumpDecimalComma(field, A, line);
     // A height that is not a number would be the whole initial level.
     if (!std::isfinite(A)) {
       ConsoleLine();

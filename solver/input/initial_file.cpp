@@ -7,6 +7,7 @@
 #include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
 #include "solver/input/section_finder.h"
+#include "solver/input/value_lines.h"
 #include "solver/run/ground_change.h"
 #include "solver/setup/bathymetry.h"
 #include "solver/setup/setup_report.h"
@@ -117,9 +118,24 @@ void InitialFileError(int status, int line) {
   StopRun("initial-condition file cannot be read");
 }
 
+void InitialValueRefused(const std::string& message, int line, std::string_view where) {
+  ConsoleLine();
+  ConsoleLine(" ***************");
+  ConsoleLine(message);
+  ConsoleLine(LineLocator(line, where));
+  StopRun(message);
+}
+
 int ReadFreeColumns(const std::string& record, std::size_t first, std::size_t last,
                     std::initializer_list<fio::In> items) {
   return fio::ReadListInternal(fio::Columns(record, first, last), items);
+}
+
+void RefuseDecimalComma(const std::string& record, std::size_t first, std::size_t last,
+                        std::initializer_list<fio::In> items, int line, std::string_view where) {
+  const std::string refusal = DecimalCommaRefusal(
+      fio::TrimRight(fio::TrimLeft(fio::Columns(record, first, last))), items);
+  if (!refusal.empty()) InitialValueRefused(refusal, line, where);
 }
 
 void INITIAL_GROUND_CHANGE(LayerArray& LAYERS, int NLAYER) {
@@ -164,6 +180,7 @@ void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
   std::int32_t index = INIT_INDEX;
   const int st = ReadFreeColumns(indexLine, 31, 60, {index});
   if (st > 0) InitialFileError(st, line);
+  RefuseDecimalComma(indexLine, 31, 60, {index}, line, " in " + std::string(kInitialFileLabel));
   // A field without a number leaves no index: the run has no initial
   // condition rather than an undefined one.
   INIT_INDEX = st == 0 ? index : 0;
@@ -183,7 +200,8 @@ void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
     case 3:
       ConsoleLine(" * Gauss distribution");
       FIND_SECTION(in, line, "# Gauss Distribution #", kInitialFileLabel);
-      GAUSS_HUMP(LAYERS(1).IMAX, LAYERS(1).JMAX, LAYERS(1).H, LAYERS(1).Z, CflSpeed(LAYERS(1)));
+      GAUSS_HUMP(LAYERS(1).IMAX, LAYERS(1).JMAX, LAYERS(1).H, LAYERS(1).Z, CflSpeed(LAYERS(1)),
+                 line);
       break;
     default:
       break;

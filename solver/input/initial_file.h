@@ -68,10 +68,20 @@ std::string NextInitialLine(int& line);
 // then the end of the run.
 [[noreturn]] void InitialFileError(int status, int line);
 
+// The refusal of a value line: the message and the line locator (line
+// number, then `where`), then the end of the run.
+[[noreturn]] void InitialValueRefused(const std::string& message, int line, std::string_view where);
+
 // Reads the items free-form from columns first..last of a record; returns
 // the status (0, kEnd when the field holds fewer values, > 0 on error).
 int ReadFreeColumns(const std::string& record, std::size_t first, std::size_t last,
                     std::initializer_list<fio::In> items);
+
+// Refuses, with its line, a line of one number whose columns first..last
+// hold it with a decimal comma ("0,5", "100,5"): only the digits before
+// the comma would be read.
+void RefuseDecimalComma(const std::string& record, std::size_t first, std::size_t last,
+                        std::initializer_list<fio::In> items, int line, std::string_view where);
 
 // Applies slice 41 (faults) or nothing (read data) of every layer's
 // deformation table to H and the still-water depth of the dispersive terms.

@@ -258,6 +258,13 @@ TEST_F(InitialFileTest, SlipFactorAndFaultErrors) {
       << out;
 }
 
+// The text with the value of the first line that carries `label` replaced.
+std::string WithValue(std::string text, const std::string& label, const std::string& value) {
+  const std::size_t at = text.find(label);
+  const std::size_t end = text.find("\r\n", at);
+  return text.replace(at, end - at, IntLine(label, value));
+}
+
 // Values that are not finite numbers, and rupture times beyond any run,
 // are refused with the line that gave them.
 TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
@@ -266,11 +273,7 @@ TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
     const char* value;
     const char* report;
   };
-  const auto with = [](std::string block, const std::string& label, const std::string& value) {
-    const std::size_t at = block.find(label);
-    const std::size_t end = block.find("\r\n", at);
-    return block.replace(at, end - at, IntLine(label, value));
-  };
+  const auto with = WithValue;
   for (const Case& c :
        {Case{"Rupture time (sec)", "nan", " ERROR; a value is not a finite number: nan|line  10"},
         Case{"Depth (m)", "inf", " ERROR; a value is not a finite number: inf|line  11"},
@@ -291,6 +294,117 @@ TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
         " ERROR; " + report.substr(report.find('|') + 1) + " of \"--- Fault 01 ---\" in \"*.int\"";
     EXPECT_NE(out.find(message + "\n" + locator + "\n"), std::string::npos) << out;
   }
+}
+
+std::string HumpFile(const std::string& x, const std::string& y, const std::string& size,
+                     const std::string& height) {
+  return Join({"# Initial Water Elevation #", IntLine("Index for Initial condition  :", "3"),
+               "(0:Nonuse)", "(1;Fault parameter)", "(2;Read data)", "(3;Gaussian distribution)",
+               "# Gauss Distribution #", IntLine("Origin on numerical grid-x   :", x),
+               IntLine("Origin on numerical grid-y   :", y),
+               IntLine("Circle size (Grid number)    :", size),
+               IntLine("Maximum value                :", height)});
+}
+
+// A line that holds one number, written with a decimal comma, would be
+// read up to the comma ("2000,5" as 2000, "0,5" as 0, a count "100,5" as
+// 100): it is refused with its line, real or integer, in every section.
+TEST_F(InitialFileTest, DecimalCommaInALineOfOneValueIsRefusedWithItsLine) {
+  struct Case {
+    std::string text;
+    std::string value;  // as the report shows it
+    std::string readAs;
+    std::string locator;
+  };
+  const std::string faults = FaultFile({FaultBlock(1, "10.0"), FaultBlock(2, "20.0")});
+  const std::string degrees = WithValue(faults, "Cartesian => 0,Spherical => 1", "1");
+  const auto fault = [&](const std::string& label, const std::string& value) {
+    return WithValue(faults, label, value);
+  };
+  const std::string inFile = " in \"*.int\"";
+  const std::string ofFault1 = " of \"--- Fault 01 ---\"" + inFile;
+  const std::vector<Case> cases = {
+      {fault("Index for Initial condition  :", "1,5"), "1,5", "1", "line   2" + inFile},
+      {fault("Number of faults             :", "2,5"), "2,5", "2", "line   4" + inFile},
+      {fault("Horizontal effect(No:0,Yes:1):", "0,5"), "0,5", "0", "line   5" + inFile},
+      {fault("Cartesian => 0,Spherical => 1", "0,1"), "0,1", "0", "line   7" + ofFault1},
+      {fault("Fault origin (lon or x-grid)", "10,5"), "10,5", "10", "line   8" + ofFault1},
+      {fault("Fault origin (lat or y-grid)", "10,5"), "10,5", "10", "line   9" + ofFault1},
+      {WithValue(degrees, "Fault origin (lon or x-grid)", "135,5"), "135,5", "135",
+       "line   8" + ofFault1},
+      {WithValue(degrees, "Fault origin (lat or y-grid)", "-35,5"), "-35,5", "-35",
+       "line   9" + ofFault1},
+      {fault("Rupture time (sec)", "10,5"), "10,5", "10", "line  10" + ofFault1},
+      {fault("Depth (m)", "2000,5"), "2000,5", "2000", "line  11" + ofFault1},
+      {fault("Depth (m)", "2000,5 m"), "2000,5 m", "2000", "line  11" + ofFault1},
+      {fault("Dip", "45,5"), "45,5", "45", "line  13" + ofFault1},
+      {fault("Strike", "0,5"), "0,5", "0", "line  14" + ofFault1},
+      {fault("Slip angle", "90,5"), "90,5", "90", "line  15" + ofFault1},
+      {fault("Fault length", "1000,5"), "1000,5", "1000", "line  16" + ofFault1},
+      {fault("Fault width", "1000,5"), "1000,5", "1000", "line  17" + ofFault1},
+      {fault("Cal. area (m)", "3000,5"), "3000,5", "3000", "line  18" + ofFault1},
+      // The second fault may leave a value blank, but not cut it.
+      {FaultFile({FaultBlock(1, "10.0"), WithValue(FaultBlock(2, "20.0"), "Depth (m)", "2000,5")}),
+       "2000,5", "2000", "line  24 of \"--- Fault 02 ---\"" + inFile},
+      {HumpFile("5,5", "4", "4", "0.5"), "5,5", "5", "line   8" + inFile},
+      {HumpFile("5", "4,5", "4", "0.5"), "4,5", "4", "line   9" + inFile},
+      {HumpFile("5", "4", "15,5", "0.5"), "15,5", "15", "line  10" + inFile},
+      {HumpFile("5", "4", "4", "0,5"), "0,5", "0", "line  11" + inFile},
+      {HumpFile("5", "4", "4", "-0,5 ! a trough"), "-0,5 ! a trough", "-0", "line  11" + inFile},
+  };
+  for (const Case& c : cases) {
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    SetInitialFile(c.text);
+    std::int32_t index = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.locator << ": " << c.value;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string report = " ERROR; \"" + c.value + "\" would be read as " + c.readAs +
+                               ": a comma separates values, a decimal point is written as "
+                               "\".\"\n ERROR; " +
+                               c.locator + "\n";
+    EXPECT_NE(out.find(report), std::string::npos) << out;
+  }
+}
+
+// Commas that separate values, plain numbers, exponents and text after a
+// number are read as before.
+TEST_F(InitialFileTest, NumbersWithoutADecimalCommaAreReadAsBefore) {
+  struct Case {
+    const char* slip;
+    float expected;
+  };
+  // The slip line holds slip and factor: a comma separates them.
+  for (const Case& c : {Case{"2.0,0.5", 1.0f}, Case{"2.0, 0.5", 1.0f}, Case{"2,0.5", 1.0f},
+                        Case{"2.0,", 2.0f}}) {
+    ResetSources();
+    FaultParameters f;
+    SetInitialFile(FaultBlock(1, "0.0", c.slip));
+    int line = 0;
+    READ_FAULT(f, 1, line);
+    EXPECT_FLOAT_EQ(f.slip, c.expected) << c.slip;
+  }
+  ResetSources();
+  LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
+  l.DT = 0.5f;
+  std::string text = FaultFile({FaultBlock(1, "1.5e1", "2.0", "10 ! cell", "11"),
+                                WithValue(FaultBlock(2, "20.0"), "Depth (m)", "2.0005E+03")});
+  text = WithValue(text, "Index for Initial condition  :", "1 ! faults");
+  text = WithValue(text, "Number of faults             :", "2 ! two");
+  text = WithValue(text, "Horizontal effect(No:0,Yes:1):", "+1");
+  EXPECT_EQ(Read(1, text), 1);
+  EXPECT_EQ(SOURCES().NFAULT, 2);
+  EXPECT_EQ(SOURCES().HORIZ_EFFECT, 1);
+  EXPECT_FLOAT_EQ(SOURCES().RUPTURE_TIME[1], 15.0f);
+  bool depth = false;
+  for (const auto& line : LogLines())
+    depth = depth || line == "Depth (m)                    :       2000.500";
+  EXPECT_TRUE(depth);
+
+  MakeLayer(LAYERS, 1, 10, 10);
+  EXPECT_EQ(Read(1, HumpFile("5", "4 ! row", "+4", "5e-1 m")), 3);
+  EXPECT_NEAR(LAYERS(1).Z(5, 4), 0.5 * std::exp(-18.0 * 0.5 / 16.0), 1e-6);
 }
 
 // A negative fault count, and a fault that ruptures after the run's last

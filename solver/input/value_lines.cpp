@@ -33,12 +33,8 @@ void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::
   const std::string shown(fio::TrimRight(fio::TrimLeft(field)));
   // NaN and infinities would pass into every result.
   if (!AllFinite(items)) Refuse(" ERROR; a value is not a finite number: " + shown);
-  if (items.size() == 1 && (items.begin()->kind() == fio::In::Kind::Float ||
-                            items.begin()->kind() == fio::In::Kind::Double) &&
-      LooksLikeDecimalComma(shown)) {
-    Refuse(" ERROR; \"" + shown + "\" would be read as " + shown.substr(0, shown.find(',')) +
-           ": a comma separates values, a decimal point is written as \".\"");
-  }
+  const std::string refusal = DecimalCommaRefusal(shown, items);
+  if (!refusal.empty()) Refuse(refusal);
 }
 
 void ValueLines::Free(std::initializer_list<fio::In> items, std::size_t first, std::size_t last) {
@@ -117,6 +113,24 @@ bool LooksLikeDecimalComma(std::string_view field) {
   if (comma == at || comma >= field.size() || field[comma] != ',') return false;
   const std::size_t end = digits(comma + 1);
   return end > comma + 1 && (end == field.size() || field[end] == ' ');
+}
+
+std::string DecimalCommaRefusal(std::string_view field, std::initializer_list<fio::In> items) {
+  if (items.size() != 1 || items.begin()->count() != 1) return {};
+  switch (items.begin()->kind()) {
+    case fio::In::Kind::Int32:
+    case fio::In::Kind::Int64:
+    case fio::In::Kind::Int8:
+    case fio::In::Kind::Float:
+    case fio::In::Kind::Double:
+      break;
+    default:
+      return {};
+  }
+  if (!LooksLikeDecimalComma(field)) return {};
+  const std::string shown(field);
+  return " ERROR; \"" + shown + "\" would be read as " + shown.substr(0, shown.find(',')) +
+         ": a comma separates values, a decimal point is written as \".\"";
 }
 
 bool NamesFile(std::string_view value) {

@@ -70,6 +70,12 @@ bool AllFinite(std::initializer_list<fio::In> items);
 // only the digits before it would be read. Such a value is refused.
 bool LooksLikeDecimalComma(std::string_view field);
 
+// The refusal of a line that holds one number, real or integer, when its
+// field (blanks around it removed) looks like a decimal comma ("0,025",
+// "100,5"); empty otherwise. A line of several values keeps the comma as
+// its separator.
+std::string DecimalCommaRefusal(std::string_view field, std::initializer_list<fio::In> items);
+
 // True when a file-name value names a file: not blank in its first 20
 // characters and not beginning with "#" or "*".
 bool NamesFile(std::string_view value);
