@@ -337,6 +337,8 @@ TEST_F(InitialFileTest, DecimalCommaInALineOfOneValueIsRefusedWithItsLine) {
       {fault("Rupture time (sec)", "10,5"), "10,5", "10", "line  10" + ofFault1},
       {fault("Depth (m)", "2000,5"), "2000,5", "2000", "line  11" + ofFault1},
       {fault("Depth (m)", "2000,5 m"), "2000,5 m", "2000", "line  11" + ofFault1},
+      {fault("Depth (m)", "2,0005e3"), "2,0005e3", "2", "line  11" + ofFault1},
+      {fault("Depth (m)", "2000,5,0"), "2000,5,0", "2000", "line  11" + ofFault1},
       {fault("Dip", "45,5"), "45,5", "45", "line  13" + ofFault1},
       {fault("Strike", "0,5"), "0,5", "0", "line  14" + ofFault1},
       {fault("Slip angle", "90,5"), "90,5", "90", "line  15" + ofFault1},

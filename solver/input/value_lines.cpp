@@ -111,8 +111,10 @@ bool LooksLikeDecimalComma(std::string_view field) {
   std::size_t at = !field.empty() && (field[0] == '-' || field[0] == '+') ? 1 : 0;
   const std::size_t comma = digits(at);
   if (comma == at || comma >= field.size() || field[comma] != ',') return false;
-  const std::size_t end = digits(comma + 1);
-  return end > comma + 1 && (end == field.size() || field[end] == ' ');
+  // Digits after the comma are the rest of the number ("0,5", "1,5e3"),
+  // whatever follows them: on a line of one value, a second number is no
+  // separate value either.
+  return digits(comma + 1) > comma + 1;
 }
 
 std::string DecimalCommaRefusal(std::string_view field, std::initializer_list<fio::In> items) {
