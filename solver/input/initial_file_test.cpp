@@ -237,8 +237,10 @@ TEST_F(InitialFileTest, SlipFactorAndFaultErrors) {
     const char* slip;
     float expected;
   };
+  // A comma separates slip and factor too.
   for (const Case& c : {Case{"2.0 0.5", 1.0f}, Case{"2.0 150", 2.0f}, Case{"2.0 -1", -2.0f},
-                        Case{"2.0", 2.0f}}) {
+                        Case{"2.0", 2.0f}, Case{"2.0,0.5", 1.0f}, Case{"2.0, 0.5", 1.0f},
+                        Case{"2,0.5", 1.0f}, Case{"2.0,", 2.0f}}) {
     ResetSources();
     FaultParameters f;
     SetInitialFile(FaultBlock(1, "0.0", c.slip));
@@ -370,23 +372,9 @@ TEST_F(InitialFileTest, DecimalCommaInALineOfOneValueIsRefusedWithItsLine) {
   }
 }
 
-// Commas that separate values, plain numbers, exponents and text after a
-// number are read as before.
+// Plain numbers, exponents and text after a number are read as before (the
+// slip line's comma between slip and factor: SlipFactorAndFaultErrors).
 TEST_F(InitialFileTest, NumbersWithoutADecimalCommaAreReadAsBefore) {
-  struct Case {
-    const char* slip;
-    float expected;
-  };
-  // The slip line holds slip and factor: a comma separates them.
-  for (const Case& c : {Case{"2.0,0.5", 1.0f}, Case{"2.0, 0.5", 1.0f}, Case{"2,0.5", 1.0f},
-                        Case{"2.0,", 2.0f}}) {
-    ResetSources();
-    FaultParameters f;
-    SetInitialFile(FaultBlock(1, "0.0", c.slip));
-    int line = 0;
-    READ_FAULT(f, 1, line);
-    EXPECT_FLOAT_EQ(f.slip, c.expected) << c.slip;
-  }
   ResetSources();
   LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
   l.DT = 0.5f;
