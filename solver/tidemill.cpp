@@ -14,6 +14,7 @@
 #include "solver/input/input_files.h"
 #include "solver/input/landslide_maps.h"
 #include "solver/input/option_file.h"
+#include "solver/output/result_grids.h"
 #include "solver/run/step_drivers.h"
 #include "solver/setup/active_window.h"
 #include "solver/setup/bathymetry.h"
@@ -113,6 +114,22 @@ void StopIfNotFinite(const LayerArray& LAYERS, int NLAYER, int n) {
     ConsoleLine(" (check the time step, the depths, the initial condition and the coefficients)");
     StopRun("water level not finite");
   }
+}
+
+// Names the result files that lost values to asterisks, on the console and
+// at the end of log.txt (opened again when the set-up has closed it);
+// false when every value was written.
+bool ReportLostValues() {
+  if (RUN_PARAMS.STARRED_FILES.empty()) return false;
+  fio::Writer& log = Files().log;
+  const bool reopened = !log.IsOpen() && log.OpenAppend(SolverFilePath("log.txt")) == fio::kOk;
+  if (log.IsOpen()) SetLogWriter(&log);
+  ReportStarredFiles();
+  if (reopened) {
+    log.Close();
+    SetLogWriter(nullptr);
+  }
+  return true;
 }
 
 double WallSeconds() {
@@ -293,6 +310,12 @@ int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, Solve
     const float runtime = static_cast<float>(WallSeconds() - start);
     ConsoleLine();
     ConsoleLine(fio::Write(fio::Format("(A,F10.2,A)"), {"  Runtime = ", runtime, " sec"}));
+    // Results that lost values fail the run once it has written all it
+    // could.
+    if (ReportLostValues()) {
+      WaitForEnterOnTerminal();
+      return 1;
+    }
     ConsoleLine(" *** Computation Terminated ***");
     WaitForEnterOnTerminal();
     return 0;
@@ -306,6 +329,12 @@ int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, Solve
   } catch (const std::exception& e) {
     ConsoleLine(" ERROR, ");
     ConsoleLine(std::string(" ") + e.what());
+  }
+  // The results written before the stop may have lost values as well.
+  try {
+    ReportLostValues();
+  } catch (const std::exception&) {
+    // No memory left for that report: the stop's own report stands.
   }
   std::fflush(stdout);
   Files().log.Close();

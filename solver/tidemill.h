@@ -15,8 +15,9 @@ namespace tidemill {
 
 // Runs the solver in `workFolder` (empty: the working directory) with the
 // given core and sources. Returns the exit status: 0 after a complete run,
-// 1 when the run stopped on an error. Waits for Enter at the end only when
-// standard input is a terminal.
+// 1 when the run stopped on an error or ran to its end with result files
+// that lost values to the output format (they are named at the end). Waits
+// for Enter at the end only when standard input is a terminal.
 int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, SolverSources& sources);
 
 // The reading and checking of a run's settings: the option and control

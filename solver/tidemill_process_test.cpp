@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "platform/subprocess.h"
 #include "platform/user_dirs.h"
@@ -190,6 +192,94 @@ TEST_F(TidemillProcessTest, LevelsThatAreNotNumbersFailTheRun) {
       const std::string lines = folder.Read("Output/Water_Gauge1.dat");
       EXPECT_EQ(lines.find("NaN"), std::string::npos) << lines;
     }
+  }
+}
+
+// A result format too narrow for the values (depths of 1000 m in F4.1)
+// writes them as asterisks: the run goes on to its end and writes every
+// result, then names each file that lost values with the format, on the
+// console and at the end of log.txt, and fails.
+TEST_F(TidemillProcessTest, ResultsThatLostValuesAreNamedAndFailTheRunAtItsEnd) {
+  OptionFile option;
+  option.set["Output  file format (real parameter)"] = "'(10000F4.1)'";
+  WriteCase(option);
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10, 8, 1000.0));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string console = folder.Read("console.txt");
+  EXPECT_NE(console.find("    10    /    10"), std::string::npos) << console;
+  EXPECT_NE(console.find("  Runtime ="), std::string::npos) << console;
+  EXPECT_EQ(console.find("Computation Terminated"), std::string::npos) << console;
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Output" / "Z1000010.dat"));
+  const std::string log = folder.Read("log.txt");
+  for (const std::string line :
+       {"   Output/CHKDEPTH1.dat: 80 values, format (10000F4.1)\r\n",
+        "   Output/DMAX1.dat: 80 values, format (10000F4.1)\r\n"}) {
+    EXPECT_NE(console.find(line.substr(0, line.size() - 2) + "\n"), std::string::npos) << console;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+  }
+  const std::string heading = " ERROR; values that do not fit the output format are written as asterisks";
+  EXPECT_NE(console.find(heading), std::string::npos) << console;
+  EXPECT_NE(log.find(heading), std::string::npos) << log;
+}
+
+// A run that stops on an error names the results it wrote with lost
+// values as well (here the depth-check file, before levels that stop
+// being numbers end the run).
+TEST_F(TidemillProcessTest, RunThatStopsAlsoNamesTheResultsThatLostValues) {
+  OptionFile option;
+  option.set["Output  file format (real parameter)"] = "'(10000F4.1)'";
+  ControlFile control;
+  control.calcTime = "200.0";
+  control.layers[0].ds = "200.0";
+  control.layers[0].dt = "2.0";
+  control.layers[0].eddy = "100000.0";
+  WriteCase(option, control);
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10, 8, 100.0));
+  folder.Write("Cntrl/faults.int", testing::HumpFile("2.0"));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string console = folder.Read("console.txt");
+  const auto stop = console.find(" is no longer a finite number in step ");
+  const auto named = console.find("   Output/CHKDEPTH1.dat: 80 values, format (10000F4.1)\n");
+  EXPECT_NE(stop, std::string::npos) << console;
+  EXPECT_NE(named, std::string::npos) << console;
+  EXPECT_LT(stop, named) << console;
+  EXPECT_NE(folder.Read("log.txt").find("   Output/CHKDEPTH1.dat: 80 values, format (10000F4.1)\r\n"),
+            std::string::npos);
+}
+
+// A result format that cannot write the values at all is refused at input
+// with its line, before any result file is made: the case folder holds
+// nothing new but the log and the console output.
+TEST_F(TidemillProcessTest, ResultFormatThatCannotWriteRealsIsRefusedBeforeAnyResult) {
+  struct Case {
+    const char* format;
+    const char* report;
+  };
+  for (const Case& c :
+       {Case{"'(10000A12)'", " ERROR; the output format (10000A12) cannot write real values: its A12"},
+        Case{"'(10I8)'", " ERROR; the output format (10I8) cannot write real values: its I8"}}) {
+    SCOPED_TRACE(c.format);
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::remove(folder.path() / "log.txt");
+    OptionFile option;
+    option.set["Output  file format (real parameter)"] = c.format;
+    WriteCase(option);
+    const auto r = RunThroughShell("exec \"$0\" > console.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find(c.report), std::string::npos) << console;
+    EXPECT_NE(console.find(" ERROR; line  25 of # Option # in \"*.opt\""), std::string::npos) << console;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.is_regular_file()) made.push_back(entry.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"console.txt", "log.txt"}));
   }
 }
 

@@ -508,6 +508,74 @@ FormatExtent Extent(const Format& format) {
   return out;
 }
 
+namespace {
+
+// Whether a data edit descriptor can edit an output item of the kind.
+bool CanEdit(Type type, Out::Kind kind) {
+  const bool real = kind == Out::Kind::Float || kind == Out::Kind::Double;
+  switch (type) {
+    case Type::I:
+      return kind == Out::Kind::Int;
+    case Type::F: case Type::E: case Type::ES: case Type::EN: case Type::D:
+      return real;
+    case Type::G:
+      return true;
+    case Type::L:
+      return kind == Out::Kind::Logical;
+    case Type::A:
+      return kind == Out::Kind::Text;
+    default:
+      return false;
+  }
+}
+
+bool IsDataType(Type type) {
+  switch (type) {
+    case Type::I: case Type::F: case Type::E: case Type::ES: case Type::EN: case Type::D:
+    case Type::G: case Type::L: case Type::A:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A data edit descriptor as a format writes it ("F12.3", "I5.3", "E12.4E3", "A").
+std::string DescriptorText(const Node& n) {
+  std::string text;
+  switch (n.type) {
+    case Type::I: text = "I"; break;
+    case Type::F: text = "F"; break;
+    case Type::E: text = "E"; break;
+    case Type::ES: text = "ES"; break;
+    case Type::EN: text = "EN"; break;
+    case Type::D: text = "D"; break;
+    case Type::G: text = "G"; break;
+    case Type::L: text = "L"; break;
+    case Type::A: text = "A"; break;
+    default: break;
+  }
+  if (n.w >= 0) text += std::to_string(n.w);
+  if (n.d >= 0) text += "." + std::to_string(n.d);
+  if (n.e >= 0) text += (n.type == Type::I ? "." : "E") + std::to_string(n.e);
+  return text;
+}
+
+const Node* FirstThatCannotEdit(const Node& node, Out::Kind kind) {
+  if (node.type == Type::Group) {
+    for (const Node& child : node.children)
+      if (const Node* found = FirstThatCannotEdit(child, kind)) return found;
+    return nullptr;
+  }
+  return IsDataType(node.type) && !CanEdit(node.type, kind) ? &node : nullptr;
+}
+
+}  // namespace
+
+std::string DescriptorThatCannotEdit(const Format& format, Out::Kind kind) {
+  const Node* node = FirstThatCannotEdit(format.impl().root, kind);
+  return node ? DescriptorText(*node) : std::string();
+}
+
 Format::Format(std::string_view text)
     : m_text(text), m_impl(std::make_unique<Impl>(FormatParser(text).Parse())) {}
 Format::~Format() = default;
@@ -1024,26 +1092,28 @@ class OutputEngine : public Engine, ItemCursor<Out> {
     Skip();
   }
 
+  // Numeric fields written as asterisks so far.
+  std::size_t Starred() const { return m_starred; }
+
  protected:
   bool HasItems() const override { return m_item < m_items.size(); }
 
   int Data(const Node& n) override {
     const Out& it = m_items[m_item];
+    if (!CanEdit(n.type, it.kind())) return kFormatMismatch;
     std::string field;
+    bool numeric = true;
     switch (n.type) {
       case Type::I:
-        if (it.kind() != Out::Kind::Int) return kFormatMismatch;
         field = EditInteger(it.IntAt(m_elem), n, m_modes);
         break;
       case Type::F:
-        if (it.kind() != Out::Kind::Float && it.kind() != Out::Kind::Double) return kFormatMismatch;
         field = EditFixed(it.RealAt(m_elem), n.w, n.d, m_modes);
         break;
       case Type::E:
       case Type::ES:
       case Type::EN:
       case Type::D:
-        if (it.kind() != Out::Kind::Float && it.kind() != Out::Kind::Double) return kFormatMismatch;
         field = EditExponent(it.RealAt(m_elem), n, m_modes, n.type == Type::D ? 'D' : 'E');
         break;
       case Type::G:
@@ -1053,18 +1123,20 @@ class OutputEngine : public Engine, ItemCursor<Out> {
           field = EditInteger(it.IntAt(m_elem), in, m_modes);
         } else if (it.kind() == Out::Kind::Text) {
           field = Pad(it.Text(), static_cast<std::size_t>(n.w));
+          numeric = false;
         } else if (it.kind() == Out::Kind::Logical) {
           field = EditLogical(it.IntAt(m_elem) != 0, n.w);
+          numeric = false;
         } else {
           field = EditGeneral(it.RealAt(m_elem), n, m_modes);
         }
         break;
       case Type::L:
-        if (it.kind() != Out::Kind::Logical) return kFormatMismatch;
         field = EditLogical(it.IntAt(m_elem) != 0, n.w);
+        numeric = false;
         break;
       case Type::A: {
-        if (it.kind() != Out::Kind::Text) return kFormatMismatch;
+        numeric = false;
         std::string_view t = it.Text();
         if (n.w < 0)
           field = std::string(t);
@@ -1077,6 +1149,10 @@ class OutputEngine : public Engine, ItemCursor<Out> {
       default:
         return kFormatMismatch;
     }
+    // A numeric edit begins with a blank, a sign, a digit, the point or the
+    // first letter of NaN or Inf; only a field that it filled with
+    // asterisks begins with one.
+    if (numeric && !field.empty() && field[0] == '*') ++m_starred;
     Put(field);
     Advance();
     return kOk;
@@ -1104,6 +1180,7 @@ class OutputEngine : public Engine, ItemCursor<Out> {
   }
   std::vector<std::string>& m_records;
   long m_pos = 0;
+  std::size_t m_starred = 0;
 };
 
 class InputEngine : public Engine, ItemCursor<In> {
@@ -1406,10 +1483,13 @@ class ListReader : ItemCursor<In> {
 
 // ---- formatting and reading without a file -------------------------------
 
-int FormatRecords(const Format& format, std::span<const Out> items, std::vector<std::string>& records) {
+int FormatRecords(const Format& format, std::span<const Out> items, std::vector<std::string>& records,
+                  std::size_t* starred) {
   records.clear();
   OutputEngine engine(items, records);
-  return engine.Run(format.impl());
+  const int st = engine.Run(format.impl());
+  if (starred) *starred = engine.Starred();
+  return st;
 }
 
 std::string Write(const Format& format, std::initializer_list<Out> items) {
@@ -1625,7 +1705,8 @@ Writer::Writer(Writer&& o) noexcept
       m_lineEnd(std::move(o.m_lineEnd)),
       m_path(std::move(o.m_path)),
       m_temp(std::exchange(o.m_temp, {})),
-      m_failed(o.m_failed) {}
+      m_failed(o.m_failed),
+      m_starred(o.m_starred) {}
 
 Writer& Writer::operator=(Writer&& o) noexcept {
   if (this != &o) {
@@ -1639,6 +1720,7 @@ Writer& Writer::operator=(Writer&& o) noexcept {
     m_path = std::move(o.m_path);
     m_temp = std::exchange(o.m_temp, {});
     m_failed = o.m_failed;
+    m_starred = o.m_starred;
   }
   return *this;
 }
@@ -1682,6 +1764,7 @@ int Writer::OpenReplacing(const std::filesystem::path& path) {
     m_path = target;
     m_owned = true;
     m_failed = false;
+    m_starred = 0;
     return kOk;
   }
   return kOpenFailure;
@@ -1710,6 +1793,7 @@ int Writer::Open(const std::filesystem::path& path) {
   }
   m_owned = true;
   m_failed = false;
+  m_starred = 0;
   return kOk;
 }
 
@@ -1723,6 +1807,7 @@ int Writer::OpenAppend(const std::filesystem::path& path) {
   }
   m_owned = true;
   m_failed = false;
+  m_starred = 0;
   return kOk;
 }
 
@@ -1771,7 +1856,9 @@ int Writer::Write(const Format& format, std::initializer_list<Out> items) {
 int Writer::Write(const Format& format, std::span<const Out> items) {
   if (!m_file) return kNotConnected;
   std::vector<std::string> records;
-  int st = FormatRecords(format, items, records);
+  std::size_t starred = 0;
+  int st = FormatRecords(format, items, records, &starred);
+  m_starred += starred;
   if (st != kOk) return st;
   for (const auto& r : records) {
     st = WriteLine(r);

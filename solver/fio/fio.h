@@ -191,12 +191,22 @@ class Out {
 
 // ---- formatting and reading without a file -------------------------------
 
+// The first data edit descriptor of the format that cannot edit an output
+// item of `kind` at all, as it is written in the format ("I8", "A12"): a
+// write that reaches it ends with kFormatMismatch. I edits integers only;
+// F, E, ES, EN and D reals only; L logicals; A texts; G any kind. Empty when
+// every data descriptor of the format can edit the kind (also when it has
+// none).
+std::string DescriptorThatCannotEdit(const Format& format, Out::Kind kind);
+
 // Writes the items through the format into records (one string per record,
 // without line ends). Returns the status (kFormatMismatch when an item does
 // not suit its descriptor, kFormatSyntax for a format without a data
-// descriptor while items remain).
+// descriptor while items remain). `starred`, if given, receives the number
+// of numeric fields written as asterisks: values that did not fit their
+// field (or whose exponent did not fit its digits), lost to the reader.
 int FormatRecords(const Format& format, std::span<const Out> items,
-                  std::vector<std::string>& records);
+                  std::vector<std::string>& records, std::size_t* starred = nullptr);
 // The same as one text, records joined with '\n'; throws Error on failure.
 std::string Write(const Format& format, std::initializer_list<Out> items);
 
@@ -305,6 +315,9 @@ class Writer {
   // Writes the items through the format (one or more records).
   int Write(const Format& format, std::initializer_list<Out> items);
   int Write(const Format& format, std::span<const Out> items);
+  // The numeric fields that the writes of this file since it was opened
+  // wrote as asterisks (see FormatRecords).
+  std::size_t StarredFields() const { return m_starred; }
 
  private:
   std::FILE* m_file = nullptr;
@@ -313,6 +326,7 @@ class Writer {
   std::filesystem::path m_path;
   std::filesystem::path m_temp;  // OpenReplacing: the file written
   bool m_failed = false;
+  std::size_t m_starred = 0;
 };
 
 // ---- small helpers of fixed-column text ----------------------------------

@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/test_temp_dir.h"
 #include "solver/fio/fio.h"
@@ -164,6 +167,91 @@ TEST(FioFormatTest, SyntaxErrorsAndMismatches) {
   EXPECT_EQ(fio::FormatRecords(fio::Format("('only text')"), one, records), fio::kFormatSyntax);
   std::int32_t i = 0;
   EXPECT_EQ(fio::ReadInternal("1.5", fio::Format("(F5.1)"), {i}), fio::kFormatMismatch);
+}
+
+// A value that does not fit its field is written as asterisks over the
+// field; the write counts such fields, so that its caller knows that values
+// were lost without reading the records again. Texts that hold asterisks
+// are not lost values.
+TEST(FioFormatTest, FieldsWrittenAsAsterisksAreCounted) {
+  const float row[] = {1.0f, 2.0f, 300.0f, 4.0f, 500.0f};
+  struct Case {
+    const char* format;
+    std::vector<fio::Out> items;
+    std::vector<std::string> records;
+    std::size_t starred;
+  };
+  const Case cases[] = {
+      {"(3F4.1)", {1.5f, 4000.0f, -12.5f}, {" 1.5********"}, 2},
+      {"(3F4.1)", {1.5f, 99.9f, -9.5f}, {" 1.599.9-9.5"}, 0},
+      {"(2F4.1)", {std::span<const float>(row)}, {" 1.0 2.0", "**** 4.0", "****"}, 2},
+      {"(2I3)", {7, -100}, {"  7***"}, 1},
+      {"(I0)", {1234567}, {"1234567"}, 0},
+      {"(E9.2E1)", {1.0e10}, {"*********"}, 1},
+      {"(G6.3)", {12345.0f}, {"******"}, 1},
+      {"(F2.0)", {std::numeric_limits<double>::quiet_NaN()}, {"**"}, 1},
+      {"(A3,F4.1,G3.0)", {"***", 1.0, "**"}, {"*** 1.0** "}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::vector<std::string> records;
+    std::size_t starred = 99;
+    ASSERT_EQ(fio::FormatRecords(fio::Format(c.format), c.items, records, &starred), 0);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(starred, c.starred);
+  }
+}
+
+TEST_F(FioFileTest, WriterCountsTheFieldsItWroteAsAsterisks) {
+  fio::Writer w;
+  ASSERT_EQ(w.OpenReplacing(m_dir / "grid.dat"), 0);
+  EXPECT_EQ(w.StarredFields(), 0u);
+  const std::int32_t row[] = {-1, 1, -9, 0};
+  ASSERT_EQ(w.Write(fio::Format("(10000I1)"), {std::span<const std::int32_t>(row)}), 0);
+  ASSERT_EQ(w.Write(fio::Format("(10000I1)"), {std::span<const std::int32_t>(row)}), 0);
+  EXPECT_EQ(w.StarredFields(), 4u);
+  ASSERT_EQ(w.Close(), 0);
+  EXPECT_EQ(ReadAll(m_dir / "grid.dat"), "*1*0\r\n*1*0\r\n");
+  // A file opened again starts from none.
+  ASSERT_EQ(w.Open(m_dir / "grid.dat"), 0);
+  ASSERT_EQ(w.Write(fio::Format("(10000I2)"), {std::span<const std::int32_t>(row)}), 0);
+  EXPECT_EQ(w.StarredFields(), 0u);
+}
+
+// The output formats are checked before a run for descriptors that cannot
+// write its values at all: the descriptor named is one that makes a write
+// of that kind fail, and a format without one writes the kind.
+TEST(FioFormatTest, DescriptorThatCannotEditAKindFailsItsWrite) {
+  using Kind = fio::Out::Kind;
+  struct Case {
+    const char* format;
+    Kind kind;
+    const char* descriptor;
+  };
+  const Case cases[] = {
+      {"(10000F12.3)", Kind::Float, ""},     {"(10000F12.3)", Kind::Int, "F12.3"},
+      {"(10000I5)", Kind::Int, ""},          {"(10000I5)", Kind::Float, "I5"},
+      {"(10000A12)", Kind::Float, "A12"},    {"(10I8)", Kind::Float, "I8"},
+      {"(F8.2,2(1X,I5.3))", Kind::Float, "I5.3"},
+      {"(10000G12.4)", Kind::Float, ""},     {"(10000G12.4)", Kind::Int, ""},
+      {"(3X,'x',L2)", Kind::Float, "L2"},    {"(ES12.4E3)", Kind::Int, "ES12.4E3"},
+      {"(1PE12.4)", Kind::Float, ""},        {"(A)", Kind::Int, "A"},
+      {"(EN10.2,D9.1)", Kind::Int, "EN10.2"},
+  };
+  const float reals[12] = {};
+  const std::int32_t ints[12] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const fio::Format format(c.format);
+    EXPECT_EQ(fio::DescriptorThatCannotEdit(format, c.kind), c.descriptor);
+    const fio::Out row = c.kind == Kind::Int ? fio::Out(std::span<const std::int32_t>(ints))
+                                             : fio::Out(std::span<const float>(reals));
+    std::vector<std::string> records;
+    EXPECT_EQ(fio::FormatRecords(format, {&row, 1}, records),
+              *c.descriptor ? fio::kFormatMismatch : fio::kOk);
+  }
+  // No data descriptor: nothing to name, and nothing a value can be written with.
+  EXPECT_EQ(fio::DescriptorThatCannotEdit(fio::Format("('text')"), Kind::Float), "");
 }
 
 TEST(FioFormatTest, InternalListReadStopsAtTheEndOfItsText) {

@@ -536,6 +536,38 @@ const ErrorCase kErrorCases[] = {
      },
      {" ERROR; the output format (10000I5 is not a format that can be read",
       " ERROR; line  26 of # Option # in \"*.opt\""}},
+    {"real output format of texts",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000A12)'";
+     },
+     {" ERROR; the output format (10000A12) cannot write real values: its A12 does not edit a real",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format of integers",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10I8)'";
+     },
+     {" ERROR; the output format (10I8) cannot write real values: its I8 does not edit a real",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format with an integer after the reals",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(F12.3,1X,9999(F12.3,I3))'";
+     },
+     {" ERROR; the output format (F12.3,1X,9999(F12.3,I3)) cannot write real values: its I3 does "
+      "not edit a real",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format without a value",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(\"depth\")'";
+     },
+     {" ERROR; the output format (\"depth\") has no edit descriptor that writes a value",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"integer output format of reals",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000F8.2)'";
+     },
+     {" ERROR; the output format (10000F8.2) cannot write integer values: its F8.2 does not edit an "
+      "integer",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
     {"negative calculation time",
      [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },
      {" ERROR; the calculation time must not be negative, it is -5.000", " ERROR; line   3 of *.cnt"}},

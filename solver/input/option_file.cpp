@@ -81,9 +81,11 @@ class OptionReader {
   // Every row of a text grid is written through the output formats: a
   // field wider than any value needs, or spacing that outweighs the
   // values, would only fill the disk. A format that does not parse (a
-  // repeat count beyond any row, say) is refused here rather than at the
-  // first grid, which it would leave empty.
-  void CheckOutputFormat(const std::string& text) {
+  // repeat count beyond any row, say), or that cannot write the grids'
+  // values at all (no edit descriptor of a value, or one that edits
+  // another kind: I for the reals, F for the integers, A, L), is refused
+  // here rather than at the first grid, which it would end the run on.
+  void CheckOutputFormat(const std::string& text, fio::Out::Kind kind) {
     std::optional<fio::Format> format;
     try {
       format.emplace(fio::TrimRight(text));
@@ -91,7 +93,16 @@ class OptionReader {
       m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) +
                  " is not a format that can be read");
     }
+    const bool integer = kind == fio::Out::Kind::Int;
     const fio::FormatExtent e = fio::Extent(*format);
+    if (e.dataFields == 0)
+      m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) +
+                 " has no edit descriptor that writes a value");
+    const std::string other = fio::DescriptorThatCannotEdit(*format, kind);
+    if (!other.empty())
+      m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) + " cannot write " +
+                 (integer ? "integer" : "real") + " values: its " + other + " does not edit " +
+                 (integer ? "an integer" : "a real"));
     const std::size_t limit = kMaxOutputField;
     // Spacing and texts are allowed as much room again as the fields.
     const std::size_t perValue = 2 * limit;
@@ -200,9 +211,9 @@ void OptionReader::ReadOptionSection() {
 
   Find("--- OUTPUT FORMAT ---");
   p.OUT_FMT_REAL = Text("Output  file format (real parameter)", 46);
-  CheckOutputFormat(p.OUT_FMT_REAL);
+  CheckOutputFormat(p.OUT_FMT_REAL, fio::Out::Kind::Float);
   p.OUT_FMT_INT = Text("Output file format (integer parameter)", 46);
-  CheckOutputFormat(p.OUT_FMT_INT);
+  CheckOutputFormat(p.OUT_FMT_INT, fio::Out::Kind::Int);
   {
     const std::string ext = m_v.FreeText(kNameWidth);
     p.OUT_NC = p.OUT_GRD = p.OUT_DAT = 0;

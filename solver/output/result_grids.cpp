@@ -33,9 +33,11 @@ bool NetcdfOutput() {
   return ext == "nc" || ext == "grd";
 }
 
-fio::Format RowFormat() {
-  return fio::Format(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_REAL)));
+std::string RealFormatText() {
+  return std::string(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_REAL)));
 }
+
+fio::Format RowFormat() { return fio::Format(RealFormatText()); }
 
 // A file name of our own beside `target`, created empty and exclusively;
 // removed again unless Commit renames it over the target.
@@ -110,23 +112,25 @@ FixedLayout ParseFixedLayout(std::string_view text) {
   return f;
 }
 
+enum class FieldEdit { General, Written, Starred };
+
 // One Fw.d field of a float, the bytes of fio's F editing (sign of a
 // negative value or of -0, digits correctly rounded with ties to even, the
 // zero before the point dropped when the width is tight, asterisks when the
-// field does not fit). |v| * 10^d is exact in double for a float and
-// d <= 12, so rounding it to an integer is the rounding of the decimal
-// digits; values whose integer does not fit 2^53, and NaN and Inf, return
-// false for the general editor.
-bool FixedField(float value, int w, int d, char* out) {
+// field does not fit: Starred). |v| * 10^d is exact in double for a float
+// and d <= 12, so rounding it to an integer is the rounding of the decimal
+// digits; values whose integer does not fit 2^53, and NaN and Inf, are left
+// to the general editor (General, nothing written).
+FieldEdit FixedField(float value, int w, int d, char* out) {
   static constexpr double kPow10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
                                         1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
   static constexpr std::uint64_t kIntPow10[13] = {1ull, 10ull, 100ull, 1000ull, 10000ull,
                                                   100000ull, 1000000ull, 10000000ull,
                                                   100000000ull, 1000000000ull, 10000000000ull,
                                                   100000000000ull, 1000000000000ull};
-  if (!std::isfinite(value)) return false;
+  if (!std::isfinite(value)) return FieldEdit::General;
   const double scaled = std::fabs(static_cast<double>(value)) * kPow10[d];
-  if (!(scaled < 9007199254740992.0)) return false;
+  if (!(scaled < 9007199254740992.0)) return FieldEdit::General;
   const std::uint64_t n = static_cast<std::uint64_t>(std::nearbyint(scaled));
   const std::uint64_t whole = n / kIntPow10[d], frac = n % kIntPow10[d];
   char body[48];
@@ -156,24 +160,28 @@ bool FixedField(float value, int w, int d, char* out) {
   }
   if (len > w) {
     std::memset(out, '*', static_cast<std::size_t>(w));
-    return true;
+    return FieldEdit::Starred;
   }
   std::memset(out, ' ', static_cast<std::size_t>(w - len));
   std::memcpy(out + (w - len), body + start, static_cast<std::size_t>(len));
-  return true;
+  return FieldEdit::Written;
 }
 
-// The records of one row in a fixed layout; false when a value needs the
-// general editor.
+// The records of one row in a fixed layout and the number of its fields
+// written as asterisks; false when a value needs the general editor.
 bool FixedRow(const FixedLayout& f, const float* values, std::size_t count,
-              std::vector<std::string>& records) {
+              std::vector<std::string>& records, std::size_t& starred) {
   records.clear();
+  starred = 0;
   for (std::size_t first = 0; first < count; first += static_cast<std::size_t>(f.perRecord)) {
     const std::size_t n = std::min(count - first, static_cast<std::size_t>(f.perRecord));
     std::string record(n * static_cast<std::size_t>(f.w), ' ');
-    for (std::size_t k = 0; k < n; ++k)
-      if (!FixedField(values[first + k], f.w, f.d, record.data() + k * static_cast<std::size_t>(f.w)))
-        return false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const FieldEdit edit =
+          FixedField(values[first + k], f.w, f.d, record.data() + k * static_cast<std::size_t>(f.w));
+      if (edit == FieldEdit::General) return false;
+      if (edit == FieldEdit::Starred) ++starred;
+    }
     records.push_back(std::move(record));
   }
   return true;
@@ -186,6 +194,7 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
   fio::Writer writer;
   int status = writer.OpenReplacing(path);
   if (status > 0) WriteFailure(status, folder, name);
+  std::size_t starred = 0;
   try {
     const fio::Format layout = RowFormat();
     const std::size_t count = iLast >= iFirst ? static_cast<std::size_t>(iLast - iFirst + 1) : 0;
@@ -195,14 +204,14 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
     constexpr int kBlock = 256;
     std::vector<std::vector<std::string>> records(kBlock);
     std::vector<int> rowStatus(kBlock, 0);
+    std::vector<std::size_t> rowStarred(kBlock, 0);
     for (int top = jLast; top >= jFirst && status == 0; top -= kBlock) {
       const int rows = std::min(kBlock, top - jFirst + 1);
       if (count == 0) {
         for (int r = 0; r < rows && status == 0; ++r) status = writer.WriteLine();
         continue;
       }
-      const FixedLayout fixed =
-          ParseFixedLayout(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_REAL)));
+      const FixedLayout fixed = ParseFixedLayout(RealFormatText());
       const bool parallel = static_cast<long>(rows) * static_cast<long>(count) >= 16384;
       // A row that cannot be allocated ends the run as a memory error once
       // the loop is over.
@@ -212,12 +221,15 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
         errors.Run([&] {
           records[r].clear();
           const fio::Out row(std::span<const float>(&grid(iFirst, top - r), count));
-          if (fixed.valid && FixedRow(fixed, &grid(iFirst, top - r), count, records[r])) {
+          if (fixed.valid &&
+              FixedRow(fixed, &grid(iFirst, top - r), count, records[r], rowStarred[r])) {
             rowStatus[r] = 0;
             return;
           }
+          rowStarred[r] = 0;
           try {
-            rowStatus[r] = fio::FormatRecords(layout, std::span<const fio::Out>(&row, 1), records[r]);
+            rowStatus[r] = fio::FormatRecords(layout, std::span<const fio::Out>(&row, 1), records[r],
+                                              &rowStarred[r]);
           } catch (const fio::Error& e) {
             rowStatus[r] = e.status();
           }
@@ -226,6 +238,7 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
       errors.Rethrow();
       for (int r = 0; r < rows && status == 0; ++r) {
         status = rowStatus[r];
+        starred += rowStarred[r];
         for (std::size_t k = 0; k < records[r].size() && status == 0; ++k)
           status = writer.WriteLine(records[r][k]);
       }
@@ -233,9 +246,12 @@ void WriteRows(const std::filesystem::path& path, const FArray2<float>& grid, in
   } catch (const fio::Error& e) {
     status = e.status();
   }
+  // A file that could not be written whole is not given its name.
+  if (status != 0) writer.Discard();
   const int closed = writer.Close();
   if (status == 0) status = closed;
   if (status != 0) WriteFailure(status, folder, name);
+  NoteStarredFields(Trimmed(folder) + Trimmed(name), RealFormatText(), false, starred);
 }
 
 void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
@@ -306,6 +322,45 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
 }
 
 }  // namespace
+
+void NoteStarredFields(const std::string& file, const std::string& format, bool integer,
+                       std::size_t fields) {
+  auto& list = RUN_PARAMS.STARRED_FILES;
+  const auto known = std::find_if(list.begin(), list.end(),
+                                  [&](const StarredFile& f) { return f.file == file; });
+  if (fields == 0) {
+    if (known != list.end()) list.erase(known);
+  } else if (known != list.end()) {
+    known->format = format;
+    known->integer = integer;
+    known->fields = fields;
+  } else {
+    list.push_back(StarredFile{file, format, integer, fields});
+  }
+}
+
+bool ReportStarredFiles() {
+  const auto& list = RUN_PARAMS.STARRED_FILES;
+  if (list.empty()) return false;
+  const auto both = [](const std::string& line) {
+    ConsoleLine(line);
+    LogLine(line);
+  };
+  both("");
+  both(" ERROR; values that do not fit the output format are written as asterisks in " +
+       std::to_string(list.size()) + (list.size() == 1 ? " result file:" : " result files:"));
+  bool real = false, integer = false;
+  for (const StarredFile& f : list) {
+    both("   " + f.file + ": " + std::to_string(f.fields) + (f.fields == 1 ? " value" : " values") +
+         ", format " + f.format);
+    (f.integer ? integer : real) = true;
+  }
+  if (real)
+    both(" (a wider format in \"Output  file format (real parameter)\" of \"*.opt\" keeps them)");
+  if (integer)
+    both(" (a wider format in \"Output file format (integer parameter)\" of \"*.opt\" keeps them)");
+  return true;
+}
 
 std::filesystem::path ResultPath(const std::string& folder, const std::string& name) {
   return SolverFilePath(Trimmed(std::string(fio::TrimLeft(folder))) + Trimmed(name));

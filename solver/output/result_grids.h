@@ -8,9 +8,12 @@
 // always as text. Both write under a temporary name in the result's folder
 // and give the file its name only once it is complete, so a result file is
 // never left half written (the previous one stays); both end the run with
-// a console report naming the file when it cannot be written.
+// a console report naming the file when it cannot be written. A text file
+// in which values did not fit the output format (written as asterisks) is
+// kept and noted for the report at the end of the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -50,6 +53,18 @@ void WRITE_FLUX_GRID(int IMAX, int JMAX, const FArray2<float>& FLUX, const std::
 void WriteCellGrid(int IMAX, int JMAX, const FArray2<float>& GRID, const std::string& folder,
                    const std::string& name, const std::string& templateFolder,
                    const std::string& templateName);
+
+// Notes the number of values that the latest write of a text result file
+// (output folder + name as the run names it) wrote as asterisks: the run's
+// list RUN_PARAMS.STARRED_FILES holds the file, with the format, while its
+// latest write lost values. `integer` tells which output format it was.
+void NoteStarredFields(const std::string& file, const std::string& format, bool integer,
+                       std::size_t fields);
+
+// Names every file of RUN_PARAMS.STARRED_FILES with its format on the
+// console and in the log (LogLine); false, writing nothing, when there is
+// none.
+bool ReportStarredFiles();
 
 // The text rows of a grid as WRITE_GRID writes them (records joined with
 // CR LF, a CR LF after the last one), for the given row-format text.

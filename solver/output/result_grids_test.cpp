@@ -145,6 +145,64 @@ TEST_F(ResultGridsTest, UnwritableFileStopsTheRun) {
   EXPECT_NE(console.find("missing/"), std::string::npos);
 }
 
+// A text result whose values do not fit the output format holds asterisks
+// in their place: the writers note the file with its format while its
+// latest write lost values (so a maxima file written again with every
+// value is taken off), through the fixed-layout path and the general
+// editor alike, and the report names each file on the console and in the
+// log.
+TEST_F(ResultGridsTest, FilesThatLostValuesAreNotedWithTheirFormat) {
+  RUN_PARAMS.OUT_FMT_REAL = " (10000F4.1)";
+  FArray2<float> deep = Grid(3, 2, 4000.0f);
+  deep(2, 1) = 5.0f;
+  const FArray2<std::int8_t> m = Mask(3, 2);
+  WRITE_GRID(3, 2, deep, m, scratch.text(), "CHKDEPTH1.dat", "", "", false);
+  EXPECT_EQ(scratch.Read("CHKDEPTH1.dat"), "************\r\n**** 5.0****\r\n");
+  WRITE_GRID(3, 2, Grid(3, 2, 1.5f), m, scratch.text(), "Z1000001.dat", "", "", false);
+  WRITE_GRID(3, 2, deep, m, scratch.text(), "ZMAX1.dat", "", "", false);
+  const auto noted = [] {
+    std::vector<std::string> out;
+    for (const StarredFile& f : RUN_PARAMS.STARRED_FILES)
+      out.push_back(f.file + " " + f.format + " " + std::to_string(f.fields) + (f.integer ? " I" : ""));
+    return out;
+  };
+  const std::string dir = scratch.text();
+  EXPECT_EQ(noted(), (std::vector<std::string>{dir + "CHKDEPTH1.dat (10000F4.1) 5",
+                                               dir + "ZMAX1.dat (10000F4.1) 5"}));
+  // Written again with every value: off the list.
+  WRITE_GRID(3, 2, Grid(3, 2, 2.0f), m, scratch.text(), "ZMAX1.dat", "", "", false);
+  // The general editor (a layout that the fixed-width writer does not
+  // take) and the flux writer.
+  RUN_PARAMS.OUT_FMT_REAL = "(2(F4.1,1X))";
+  WRITE_GRID(3, 2, deep, m, scratch.text(), "DMAX1.dat", "", "", false);
+  EXPECT_EQ(scratch.Read("DMAX1.dat"), "**** ****\r\n****\r\n****  5.0\r\n****\r\n");
+  FArray2<float> flux;
+  flux.allocate(0, 2, 0, 1);
+  flux.fill(-10.0f);
+  WRITE_FLUX_GRID(2, 1, flux, scratch.text(), "M1000001.dat", 1);
+  EXPECT_EQ(noted(), (std::vector<std::string>{dir + "CHKDEPTH1.dat (10000F4.1) 5",
+                                               dir + "DMAX1.dat (2(F4.1,1X)) 5",
+                                               dir + "M1000001.dat (2(F4.1,1X)) 3"}));
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(ReportStarredFiles());
+  const auto console = testing::Lines(::testing::internal::GetCapturedStdout());
+  const std::vector<std::string> report = {
+      "",
+      " ERROR; values that do not fit the output format are written as asterisks in 3 result files:",
+      "   " + dir + "CHKDEPTH1.dat: 5 values, format (10000F4.1)",
+      "   " + dir + "DMAX1.dat: 5 values, format (2(F4.1,1X))",
+      "   " + dir + "M1000001.dat: 3 values, format (2(F4.1,1X))",
+      " (a wider format in \"Output  file format (real parameter)\" of \"*.opt\" keeps them)"};
+  EXPECT_EQ(console, report);
+  EXPECT_EQ(LogLines(), report);
+
+  RUN_PARAMS.STARRED_FILES.clear();
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(ReportStarredFiles());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
 // A row that cannot be allocated reaches the run as std::bad_alloc (its
 // memory error report), not as an abort from inside the parallel loop that
 // formats the rows. In a child process whose address space ends 1 GB
@@ -287,6 +345,27 @@ TEST_F(ResultGridsTest, FullDiskLeavesNoPartialNetcdfResult) {
   ::testing::internal::GetCapturedStdout();
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Z1000010.nc"));
   EXPECT_TRUE(Hidden(scratch.path()).empty());
+}
+
+// A format that cannot write the grid's values ends the run without
+// leaving a file under the result's name: an older file of that name stays
+// as it was, and no temporary file is left.
+TEST_F(ResultGridsTest, RowsThatCannotBeFormattedLeaveNoFile) {
+  const FArray2<float> g = Grid(3, 2, 1.0f);
+  const FArray2<std::int8_t> m = Mask(3, 2);
+  scratch.Write("ZMAX1.dat", "old maxima\r\n");
+  for (const char* format : {"(10000A12)", "(F8.2,I5)"}) {
+    SCOPED_TRACE(format);
+    RUN_PARAMS.OUT_FMT_REAL = format;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(WRITE_GRID(3, 2, g, m, scratch.text(), "CHKDEPTH1.dat", "", "", false), RunStopped);
+    EXPECT_THROW(WRITE_GRID(3, 2, g, m, scratch.text(), "ZMAX1.dat", "", "", false), RunStopped);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("CHKDEPTH1.dat"), std::string::npos) << console;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "CHKDEPTH1.dat"));
+    EXPECT_EQ(scratch.Read("ZMAX1.dat"), "old maxima\r\n");
+    EXPECT_TRUE(Hidden(scratch.path()).empty());
+  }
 }
 
 // ---- against gfortran --------------------------------------------------------

@@ -32,11 +32,12 @@ void WRITE_CHKJNT(int imax, int jmax, const FArray2<std::int32_t>& table,
   }
 
   const std::filesystem::path path = ResultPath(folder, name);
+  const std::string format(fio::TrimRight(fio::TrimLeft(RUN_PARAMS.OUT_FMT_INT)));
   fio::Writer writer;
   int status = writer.Open(path);
   if (status == 0 && imax >= 1) {
     try {
-      const fio::Format layout(fio::TrimRight(RUN_PARAMS.OUT_FMT_INT));
+      const fio::Format layout(format);
       for (int j = jmax; j >= 1 && status == 0; --j) {
         const fio::Out row(std::span<const std::int32_t>(&out(1, j), static_cast<std::size_t>(imax)));
         status = writer.Write(layout, std::span<const fio::Out>(&row, 1));
@@ -45,6 +46,7 @@ void WRITE_CHKJNT(int imax, int jmax, const FArray2<std::int32_t>& table,
       status = e.status();
     }
   }
+  const std::size_t starred = writer.StarredFields();
   if (writer.IsOpen()) {
     const int closed = writer.Close();
     if (status == 0) status = closed;
@@ -54,6 +56,8 @@ void WRITE_CHKJNT(int imax, int jmax, const FArray2<std::int32_t>& table,
     ConsoleLine(std::string(" ") + std::string(fio::StatusText(status > 0 ? status : fio::kErrorDuringWrite)));
     StopRun("joint check file cannot be written");
   }
+  NoteStarredFields(std::string(fio::TrimRight(folder)) + std::string(fio::TrimRight(name)), format,
+                    true, starred);
 }
 
 void CHECK_JOINT(LayerArray& LAYERS, int L) {

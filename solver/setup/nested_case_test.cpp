@@ -9,6 +9,7 @@
 
 #include "platform/subprocess.h"
 #include "solver/input/grid_reader.h"
+#include "solver/output/result_grids.h"
 #include "solver/setup/active_window.h"
 #include "solver/setup/bathymetry.h"
 #include "solver/setup/coord_coef.h"
@@ -340,6 +341,35 @@ TEST_F(NestedCaseTest, UnwritableJointCheckFileEndsTheRun) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], " ERROR, ");
   EXPECT_EQ(lines[1].substr(0, 9), " severe (");
+}
+
+// The joint table is written with the integer output format: values that
+// do not fit it are written as asterisks, and the file is noted with that
+// format for the report at the end of the run.
+TEST_F(NestedCaseTest, JointCheckFileThatLostValuesIsNoted) {
+  RUN_PARAMS.OUT_FMT_INT = "(10000I1)";
+  FArray2<std::int32_t> table;
+  table.allocate(1, 2, 1, 2);
+  table(1, 1) = kJointSea;
+  table(2, 1) = kJointLand;
+  table(1, 2) = kJointMarked;
+  table(2, 2) = kJointLand;
+  FArray2<float> marks;
+  marks.allocate(1, 2, 1, 2);
+  WRITE_CHKJNT(2, 2, table, marks, scratch.text(), "CHKJNT12.dat", false);
+  EXPECT_EQ(scratch.Read("CHKJNT12.dat"), "*1\r\n*1\r\n");
+  ASSERT_EQ(RUN_PARAMS.STARRED_FILES.size(), 1u);
+  const StarredFile& f = RUN_PARAMS.STARRED_FILES[0];
+  EXPECT_EQ(f.file, scratch.text() + "CHKJNT12.dat");
+  EXPECT_EQ(f.format, "(10000I1)");
+  EXPECT_TRUE(f.integer);
+  EXPECT_EQ(f.fields, 2u);
+  ::testing::internal::CaptureStdout();
+  ReportStarredFiles();
+  const auto lines = Lines(::testing::internal::GetCapturedStdout());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(),
+            " (a wider format in \"Output file format (integer parameter)\" of \"*.opt\" keeps them)");
 }
 
 TEST(DepthCheckNameTest, LayerNumberInFull) {

@@ -12,15 +12,26 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace tidemill {
 
 // The most time steps a run may have: the time loop counts them in a 4-byte
 // integer.
 inline constexpr std::int32_t kMaxSteps = std::numeric_limits<std::int32_t>::max() - 1;
+
+// A text result file whose latest write lost values: they did not fit the
+// output format, whose edit descriptors wrote asterisks in their place.
+struct StarredFile {
+  std::string file;        // as the run names it: output folder and name
+  std::string format;      // the output format's text
+  bool integer = false;    // the integer output format (else the real one)
+  std::size_t fields = 0;  // values written as asterisks
+};
 
 struct RunParams {
   // ---- constants set by the main program ----
@@ -158,6 +169,9 @@ struct RunParams {
   float TIME = 0.0f;             // simulated time, n * DT(1) after step n
   std::int32_t WINDOW_FULL = 0;  // set once the layer-1 window covers the interior
   std::int32_t RESTARTED = 0;    // 1 once a layer-1 restart grid has been read
+  // Text result files whose latest write lost values, in the order they
+  // were first written (the end of the run names them and fails it).
+  std::vector<StarredFile> STARRED_FILES;
 };
 
 // The one block of the run.
