@@ -304,36 +304,23 @@ TEST(QldLoaderRefusal, OnlyRegularFilesOfASaneSizeAreRead) {
   }
 }
 
-// Bytes this thread has read through system calls so far.
-std::uint64_t BytesRead() {
-  std::ifstream io("/proc/thread-self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  ADD_FAILURE() << "/proc/thread-self/io has no rchar";
-  return 0;
-}
-
 // A large file that is not QUILLA data (zeros, as a broken copy or a disk
 // image leaves) is refused from its first bytes: the rest is never read.
 TEST(QldLoaderRefusal, ALargeFileOfZerosIsRefusedFromItsFirstBytes) {
-  const fs::path dir = fs::temp_directory_path() / ("qld_loader_zeros_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("qld_loader_zeros");
   const fs::path zeros = dir / "zeros.qdt";
   std::ofstream(zeros, std::ios::binary).close();
   fs::resize_file(zeros, std::uintmax_t(400) << 20);  // sparse: nothing is written
   ASSERT_EQ(Load(VersionFixture(20040169)).result, 1);
-  const std::uint64_t before = BytesRead();
-  const LoadOutcome out = Load(zeros.string());
-  const std::uint64_t read = BytesRead() - before;
+  LoadOutcome out{};
+  const std::uint64_t read =
+      platform::testing_support::BytesReadDuring([&] { out = Load(zeros.string()); });
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, testing::HasSubstr("This is not QUILLA data."));
   EXPECT_THAT(out.messages, testing::Not(testing::HasSubstr("Can't Read File.")));
   // The file's first bytes and the captured messages, nothing like 400 MB.
   EXPECT_LT(read, 64u << 10);
   EXPECT_EQ(QLD_GetHeightGeo(2, 3), 123.0);
-  fs::remove_all(dir);
 }
 
 TEST(QldLoaderIndexes, OutOfRangeRequestsGetFixedAnswers) {

@@ -56,8 +56,7 @@ TEST(QuillaFile, ReadsRegularFilesUpToTheLimit) {
 // more is read or its size counts: other files, however large, are not
 // QUILLA data; a file too short for a version is left to the reader.
 TEST(QuillaFile, OtherFilesAreJudgedByTheirFirstBytes) {
-  const fs::path dir = fs::temp_directory_path() / ("quilla_file_head_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("quilla_file_head");
   const fs::path file = dir / "data.qdt";
   const std::uintmax_t beyond = loader::kMaxQuillaFileBytes + 1;
   for (const auto& [version, size] : {std::pair<std::int32_t, std::uintmax_t>{0, 400u << 20},
@@ -74,7 +73,6 @@ TEST(QuillaFile, OtherFilesAreJudgedByTheirFirstBytes) {
   EXPECT_EQ(loader::ReadQuillaFile(file).size(), 4u);
   fs::resize_file(file, 2);
   EXPECT_EQ(loader::ReadQuillaFile(file).size(), 2u);
-  fs::remove_all(dir);
 }
 
 // The file is read into one buffer of its size, never copied into a larger
