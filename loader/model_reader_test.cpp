@@ -236,7 +236,8 @@ TEST(ModelReader, RefusedAndDamagedFiles) {
     EXPECT_EQ(LoadSlopeData(ar, m), LoadResult::NotQuillaData);
   }
   for (const char* name : {"bad/table_11.qdt", "bad/sections_11.qdt", "bad/layers_huge.qdt",
-                           "bad/layer_grid_overflow.qdt", "bad/area_overflow.qdt"}) {
+                           "bad/layer_grid_overflow.qdt", "bad/area_overflow.qdt",
+                           "bad/version_then_zeros.qdt"}) {
     SCOPED_TRACE(name);
     platform::Archive ar(platform::ReadWholeFile(DataDir() / name));
     SlopeModel m;

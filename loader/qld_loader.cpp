@@ -40,24 +40,19 @@ void Warn(const char* text) {
 // Reads the file into a new model and, only when it was read completely,
 // puts it in place of the current one.
 bool LoadPath(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes;
+  auto fresh = std::make_unique<SlopeModel>();
+  loader::LoadResult result;
   try {
-    bytes = loader::ReadQuillaFile(path);
+    // Read as far as the file's blocks go: what follows them is never read.
+    platform::Archive ar = loader::OpenQuillaFile(path);
+    result = loader::LoadSlopeData(ar, *fresh);
   } catch (const loader::NotQuillaDataError&) {
     // Judged from the first bytes: nothing more was read.
     Warn(kNotQuillaData);
     return false;
   } catch (const std::exception&) {
-    Warn(kCantReadFile);
-    return false;
-  }
-  auto fresh = std::make_unique<SlopeModel>();
-  loader::LoadResult result;
-  try {
-    platform::Archive ar(std::move(bytes));
-    result = loader::LoadSlopeData(ar, *fresh);
-  } catch (const std::exception&) {
-    // Truncated or damaged data, or a model too large for memory.
+    // Unreadable, truncated or damaged data, a file that holds no model, or
+    // a model too large for memory.
     Warn(kCantReadFile);
     return false;
   }

@@ -35,8 +35,9 @@ typedef struct Double4 {
 #define QLD_NO_VALUE (-9e32)
 
 /* Shows the open dialog and loads the chosen file: 1 when it was read
- * completely, 0 otherwise (cancelled, unreadable, not QUILLA data or
- * damaged; the last three with a message). The soil layers of an earlier
+ * completely, 0 otherwise (cancelled, unreadable, not QUILLA data, damaged
+ * or holding no model; all but the first with a message). Nothing after
+ * the blocks the file declares is read. The soil layers of an earlier
  * load are released first; on failure the earlier surfaces stay. */
 QLD_API int32_t QLD_LoadData(void);
 /* The same without the dialog, for the file at the UTF-8 path. */

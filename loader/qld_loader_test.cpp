@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,7 +228,7 @@ TEST(QldLoaderRefusal, DamagedFilesLeaveTheEarlierModel) {
   for (const std::string name : {"bad/version_only.qdt", "bad/table_11.qdt",
                                  "bad/sections_11.qdt", "bad/layers_huge.qdt",
                                  "bad/layer_grid_overflow.qdt", "bad/area_overflow.qdt",
-                                 "does/not/exist.qdt"}) {
+                                 "bad/version_then_zeros.qdt", "does/not/exist.qdt"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(Load(VersionFixture(20040169)).result, 1);
     const LoadOutcome out = Load(Fixture(name));
@@ -304,36 +305,72 @@ TEST(QldLoaderRefusal, OnlyRegularFilesOfASaneSizeAreRead) {
   }
 }
 
-// Bytes this thread has read through system calls so far.
-std::uint64_t BytesRead() {
-  std::ifstream io("/proc/thread-self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  ADD_FAILURE() << "/proc/thread-self/io has no rchar";
-  return 0;
-}
-
 // A large file that is not QUILLA data (zeros, as a broken copy or a disk
 // image leaves) is refused from its first bytes: the rest is never read.
 TEST(QldLoaderRefusal, ALargeFileOfZerosIsRefusedFromItsFirstBytes) {
-  const fs::path dir = fs::temp_directory_path() / ("qld_loader_zeros_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::testing_support::TempDir dir("qld_loader_zeros");
   const fs::path zeros = dir / "zeros.qdt";
   std::ofstream(zeros, std::ios::binary).close();
   fs::resize_file(zeros, std::uintmax_t(400) << 20);  // sparse: nothing is written
   ASSERT_EQ(Load(VersionFixture(20040169)).result, 1);
-  const std::uint64_t before = BytesRead();
-  const LoadOutcome out = Load(zeros.string());
-  const std::uint64_t read = BytesRead() - before;
+  LoadOutcome out{};
+  const std::uint64_t read =
+      platform::testing_support::BytesReadDuring([&] { out = Load(zeros.string()); });
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, testing::HasSubstr("This is not QUILLA data."));
   EXPECT_THAT(out.messages, testing::Not(testing::HasSubstr("Can't Read File.")));
   // The file's first bytes and the captured messages, nothing like 400 MB.
   EXPECT_LT(read, 64u << 10);
   EXPECT_EQ(QLD_GetHeightGeo(2, 3), 123.0);
-  fs::remove_all(dir);
+}
+
+// Only the blocks a file declares are read: what follows them (400 MB of
+// zeros after a whole model, or after a bare version, whose blocks then
+// read as empty and hold no model) is never read and costs no memory.
+TEST(QldLoaderRefusal, NothingAfterTheDeclaredBlocksIsRead) {
+  const platform::testing_support::TempDir dir("qld_loader_tail");
+  constexpr std::uintmax_t kSize = std::uintmax_t(400) << 20;
+  const struct {
+    const char* head;
+    bool loads;
+  } cases[] = {{"versions/v20040169.qdt", true}, {"bad/version_then_zeros.qdt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    const fs::path file = dir / "tail.qdt";
+    fs::copy_file(Fixture(c.head), file, fs::copy_options::overwrite_existing);
+    fs::resize_file(file, kSize);  // sparse: quick to make and to read
+    ASSERT_EQ(Load(VersionFixture(20040131)).result, 1);
+    LoadOutcome out{};
+    const std::uint64_t read =
+        platform::testing_support::BytesReadDuring([&] { out = Load(file.string()); });
+    // The blocks (a model is some 24 KB) and the captured messages.
+    EXPECT_LT(read, 64u << 10);
+    if (c.loads) {
+      EXPECT_EQ(out.result, 1);
+      EXPECT_EQ(out.messages, "");
+      ExpectFixtureModel(20040169);
+    } else {
+      EXPECT_EQ(out.result, 0);
+      EXPECT_THAT(out.messages, testing::HasSubstr("Can't Read File."));
+      EXPECT_EQ(QLD_GetHeightSlide(1, 1), 61.0);  // the earlier model stays
+      ExpectStop(QLD_GetSurfaceColorSlide(0), F(0.9, 0.8, 0.7, 0.5));
+    }
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer reserves address space of its own
+    // In a child process whose address space ends 64 MB above what it
+    // uses, far below the file's size, the load ends as above.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto loadWithLittleMemory = [&] {
+      long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      rlimit space{};
+      space.rlim_cur = space.rlim_max =
+          static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+      if (::setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(2);
+      std::_Exit(QLD_LoadFile(file.string().c_str()) == (c.loads ? 1 : 0) ? 0 : 1);
+    };
+    EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(0), "");
+#endif
+  }
 }
 
 TEST(QldLoaderIndexes, OutOfRangeRequestsGetFixedAnswers) {

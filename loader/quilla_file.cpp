@@ -25,10 +25,9 @@ namespace {
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadQuillaFile(const std::filesystem::path& path,
-                                         std::uintmax_t maxBytes) {
+platform::Archive OpenQuillaFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
   // Looked at before it is opened (opening a device can have effects of its
-  // own); the read checks again through the descriptor, which no-one can
+  // own); the opening checks again through the descriptor, which no-one can
   // swap, and opens without blocking.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Fail(path, "cannot open it", errno);
@@ -43,7 +42,7 @@ std::vector<std::uint8_t> ReadQuillaFile(const std::filesystem::path& path,
     ar >> version;
     if (!IsQuillaVersion(version)) throw NotQuillaDataError("not QUILLA data");
   };
-  return platform::ReadWholeFile(path, maxBytes, head);
+  return platform::Archive(platform::OpenFileSource(path, maxBytes, head));
 }
 
 }  // namespace loader

@@ -4,6 +4,27 @@
 
 namespace loader {
 
+namespace {
+
+bool HasNodes(const CField& field) {
+  const CGridPoints& mesh = field.GetMesh();
+  return mesh.GetNx() > 0 && mesh.GetNy() > 0;
+}
+
+// Whether the exports have anything of the file to answer: a node of the
+// calculation area or of a surface's mesh.
+bool HoldsAModel(const SlopeModel& model) {
+  const AreaRecord& area = model.property.area;
+  if (area.nx > 0 && area.ny > 0) return true;
+  for (const CField* f : {&model.geoField, &model.slideField, &model.field3, &model.waterField})
+    if (HasNodes(*f)) return true;
+  for (const auto& f : model.tisoFields)
+    if (HasNodes(*f)) return true;
+  return false;
+}
+
+}  // namespace
+
 SlopeModel::SlopeModel() {
   for (CField* f : {&geoField, &slideField, &field3, &waterField}) f->SetProperty(&property);
 }
@@ -31,6 +52,8 @@ LoadResult LoadSlopeData(platform::Archive& ar, SlopeModel& model) {
     field->Serialize(ar, version);
     model.tisoFields.push_back(std::move(field));
   }
+  ar.Check(HoldsAModel(model),
+           "the file holds no model: no node in its calculation area or on any surface");
   return LoadResult::Loaded;
 }
 

@@ -40,9 +40,12 @@ enum class LoadResult { Loaded, NotQuillaData };
 // Reads one data file into `model`, which should be newly constructed: the
 // version (NotQuillaData, with nothing else read, outside the accepted
 // window), the property block after a reset, the topology, the four
-// surface fields and the soil-layer fields. A truncated or damaged file
-// raises platform::ArchiveError (or std::bad_alloc); the model is then
-// partly read and should be discarded.
+// surface fields and the soil-layer fields; nothing after the last soil
+// layer is read. A truncated or damaged file raises platform::ArchiveError
+// (or std::bad_alloc), and so does a file that holds no model: no node in
+// its calculation area nor on any surface's mesh (as a valid version
+// followed by zeros reads); the model is then partly read and should be
+// discarded.
 LoadResult LoadSlopeData(platform::Archive& ar, SlopeModel& model);
 
 }  // namespace loader

@@ -1,6 +1,7 @@
 // Little-endian binary archive with the framework string form.
 #include "platform/archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -16,6 +17,14 @@ Archive::Archive(std::vector<std::uint8_t> bytes) : m_mode(Mode::Load), m_bytes(
 
 Archive::Archive(std::span<const std::uint8_t> bytes)
     : m_mode(Mode::Load), m_bytes(bytes.begin(), bytes.end()) {}
+
+Archive::Archive(std::unique_ptr<ArchiveSource> source)
+    : m_mode(Mode::Load), m_source(std::move(source)) {
+  if (!m_source) throw std::logic_error("Archive: no source");
+  const std::uint64_t size = m_source->Size();
+  if (size > std::numeric_limits<std::size_t>::max()) throw BadFormat("the data is too large");
+  m_size = static_cast<std::size_t>(size);
+}
 
 Archive Archive::LoadFromFile(const std::filesystem::path& path) {
   return Archive(ReadWholeFile(path));
@@ -43,8 +52,48 @@ void Archive::ReadBytes(void* data, std::size_t size) {
   if (m_mode != Mode::Load) throw std::logic_error("Archive: reading from a storing archive");
   Require(size);
   if (size == 0) return;
-  std::memcpy(data, m_bytes.data() + m_pos, size);
+  auto* out = static_cast<std::uint8_t*>(data);
+  if (!m_source) {
+    std::memcpy(out, m_bytes.data() + m_pos, size);
+    m_pos += size;
+    return;
+  }
+  // What the buffer still holds, then the source.
+  const std::size_t buffered = std::min(m_base + m_bytes.size() - m_pos, size);
+  if (buffered > 0) std::memcpy(out, m_bytes.data() + (m_pos - m_base), buffered);
+  m_pos += buffered;
+  out += buffered;
+  size -= buffered;
+  if (size == 0) return;
+  m_base = m_pos;
+  m_bytes.clear();
+  if (size >= kSourceBufferBytes) {
+    ReadFromSource(out, size);
+    m_pos += size;
+    m_base = m_pos;
+    return;
+  }
+  m_bytes.resize(std::min(kSourceBufferBytes, m_size - m_pos));
+  ReadFromSource(m_bytes.data(), m_bytes.size());
+  std::memcpy(out, m_bytes.data(), size);
   m_pos += size;
+}
+
+void Archive::ReadFromSource(std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t n = m_source->Read(data + done, size - done);
+    if (n == 0) {
+      // The source became shorter: the data ends at the read position,
+      // and nothing half-read stays in the buffer.
+      const std::string what = "the data ended at offset " + std::to_string(m_base + done) +
+                               " of " + std::to_string(m_size);
+      m_bytes.clear();
+      m_base = m_size = m_pos;
+      throw EndOfArchive(what);
+    }
+    done += n;
+  }
 }
 
 void Archive::WriteString(std::string_view utf8) {
@@ -113,8 +162,8 @@ std::string Archive::ReadString() {
       }
       return cp932::Utf16ToUtf8(units);
     }
-    std::string raw(reinterpret_cast<const char*>(m_bytes.data() + m_pos), nbytes);
-    m_pos += nbytes;
+    std::string raw(nbytes, '\0');
+    ReadBytes(raw.data(), nbytes);
     return cp932::ToUtf8(raw);
   } catch (const cp932::EncodingError& e) {
     throw BadFormat("string at offset " + std::to_string(start) + ": " + e.what());

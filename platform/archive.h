@@ -1,7 +1,8 @@
 // Little-endian binary archive with the framework string form.
 //
-// Loading reads from an in-memory copy of the file; storing collects bytes in
-// memory and is written out in one piece (see SaveToFile, which replaces the
+// Loading reads from an in-memory copy of the file, or from a source (an
+// open file) as the reader asks for bytes; storing collects bytes in memory
+// and is written out in one piece (see SaveToFile, which replaces the
 // target atomically). Every read checks the bytes that remain first, so a
 // truncated or corrupted file raises EndOfArchive or BadFormat, never an
 // overrun. Strings are UTF-8 in memory and code page 932 in the archive; the
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -76,15 +78,36 @@ struct ArchiveDate {
   bool operator==(const ArchiveDate&) const = default;
 };
 
+// Where a loading archive that reads as it goes takes its bytes from (an
+// open file: OpenFileSource, files.h).
+class ArchiveSource {
+ public:
+  virtual ~ArchiveSource() = default;
+  // The bytes the source holds; the archive never asks for more.
+  virtual std::uint64_t Size() const = 0;
+  // Reads up to `size` bytes from where the last read ended; returns how
+  // many, 0 only when the source has ended (early, if it became shorter
+  // than Size()). Throws FileError when reading fails.
+  virtual std::size_t Read(std::uint8_t* data, std::size_t size) = 0;
+};
+
 class Archive {
  public:
   enum class Mode { Load, Store };
+
+  // The buffer through which an archive over a source reads.
+  static constexpr std::size_t kSourceBufferBytes = 4096;
 
   // A storing archive that collects bytes in memory.
   Archive();
   // A loading archive over a copy of the bytes.
   explicit Archive(std::vector<std::uint8_t> bytes);
   explicit Archive(std::span<const std::uint8_t> bytes);
+  // A loading archive that reads the source only as far as values are
+  // read from it, through a buffer of kSourceBufferBytes (larger reads go
+  // straight to their destination). Remaining() counts to the source's
+  // size; a source that ends before it raises EndOfArchive.
+  explicit Archive(std::unique_ptr<ArchiveSource> source);
 
   // Reads the whole file into a loading archive (FileError if unreadable).
   static Archive LoadFromFile(const std::filesystem::path& path);
@@ -95,11 +118,12 @@ class Archive {
   bool IsLoading() const { return m_mode == Mode::Load; }
   bool IsStoring() const { return m_mode == Mode::Store; }
 
-  // Stored bytes (storing) or the whole input (loading).
+  // Stored bytes (storing) or the whole input (loading from memory; an
+  // archive over a source holds only its buffer).
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
   // Loading: read position and bytes left.
   std::size_t Position() const { return m_pos; }
-  std::size_t Remaining() const { return m_bytes.size() - m_pos; }
+  std::size_t Remaining() const { return (m_source ? m_size : m_bytes.size()) - m_pos; }
 
   // Raw bytes.
   void WriteBytes(const void* data, std::size_t size);
@@ -161,9 +185,19 @@ class Archive {
   void Check(bool condition, std::string_view message) const;
 
  private:
+  // Fills `size` bytes from the source; EndOfArchive when it ends first.
+  void ReadFromSource(std::uint8_t* data, std::size_t size);
+
   Mode m_mode;
+  // Everything (storing, loading from memory) or the source's buffer,
+  // which holds the bytes from offset m_base on.
   std::vector<std::uint8_t> m_bytes;
+  // Absolute read position.
   std::size_t m_pos = 0;
+  std::unique_ptr<ArchiveSource> m_source;
+  std::size_t m_base = 0;
+  // The source's size (only with a source).
+  std::size_t m_size = 0;
 };
 
 }  // namespace platform

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/test_temp_dir.h"
@@ -168,6 +171,85 @@ TEST(Archive, ModeMismatchIsALogicError) {
   EXPECT_THROW(out >> v, std::logic_error);
   Archive in(Bytes({1, 2, 3, 4}));
   EXPECT_THROW(in << v, std::logic_error);
+}
+
+// Bytes in memory given out in pieces of at most `piece` bytes, holding
+// `lost` fewer than the size it claims (as a file that became shorter).
+class PieceSource : public ArchiveSource {
+ public:
+  PieceSource(std::vector<std::uint8_t> bytes, std::size_t piece, std::size_t lost = 0)
+      : m_bytes(std::move(bytes)), m_piece(piece), m_lost(lost) {}
+  std::uint64_t Size() const override { return m_bytes.size(); }
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const std::size_t n = std::min({size, m_piece, m_bytes.size() - m_lost - m_given});
+    std::copy_n(m_bytes.data() + m_given, n, data);
+    m_given += n;
+    return n;
+  }
+  std::size_t Given() const { return m_given; }
+
+ private:
+  std::vector<std::uint8_t> m_bytes;
+  std::size_t m_piece, m_lost, m_given = 0;
+};
+
+// An archive over a source reads what one over the same bytes reads, in
+// whatever pieces the source gives them, and takes no more from the source
+// than the values read and one buffer.
+TEST(Archive, ReadsFromASourceAsItGoes) {
+  Archive out;
+  const std::string text = std::string(300, 'q') + "地形";
+  std::vector<double> values(2000);  // larger than the buffer: read straight through
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = 0.5 * static_cast<double>(k);
+  out << std::int32_t{20040169} << text;
+  for (int k = 0; k < 1000; ++k) out << std::uint8_t(k);  // crosses buffer ends one at a time
+  out.WriteBytes(values.data(), values.size() * sizeof(double));
+  out << std::string("end") << std::int32_t{-7};
+  for (int k = 0; k < 20000; ++k) out << std::uint8_t{0};  // never asked for
+  const std::vector<std::uint8_t> bytes = out.Bytes();
+
+  for (std::size_t piece : {std::size_t(1), std::size_t(7), Archive::kSourceBufferBytes,
+                            std::size_t(1) << 20}) {
+    SCOPED_TRACE(piece);
+    auto owned = std::make_unique<PieceSource>(bytes, piece);
+    const PieceSource& source = *owned;
+    Archive in(std::move(owned));
+    EXPECT_TRUE(in.IsLoading());
+    EXPECT_EQ(in.Remaining(), bytes.size());
+    std::int32_t version = 0;
+    in >> version;
+    EXPECT_EQ(version, 20040169);
+    EXPECT_EQ(in.ReadString(), text);
+    for (int k = 0; k < 1000; ++k) {
+      std::uint8_t b = 0;
+      in >> b;
+      ASSERT_EQ(b, static_cast<std::uint8_t>(k)) << k;
+    }
+    std::vector<double> back(values.size());
+    in.ReadBytes(back.data(), back.size() * sizeof(double));
+    EXPECT_EQ(back, values);
+    std::int32_t last = 0;
+    EXPECT_EQ(in.ReadString(), "end");
+    in >> last;
+    EXPECT_EQ(last, -7);
+    EXPECT_EQ(in.Remaining(), 20000u);
+    EXPECT_EQ(in.Position(), bytes.size() - 20000);
+    EXPECT_LE(source.Given(), in.Position() + Archive::kSourceBufferBytes);
+    // What remains is weighed against the source's size, unread.
+    EXPECT_NO_THROW(in.Require(20000));
+    EXPECT_THROW(in.Require(20001), EndOfArchive);
+  }
+
+  // A source that ends before its size: the end of the data, however read.
+  for (std::size_t size : {std::size_t(4), std::size_t(1) << 16}) {
+    SCOPED_TRACE(size);
+    Archive in(std::make_unique<PieceSource>(std::vector<std::uint8_t>(100000, 1), 100, 99000));
+    std::vector<std::uint8_t> got(size);
+    EXPECT_THROW(
+        for (int k = 0; k < 1000; ++k) in.ReadBytes(got.data(), got.size()), EndOfArchive);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_THROW(in.ReadBytes(got.data(), 1), EndOfArchive);
+  }
 }
 
 TEST(Archive, FileRoundTrip) {

@@ -132,49 +132,106 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
                       links);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
-                                        const FileHeadCheck& head) {
-  const auto fail = [&](const std::string& what, int err, std::error_code reason = {}) {
-    throw FileError(FileOperation::Read, path, err != 0 ? ErrnoCode(err) : reason,
-                    "cannot read " + Quoted(path) + ": " + what + (err ? ": " + ErrnoText(err) : std::string()));
-  };
-  // Without blocking: opening a FIFO for reading would wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) fail("cannot open it", errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) fail("cannot query it", errno);
-  if (S_ISDIR(st.st_mode)) fail("it is a folder", 0, std::make_error_code(std::errc::is_a_directory));
-  if (!S_ISREG(st.st_mode)) fail("it is not a regular file", 0);
-  const std::uintmax_t size = static_cast<std::uintmax_t>(st.st_size);
-  const auto readInto = [&](std::uint8_t* p, std::size_t count) {
+namespace {
+
+// A regular file opened for reading without blocking (opening a FIFO for
+// reading would wait for a writer), judged by its head and then weighed
+// against the limit; the head's bytes are kept for the reader.
+class CheckedFile {
+ public:
+  CheckedFile(const std::filesystem::path& path, std::uintmax_t maxBytes, const FileHeadCheck& head)
+      : m_path(path) {
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (m_fd < 0) Fail("cannot open it", errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) Fail("cannot query it", errno);
+    if (S_ISDIR(st.st_mode)) Fail("it is a folder", 0, std::make_error_code(std::errc::is_a_directory));
+    if (!S_ISREG(st.st_mode)) Fail("it is not a regular file", 0);
+    m_size = static_cast<std::uintmax_t>(st.st_size);
+    if (head.accept) {
+      m_head.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(head.bytes, m_size)));
+      m_head.resize(ReadInto(m_head.data(), m_head.size()));
+      head.accept(m_head);
+    }
+    if (m_size > maxBytes) Fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
+  }
+  ~CheckedFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CheckedFile(const CheckedFile&) = delete;
+  CheckedFile& operator=(const CheckedFile&) = delete;
+
+  // The size when the file was opened.
+  std::uintmax_t Size() const { return m_size; }
+  // The bytes the head check saw (none without a check).
+  std::vector<std::uint8_t>& Head() { return m_head; }
+
+  // Reads `count` bytes, fewer where the file ends first.
+  std::size_t ReadInto(std::uint8_t* p, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-      const ssize_t n = ::read(fd, p + done, count - done);
+      const ssize_t n = ::read(m_fd, p + done, count - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        fail("read failed", errno);
+        Fail("read failed", errno);
       }
       if (n == 0) break;  // the file became shorter
       done += static_cast<std::size_t>(n);
     }
     return done;
-  };
-  std::vector<std::uint8_t> data;
-  if (head.accept) {
-    data.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(head.bytes, size)));
-    data.resize(readInto(data.data(), data.size()));
-    head.accept(data);
   }
-  if (size > maxBytes) fail("it is larger than " + std::to_string(maxBytes) + " bytes", 0);
-  // One sized read; what the file gained after fstat is not looked at.
+
+ private:
+  [[noreturn]] void Fail(const std::string& what, int err, std::error_code reason = {}) const {
+    throw FileError(FileOperation::Read, m_path, err != 0 ? ErrnoCode(err) : reason,
+                    "cannot read " + Quoted(m_path) + ": " + what +
+                        (err ? ": " + ErrnoText(err) : std::string()));
+  }
+
+  std::filesystem::path m_path;
+  int m_fd = -1;
+  std::uintmax_t m_size = 0;
+  std::vector<std::uint8_t> m_head;
+};
+
+// The file for an archive: the head's bytes first, then the file.
+class FileSource final : public ArchiveSource {
+ public:
+  FileSource(const std::filesystem::path& path, std::uintmax_t maxBytes, const FileHeadCheck& head)
+      : m_file(path, maxBytes, head) {}
+  std::uint64_t Size() const override { return m_file.Size(); }
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const std::vector<std::uint8_t>& head = m_file.Head();
+    if (m_headUsed < head.size()) {
+      const std::size_t n = std::min(size, head.size() - m_headUsed);
+      std::memcpy(data, head.data() + m_headUsed, n);
+      m_headUsed += n;
+      return n;
+    }
+    return m_file.ReadInto(data, size);
+  }
+
+ private:
+  CheckedFile m_file;
+  std::size_t m_headUsed = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                        const FileHeadCheck& head) {
+  CheckedFile file(path, maxBytes, head);
+  // One sized read; what the file gained after it was opened is not looked at.
+  std::vector<std::uint8_t> data = std::move(file.Head());
   const std::size_t have = data.size();
-  data.resize(static_cast<std::size_t>(size));
-  data.resize(have + readInto(data.data() + have, data.size() - have));
+  data.resize(static_cast<std::size_t>(file.Size()));
+  data.resize(have + file.ReadInto(data.data() + have, data.size() - have));
   return data;
+}
+
+std::unique_ptr<ArchiveSource> OpenFileSource(const std::filesystem::path& path,
+                                              std::uintmax_t maxBytes, const FileHeadCheck& head) {
+  return std::make_unique<FileSource>(path, maxBytes, head);
 }
 
 TextFileWriter::TextFileWriter(TextEncoding encoding, std::string_view lineEnd)

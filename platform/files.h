@@ -1,17 +1,20 @@
 // Files as the formats need them: atomic replacement of a user's file,
-// whole-file reads, and text files with explicit line ends and an explicit
-// encoding.
+// whole-file reads and files read as they go, and text files with explicit
+// line ends and an explicit encoding.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class ArchiveSource;
 
 // Writes the bytes to a temporary file in the target's folder
 // (".<name>.XXXXXX"), flushes it to disk and renames it over the target. The
@@ -48,6 +51,15 @@ struct FileHeadCheck {
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path,
                                         std::uintmax_t maxBytes = std::uintmax_t(1) << 32,
                                         const FileHeadCheck& head = {});
+
+// Opens a file for a loading archive that reads it as it goes (archive.h),
+// with the checks of ReadWholeFile: FileError for what is not a regular
+// file or cannot be opened, the head check, then the size limit. Only the
+// head has been read when it returns; the rest is read as the archive asks
+// for it.
+std::unique_ptr<ArchiveSource> OpenFileSource(const std::filesystem::path& path,
+                                              std::uintmax_t maxBytes = std::uintmax_t(1) << 32,
+                                              const FileHeadCheck& head = {});
 
 enum class TextEncoding { Utf8, Cp932 };
 

@@ -490,6 +490,9 @@ def main():
           quilla_file(20040169, area=(100.0, 50.0, 0x7FFFFFFF, 0x7FFFFFFF, 5.0, 2.5), nodes_written=0))
     # A soil-layer count far beyond the data.
     write("bad/layers_huge.qdt", quilla_file(20040169, layers=0x7FFFFFFF, layers_written=2))
+    # A valid version followed by zeros: every block reads as empty, so the
+    # file holds no model (no node in the area nor on any mesh).
+    write("bad/version_then_zeros.qdt", struct.pack("<i", LAST) + bytes(8188))
     # Special content.
     write("special/layers_zero.qdt", quilla_file(20040169, layers=0))
     write("special/layers_negative.qdt", quilla_file(20040169, layers=-3, layers_written=0))
