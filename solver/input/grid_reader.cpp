@@ -312,9 +312,9 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
   if (!NetcdfHeaderFits(native)) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
-    ConsoleLine(" the header of the netCDF file counts more than the file holds"
-                " or names a type its format has not");
-    StopRun("netCDF header beyond the end of the file: " + path);
+    ConsoleLine(" the header of the netCDF file counts more than the file holds,"
+                " or names a type its format has not or a dimension it has not");
+    StopRun("netCDF header damaged: " + path);
   }
   ClassicExtent extent;
   if (!ClassicVariableExtent(native, variable, extent)) return;
