@@ -466,6 +466,21 @@ TEST_F(NetcdfHeaderTest, DimensionsAndDataOfEveryVariableAreHeldToTheFile) {
   }
 }
 
+// Names may be as long as the file holds: the library reads a dimension
+// name of 300 bytes, longer than it lets a writer give (256), and hands it
+// back whole; asking for it into a buffer of the library's longest name
+// overflowed that buffer.
+TEST_F(NetcdfHeaderTest, NamesLongerThanTheLibraryWritesAreRead) {
+  Classic header;
+  header.dimensions[0].first = std::string(300, 'x');
+  header.global = {{std::string(400, 't'), 2, 1, {'t'}}};
+  header.variables[0].attributes[0].name = std::string(500, 'u');
+  header.variables.push_back({std::string(600, 'v'), {0}, {}, 6});
+  const auto path = Write("names.nc", header.Build());
+  EXPECT_TRUE(NetcdfHeaderFits(path));
+  ExpectRead("names.nc");
+}
+
 // Files written by the netCDF library in each classic format are read:
 // attributes of every type of the format, record variables with no record
 // and with records, values left unwritten (no fill), and the bundled
