@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -280,6 +281,33 @@ TEST_F(TidemillProcessTest, ResultFormatThatCannotWriteRealsIsRefusedBeforeAnyRe
       if (entry.is_regular_file()) made.push_back(entry.path().filename().string());
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (std::vector<std::string>{"console.txt", "log.txt"}));
+  }
+}
+
+// A classic netCDF bathymetry whose header names a type its format has not
+// (an attribute of type 12, past whose value the library read on and then
+// divided by the zero size of that type) ends the run with the data-error
+// report and a failure status; the program used to die of a floating-point
+// exception inside the library. The files are the fuzz target's seeds.
+TEST_F(TidemillProcessTest, NetcdfHeaderOfATypeTheFormatHasNotIsADataError) {
+  const char* root = std::getenv("MORVANE_SOURCE_DIR");
+  const std::filesystem::path seeds =
+      (root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path()) /
+      "solver/fuzz/seeds";
+  for (const char* seed : {"netcdf_string_attribute.nc", "netcdf_string_global_attribute.nc"}) {
+    SCOPED_TRACE(seed);
+    ControlFile control;
+    control.layers[0].bathy = "Geometry.nc";
+    WriteCase({}, control);
+    std::filesystem::copy_file(seeds / seed, folder.path() / "Input/Geometry.nc",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto r = RunThroughShell("exec \"$0\" > console.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find("DATA ERROR : "), std::string::npos) << console;
+    EXPECT_NE(console.find("Geometry.nc"), std::string::npos) << console;
+    EXPECT_NE(console.find("names a type its format has not"), std::string::npos) << console;
   }
 }
 

@@ -211,10 +211,11 @@ void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& wor
   if (status != NC_NOERR) nc_close(ncid);
   NC_ERROR(status, path, pathLength);
 
+  // Only the lengths: the library hands a name back whole, and a classic
+  // file may hold names longer than the library lets a writer give.
   std::size_t len1 = 0, len2 = 0;
-  char name[NC_MAX_NAME + 1] = {};
-  status = nc_inq_dim(ncid, 0, name, &len1);
-  if (status == NC_NOERR) status = nc_inq_dim(ncid, 1, name, &len2);
+  status = nc_inq_dimlen(ncid, 0, &len1);
+  if (status == NC_NOERR) status = nc_inq_dimlen(ncid, 1, &len2);
   if (status != NC_NOERR) nc_close(ncid);
   NC_ERROR(status, path, pathLength);
 
@@ -312,9 +313,9 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
   if (!NetcdfHeaderFits(native)) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
-    ConsoleLine(" the header of the netCDF file counts more than the file holds"
-                " or names a type its format has not");
-    StopRun("netCDF header beyond the end of the file: " + path);
+    ConsoleLine(" the header of the netCDF file counts more than the file holds,"
+                " or names a type its format has not or a dimension it has not");
+    StopRun("netCDF header damaged: " + path);
   }
   ClassicExtent extent;
   if (!ClassicVariableExtent(native, variable, extent)) return;

@@ -32,7 +32,8 @@ void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH);
 // Ends the run with a report when the data of `variable` in the netCDF
 // file (classic formats) reach past the end of the file: a file cut short
 // would otherwise read its missing values as zeros. So does a header that
-// counts more than the file holds (NetcdfHeaderFits).
+// counts more than the file holds or names a type or a dimension it has
+// not (NetcdfHeaderFits).
 // A path that names a FIFO, a device or anything else but a regular file is
 // refused before anything opens it.
 void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable);

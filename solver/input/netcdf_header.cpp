@@ -1,69 +1,118 @@
 #include "solver/input/netcdf_header.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace tidemill {
 
 namespace {
 
-// Walks the header; every count is checked against the bytes of the file
-// that follow it before anything it counts is stepped over.
-class HeaderWalk {
+// The bytes of an open file at increasing offsets, read a window at a time:
+// the walk reads the header's counts and types and steps over everything
+// else (names, attribute values), so a header of any size is walked whole
+// in little memory.
+class FileWindow {
  public:
-  HeaderWalk(const std::vector<unsigned char>& bytes, std::uint64_t fileSize, int version)
-      : m_b(bytes), m_fileSize(fileSize), m_countBytes(version == 5 ? 8 : 4),
-        m_offsetBytes(version == 1 ? 4 : 8) {}
+  FileWindow(std::FILE* f, std::uint64_t size) : m_f(f), m_size(size) {}
 
-  // False as soon as the header claims more than the file holds.
-  bool Fits() {
-    Count();                                     // number of records
-    if (!List(2 * m_countBytes, [this] { return Dimension(); })) return false;
-    if (!Attributes()) return false;
-    return List(4 * m_countBytes + 4 + m_offsetBytes, [this] { return Variable(); }) && m_ok;
+  // The big-endian number of `width` bytes at `at`; false when the file
+  // cannot be read there (the caller has checked that it reaches that far).
+  bool Get(std::uint64_t at, int width, std::uint64_t& value) {
+    const std::uint64_t end = at + static_cast<std::uint64_t>(width);
+    if (at < m_start || end > m_start + m_bytes.size()) {
+      const std::uint64_t want = std::min<std::uint64_t>(kWindow, m_size - at);
+      m_bytes.resize(static_cast<std::size_t>(want));
+      if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+          fseeko(m_f, static_cast<off_t>(at), SEEK_SET) != 0) {
+        m_bytes.clear();
+        return false;
+      }
+      m_bytes.resize(std::fread(m_bytes.data(), 1, m_bytes.size(), m_f));
+      m_start = at;
+      if (end > m_start + m_bytes.size()) return false;
+    }
+    value = 0;
+    for (std::uint64_t k = at - m_start; k < end - m_start; ++k) value = (value << 8) | m_bytes[k];
+    return true;
   }
-  // True when the walk could not judge the header: it ran past the bytes
-  // read (a header larger than the part of the file looked at) or met a
-  // type it does not know (which the library refuses itself).
-  bool Unknown() const { return m_giveUp; }
 
  private:
+  static constexpr std::uint64_t kWindow = 64 * 1024;
+  std::FILE* m_f;
+  std::uint64_t m_size;
+  std::uint64_t m_start = 0;
+  std::vector<unsigned char> m_bytes;
+};
+
+// Walks the whole header; every count is held against the bytes of the
+// file that follow it before anything it counts is stepped over, every
+// type against the types of the file's format, every dimension of a
+// variable against the dimensions defined, and the data of every variable
+// against the end of the file.
+class HeaderWalk {
+ public:
+  HeaderWalk(FileWindow& file, std::uint64_t fileSize, int version)
+      : m_file(file), m_fileSize(fileSize), m_countBytes(version == 5 ? 8 : 4),
+        m_offsetBytes(version == 1 ? 4 : 8), m_lastType(version == 5 ? 11 : 6) {}
+
+  // False as soon as the header claims more than the file holds, or names
+  // a type or a dimension it has not.
+  bool Fits() {
+    Count();  // number of records (any: the records of a file may be still to come)
+    std::uint64_t n = 0;
+    if (!ListHead(kDimensionTag, 2 * m_countBytes, n)) return false;
+    for (std::uint64_t k = 0; k < n; ++k) {
+      if (!Name()) return false;
+      m_dimensions.push_back(Count());  // 0: the record dimension
+    }
+    if (!Attributes()) return false;
+    const std::uint64_t variableBytes = 4 * m_countBytes + 8 + m_offsetBytes;
+    if (!ListHead(kVariableTag, variableBytes, n)) return false;
+    for (std::uint64_t k = 0; k < n; ++k)
+      if (!Variable()) return false;
+    return m_ok;
+  }
+
+ private:
+  static constexpr std::uint64_t kDimensionTag = 0x0A, kVariableTag = 0x0B,
+                                 kAttributeTag = 0x0C;
+
   std::uint64_t Left() const { return m_fileSize - m_at; }
 
   bool Need(std::uint64_t n) {
-    if (!m_ok) return false;
-    if (n > Left()) return m_ok = false;
-    if (n > m_b.size() - m_at) {
-      m_giveUp = true;
-      return m_ok = false;
-    }
-    return true;
+    if (m_ok && n > Left()) m_ok = false;
+    return m_ok;
   }
   std::uint64_t Take(int width) {
-    if (!Need(static_cast<std::uint64_t>(width))) return 0;
     std::uint64_t v = 0;
-    for (int k = 0; k < width; ++k) v = (v << 8) | m_b[m_at + static_cast<std::size_t>(k)];
-    m_at += static_cast<std::size_t>(width);
+    if (!Need(static_cast<std::uint64_t>(width))) return 0;
+    if (!m_file.Get(m_at, width, v)) {
+      m_ok = false;
+      return 0;
+    }
+    m_at += static_cast<std::uint64_t>(width);
     return v;
   }
   std::uint64_t Count() { return Take(m_countBytes); }
   void Skip(std::uint64_t n) {
-    if (Need(n)) m_at += static_cast<std::size_t>(n);
+    if (Need(n)) m_at += n;
   }
+  // Values and names are padded to a multiple of four bytes.
   static std::uint64_t Padded(std::uint64_t n) { return n + (4 - n % 4) % 4; }
 
-  // A list: its tag, its count (each entry takes at least `minBytes`) and
-  // the entries.
-  template <typename Entry>
-  bool List(std::uint64_t minBytes, Entry entry) {
-    Take(4);
-    const std::uint64_t n = Count();
-    if (!m_ok || n > Left() / minBytes) return m_ok = false;
-    for (std::uint64_t k = 0; k < n; ++k)
-      if (!entry()) return false;
-    return m_ok;
+  // The tag and count of a list whose entries take at least `minBytes`
+  // each. An empty list may carry any tag (the library reads no further);
+  // a list that holds entries carries its own.
+  bool ListHead(std::uint64_t tag, std::uint64_t minBytes, std::uint64_t& n) {
+    const std::uint64_t found = Take(4);
+    n = Count();
+    if (!m_ok || (n != 0 && found != tag) || n > Left() / minBytes) return m_ok = false;
+    return true;
   }
   bool Name() {
     const std::uint64_t n = Count();
@@ -71,59 +120,80 @@ class HeaderWalk {
     Skip(Padded(n));
     return m_ok;
   }
-  bool Dimension() {
-    Name();
-    Count();
-    return m_ok;
-  }
-  bool Attributes() {
-    return List(2 * m_countBytes + 4, [this] {
-      Name();
-      const std::uint64_t type = Take(4);
-      const std::uint64_t n = Count();
-      if (!m_ok) return false;
-      const std::uint64_t size = TypeSize(type);
-      // An unknown type is the library's to refuse.
-      if (size == 0) {
-        m_giveUp = true;
-        return m_ok = false;
-      }
-      if (n > Left() / size) return m_ok = false;
-      Skip(Padded(n * size));
-      return m_ok;
-    });
-  }
-  bool Variable() {
-    Name();
-    const std::uint64_t rank = Count();
-    if (!m_ok || rank > Left() / static_cast<std::uint64_t>(m_countBytes)) return m_ok = false;
-    Skip(rank * static_cast<std::uint64_t>(m_countBytes));
-    if (!Attributes()) return false;
-    // A type that the file's format has not (CDF-1 and CDF-2 have types 1
-    // to 6): the library takes its size as zero and divides by it.
+  // A type of the file's format: 1 to 6 in CDF-1 and CDF-2, 1 to 11 in
+  // CDF-5. The library takes the size of any other as zero and divides by
+  // it. Returns the size of a value of the type, 0 for a type refused.
+  std::uint64_t Type() {
     const std::uint64_t type = Take(4);
-    if (m_ok && (TypeSize(type) == 0 || (m_countBytes != 8 && type > 6))) return m_ok = false;
-    Count();             // vsize
-    Take(m_offsetBytes);  // begin
-    return m_ok;
-  }
-  static std::uint64_t TypeSize(std::uint64_t type) {
+    if (!m_ok || type < 1 || type > m_lastType) {
+      m_ok = false;
+      return 0;
+    }
     switch (type) {
-      case 1: case 2: case 7: return 1;
-      case 3: case 8: return 2;
-      case 4: case 5: case 9: return 4;
-      case 6: case 10: case 11: return 8;
-      default: return 0;
+      case 1: case 2: case 7: return 1;   // byte, char, unsigned byte
+      case 3: case 8: return 2;           // short, unsigned short
+      case 4: case 5: case 9: return 4;   // int, float, unsigned int
+      default: return 8;                  // double, 64-bit integers
     }
   }
+  bool Attributes() {
+    std::uint64_t n = 0;
+    if (!ListHead(kAttributeTag, 2 * m_countBytes + 4, n)) return false;
+    for (std::uint64_t k = 0; k < n; ++k) {
+      if (!Name()) return false;
+      const std::uint64_t size = Type();
+      const std::uint64_t values = Count();
+      if (!m_ok || values > Left() / size) return m_ok = false;
+      Skip(Padded(values * size));
+      if (!m_ok) return false;
+    }
+    return true;
+  }
+  bool Variable() {
+    if (!Name()) return false;
+    const std::uint64_t rank = Count();
+    if (!m_ok || rank > Left() / static_cast<std::uint64_t>(m_countBytes)) return m_ok = false;
+    // The bytes of one record (a record variable) or of the whole variable,
+    // held at the largest number when they pass it.
+    std::uint64_t elements = 1;
+    bool record = false;
+    for (std::uint64_t k = 0; k < rank; ++k) {
+      const std::uint64_t id = Count();
+      if (!m_ok || id >= m_dimensions.size()) return m_ok = false;
+      const std::uint64_t length = m_dimensions[static_cast<std::size_t>(id)];
+      if (k == 0 && length == 0) {
+        record = true;
+        continue;
+      }
+      elements = Times(elements, length);
+    }
+    if (!Attributes()) return false;
+    const std::uint64_t size = Type();
+    Count();  // vsize: the library works it out from the dimensions
+    const std::uint64_t begin = Take(m_offsetBytes);
+    if (!m_ok) return false;
+    // The data of a variable that is not a record variable lie within the
+    // file. Those of a record variable are judged by the records the file
+    // holds: without any, a record variable may begin past the end of the
+    // file (the second of a file without records begins one record of the
+    // first past it).
+    if (!record && (begin > m_fileSize || Times(elements, size) > m_fileSize - begin))
+      return m_ok = false;
+    return true;
+  }
+  static std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    return b != 0 && a > kMost / b ? kMost : a * b;
+  }
 
-  const std::vector<unsigned char>& m_b;
+  FileWindow& m_file;
   std::uint64_t m_fileSize;
   int m_countBytes;
   int m_offsetBytes;
-  std::size_t m_at = 4;  // after the magic number
+  std::uint64_t m_lastType;
+  std::uint64_t m_at = 4;  // after the magic number
+  std::vector<std::uint64_t> m_dimensions;
   bool m_ok = true;
-  bool m_giveUp = false;
 };
 
 }  // namespace
@@ -131,22 +201,20 @@ class HeaderWalk {
 bool NetcdfHeaderFits(const std::filesystem::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return true;
-  long end = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
-  if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+  off_t end = -1;
+  if (fseeko(f, 0, SEEK_END) == 0) end = ftello(f);
+  unsigned char magic[4] = {};
+  if (end < 0 || fseeko(f, 0, SEEK_SET) != 0 || std::fread(magic, 1, 4, f) != 4 ||
+      magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F' ||
+      (magic[3] != 1 && magic[3] != 2 && magic[3] != 5)) {
     std::fclose(f);
     return true;
   }
   const std::uint64_t size = static_cast<std::uint64_t>(end);
-  // The header comes first; a header beyond this many bytes is not judged.
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, 16 << 20)));
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  FileWindow window(f, size);
+  const bool fits = HeaderWalk(window, size, magic[3]).Fits();
   std::fclose(f);
-  if (bytes.size() < 4 || bytes[0] != 'C' || bytes[1] != 'D' || bytes[2] != 'F') return true;
-  const int version = bytes[3];
-  if (version != 1 && version != 2 && version != 5) return true;
-  HeaderWalk walk(bytes, size, version);
-  return walk.Fits() || walk.Unknown();
+  return fits;
 }
 
 }  // namespace tidemill

@@ -3,7 +3,8 @@
 // counts (dimensions, attributes, variables, name and value lengths)
 // before it reads what they count, so a damaged header of a few bytes can
 // make it allocate gigabytes, take seconds, and fail untidily where the
-// memory is not there.
+// memory is not there; and it divides by the size of every type the header
+// names, taking the size of a type it does not know as zero.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +12,15 @@
 namespace tidemill {
 
 // False when `path` is a netCDF file of a classic format (CDF-1, CDF-2 or
-// CDF-5) whose header counts more than the file holds: a count of
-// dimensions, attributes or variables, a name, an attribute's values or a
-// variable's dimension list that reaches past the end of the file, a
-// variable of a type that the format has not, or a header cut short. True for every other file (netCDF-4, not netCDF, not
+// CDF-5) whose header, walked whole, counts more than the file holds or
+// names what its format or the file has not: a count of dimensions,
+// attributes or variables, a name, an attribute's values or a variable's
+// dimension list that reaches past the end of the file; a global
+// attribute, a variable attribute or a variable of a type outside the
+// format's own (1 to 6 in CDF-1 and CDF-2, 1 to 11 in CDF-5); a variable
+// dimension that the header does not define; a variable whose data begin
+// past the end of the file, or (not a record variable) end past it; a
+// header cut short. True for every other file (netCDF-4, not netCDF, not
 // readable): those are left to the library.
 bool NetcdfHeaderFits(const std::filesystem::path& path);
 
