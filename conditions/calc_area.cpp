@@ -7,10 +7,25 @@ Point2D CDataCalcArea::GetMeshPoint(std::int32_t i, std::int32_t j) const {
   return {i * dx + xmin, ymax - j * dy};
 }
 
+namespace {
+
+// The nearest node to an offset of `steps` pitches from the first node;
+// -1 where that is no index at all (a pitch so small that the tolerance of
+// the containment test spans more nodes than an index counts, or NaN).
+std::int32_t NearestNode(double steps) {
+  const double k = steps + 0.5;
+  if (!(k > -1.0 && k < 2147483647.0)) return -1;
+  return static_cast<std::int32_t>(k);
+}
+
+}  // namespace
+
 CMeshIndex CDataCalcArea::GetMeshIndex(const Point2D& p) const {
   if (!Contains(p.x, p.y)) return {};
-  return {static_cast<std::int32_t>((p.x - xmin) / dx + 0.5),
-          static_cast<std::int32_t>((ymax - p.y) / dy + 0.5)};
+  const std::int32_t i = NearestNode((p.x - xmin) / dx);
+  const std::int32_t j = NearestNode((ymax - p.y) / dy);
+  if (i == -1 || j == -1) return {};
+  return {i, j};
 }
 
 bool CDataCalcArea::GetMeshIndex(const Point2D& p, std::int32_t& i, std::int32_t& j) const {
@@ -22,12 +37,12 @@ bool CDataCalcArea::GetMeshIndex(const Point2D& p, std::int32_t& i, std::int32_t
 
 std::int32_t CDataCalcArea::GetColumnIndex(double x) const {
   if (!IsBetween(xmin, xmax, x)) return -1;
-  return static_cast<std::int32_t>((x - xmin) / dx + 0.5);
+  return NearestNode((x - xmin) / dx);
 }
 
 std::int32_t CDataCalcArea::GetRowIndex(double y) const {
   if (!IsBetween(ymin, ymax, y)) return -1;
-  return static_cast<std::int32_t>((ymax - y) / dy + 0.5);
+  return NearestNode((ymax - y) / dy);
 }
 
 bool CDataCalcArea::Contains(double x, double y) const {

@@ -49,6 +49,19 @@ TEST(CalcArea, NodesAndIndices) {
   EXPECT_EQ(a.GetColumnIndex(500.01), -1);
   EXPECT_EQ(a.GetRowIndex(500.0), 0);
   EXPECT_EQ(a.GetRowIndex(-1.0), -1);
+
+  // A pitch far below the containment tolerance (a damaged grid file's):
+  // a point inside the tolerance lies more pitches away than an index
+  // counts, and has no node.
+  CDataCalcArea tiny;
+  tiny.nx = tiny.ny = 3;
+  tiny.dx = tiny.dy = 4e-316;
+  tiny.UpdateMaximum();
+  EXPECT_EQ(tiny.GetMeshIndex(Point2D(0.0, 0.0)), (CMeshIndex{0, 2}));
+  EXPECT_EQ(tiny.GetMeshIndex(Point2D(0.0000000005, 0.0)), (CMeshIndex{-1, -1}));
+  EXPECT_EQ(tiny.GetMeshIndex(Point2D(0.0, -0.0000000005)), (CMeshIndex{-1, -1}));
+  EXPECT_EQ(tiny.GetColumnIndex(0.0000000005), -1);
+  EXPECT_EQ(tiny.GetRowIndex(-0.0000000005), -1);
 }
 
 TEST(CalcArea, MaximumRelativeAndEquality) {

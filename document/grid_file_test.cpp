@@ -174,6 +174,14 @@ TEST_F(GridFixture, SizeLimitsAndFailures) {
   // A pitch that is not a positive number is not a usable grid.
   std::string flat = Write(dir / "p.dmd", GridBytes(2, 0, 0.0, 0.0, 0, 0, 3, 3, Ramp)).string();
   EXPECT_EQ(doc.ImportGridFile(flat, texture), -1);
+  // A pitch far below the tolerance of the mesh's containment test: the
+  // earlier area's nodes near the origin find no node of the new mesh
+  // rather than an index out of any range.
+  std::string tiny = Write(dir / "t.dmd", GridBytes(2, 0, 0.0, 4e-316, 0, 0, 3, 3, Ramp)).string();
+  COrbeckDoc t;
+  t.m_strWorkFolder = doc.m_strWorkFolder;
+  EXPECT_EQ(t.CreateFromGridFile(tiny, texture), 1);
+  EXPECT_EQ(t.GetField(0).GetNodeValue(2, 0), 102.0);
 }
 
 TEST_F(GridFixture, ImportOverTheWindowKeepsSlidingSurfaceAndShiftsParameters) {
