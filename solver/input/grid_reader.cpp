@@ -38,159 +38,6 @@ std::string Shown(std::string_view bytes) { return platform::cp932::ToUtf8Lenien
   StopRun("grid file cannot be read: " + Shown(path));
 }
 
-// The place of one variable's data in a netCDF file of the classic
-// formats (CDF-1, CDF-2 and CDF-5), read from the file's header.
-struct ClassicExtent {
-  std::uint64_t end = 0;  // the file must reach this offset
-};
-
-class HeaderCursor {
- public:
-  HeaderCursor(const std::vector<unsigned char>& bytes, int version)
-      : m_b(bytes), m_wide(version == 5) {}
-  bool ok() const { return m_ok; }
-  std::uint64_t U32() { return Take(4); }
-  // A count: 4 bytes, 8 in CDF-5.
-  std::uint64_t Count() { return Take(m_wide ? 8 : 4); }
-  std::uint64_t U64() { return Take(8); }
-  std::string Name() {
-    const std::uint64_t n = Count();
-    std::string text;
-    if (!Need(n)) return text;
-    text.assign(reinterpret_cast<const char*>(m_b.data() + m_at), static_cast<std::size_t>(n));
-    Skip(Padded(n));
-    return text;
-  }
-  void Skip(std::uint64_t n) {
-    if (Need(n)) m_at += static_cast<std::size_t>(n);
-  }
-  static std::uint64_t Padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
-
- private:
-  bool Need(std::uint64_t n) {
-    if (!m_ok || n > m_b.size() - m_at) m_ok = false;
-    return m_ok;
-  }
-  std::uint64_t Take(int width) {
-    if (!Need(static_cast<std::uint64_t>(width))) return 0;
-    std::uint64_t v = 0;
-    for (int k = 0; k < width; ++k) v = (v << 8) | m_b[m_at + static_cast<std::size_t>(k)];
-    m_at += static_cast<std::size_t>(width);
-    return v;
-  }
-  const std::vector<unsigned char>& m_b;
-  std::size_t m_at = 4;  // after the magic number
-  bool m_wide;
-  bool m_ok = true;
-};
-
-std::uint64_t ExternalTypeSize(std::uint64_t type) {
-  switch (type) {
-    case 1: case 2: case 7: return 1;   // byte, char, ubyte
-    case 3: case 8: return 2;           // short, ushort
-    case 4: case 5: case 9: return 4;   // int, float, uint
-    case 6: case 10: case 11: return 8; // double, int64, uint64
-    default: return 0;
-  }
-}
-
-// Finds where the data of `variable` end in a classic-format file; false
-// for any other format (netCDF-4 checks its own data) or a header that
-// cannot be followed.
-bool ClassicVariableExtent(const std::filesystem::path& path, const std::string& variable,
-                           ClassicExtent& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  // The header is looked for in the first megabyte; a smaller file needs
-  // no more room than its own size.
-  constexpr std::uintmax_t kHeaderRoom = std::uintmax_t(1) << 20;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(ec ? kHeaderRoom : std::min(size, kHeaderRoom)));
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
-  if (bytes.size() < 8 || bytes[0] != 'C' || bytes[1] != 'D' || bytes[2] != 'F') return false;
-  const int version = bytes[3];
-  if (version != 1 && version != 2 && version != 5) return false;
-  HeaderCursor c(bytes, version);
-  const std::uint64_t numrecs = c.Count();
-  // Dimensions (a length of 0 marks the record dimension).
-  std::vector<std::uint64_t> dims;
-  c.U32();
-  const std::uint64_t ndims = c.Count();
-  for (std::uint64_t d = 0; d < ndims && c.ok() && d < 100000; ++d) {
-    c.Name();
-    dims.push_back(c.Count());
-  }
-  const auto skipAttributes = [&]() {
-    c.U32();
-    const std::uint64_t n = c.Count();
-    for (std::uint64_t a = 0; a < n && c.ok(); ++a) {
-      c.Name();
-      const std::uint64_t size = ExternalTypeSize(c.U32());
-      const std::uint64_t count = c.Count();
-      if (size == 0 || count > (std::uint64_t(1) << 40)) return false;
-      c.Skip(HeaderCursor::Padded(count * size));
-    }
-    return c.ok();
-  };
-  if (!skipAttributes()) return false;
-  struct Var {
-    std::string name;
-    bool record = false;
-    std::uint64_t bytes = 0, vsize = 0, begin = 0;
-  };
-  std::vector<Var> vars;
-  c.U32();
-  const std::uint64_t nvars = c.Count();
-  for (std::uint64_t v = 0; v < nvars && c.ok() && v < 100000; ++v) {
-    Var var;
-    var.name = c.Name();
-    const std::uint64_t rank = c.Count();
-    std::uint64_t elements = 1;
-    for (std::uint64_t k = 0; k < rank && c.ok(); ++k) {
-      const std::uint64_t id = c.Count();
-      if (id >= dims.size()) return false;
-      if (dims[id] == 0) {
-        if (k != 0) return false;
-        var.record = true;
-      } else {
-        if (elements > (std::uint64_t(1) << 40) / dims[id]) return false;
-        elements *= dims[id];
-      }
-    }
-    if (!skipAttributes()) return false;
-    const std::uint64_t size = ExternalTypeSize(c.U32());
-    if (size == 0) return false;
-    var.bytes = elements * size;
-    var.vsize = c.Count();
-    var.begin = version == 1 ? c.U32() : c.U64();
-    vars.push_back(var);
-  }
-  if (!c.ok()) return false;
-  std::uint64_t recsize = 0;
-  int recordVars = 0;
-  for (const Var& v : vars)
-    if (v.record) {
-      recsize += v.vsize;
-      ++recordVars;
-    }
-  for (const Var& v : vars) {
-    if (v.name != variable) continue;
-    if (!v.record) {
-      out.end = v.begin + v.bytes;
-    } else if (numrecs == 0 || numrecs == 0xFFFFFFFFu) {
-      out.end = 0;  // no record, or a streamed count: nothing to check
-    } else {
-      // One record variable alone is stored without padding.
-      const std::uint64_t stride = recordVars == 1 ? v.bytes : recsize;
-      out.end = v.begin + (numrecs - 1) * stride + v.bytes;
-    }
-    return true;
-  }
-  return false;
-}
-
 void SwitchOutputToText() {
   RUN_PARAMS.OUT_DAT = 1;
   RUN_PARAMS.OUT_NETCDF = 0;
@@ -310,20 +157,19 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
   }
   // A damaged header would make the library allocate what it counts, or
   // divide by the size of a type it does not know.
-  if (!NetcdfHeaderFits(native)) {
+  const NetcdfHeaderCheck header = CheckNetcdfHeader(native, variable);
+  if (!header.fits) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
     ConsoleLine(" the header of the netCDF file counts more than the file holds,"
                 " or names a type its format has not or a dimension it has not");
     StopRun("netCDF header damaged: " + path);
   }
-  ClassicExtent extent;
-  if (!ClassicVariableExtent(native, variable, extent)) return;
   const std::uintmax_t size = std::filesystem::file_size(native, ec);
-  if (ec || size >= extent.end) return;
+  if (ec || size >= header.dataEnd) return;
   ConsoleLine();
   ConsoleLine("DATA ERROR : " + Shown(path));
-  ConsoleLine(" the data of variable " + variable + " end at byte " + std::to_string(extent.end) +
+  ConsoleLine(" the data of variable " + variable + " end at byte " + std::to_string(header.dataEnd) +
               ", the file at byte " + std::to_string(size) + " (a short file)");
   StopRun("netCDF variable shorter than its dimensions: " + path);
 }

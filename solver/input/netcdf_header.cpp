@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace tidemill {
@@ -40,6 +41,14 @@ class FileWindow {
     for (std::uint64_t k = at - m_start; k < end - m_start; ++k) value = (value << 8) | m_bytes[k];
     return true;
   }
+  // True when the bytes at `at` are `text` (the caller has checked that
+  // the file reaches that far).
+  bool Equals(std::uint64_t at, std::string_view text) {
+    std::uint64_t byte = 0;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (!Get(at + k, 1, byte) || byte != static_cast<unsigned char>(text[k])) return false;
+    return true;
+  }
 
  private:
   static constexpr std::uint64_t kWindow = 64 * 1024;
@@ -56,14 +65,18 @@ class FileWindow {
 // against the end of the file.
 class HeaderWalk {
  public:
-  HeaderWalk(FileWindow& file, std::uint64_t fileSize, int version)
+  // `variable`: the variable whose data end is wanted (DataEnd).
+  HeaderWalk(FileWindow& file, std::uint64_t fileSize, int version, std::string_view variable)
       : m_file(file), m_fileSize(fileSize), m_countBytes(version == 5 ? 8 : 4),
-        m_offsetBytes(version == 1 ? 4 : 8), m_lastType(version == 5 ? 11 : 6) {}
+        m_offsetBytes(version == 1 ? 4 : 8), m_lastType(version == 5 ? 11 : 6),
+        m_wanted(variable) {}
 
   // False as soon as the header claims more than the file holds, or names
   // a type or a dimension it has not.
   bool Fits() {
-    Count();  // number of records (any: the records of a file may be still to come)
+    // The number of records (any: the records of a file may be still to
+    // come).
+    m_records = Count();
     std::uint64_t n = 0;
     if (!ListHead(kDimensionTag, 2 * m_countBytes, n)) return false;
     for (std::uint64_t k = 0; k < n; ++k) {
@@ -76,6 +89,19 @@ class HeaderWalk {
     for (std::uint64_t k = 0; k < n; ++k)
       if (!Variable()) return false;
     return m_ok;
+  }
+
+  // After Fits: the offset the file must reach to hold all the data of the
+  // wanted variable; 0 when there is nothing to hold it to (no variable of
+  // that name, no record yet, or a record count still being streamed).
+  std::uint64_t DataEnd() const {
+    if (!m_found) return 0;
+    const Data& v = m_data;
+    if (!v.record) return Plus(v.begin, v.bytes);
+    if (m_records == 0 || m_records == 0xFFFFFFFFu) return 0;
+    // One record variable alone is stored without padding.
+    const std::uint64_t stride = m_recordVariables == 1 ? v.bytes : m_recordBytes;
+    return Plus(Plus(v.begin, Times(m_records - 1, stride)), v.bytes);
   }
 
  private:
@@ -114,9 +140,11 @@ class HeaderWalk {
     if (!m_ok || (n != 0 && found != tag) || n > Left() / minBytes) return m_ok = false;
     return true;
   }
-  bool Name() {
+  // A name; `wanted` tells whether it is the wanted variable's.
+  bool Name(bool* wanted = nullptr) {
     const std::uint64_t n = Count();
     if (!m_ok || n > Left()) return m_ok = false;
+    if (wanted != nullptr) *wanted = n == m_wanted.size() && m_file.Equals(m_at, m_wanted);
     Skip(Padded(n));
     return m_ok;
   }
@@ -150,7 +178,8 @@ class HeaderWalk {
     return true;
   }
   bool Variable() {
-    if (!Name()) return false;
+    bool wanted = false;
+    if (!Name(&wanted)) return false;
     const std::uint64_t rank = Count();
     if (!m_ok || rank > Left() / static_cast<std::uint64_t>(m_countBytes)) return m_ok = false;
     // The bytes of one record (a record variable) or of the whole variable,
@@ -169,9 +198,19 @@ class HeaderWalk {
     }
     if (!Attributes()) return false;
     const std::uint64_t size = Type();
-    Count();  // vsize: the library works it out from the dimensions
+    // vsize: the library works it out from the dimensions; the records are
+    // laid out by it.
+    const std::uint64_t vsize = Count();
     const std::uint64_t begin = Take(m_offsetBytes);
     if (!m_ok) return false;
+    if (record) {
+      m_recordBytes = Plus(m_recordBytes, vsize);
+      ++m_recordVariables;
+    }
+    if (wanted && !m_found) {
+      m_found = true;
+      m_data = {record, begin, Times(elements, size)};
+    }
     // The data of a variable that is not a record variable lie within the
     // file. Those of a record variable are judged by the records the file
     // holds: without any, a record variable may begin past the end of the
@@ -181,10 +220,20 @@ class HeaderWalk {
       return m_ok = false;
     return true;
   }
+  // Products and sums held at the largest number when they pass it.
+  static constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
   static std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
-    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
     return b != 0 && a > kMost / b ? kMost : a * b;
   }
+  static std::uint64_t Plus(std::uint64_t a, std::uint64_t b) { return a > kMost - b ? kMost : a + b; }
+
+  // Where a variable's data lie: from `begin`, `bytes` a record (a record
+  // variable) or in all.
+  struct Data {
+    bool record = false;
+    std::uint64_t begin = 0;
+    std::uint64_t bytes = 0;
+  };
 
   FileWindow& m_file;
   std::uint64_t m_fileSize;
@@ -192,15 +241,22 @@ class HeaderWalk {
   int m_offsetBytes;
   std::uint64_t m_lastType;
   std::uint64_t m_at = 4;  // after the magic number
+  std::string_view m_wanted;
   std::vector<std::uint64_t> m_dimensions;
+  std::uint64_t m_records = 0;
+  std::uint64_t m_recordBytes = 0;  // one record of every record variable
+  std::uint64_t m_recordVariables = 0;
+  bool m_found = false;
+  Data m_data;  // of the wanted variable
   bool m_ok = true;
 };
 
 }  // namespace
 
-bool NetcdfHeaderFits(const std::filesystem::path& path) {
+NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path, std::string_view variable) {
+  NetcdfHeaderCheck check;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return true;
+  if (!f) return check;
   off_t end = -1;
   if (fseeko(f, 0, SEEK_END) == 0) end = ftello(f);
   unsigned char magic[4] = {};
@@ -208,13 +264,17 @@ bool NetcdfHeaderFits(const std::filesystem::path& path) {
       magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F' ||
       (magic[3] != 1 && magic[3] != 2 && magic[3] != 5)) {
     std::fclose(f);
-    return true;
+    return check;
   }
   const std::uint64_t size = static_cast<std::uint64_t>(end);
   FileWindow window(f, size);
-  const bool fits = HeaderWalk(window, size, magic[3]).Fits();
+  HeaderWalk walk(window, size, magic[3], variable);
+  check.fits = walk.Fits();
+  if (check.fits) check.dataEnd = walk.DataEnd();
   std::fclose(f);
-  return fits;
+  return check;
 }
+
+bool NetcdfHeaderFits(const std::filesystem::path& path) { return CheckNetcdfHeader(path, {}).fits; }
 
 }  // namespace tidemill

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -540,6 +541,49 @@ TEST_F(NetcdfHeaderTest, FilesOfTheLibraryAndTheSamplesAreRead) {
     EXPECT_TRUE(NetcdfHeaderFits(geometry)) << geometry;
   }
   EXPECT_GT(samples, 0);
+}
+
+// The same walk says where the data of a variable end: a variable that is
+// not a record variable ends at its begin and size, a record variable at
+// its last record, and a file cut within its records still fits its
+// header but no longer holds that end. Nothing is held to for a name the
+// file has not, or a record variable without a record.
+TEST_F(NetcdfHeaderTest, TheDataOfAVariableEndWhereItsHeaderPutsThem) {
+  for (int format : {0, NC_64BIT_OFFSET, NC_64BIT_DATA}) {
+    for (int records : {0, 3}) {
+      const std::string name = "end" + std::to_string(format) + "_" + std::to_string(records) + ".nc";
+      SCOPED_TRACE(name);
+      const auto path = scratch.path() / name;
+      int id = 0, dx = 0, dt = 0, vz = 0, vr = 0;
+      ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER | format, &id), NC_NOERR);
+      ASSERT_EQ(nc_def_dim(id, "x", 5, &dx), NC_NOERR);
+      ASSERT_EQ(nc_def_dim(id, "time", NC_UNLIMITED, &dt), NC_NOERR);
+      const int recordDims[2] = {dt, dx};
+      ASSERT_EQ(nc_def_var(id, "z", NC_FLOAT, 1, &dx, &vz), NC_NOERR);
+      ASSERT_EQ(nc_def_var(id, "r", NC_DOUBLE, 2, recordDims, &vr), NC_NOERR);
+      ASSERT_EQ(nc_enddef(id), NC_NOERR);
+      for (int r = 0; r < records; ++r) {
+        const std::size_t at[2] = {static_cast<std::size_t>(r), 0}, count[2] = {1, 5};
+        const double row[5] = {1, 2, 3, 4, 5};
+        ASSERT_EQ(nc_put_vara_double(id, vr, at, count, row), NC_NOERR);
+      }
+      ASSERT_EQ(nc_close(id), NC_NOERR);
+      const std::uint64_t size = std::filesystem::file_size(path);
+      const NetcdfHeaderCheck z = CheckNetcdfHeader(path, "z");
+      ASSERT_TRUE(z.fits);
+      // z's 20 bytes come right before the records.
+      EXPECT_EQ(z.dataEnd, size - static_cast<std::uint64_t>(records) * 40);
+      EXPECT_EQ(CheckNetcdfHeader(path, "zz").dataEnd, 0u);
+      const NetcdfHeaderCheck r = CheckNetcdfHeader(path, "r");
+      ASSERT_TRUE(r.fits);
+      EXPECT_EQ(r.dataEnd, records == 0 ? 0u : size);
+      if (records == 0) continue;
+      std::filesystem::resize_file(path, size - 8);  // the last value missing
+      const NetcdfHeaderCheck cut = CheckNetcdfHeader(path, "r");
+      EXPECT_TRUE(cut.fits);
+      EXPECT_EQ(cut.dataEnd, size);
+    }
+  }
 }
 
 // A header larger than any part of the file read at once is walked to its
