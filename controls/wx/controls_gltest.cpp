@@ -140,7 +140,7 @@ TEST_F(ControlsTest, ConfirmOfADialogChecksEveryNumericFieldAgain) {
   Pump();
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(boxes.Shown().size(), 2u);
-  EXPECT_TRUE(CheckExpEdits(&dlg));
+  EXPECT_TRUE(CheckTypedEntries(&dlg));
 }
 
 TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {

@@ -5,6 +5,7 @@
 #include <wx/weakref.h>
 
 #include "controls/wx/control_helpers.h"
+#include "controls/wx/spread_sheet.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/wx/wx_platform.h"
@@ -198,15 +199,18 @@ bool CExpEdit::CheckForConfirm() {
   return false;
 }
 
-bool CheckExpEdits(wxWindow* root) {
+bool CheckTypedEntries(wxWindow* root) {
   if (root == nullptr) return true;
   if (auto* edit = dynamic_cast<CExpEdit*>(root); edit != nullptr && !edit->CheckForConfirm()) return false;
+  if (auto* sheet = dynamic_cast<CSpreadSheet*>(root); sheet != nullptr && !sheet->CheckForConfirm())
+    return false;
   for (wxWindow* child : root->GetChildren())
-    if (!child->IsTopLevel() && !CheckExpEdits(child)) return false;
+    if (!child->IsTopLevel() && !CheckTypedEntries(child)) return false;
   return true;
 }
 
 bool CExpEditDialog::TryBefore(wxEvent& event) {
-  if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_OK && !CheckExpEdits(this)) return true;
+  if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_OK && !CheckTypedEntries(this))
+    return true;
   return wxDialog::TryBefore(event);
 }

@@ -6,9 +6,9 @@
 // id), the parent's notice that the entry is final.
 //
 // A focus check can be outrun: a click on a confirm button may be handled
-// before the warning of the field it left. CheckExpEdits checks every field
-// of a window again, and CExpEditDialog does so before its confirm button
-// (wxID_OK) is handled.
+// before the warning of the field it left. CheckTypedEntries checks every
+// field and sheet cell of a window again, and CExpEditDialog does so before
+// its confirm button (wxID_OK) is handled.
 #pragma once
 
 #include <string>
@@ -74,13 +74,15 @@ class CExpEdit : public wxTextCtrl {
   unsigned m_checkTicket = 0;  // a waiting focus-loss warning runs only with its ticket
 };
 
-// CheckForConfirm on every CExpEdit within `root` (depth first, in the
-// order of the children): false at the first refused field.
-bool CheckExpEdits(wxWindow* root);
+// CheckForConfirm on every CExpEdit and CSpreadSheet within `root` (depth
+// first, in the order of the children): false at the first refused field
+// or cell.
+bool CheckTypedEntries(wxWindow* root);
 
 // A dialog whose confirm button (wxID_OK, handled on the dialog or a parent
 // of the button, not on the button itself) is refused while a numeric
-// field of the dialog holds an invalid entry.
+// field of the dialog holds an invalid entry or a sheet cell's typed text
+// was refused.
 class CExpEditDialog : public wxDialog {
  public:
   using wxDialog::wxDialog;

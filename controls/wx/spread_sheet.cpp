@@ -1,5 +1,7 @@
 #include "controls/wx/spread_sheet.h"
 
+#include <utility>
+
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
 
@@ -103,14 +105,33 @@ void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
     return;
   }
   event.Veto();
-  // The warning once the grid has closed its editor.
-  CallAfter([this, refusal, row = event.GetRow(), col = event.GetCol()] {
+  // The warning once the grid has closed its editor, unless a confirm has
+  // shown it first.
+  m_refusal = refusal;
+  m_refusalRow = event.GetRow();
+  m_refusalCol = event.GetCol();
+  CallAfter([this] {
+    if (!m_refusal.empty()) ShowRefusal();
+  });
+}
+
+void CSpreadSheet::ShowRefusal() {
+  const std::string refusal = std::exchange(m_refusal, std::string());
+  {
     const platform::ScopedMessageBoxOwner owner(this);
     platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
                              platform::MsgIcon::Warning);
-    if (row < GetNumberRows() && col < GetNumberCols()) SetGridCursor(row, col);
-    SetFocus();
-  });
+  }
+  if (m_refusalRow < GetNumberRows() && m_refusalCol < GetNumberCols())
+    SetGridCursor(m_refusalRow, m_refusalCol);
+  SetFocus();
+}
+
+bool CSpreadSheet::CheckForConfirm() {
+  if (IsCellEditControlEnabled()) DisableCellEditControl();
+  if (m_refusal.empty()) return true;
+  ShowRefusal();
+  return false;
 }
 
 void CSpreadSheet::SetMaxCols(int cols) {

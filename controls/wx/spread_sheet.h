@@ -73,6 +73,13 @@ class CSpreadSheet : public wxGrid, public ISheet {
   using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
   void SetCellCheck(CellCheck check) { m_cellCheck = std::move(check); }
 
+  // Before a confirm: ends an edit still open in a cell (its check runs)
+  // and shows a refusal still waiting to be shown (a click on a confirm
+  // button is handled before the warning of the cell it left). False, with
+  // the message shown and the cell current again, when a typed text was
+  // refused.
+  bool CheckForConfirm();
+
  private:
   void DrawColLabel(wxDC& dc, int col) override;
   void OnKeyDown(wxKeyEvent& event);
@@ -83,5 +90,12 @@ class CSpreadSheet : public wxGrid, public ISheet {
 
   CSheetModel m_model;
   CSheetTable* m_table = nullptr;
+  // Shows the waiting refusal and makes its cell current again.
+  void ShowRefusal();
+
   CellCheck m_cellCheck;
+  // A refusal not yet shown, and its cell (0-based).
+  std::string m_refusal;
+  int m_refusalRow = 0;
+  int m_refusalCol = 0;
 };

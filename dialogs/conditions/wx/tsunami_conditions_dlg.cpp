@@ -127,7 +127,7 @@ bool CDialogTsunamiParam::Store() {
 }
 
 bool CDialogTsunamiParam::TryOk() {
-  if (!CheckExpEdits(this) || !Store()) return false;
+  if (!CheckTypedEntries(this) || !Store()) return false;
   Finish(wxID_OK);
   return true;
 }
@@ -159,7 +159,7 @@ void CDialogTsunamiParam::OnManningBox(wxCommandEvent&) {
 }
 
 void CDialogTsunamiParam::OnManningButton(wxCommandEvent&) {
-  if (!CheckExpEdits(this)) return;
+  if (!CheckTypedEntries(this)) return;
   platform::MessageBoxRequest r;
   r.text = LoadMessageText(1244, 0);
   r.caption = "地すべり・津波統合シミュレーション  Selvora";

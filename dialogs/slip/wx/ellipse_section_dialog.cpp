@@ -26,7 +26,7 @@ using EView = ellipse::View;
 
 CDialogEllipseSection::CDialogEllipseSection(wxWindow* owner, COrbeckDoc& doc, COrbeckViewCore& view,
                                              IEllipseSectionEditor& editor)
-    : wxDialog(owner, wxID_ANY, wxString::FromUTF8("楕円すべり面作成用の断面設定"), wxDefaultPosition,
+    : CExpEditDialog(owner, wxID_ANY, wxString::FromUTF8("楕円すべり面作成用の断面設定"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxRESIZE_BORDER),
       m_doc(doc),
       m_view(view),

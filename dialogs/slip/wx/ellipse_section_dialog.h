@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include "controls/wx/exp_edit.h"
 #include "dialogs/slip/ellipse_section_rules.h"
 #include "model/field.h"
 #include "view/view_editors.h"
@@ -23,7 +24,7 @@ class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
 
-class CDialogEllipseSection : public wxDialog {
+class CDialogEllipseSection : public CExpEditDialog {
  public:
   // `editor` holds the work systems (copied in by the caller) and the mass
   // arrays that the 3D view draws; it outlives the window's use of them.

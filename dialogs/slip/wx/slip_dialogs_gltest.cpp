@@ -353,6 +353,43 @@ TEST_F(EllipsoidEditorDisplay, RefusalsBelongToTheEditor) {
   Pump();
 }
 
+// Text that is no number typed into a cell and OK clicked at once: the
+// click ends the edit, the refusal is shown and OK goes no further (no
+// question whether to make the surface); the editor stays open.
+TEST_F(EllipsoidEditorDisplay, OkClickedRightAfterARefusedCellGoesNoFurther) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  PlaceLineAlongTheValley(d);
+  CSpreadSheet* lon = d->Table(1);
+  d->Raise();
+  lon->SetFocus();
+  lon->SetGridCursor(0, 0);
+  lon->EnableCellEditControl();
+  wxGridCellEditor* cell = lon->GetCellEditor(0, 0);
+  auto* field = dynamic_cast<wxTextCtrl*>(cell->GetControl());
+  cell->DecRef();
+  ASSERT_NE(field, nullptr);
+  field->SetValue("abc");
+  auto* ok = d->FindWindow(wxID_OK);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return ok->IsShownOnScreen(); }));
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  wxUIActionSimulator sim;
+  sim.MouseMove(ok->GetScreenPosition() + ok->GetSize() / 2);
+  Pump();
+  sim.MouseClick();
+  ASSERT_TRUE(wx_testing::PumpUntil([&] { return !hook.Shown().empty(); }));
+  Pump();
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(m_view->GetEllipseSectionDialog(), editor);
+  EXPECT_EQ(SheetGetText(*lon, 1, 1), "");
+  d->OnCancel();
+  Pump();
+}
+
 // The resize radios choose which view takes a grown dialog: the plan
 // (mode 0), the longitudinal section (1) or the cross section (2) grows by
 // the whole change, and no other view grows in height; choosing another

@@ -124,7 +124,7 @@ class CMeshSetUi : public IMeshSetUi {
 }  // namespace
 
 CDialogMeshSetBase::CDialogMeshSetBase(wxWindow* parent, CMeshSetEditorCore& core)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("メッシュ編集"), wxDefaultPosition, wxDefaultSize,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("メッシュ編集"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER | wxCLOSE_BOX),
       m_core(&core) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);

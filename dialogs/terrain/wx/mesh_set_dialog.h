@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
 #include "dialogs/terrain/mesh_editor_core.h"
 
 class wxNotebook;
@@ -24,7 +25,7 @@ class COrbeckViewCore;
 
 class CDialogPolyAreaAry;
 
-class CDialogMeshSetBase : public wxDialog {
+class CDialogMeshSetBase : public CExpEditDialog {
  public:
   CDialogMeshSetBase(wxWindow* parent, CMeshSetEditorCore& core);
 
