@@ -311,6 +311,25 @@ TEST_F(TidemillProcessTest, NetcdfHeaderOfATypeTheFormatHasNotIsADataError) {
   }
 }
 
+// A null value on a line of one number (here the hump's maximum written
+// ",5") is refused with its line and fails the run, before any result; the
+// hump used to be 0 high and the run to end with success.
+TEST_F(TidemillProcessTest, NullValueOnALineOfOneNumberIsRefusedWithItsLine) {
+  WriteCase();
+  folder.Write("Cntrl/faults.int", testing::HumpFile(",5"));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string console = folder.Read("console.txt");
+  EXPECT_NE(console.find(" ERROR; \",5\" holds no value before its comma: a line of one number "
+                         "takes exactly one value\n"
+                         " ERROR; line  11 in \"*.int\"\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("Computation Terminated"), std::string::npos) << console;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
+}
+
 // The OpenMP threads wait passively unless the user chose a policy: the
 // program starts again with OMP_WAIT_POLICY=passive (here the program
 // started is a shell that writes what it was given).

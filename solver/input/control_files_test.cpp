@@ -591,6 +591,144 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases)
                            return n;
                          });
 
+// ---- Lines of one number ----------------------------------------------
+
+// A line of one number must give it exactly one value. A null value in its
+// place (a comma before any value, "r*", a slash) would leave the number as
+// it was (0 or its default), and of two values only the first would be
+// read: each is refused with its line, on real and integer lines of both
+// files. The control file's lines: 2 layer count, 6 dispersive term, 7
+// nonlinear term, 8 Manning coefficient, 24 tide level; the option file's:
+// 5 gravity, 36 landslide switch, 43 central meridian (a double), 45
+// ellipsoid (with the user-defined projection).
+std::vector<std::string> OneValueReport(const std::string& value, const std::string& reason,
+                                        const std::string& locator) {
+  return {" ERROR; \"" + value + "\" " + reason + ": a line of one number takes exactly one value",
+          " ERROR; " + locator};
+}
+
+const std::string kNoValue = "holds no value before its comma";
+const std::string kNull = "holds a null value in place of its number";
+const std::string kSlash = "ends at its slash before any value";
+const std::string kTwoValues = "holds more than one value";
+const std::string kOptionFile = " of # Option # in \"*.opt\"";
+
+const ErrorCase kOneValueCases[] = {
+    {"Manning coefficient after a comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].manning = ",025"; },
+     OneValueReport(",025", kNoValue, "line   8 of *.cnt")},
+    {"Manning coefficient of a null repeat",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].manning = "1*"; },
+     OneValueReport("1*", kNull, "line   8 of *.cnt")},
+    {"Manning coefficient after a slash",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].manning = "/ 0.025"; },
+     OneValueReport("/ 0.025", kSlash, "line   8 of *.cnt")},
+    {"Manning coefficient of two values",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].manning = "0 ,025"; },
+     OneValueReport("0 ,025", kTwoValues, "line   8 of *.cnt")},
+    {"tide level after a comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].tide = ",5"; },
+     OneValueReport(",5", kNoValue, "line  24 of *.cnt")},
+    {"tide level of a null repeat of three",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].tide = "3*"; },
+     OneValueReport("3*", kNull, "line  24 of *.cnt")},
+    {"tide level of two values",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].tide = "1 5"; },
+     OneValueReport("1 5", kTwoValues, "line  24 of *.cnt")},
+    {"tide level given twice by its repeat count",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].tide = "2*1.5"; },
+     OneValueReport("2*1.5", kTwoValues, "line  24 of *.cnt")},
+    {"tide level with a null value after it",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].tide = "1.5,,"; },
+     OneValueReport("1.5,,", kTwoValues, "line  24 of *.cnt")},
+    {"tide level with a second value after its note",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].tide = "1.5, 2.0 m"; },
+     OneValueReport("1.5, 2.0 m", kTwoValues, "line  24 of *.cnt")},
+    {"layer count after a comma",
+     [](OptionFile&, ControlFile& c, std::string&) { c.nlayer = ",1"; },
+     OneValueReport(",1", kNoValue, "line   2 of *.cnt")},
+    {"layer count of two values",
+     [](OptionFile&, ControlFile& c, std::string&) { c.nlayer = "1 2"; },
+     OneValueReport("1 2", kTwoValues, "line   2 of *.cnt")},
+    {"dispersive term of a null repeat",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].disp = "1*"; },
+     OneValueReport("1*", kNull, "line   6 of *.cnt")},
+    {"dispersive term of an integer and a real",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].disp = "0 ,5"; },
+     OneValueReport("0 ,5", kTwoValues, "line   6 of *.cnt")},
+    {"nonlinear term after a slash",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].nonlin = "/"; },
+     OneValueReport("/", kSlash, "line   7 of *.cnt")},
+    {"gravity after a comma",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = ",8"; },
+     OneValueReport(",8", kNoValue, "line   5" + kOptionFile)},
+    {"gravity of two values",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "9 8"; },
+     OneValueReport("9 8", kTwoValues, "line   5" + kOptionFile)},
+    {"landslide switch of two values",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Landslide simulation (ON:1, OFF:0)"] = "0 1";
+     },
+     OneValueReport("0 1", kTwoValues, "line  36" + kOptionFile)},
+    {"central meridian after a comma",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.zone = 0;
+       o.set["Central_Meridian (real**8)"] = ",5";
+     },
+     OneValueReport(",5", kNoValue, "line  43" + kOptionFile)},
+    {"ellipsoid of a null repeat",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.zone = 0;
+       o.set["Ellipsoid parameter (0:GRS80 1:Bessel)"] = "1*";
+     },
+     OneValueReport("1*", kNull, "line  45" + kOptionFile)},
+};
+
+INSTANTIATE_TEST_SUITE_P(OneValueLines, InputErrorTest, ::testing::ValuesIn(kOneValueCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+// What may follow the one value of a line is read as before: a separator
+// or a slash, a note that is no number (after a comma as well), and the
+// value may carry a repeat count of one. A blank field leaves the value as
+// the reader found it.
+TEST_F(ReadersTest, LineOfOneNumberReadsItsValueWithWhatMayFollowIt) {
+  struct Case {
+    const char* manning;
+    float expected;
+  };
+  for (const Case& c : {Case{"0.03", 0.03f}, Case{"  0.03  ", 0.03f}, Case{"0.03,", 0.03f},
+                        Case{"0.03 ,", 0.03f}, Case{"0.03 /", 0.03f}, Case{"0.03/5", 0.03f},
+                        Case{"0.03 , / 5", 0.03f}, Case{"0.03 ! sea", 0.03f},
+                        Case{"0.03, n for sea", 0.03f}, Case{"0.03 n=0.025", 0.03f},
+                        Case{"1*0.03", 0.03f}, Case{"", 0.0f}}) {
+    SCOPED_TRACE(c.manning);
+    ResetRunFiles();
+    ResetRunParams();
+    SetRunConstants();
+    layers = LayerArray();
+    ControlFile control;
+    control.nlayer = "1,";
+    control.layers[0].manning = c.manning;
+    control.layers[0].disp = "0 ! long wave";
+    control.layers[0].nonlin = "1*1 /";
+    OptionFile option;
+    option.set["Acceleration of gravity"] = "9.8, m/s2";
+    WriteCase(option, control);
+    std::string console;
+    ASSERT_FALSE(ReadAll(console)) << console;
+    EXPECT_FLOAT_EQ(layers(1).MANNING_N, c.expected);
+    EXPECT_EQ(nlayer, 1);
+    EXPECT_EQ(layers(1).DISPERSIVE, 0);
+    EXPECT_EQ(layers(1).NONLINEAR, 1);
+    EXPECT_FLOAT_EQ(RUN_PARAMS.GRAV, 9.8f);
+  }
+}
+
 TEST_F(ReadersTest, OptionFileThatEndsMidSectionIsAnEndOfFileError) {
   OptionFile option;
   std::string text = option.Text();

@@ -51,7 +51,7 @@ void CheckFinite(const std::string& rec, int line, const std::string& heading,
 // Reads one value line of a fault block (columns 31 to 80). A field that
 // holds fewer values than asked leaves the rest as they were, except in
 // the first fault, which has no earlier values to fall back on. A line of
-// one value refuses a decimal comma.
+// one value must give it exactly one value.
 void FaultValues(int i, int& line, const std::string& heading, std::initializer_list<fio::In> items,
                  bool all = true) {
   const std::string rec = NextInitialLine(line);
@@ -59,7 +59,7 @@ void FaultValues(int i, int& line, const std::string& heading, std::initializer_
   if (st > 0) FaultValueError(st, line, heading);
   if (st < 0 && i == 1 && all) FaultValueError(fio::kInputConversion, line, heading);
   CheckFinite(rec, line, heading, items);
-  RefuseDecimalComma(rec, 31, 80, items, line, OfFault(heading));
+  RefuseOneValueLine(rec, 31, 80, items, line, OfFault(heading));
 }
 
 std::string Real15(const char* label, float v) {
@@ -151,7 +151,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
     const std::string rec = NextInitialLine(line);
     const int st = ReadFreeColumns(rec, 31, 60, {nfault});
     if (st > 0) InitialFileError(st, line);
-    RefuseDecimalComma(rec, 31, 60, {nfault}, line, " in " + std::string(kInitialFileLabel));
+    RefuseOneValueLine(rec, 31, 60, {nfault}, line, " in " + std::string(kInitialFileLabel));
   }
   LogLine();
   LogLine(" **** Fault Model ****");
@@ -181,7 +181,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
     const std::string rec = NextInitialLine(line);
     const int st = ReadFreeColumns(rec, 31, 60, {s.HORIZ_EFFECT});
     if (st > 0) InitialFileError(st, line);
-    RefuseDecimalComma(rec, 31, 60, {s.HORIZ_EFFECT}, line,
+    RefuseOneValueLine(rec, 31, 60, {s.HORIZ_EFFECT}, line,
                        " in " + std::string(kInitialFileLabel));
   }
   LogLine(fio::Write(fio::Format("(A30,I8)"), {"Horizontal effect(No:0,Yes:1):", s.HORIZ_EFFECT}));

@@ -23,11 +23,11 @@ namespace {
   StopRun("Gaussian parameters cannot be read");
 }
 
-// A value written with a decimal comma: the message, the line and the
-// parameter report's last line.
-void RefuseHumpDecimalComma(const std::string& field, fio::In item, int line) {
-  const std::string refusal =
-      DecimalCommaRefusal(fio::TrimRight(fio::TrimLeft(field)), {item});
+// A line that does not give its number exactly one value (a decimal comma,
+// a null value, a second value): the message, the line and the parameter
+// report's last line.
+void RefuseHumpValue(const std::string& field, fio::In item, int line) {
+  const std::string refusal = OneValueRefusal(fio::TrimRight(fio::TrimLeft(field)), {item});
   if (refusal.empty()) return;
   ConsoleLine();
   ConsoleLine(" ***************");
@@ -47,19 +47,21 @@ std::string NextLine(int& line) {
   return rec;
 }
 
-// An integer field: a value with a decimal point or an exponent is refused,
-// and so is one with a decimal comma.
+// An integer field: a line that does not give it exactly one value is
+// refused with its line (a null value in its place before anything else,
+// as it leaves no value to look at), and so is a value with a decimal
+// point or an exponent.
 std::int32_t ReadInteger(int& line) {
   const std::string field = fio::Columns(NextLine(line), 31, 60);
   std::string token;
-  if (fio::ReadListInternal(field, {token}) != 0 || token.empty() ||
-      token.find_first_of(".eEdD") != std::string::npos) {
+  const int tokenStatus = fio::ReadListInternal(field, {token});
+  std::int32_t v = 0;
+  if (tokenStatus == 0) RefuseHumpValue(field, v, line);
+  if (tokenStatus != 0 || token.empty() || token.find_first_of(".eEdD") != std::string::npos) {
     ParameterError(fio::kInputConversion);
   }
-  std::int32_t v = 0;
   const int st = fio::ReadListInternal(field, {v});
   if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
-  RefuseHumpDecimalComma(field, v, line);
   return v;
 }
 
@@ -88,7 +90,7 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, 
     const std::string field = fio::Columns(NextLine(line), 31, 60);
     const int st = fio::ReadListInternal(field, {A});
     if (st != 0) ParameterError(st > 0 ? st : fio::kInputConversion);
-    RefuseHumpDecimalComma(field, A, line);
+    RefuseHumpValue(field, A, line);
     // A height that is not a number would be the whole initial level.
     if (!std::isfinite(A)) {
       ConsoleLine();

@@ -12,9 +12,10 @@ namespace tidemill {
 // depth. R = 0 is refused with the parameter report, and so is a height
 // A whose water column alone breaks the CFL condition of layer 1,
 // sqrt(2 g |A|) >= speedLimit (its DX / DT): no depth can carry it.
-// `sectionLine` is the file line of the section heading; a value written
-// with a decimal comma is refused with its line, counted from there (the
-// caller's line counter does not advance).
+// `sectionLine` is the file line of the section heading; a line that does
+// not give its number exactly one value (a decimal comma, a null value, a
+// second value) is refused with its line, counted from there (the caller's
+// line counter does not advance).
 void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, float speedLimit,
                 int sectionLine);
 

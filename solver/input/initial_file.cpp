@@ -131,9 +131,9 @@ int ReadFreeColumns(const std::string& record, std::size_t first, std::size_t la
   return fio::ReadListInternal(fio::Columns(record, first, last), items);
 }
 
-void RefuseDecimalComma(const std::string& record, std::size_t first, std::size_t last,
+void RefuseOneValueLine(const std::string& record, std::size_t first, std::size_t last,
                         std::initializer_list<fio::In> items, int line, std::string_view where) {
-  const std::string refusal = DecimalCommaRefusal(
+  const std::string refusal = OneValueRefusal(
       fio::TrimRight(fio::TrimLeft(fio::Columns(record, first, last))), items);
   if (!refusal.empty()) InitialValueRefused(refusal, line, where);
 }
@@ -180,7 +180,7 @@ void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
   std::int32_t index = INIT_INDEX;
   const int st = ReadFreeColumns(indexLine, 31, 60, {index});
   if (st > 0) InitialFileError(st, line);
-  RefuseDecimalComma(indexLine, 31, 60, {index}, line, " in " + std::string(kInitialFileLabel));
+  RefuseOneValueLine(indexLine, 31, 60, {index}, line, " in " + std::string(kInitialFileLabel));
   // A field without a number leaves no index: the run has no initial
   // condition rather than an undefined one.
   INIT_INDEX = st == 0 ? index : 0;

@@ -78,9 +78,11 @@ int ReadFreeColumns(const std::string& record, std::size_t first, std::size_t la
                     std::initializer_list<fio::In> items);
 
 // Refuses, with its line, a line of one number whose columns first..last
-// hold it with a decimal comma ("0,5", "100,5"): only the digits before
-// the comma would be read.
-void RefuseDecimalComma(const std::string& record, std::size_t first, std::size_t last,
+// do not give it exactly one value (OneValueRefusal): a decimal comma
+// ("0,5", "100,5"), of which only the digits before the comma would be
+// read, a null value in place of the number (",5", "1*", "/"), or a second
+// value after it ("1 5", "0 ,5").
+void RefuseOneValueLine(const std::string& record, std::size_t first, std::size_t last,
                         std::initializer_list<fio::In> items, int line, std::string_view where);
 
 // Applies slice 41 (faults) or nothing (read data) of every layer's

@@ -2,6 +2,7 @@
 // the Gaussian hump and the fault section with its rupture steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/input/fault_params.h"
@@ -395,6 +396,103 @@ TEST_F(InitialFileTest, NumbersWithoutADecimalCommaAreReadAsBefore) {
   MakeLayer(LAYERS, 1, 10, 10);
   EXPECT_EQ(Read(1, HumpFile("5", "4 ! row", "+4", "5e-1 m")), 3);
   EXPECT_NEAR(LAYERS(1).Z(5, 4), 0.5 * std::exp(-18.0 * 0.5 / 16.0), 1e-6);
+}
+
+// ---- Lines of one number: null values and second values ------------------
+
+// A line of one number must give it exactly one value. A null value in its
+// place (a comma before any value, "r*", a slash) would leave the number
+// as it was (fault 1's depth 0, the hump's maximum 0, fault 2's value
+// fault 1's), and of two values only the first would be read: each is
+// refused with its line, on integer and real lines of every section.
+TEST_F(InitialFileTest, NullOrSecondValueInALineOfOneValueIsRefusedWithItsLine) {
+  struct Case {
+    std::string text;
+    std::string value;  // as the report shows it
+    std::string reason;
+    std::string locator;
+  };
+  const std::string noValue = "holds no value before its comma";
+  const std::string null = "holds a null value in place of its number";
+  const std::string slash = "ends at its slash before any value";
+  const std::string two = "holds more than one value";
+  const std::string faults = FaultFile({FaultBlock(1, "10.0"), FaultBlock(2, "20.0")});
+  const auto fault = [&](const std::string& label, const std::string& value) {
+    return WithValue(faults, label, value);
+  };
+  const std::string inFile = " in \"*.int\"";
+  const std::string ofFault1 = " of \"--- Fault 01 ---\"" + inFile;
+  const std::vector<Case> cases = {
+      // Integers: the index, the fault count, the horizontal effect, a
+      // fault's coordinate flag and grid origin, the hump's cells.
+      {fault("Index for Initial condition  :", ",1"), ",1", noValue, "line   2" + inFile},
+      {fault("Index for Initial condition  :", "/"), "/", slash, "line   2" + inFile},
+      {fault("Index for Initial condition  :", "1 3"), "1 3", two, "line   2" + inFile},
+      {fault("Number of faults             :", "1*"), "1*", null, "line   4" + inFile},
+      {fault("Number of faults             :", "2 ,5"), "2 ,5", two, "line   4" + inFile},
+      {fault("Horizontal effect(No:0,Yes:1):", "0 1"), "0 1", two, "line   5" + inFile},
+      {fault("Cartesian => 0,Spherical => 1", "0 1"), "0 1", two, "line   7" + ofFault1},
+      {fault("Fault origin (lon or x-grid)", ",10"), ",10", noValue, "line   8" + ofFault1},
+      {HumpFile(",5", "4", "4", "0.5"), ",5", noValue, "line   8" + inFile},
+      {HumpFile("5", "1*", "4", "0.5"), "1*", null, "line   9" + inFile},
+      {HumpFile("5", "4", "4 4", "0.5"), "4 4", two, "line  10" + inFile},
+      // Reals: fault 1's depth and dip, fault 2's depth, the hump's maximum.
+      {fault("Depth (m)", ",5"), ",5", noValue, "line  11" + ofFault1},
+      {fault("Depth (m)", "1*"), "1*", null, "line  11" + ofFault1},
+      {fault("Depth (m)", "/"), "/", slash, "line  11" + ofFault1},
+      {fault("Depth (m)", "0 ,5"), "0 ,5", two, "line  11" + ofFault1},
+      {fault("Depth (m)", "1 5"), "1 5", two, "line  11" + ofFault1},
+      {fault("Depth (m)", "2*1000.0"), "2*1000.0", two, "line  11" + ofFault1},
+      {fault("Dip", "45.0 45.0 ! twice"), "45.0 45.0 ! twice", two, "line  13" + ofFault1},
+      {FaultFile({FaultBlock(1, "10.0"), WithValue(FaultBlock(2, "20.0"), "Depth (m)", ",5")}),
+       ",5", noValue, "line  24 of \"--- Fault 02 ---\"" + inFile},
+      {HumpFile("5", "4", "4", ",5"), ",5", noValue, "line  11" + inFile},
+      {HumpFile("5", "4", "4", "1*"), "1*", null, "line  11" + inFile},
+      {HumpFile("5", "4", "4", "/"), "/", slash, "line  11" + inFile},
+      {HumpFile("5", "4", "4", "0 ,5"), "0 ,5", two, "line  11" + inFile},
+      {HumpFile("5", "4", "4", "1 5"), "1 5", two, "line  11" + inFile},
+  };
+  for (const Case& c : cases) {
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    SetInitialFile(c.text);
+    std::int32_t index = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.locator << ": " << c.value;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string report = " ERROR; \"" + c.value + "\" " + c.reason +
+                               ": a line of one number takes exactly one value\n ERROR; " +
+                               c.locator + "\n";
+    EXPECT_NE(out.find(report), std::string::npos) << c.locator << ": " << c.value << "\n" << out;
+  }
+}
+
+// What may follow the one value of a line is read as before: a separator
+// or a slash, a note that is no number, and the value may carry a repeat
+// count of one. Fault 2 may still leave a value blank to keep fault 1's.
+TEST_F(InitialFileTest, LineOfOneValueReadsItsValueWithWhatMayFollowIt) {
+  for (const char* depth : {"1500.0", "1500.0,", "1500.0 ,", "1500.0 /", "1500.0/2",
+                            "1500.0 m", "1500.0, m below the sea", "1*1500.0", "1*1500.0 /"}) {
+    SCOPED_TRACE(depth);
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    std::string text = FaultFile({WithValue(FaultBlock(1, "10.0"), "Depth (m)", depth),
+                                  WithValue(FaultBlock(2, "20.0"), "Depth (m)", "")});
+    text = WithValue(text, "Number of faults             :", "2,");
+    const std::size_t logged = LogLines().size();
+    EXPECT_EQ(Read(1, text), 1);
+    EXPECT_EQ(SOURCES().NFAULT, 2);
+    const auto log = LogLines();
+    EXPECT_EQ(std::count(log.begin() + static_cast<long>(logged), log.end(),
+                         "Depth (m)                    :       1500.000"),
+              2);
+  }
+  for (const char* height : {"0.5,", "0.5 /", "1*0.5", "0.5 m", "0.5, m"}) {
+    SCOPED_TRACE(height);
+    MakeLayer(LAYERS, 1, 10, 10);
+    EXPECT_EQ(Read(1, HumpFile("5 /", "1*4", "4,", height)), 3);
+    EXPECT_NEAR(LAYERS(1).Z(5, 4), 0.5 * std::exp(-18.0 * 0.5 / 16.0), 1e-6);
+  }
 }
 
 // A negative fault count, and a fault that ruptures after the run's last

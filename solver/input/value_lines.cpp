@@ -1,5 +1,6 @@
 #include "solver/input/value_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,7 +34,7 @@ void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::
   const std::string shown(fio::TrimRight(fio::TrimLeft(field)));
   // NaN and infinities would pass into every result.
   if (!AllFinite(items)) Refuse(" ERROR; a value is not a finite number: " + shown);
-  const std::string refusal = DecimalCommaRefusal(shown, items);
+  const std::string refusal = OneValueRefusal(shown, items);
   if (!refusal.empty()) Refuse(refusal);
 }
 
@@ -102,6 +103,25 @@ bool AllFinite(std::initializer_list<fio::In> items) {
   return true;
 }
 
+namespace {
+
+// True for one real or integer item.
+bool IsOneNumber(std::initializer_list<fio::In> items) {
+  if (items.size() != 1 || items.begin()->count() != 1) return false;
+  switch (items.begin()->kind()) {
+    case fio::In::Kind::Int32:
+    case fio::In::Kind::Int64:
+    case fio::In::Kind::Int8:
+    case fio::In::Kind::Float:
+    case fio::In::Kind::Double:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool LooksLikeDecimalComma(std::string_view field) {
   const auto digits = [&](std::size_t at) {
     std::size_t end = at;
@@ -118,21 +138,124 @@ bool LooksLikeDecimalComma(std::string_view field) {
 }
 
 std::string DecimalCommaRefusal(std::string_view field, std::initializer_list<fio::In> items) {
-  if (items.size() != 1 || items.begin()->count() != 1) return {};
-  switch (items.begin()->kind()) {
-    case fio::In::Kind::Int32:
-    case fio::In::Kind::Int64:
-    case fio::In::Kind::Int8:
-    case fio::In::Kind::Float:
-    case fio::In::Kind::Double:
-      break;
-    default:
-      return {};
-  }
-  if (!LooksLikeDecimalComma(field)) return {};
+  if (!IsOneNumber(items) || !LooksLikeDecimalComma(field)) return {};
   const std::string shown(field);
   return " ERROR; \"" + shown + "\" would be read as " + shown.substr(0, shown.find(',')) +
          ": a comma separates values, a decimal point is written as \".\"";
+}
+
+namespace {
+
+// The items of a free-form field as the list reader takes them apart:
+// blanks separate values, so does one comma with blanks around it, a comma
+// with no value before it is a null value, and a slash ends the list.
+class FreeItems {
+ public:
+  explicit FreeItems(std::string_view field) : m_field(field) {}
+
+  // Past the blanks.
+  void SkipBlanks() {
+    while (m_at < m_field.size() && IsBlank(m_field[m_at])) ++m_at;
+  }
+  // Past the blanks and one comma after a value.
+  void SkipSeparator() {
+    SkipBlanks();
+    if (m_at < m_field.size() && m_field[m_at] == ',') {
+      ++m_at;
+      SkipBlanks();
+    }
+  }
+  bool AtEnd() const { return m_at >= m_field.size(); }
+  char Next() const { return m_field[m_at]; }
+  // The value at the current place, up to a blank, comma or slash.
+  std::string_view Token() {
+    const std::size_t from = m_at;
+    while (m_at < m_field.size() && !IsBlank(m_field[m_at]) && m_field[m_at] != ',' &&
+           m_field[m_at] != '/')
+      ++m_at;
+    return m_field.substr(from, m_at - from);
+  }
+
+  // The count of a repeat form "r*" or "r*c" (digits, then a star), 0 for
+  // any other token.
+  static long long RepeatCount(std::string_view token) {
+    const std::size_t star = token.find('*');
+    if (star == 0 || star == std::string_view::npos) return 0;
+    long long count = 0;
+    for (std::size_t k = 0; k < star; ++k) {
+      if (token[k] < '0' || token[k] > '9') return 0;
+      count = std::min(count * 10 + (token[k] - '0'), kManyTimes);
+    }
+    // "0*" is a repeat form too, one the reader refuses: still no number.
+    return std::max(count, 1LL);
+  }
+
+ private:
+  static constexpr long long kManyTimes = 1000000000;
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+  std::string_view m_field;
+  std::size_t m_at = 0;
+};
+
+constexpr std::string_view kOneNumber = "a line of one number takes exactly one value";
+
+std::string Refusal(std::string_view field, std::string_view reason, std::string_view rule) {
+  return " ERROR; \"" + std::string(field) + "\" " + std::string(reason) + ": " + std::string(rule);
+}
+
+// The first item of a field, where a number belongs.
+struct FirstItem {
+  // Why it stands in place of the number without giving one: a null value
+  // or a slash. Empty when it gives a value or the field is blank.
+  std::string_view nullReason;
+  // The times it gives its value ("2*5" twice); 0 for a blank field.
+  long long times = 0;
+};
+
+FirstItem TakeFirst(FreeItems& items) {
+  items.SkipBlanks();
+  if (items.AtEnd()) return {};
+  if (items.Next() == ',') return {"holds no value before its comma"};
+  if (items.Next() == '/') return {"ends at its slash before any value"};
+  const std::string_view token = items.Token();
+  const long long times = FreeItems::RepeatCount(token);
+  if (times > 0 && token.back() == '*') return {"holds a null value in place of its number"};
+  return {{}, std::max(times, 1LL)};
+}
+
+// True when the items after the first give another value: a null value
+// (a second comma), or what the reader would take for a number or a
+// repeat form. A slash ends the items; a note that could not be read as a
+// number ("m/s2", "! faults") is no value.
+bool SecondValueFollows(FreeItems& items) {
+  items.SkipSeparator();
+  if (items.AtEnd() || items.Next() == '/') return false;
+  if (items.Next() == ',') return true;
+  const std::string token(items.Token());
+  double value = 0.0;
+  return FreeItems::RepeatCount(token) > 0 || fio::ReadListInternal(token, {value}) == 0;
+}
+
+}  // namespace
+
+std::string OneValueRefusal(std::string_view field, std::initializer_list<fio::In> items) {
+  if (!IsOneNumber(items)) return {};
+  std::string refusal = DecimalCommaRefusal(field, items);
+  if (!refusal.empty()) return refusal;
+  FreeItems rest(field);
+  const FirstItem first = TakeFirst(rest);
+  if (!first.nullReason.empty()) return Refusal(field, first.nullReason, kOneNumber);
+  if (first.times > 1 || (first.times == 1 && SecondValueFollows(rest)))
+    return Refusal(field, "holds more than one value", kOneNumber);
+  return {};
+}
+
+std::string NullValueRefusal(std::string_view field, std::string_view rule) {
+  FreeItems items(field);
+  const FirstItem first = TakeFirst(items);
+  if (first.nullReason.empty()) return {};
+  return Refusal(field, first.nullReason, rule);
 }
 
 bool NamesFile(std::string_view value) {

@@ -28,7 +28,8 @@ class ValueLines {
 
   // Reads the items in free form from columns first..last of the next
   // line. Values the field does not reach keep their contents; a value that
-  // does not parse ends the run.
+  // does not parse ends the run, and so does a line of one number that does
+  // not give it exactly one value (OneValueRefusal).
   void Free(std::initializer_list<fio::In> items, std::size_t first = 46, std::size_t last = 75);
   // The same on a line already read.
   void FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
@@ -75,6 +76,23 @@ bool LooksLikeDecimalComma(std::string_view field);
 // "100,5"); empty otherwise. A line of several values keeps the comma as
 // its separator.
 std::string DecimalCommaRefusal(std::string_view field, std::initializer_list<fio::In> items);
+
+// The refusal of a line that holds one number, real or integer, when its
+// field (blanks around it removed) does not give it exactly one value: a
+// decimal comma (the refusal above, with its own text); a null value in
+// place of the number (",5", "1*", a slash before any value), which would
+// leave the number as it was; or a second value after it ("1 5", "0 ,5",
+// "2*5", "5,,"), of which only the first would be read. Empty otherwise:
+// for a blank field, which leaves the number as it was by design, for a
+// separator or a slash after the number ("5,", "5 /"), for a note after it
+// that is no number ("9.8 m/s2", "1 ! faults"), and for a line of several
+// values or of a text.
+std::string OneValueRefusal(std::string_view field, std::initializer_list<fio::In> items);
+
+// The refusal of a free-form field whose first value is a number, when a
+// null value stands in its place (",5", "1*", a slash before any value);
+// `rule` ends the message. Empty otherwise (also for a blank field).
+std::string NullValueRefusal(std::string_view field, std::string_view rule);
 
 // True when a file-name value names a file: not blank in its first 20
 // characters and not beginning with "#" or "*".
