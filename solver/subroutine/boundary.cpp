@@ -5,6 +5,8 @@
 
 #include "solver/fio/fio.h"
 #include "solver/input/input_files.h"
+#include "solver/input/value_lines.h"
+#include "solver/setup/setup_report.h"
 #include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 #include "solver/subroutine/core_util.h"
@@ -218,15 +220,33 @@ void BOUNDARY_DS(LayerArray& LAYERS, int L, int code) {
 namespace {
 
 // The next value of boundary file `number` (1..4): the first value of its
-// next line. A file that ends before the run does stops the run.
+// next line that holds anything; the rest of that line is not read. A file
+// that ends before the run does stops the run, and so does a line whose
+// first item is a null value in place of the level (",5", "1*", "/"),
+// which would leave the side at a level of 0.
 float NextBoundaryValue(int number) {
   fio::Reader& file = Files().boundary[static_cast<std::size_t>(number - 1)];
-  float v = 0.0f;
-  int status = file.IsOpen() ? file.ReadList({v}) : fio::kEnd;
-  if (status != 0) {
-    if (status < 0) status = fio::kEndOfFileDuringRead;
-    INPUT_ERROR_STOP(status, " " + file.Path().string());
+  const std::string name = file.Path().string();
+  if (!file.IsOpen()) INPUT_ERROR_STOP(fio::kEndOfFileDuringRead, " " + name);
+  std::string line;
+  for (;;) {
+    const int status = file.ReadLine(line);
+    if (status != 0) INPUT_ERROR_STOP(status < 0 ? fio::kEndOfFileDuringRead : status, " " + name);
+    if (line.find_first_not_of(" \t\r") != std::string::npos) break;
   }
+  const std::string_view text(line);
+  const std::size_t first = text.find_first_not_of(" \t");
+  const std::string refusal =
+      NullValueRefusal(text.substr(first, text.find_last_not_of(" \t\r") + 1 - first),
+                       "each line of a boundary file begins with its level");
+  if (!refusal.empty()) {
+    ConsoleLine(refusal);
+    ConsoleLine(LineLocator(static_cast<int>(file.RecordsRead()), " of " + name));
+    StopRun(refusal);
+  }
+  float v = 0.0f;
+  const int status = fio::ReadListInternal(line, {v});
+  if (status > 0) INPUT_ERROR_STOP(status, " " + name);
   return v;
 }
 

@@ -272,5 +272,41 @@ TEST_F(BoundaryLevelTest, BoundaryFileEndingEarlyStopsTheRun) {
   EXPECT_NE(out.find("bnd1.dat"), std::string::npos) << out;
 }
 
+// A line whose first item is a null value in place of the level (a comma
+// before any value, "r*", a slash) would leave the side at a level of 0:
+// it stops the run with the file's name and the line (blank lines count).
+// What follows the level on its line is not read, as before.
+TEST_F(BoundaryLevelTest, NullLevelInABoundaryFileStopsTheRunWithItsLine) {
+  SyntheticCase c;
+  LayerSetup s;
+  s.imax = 5;
+  s.jmax = 4;
+  c.Create({s});
+  LAYER& l = c.LAYERS(1);
+  l.H.fill(10.0f);
+  c.Finish();
+  struct Case {
+    const char* line;
+    const char* report;
+  };
+  for (const Case& k :
+       {Case{"  ,5", " ERROR; \",5\" holds no value before its comma"},
+        Case{"1* 0.5", " ERROR; \"1* 0.5\" holds a null value in place of its number"},
+        Case{"\t/ 0.5", " ERROR; \"/ 0.5\" ends at its slash before any value"}}) {
+    SCOPED_TRACE(k.line);
+    SetBoundaryFile(1, std::string("1*0.5 ! metres\n\n   \r\n") + k.line + "\r\n0.5\n");
+    BOUNDARY_FILE(c.LAYERS, 1, l.MASK_LIN, 3000, 0);
+    EXPECT_EQ(l.Z(3, 1), 0.5f);
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(BOUNDARY_FILE(c.LAYERS, 1, l.MASK_LIN, 3000, 0), RunStopped);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string(k.report) +
+                       ": each line of a boundary file begins with its level\n"
+                       " ERROR; line   4 of bnd1.dat\n"),
+              std::string::npos)
+        << out;
+  }
+}
+
 }  // namespace
 }  // namespace tidemill
