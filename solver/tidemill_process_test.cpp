@@ -284,6 +284,51 @@ TEST_F(TidemillProcessTest, ResultFormatThatCannotWriteRealsIsRefusedBeforeAnyRe
   }
 }
 
+// Output formats whose digits, exponent or minimum digits cannot fit their
+// field are refused at input with their line, before any result: they
+// wrote every value blank and ended with success (F12.600, F0.600,
+// G12.600), or built a string of 100 million characters for every value
+// and stalled the run (E12.3E99999999, I5.99999999), or wrote only
+// asterisks (E12.3E99, F3.5) that the end of the run then reported.
+TEST_F(TidemillProcessTest, ResultFormatsWhoseDigitsCannotFitAreRefusedBeforeAnyResult) {
+  struct Case {
+    const char* label;
+    const char* format;
+    const char* report;
+    const char* line;
+  };
+  const char* const real = "Output  file format (real parameter)";
+  const char* const integer = "Output file format (integer parameter)";
+  const char* const realLine = " ERROR; line  25 of # Option # in \"*.opt\"";
+  const char* const integerLine = " ERROR; line  26 of # Option # in \"*.opt\"";
+  for (const Case& c : {
+           Case{real, "(10000F12.600)", "its F12.600 needs 601 characters", realLine},
+           Case{real, "(10000F0.600)", "(10000F0.600) is wider than a grid value needs", realLine},
+           Case{real, "(10000G12.600)", "its G12.600 needs 604 characters", realLine},
+           Case{real, "(10000E12.3E99999999)", "its E12.3E99999999 needs 100000005 characters",
+                realLine},
+           Case{real, "(10000E12.3E99)", "its E12.3E99 needs 105 characters", realLine},
+           Case{real, "(10000F3.5)", "its F3.5 needs 6 characters", realLine},
+           Case{integer, "(10000I5.99999999)", "its I5.99999999 needs 99999999 characters",
+                integerLine},
+       }) {
+    SCOPED_TRACE(c.format);
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::remove(folder.path() / "log.txt");
+    OptionFile option;
+    option.set[c.label] = std::string("'") + c.format + "'";
+    WriteCase(option);
+    // A run that stalls is ended after a minute.
+    const auto r = RunThroughShell("exec timeout 60 \"$0\" > console.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find(c.report), std::string::npos) << console;
+    EXPECT_NE(console.find(c.line), std::string::npos) << console;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
+  }
+}
+
 // A classic netCDF bathymetry whose header names a type its format has not
 // (an attribute of type 12, past whose value the library read on and then
 // divided by the zero size of that type) ends the run with the data-error

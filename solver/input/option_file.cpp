@@ -82,9 +82,11 @@ class OptionReader {
   // field wider than any value needs, or spacing that outweighs the
   // values, would only fill the disk. A format that does not parse (a
   // repeat count beyond any row, say), or that cannot write the grids'
-  // values at all (no edit descriptor of a value, or one that edits
-  // another kind: I for the reals, F for the integers, A, L), is refused
-  // here rather than at the first grid, which it would end the run on.
+  // values at all (no edit descriptor of a value, one that edits another
+  // kind: I for the reals, F for the integers, A, L, or one too narrow for
+  // its own digits, exponent or minimum digits: F3.5, E12.3E99, I5.6), is
+  // refused here rather than at the first grid, which it would end the run
+  // on or fill with asterisks.
   void CheckOutputFormat(const std::string& text, fio::Out::Kind kind) {
     std::optional<fio::Format> format;
     try {
@@ -98,11 +100,16 @@ class OptionReader {
     if (e.dataFields == 0)
       m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) +
                  " has no edit descriptor that writes a value");
-    const std::string other = fio::DescriptorThatCannotEdit(*format, kind);
-    if (!other.empty())
+    const fio::UnfitDescriptor unfit = fio::DescriptorThatCannotEdit(*format, kind);
+    if (!unfit.text.empty() && unfit.shortest == 0)
       m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) + " cannot write " +
-                 (integer ? "integer" : "real") + " values: its " + other + " does not edit " +
+                 (integer ? "integer" : "real") + " values: its " + unfit.text + " does not edit " +
                  (integer ? "an integer" : "a real"));
+    if (!unfit.text.empty())
+      m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) + " cannot write " +
+                 (integer ? "integer" : "real") + " values: its " + unfit.text + " needs " +
+                 std::to_string(unfit.shortest) + " characters for the shortest value and has " +
+                 std::to_string(unfit.width));
     const std::size_t limit = kMaxOutputField;
     // Spacing and texts are allowed as much room again as the fields.
     const std::size_t perValue = 2 * limit;
