@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/subprocess.h"
 #include "platform/user_dirs.h"
 #include "solver/input/case_files_test_support.h"
@@ -327,6 +328,43 @@ TEST_F(TidemillProcessTest, ResultFormatsWhoseDigitsCannotFitAreRefusedBeforeAny
     EXPECT_NE(console.find(c.line), std::string::npos) << console;
     EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
   }
+}
+
+// A gauge time past 999,999.999 s does not fit the water-gauge file's
+// F10.3 (here steps of 5,000 s on cells of 100 km over 1 m of water, 202
+// of them): the run goes on to its end and writes every line, then names
+// the file with its format on the console and at the end of log.txt, and
+// fails.
+TEST_F(TidemillProcessTest, GaugeTimesPastTheirFormatAreNamedAndFailTheRunAtItsEnd) {
+  ControlFile control;
+  control.calcTime = "1010000.0";
+  control.layers[0].ds = "100000.0";
+  control.layers[0].dt = "5000.0";
+  control.layers[0].snap = "0,0,0";
+  control.layers[0].outValue = "Elv";
+  control.layers[0].gauges = "1,0,0";
+  control.layers[0].gaugeList = {"         5         4"};
+  WriteCase({}, control);
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10, 8, 1.0));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string console = folder.Read("console.txt");
+  EXPECT_NE(console.find("  Runtime ="), std::string::npos) << console;
+  EXPECT_EQ(console.find("Computation Terminated"), std::string::npos) << console;
+  const std::string named = "   Output/Water_Gauge1.dat: 3 values, format (F10.3,100(:,',',F13.5))";
+  const std::string log = folder.Read("log.txt");
+  for (const std::string& text : {console, log}) {
+    EXPECT_NE(text.find(" ERROR; values that do not fit the output format are written as asterisks "
+                        "in 1 result file:"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(named), std::string::npos) << text;
+  }
+  const auto lines = platform::SplitLines(folder.Read("Output/Water_Gauge1.dat"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().substr(0, 11), "**********,");
+  EXPECT_EQ(lines[lines.size() - 4].substr(0, 11), "995000.000,");
 }
 
 // A classic netCDF bathymetry whose header names a type its format has not
