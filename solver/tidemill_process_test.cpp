@@ -367,6 +367,37 @@ TEST_F(TidemillProcessTest, GaugeTimesPastTheirFormatAreNamedAndFailTheRunAtItsE
   EXPECT_EQ(lines[lines.size() - 4].substr(0, 11), "995000.000,");
 }
 
+// Console and log messages print their numbers whole where their narrow
+// fields wrote asterisks: the ratio of two layers' cells in an error that
+// stops the run, and the size of a grid 10,001 cells wide in log.txt.
+TEST_F(TidemillProcessTest, MessagesPrintTheirNumbersWhole) {
+  {
+    ControlFile control;
+    control.nlayer = "2";
+    control.layers[0].ds = "1234565.0";
+    control.layers.emplace_back();
+    control.layers[1].ds = "10.0";
+    WriteCase({}, control);
+    const auto r = RunThroughShell("exec \"$0\" > console.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find(" Partition number must be integer :(DS1/DS2)=123456.50\n"),
+              std::string::npos)
+        << console;
+  }
+  ControlFile control;
+  control.layers[0].nx = "10001";
+  control.layers[0].ny = "2";
+  WriteCase({}, control);
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10001, 2, 50.0));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string log = folder.Read("log.txt");
+  EXPECT_NE(log.find(" IMAX = 10001 JMAX =    2\r\n"), std::string::npos) << log.substr(0, 4000);
+}
+
 // A classic netCDF bathymetry whose header names a type its format has not
 // (an attribute of type 12, past whose value the library read on and then
 // divided by the zero size of that type) ends the run with the data-error

@@ -1148,8 +1148,10 @@ class ItemCursor {
 
 class OutputEngine : public Engine, ItemCursor<Out> {
  public:
-  OutputEngine(std::span<const Out> items, std::vector<std::string>& records)
-      : ItemCursor(items), m_records(records) {
+  // `whole`: a value that does not fit its I or F field is written as I0
+  // or F0.d write it, in place of asterisks.
+  OutputEngine(std::span<const Out> items, std::vector<std::string>& records, bool whole = false)
+      : ItemCursor(items), m_records(records), m_whole(whole) {
     m_records.emplace_back();
     Skip();
   }
@@ -1174,6 +1176,18 @@ class OutputEngine : public Engine, ItemCursor<Out> {
     } catch (const ConversionFailed&) {
       // Asterisks, never digits that were not made.
       field = Stars(std::max(n.w, 1));
+    }
+    // A message writes the number whole in place of the asterisks.
+    const bool widens = n.type == Type::I || n.type == Type::F ||
+                        (n.type == Type::G && it.kind() == Out::Kind::Int);
+    if (m_whole && numeric && widens && !field.empty() && field[0] == '*') {
+      Node whole = n;
+      whole.w = 0;
+      try {
+        field = Edit(whole, it, numeric);
+      } catch (const ConversionFailed&) {
+        // The asterisks stand.
+      }
     }
     // A numeric edit begins with a blank, a sign, a digit, the point or the
     // first letter of NaN or Inf; only a field that it filled with
@@ -1260,6 +1274,7 @@ class OutputEngine : public Engine, ItemCursor<Out> {
   std::vector<std::string>& m_records;
   long m_pos = 0;
   std::size_t m_starred = 0;
+  bool m_whole = false;
 };
 
 class InputEngine : public Engine, ItemCursor<In> {
@@ -1571,9 +1586,12 @@ int FormatRecords(const Format& format, std::span<const Out> items, std::vector<
   return st;
 }
 
-std::string Write(const Format& format, std::initializer_list<Out> items) {
+namespace {
+
+std::string Joined(const Format& format, std::span<const Out> items, bool whole) {
   std::vector<std::string> records;
-  const int st = FormatRecords(format, std::span<const Out>(items.begin(), items.size()), records);
+  OutputEngine engine(items, records, whole);
+  const int st = engine.Run(format.impl());
   if (st != kOk) throw Error(st, std::string(StatusText(st)));
   std::string out;
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -1581,6 +1599,20 @@ std::string Write(const Format& format, std::initializer_list<Out> items) {
     out += records[i];
   }
   return out;
+}
+
+}  // namespace
+
+std::string Write(const Format& format, std::initializer_list<Out> items) {
+  return Joined(format, std::span<const Out>(items.begin(), items.size()), false);
+}
+
+std::string WriteWhole(const Format& format, std::initializer_list<Out> items) {
+  return Joined(format, std::span<const Out>(items.begin(), items.size()), true);
+}
+
+std::string WriteWhole(const Format& format, std::span<const Out> items) {
+  return Joined(format, items, true);
 }
 
 int ReadRecords(std::span<const std::string> records, const Format& format, std::span<const In> items,

@@ -224,6 +224,13 @@ int FormatRecords(const Format& format, std::span<const Out> items,
                   std::vector<std::string>& records, std::size_t* starred = nullptr);
 // The same as one text, records joined with '\n'; throws Error on failure.
 std::string Write(const Format& format, std::initializer_list<Out> items);
+// The same for a message, whose numbers must not be lost: a value that does
+// not fit its I or F field (or G editing an integer) is written whole, as
+// I0 and F0.d write it ("nx =3801091" where I6 writes "nx =******"),
+// where Write writes asterisks. Values that fit are written as Write
+// writes them.
+std::string WriteWhole(const Format& format, std::initializer_list<Out> items);
+std::string WriteWhole(const Format& format, std::span<const Out> items);
 
 // Reads the items from records through the format. The records are taken
 // in turn as the format asks for new ones; when none is left the read ends

@@ -340,6 +340,38 @@ TEST(FioFormatTest, ZeroWidthCountsItsDigitsAsItsWidth) {
   }
 }
 
+// Messages print their numbers whole: a value that does not fit its I or F
+// field is written as I0 and F0.d write it, and one that fits as Write
+// writes it. The other editings keep their asterisks, texts their width.
+TEST(FioFormatTest, WriteWholeWritesTheNumbersThatDoNotFitTheirField) {
+  struct Case {
+    const char* format;
+    std::vector<fio::Out> items;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"(A4,I6,A6,I6)", {"nx =", 3801091, ", ny =", 5}, "nx =3801091, ny =     5"},
+      {"(A4,I6,A6,I6)", {"nx =", 380109, ", ny =", 5}, "nx =380109, ny =     5"},
+      {"(2I10)", {std::numeric_limits<std::int32_t>::min(), 7}, "-2147483648         7"},
+      {"(I3,A)", {1500, " rupture"}, "1500 rupture"},
+      {"(I2.3,I5.3)", {7, 1234567}, "0071234567"},
+      {"(A,F8.2)", {" ZMAX:", 123456.5f}, " ZMAX:123456.50"},
+      {"(A,F8.2)", {" ZMAX:", 12.5f}, " ZMAX:   12.50"},
+      {"(F10.3,I10)", {1.0e7f, 20000000}, "10000000.000  20000000"},
+      {"(F4.3,F2.0,F3.5)",
+       {-0.5f, std::numeric_limits<float>::quiet_NaN(), 1.0f},
+       "-0.500NaN1.00000"},
+      {"(G4.1,A3)", {123456, "****"}, "123456***"},
+      {"(E9.2E1)", {1.0e10}, "*********"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(fio::WriteWhole(fio::Format(c.format), std::span<const fio::Out>(c.items)), c.text);
+  }
+  EXPECT_EQ(fio::WriteWhole(fio::Format("(10000F10.2)"), {1.0f, 1.0e9f, 2.0f}),
+            "      1.001000000000.00      2.00");
+}
+
 TEST(FioFormatTest, InternalListReadStopsAtTheEndOfItsText) {
   std::int32_t n = 5;
   float t = 7.0f;

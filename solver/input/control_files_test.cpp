@@ -480,7 +480,7 @@ const ErrorCase kErrorCases[] = {
        c.layers[0].seawallList.assign(10001, "       2       2    1     3.0");
      },
      {" ERROR; the seawalls of Layer-01 exceed the table of 10000 entries", " ERROR,",
-      " ERROR; line *** of *.cnt"}},  // the line number field holds three digits
+      " ERROR; line 10048 of *.cnt"}},  // whole, past the three digits of its field
     {"gravity of zero",
      [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "0.0"; },
      {" ERROR; the acceleration of gravity must be greater than 0, it is 0.00000",
@@ -646,6 +646,28 @@ const ErrorCase kErrorCases[] = {
      {" ERROR; the output format (10000I0.99999999) is wider than a grid value needs: at most 64 "
       "characters a field and 128 a value",
       " ERROR; line  26 of # Option # in \"*.opt\""}},
+    // Messages print their numbers whole where a narrow field of today's
+    // text would write asterisks.
+    {"partition number beyond its field",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "2";
+       c.layers[0].ds = "1234565.0";
+       LayerBlock b;
+       b.ds = "10.0";
+       c.layers.push_back(b);
+     },
+     {"", " ERROR in Layer- 1 to 2", " Partition number must be integer :(DS1/DS2)=123456.50"}},
+    {"partition number of the tenth layer",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "10";
+       c.layers[0].ds = "90.0";
+       for (int L = 2; L <= 10; ++L) {
+         LayerBlock b;
+         b.ds = L == 10 ? "36.0" : "90.0";
+         c.layers.push_back(b);
+       }
+     },
+     {"", " ERROR in Layer- 9 to 10", " Partition number must be integer :(DS1/DS2)=    2.50"}},
     {"negative calculation time",
      [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },
      {" ERROR; the calculation time must not be negative, it is -5.000", " ERROR; line   3 of *.cnt"}},

@@ -175,7 +175,7 @@ void OptionReader::ReadOptionSection() {
     p.BND_CODE = m_v.FixedInt(rec, 46, 75);
     p.BND_OPEN = m_v.FixedInt(rec, 76, 105);
     EchoLine(EchoLabel("Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 45) +
-             fio::Write(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
+             fio::WriteWhole(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
     // Four sides, each 0 wall, 1 open, 2 sine wave or 3 file; any other
     // digit is no side condition, and that side and the ones after it would
     // get none.

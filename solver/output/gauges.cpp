@@ -148,7 +148,7 @@ void GAUGE_POSITIONS(LayerArray& LAYERS, int L) {
   bool landShown = false;
   for (int k = 1; k <= count; ++k) {
     const float h = l.H(l.IG(k), l.JG(k));
-    LogLine(fio::Write(fio::Format("(I3,I6,I5,F10.3)"), {k, l.IG(k), l.JG(k), h}));
+    LogLine(fio::WriteWhole(fio::Format("(I3,I6,I5,F10.3)"), {k, l.IG(k), l.JG(k), h}));
     if (!(h > 0.0f)) {
       LogLine(fio::Write(fio::Format("(A8)"), {"H <= 0"}));
       if (!landShown) ConsoleLine(layerLine);

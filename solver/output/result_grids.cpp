@@ -302,9 +302,9 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
     nc_close(ncid);
     ConsoleLine();
     ConsoleLine("DIMENSION ERROR : " + shown);
-    ConsoleLine(fio::Write(fio::Format("(A,I10,A,I5,A,I5)"),
-                           {" values in z =", static_cast<long long>(total), ", nx =", imax,
-                            ", ny =", jmax}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(A,I10,A,I5,A,I5)"),
+                                {" values in z =", static_cast<long long>(total), ", nx =", imax,
+                                 ", ny =", jmax}));
     StopRun("netCDF template of another size than the grid: " + shown);
   }
   if (total > 0) {
