@@ -144,8 +144,9 @@ std::int32_t StartStep(const LayerArray& LAYERS, int L) {
 }
 
 std::string ProgressLine(int n, int NSTEP, int iSize, int jSize, int NACTIVE, int NLAYER) {
-  return fio::Write(fio::Format("(I6,A5,I6,A9,I5,A9,I5,A9,I3,A3,I3)"),
-                    {n, "/", NSTEP, "i-size:", iSize, "j-size:", jSize, "layer:", NACTIVE, "/", NLAYER});
+  return fio::WriteWhole(fio::Format("(I6,A5,I6,A9,I5,A9,I5,A9,I3,A3,I3)"),
+                         {n, "/", NSTEP, "i-size:", iSize, "j-size:", jSize, "layer:", NACTIVE, "/",
+                          NLAYER});
 }
 
 void SUBSTEP(LayerArray& LAYERS, int M, int k, int n, int NACTIVE,
@@ -309,7 +310,7 @@ int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, Solve
     sources.CLOSE_GAUGES(LAYERS, NLAYER);
     const float runtime = static_cast<float>(WallSeconds() - start);
     ConsoleLine();
-    ConsoleLine(fio::Write(fio::Format("(A,F10.2,A)"), {"  Runtime = ", runtime, " sec"}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(A,F10.2,A)"), {"  Runtime = ", runtime, " sec"}));
     // Results that lost values fail the run once it has written all it
     // could.
     if (ReportLostValues()) {

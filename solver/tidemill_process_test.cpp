@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/subprocess.h"
 #include "platform/user_dirs.h"
 #include "solver/input/case_files_test_support.h"
@@ -282,6 +283,119 @@ TEST_F(TidemillProcessTest, ResultFormatThatCannotWriteRealsIsRefusedBeforeAnyRe
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (std::vector<std::string>{"console.txt", "log.txt"}));
   }
+}
+
+// Output formats whose digits, exponent or minimum digits cannot fit their
+// field are refused at input with their line, before any result: they
+// wrote every value blank and ended with success (F12.600, F0.600,
+// G12.600), or built a string of 100 million characters for every value
+// and stalled the run (E12.3E99999999, I5.99999999), or wrote only
+// asterisks (E12.3E99, F3.5) that the end of the run then reported.
+TEST_F(TidemillProcessTest, ResultFormatsWhoseDigitsCannotFitAreRefusedBeforeAnyResult) {
+  struct Case {
+    const char* label;
+    const char* format;
+    const char* report;
+    const char* line;
+  };
+  const char* const real = "Output  file format (real parameter)";
+  const char* const integer = "Output file format (integer parameter)";
+  const char* const realLine = " ERROR; line  25 of # Option # in \"*.opt\"";
+  const char* const integerLine = " ERROR; line  26 of # Option # in \"*.opt\"";
+  for (const Case& c : {
+           Case{real, "(10000F12.600)", "its F12.600 needs 601 characters", realLine},
+           Case{real, "(10000F0.600)", "(10000F0.600) is wider than a grid value needs", realLine},
+           Case{real, "(10000G12.600)", "its G12.600 needs 604 characters", realLine},
+           Case{real, "(10000E12.3E99999999)", "its E12.3E99999999 needs 100000005 characters",
+                realLine},
+           Case{real, "(10000E12.3E99)", "its E12.3E99 needs 105 characters", realLine},
+           Case{real, "(10000F3.5)", "its F3.5 needs 6 characters", realLine},
+           Case{integer, "(10000I5.99999999)", "its I5.99999999 needs 99999999 characters",
+                integerLine},
+       }) {
+    SCOPED_TRACE(c.format);
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::remove(folder.path() / "log.txt");
+    OptionFile option;
+    option.set[c.label] = std::string("'") + c.format + "'";
+    WriteCase(option);
+    // A run that stalls is ended after a minute.
+    const auto r = RunThroughShell("exec timeout 60 \"$0\" > console.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find(c.report), std::string::npos) << console;
+    EXPECT_NE(console.find(c.line), std::string::npos) << console;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
+  }
+}
+
+// A gauge time past 999,999.999 s does not fit the water-gauge file's
+// F10.3 (here steps of 5,000 s on cells of 100 km over 1 m of water, 202
+// of them): the run goes on to its end and writes every line, then names
+// the file with its format on the console and at the end of log.txt, and
+// fails.
+TEST_F(TidemillProcessTest, GaugeTimesPastTheirFormatAreNamedAndFailTheRunAtItsEnd) {
+  ControlFile control;
+  control.calcTime = "1010000.0";
+  control.layers[0].ds = "100000.0";
+  control.layers[0].dt = "5000.0";
+  control.layers[0].snap = "0,0,0";
+  control.layers[0].outValue = "Elv";
+  control.layers[0].gauges = "1,0,0";
+  control.layers[0].gaugeList = {"         5         4"};
+  WriteCase({}, control);
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10, 8, 1.0));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string console = folder.Read("console.txt");
+  EXPECT_NE(console.find("  Runtime ="), std::string::npos) << console;
+  EXPECT_EQ(console.find("Computation Terminated"), std::string::npos) << console;
+  const std::string named = "   Output/Water_Gauge1.dat: 3 values, format (F10.3,100(:,',',F13.5))";
+  const std::string log = folder.Read("log.txt");
+  for (const std::string& text : {console, log}) {
+    EXPECT_NE(text.find(" ERROR; values that do not fit the output format are written as asterisks "
+                        "in 1 result file:"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(named), std::string::npos) << text;
+  }
+  const auto lines = platform::SplitLines(folder.Read("Output/Water_Gauge1.dat"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().substr(0, 11), "**********,");
+  EXPECT_EQ(lines[lines.size() - 4].substr(0, 11), "995000.000,");
+}
+
+// Console and log messages print their numbers whole where their narrow
+// fields wrote asterisks: the ratio of two layers' cells in an error that
+// stops the run, and the size of a grid 10,001 cells wide in log.txt.
+TEST_F(TidemillProcessTest, MessagesPrintTheirNumbersWhole) {
+  {
+    ControlFile control;
+    control.nlayer = "2";
+    control.layers[0].ds = "1234565.0";
+    control.layers.emplace_back();
+    control.layers[1].ds = "10.0";
+    WriteCase({}, control);
+    const auto r = RunThroughShell("exec \"$0\" > console.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find(" Partition number must be integer :(DS1/DS2)=123456.50\n"),
+              std::string::npos)
+        << console;
+  }
+  ControlFile control;
+  control.layers[0].nx = "10001";
+  control.layers[0].ny = "2";
+  WriteCase({}, control);
+  folder.Write("Input/Geometry.dat", testing::FlatGrid(10001, 2, 50.0));
+  const auto r = RunThroughShell("exec \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string log = folder.Read("log.txt");
+  EXPECT_NE(log.find(" IMAX = 10001 JMAX =    2\r\n"), std::string::npos) << log.substr(0, 4000);
 }
 
 // A classic netCDF bathymetry whose header names a type its format has not

@@ -468,6 +468,42 @@ std::size_t SaturatingTimes(std::size_t a, std::size_t b) {
              : a * b;
 }
 
+// The fewest characters in which the data edit descriptor writes a finite
+// value of the kind, whatever the scale factor and sign modes: F w.d needs
+// the point and its d decimals (".500"; "0." when d is 0), E and D
+// ".ddd" and the exponent (four characters, or e + 2 for Ee), ES and EN a
+// digit more, G (d >= 1) at least two characters of F editing and the
+// blanks of the exponent, I w.m its m digits. A descriptor whose width is
+// below this writes every finite value as asterisks; 0 for the descriptors
+// that edit texts and logicals.
+std::size_t ShortestField(const Node& n, Out::Kind kind) {
+  const std::size_t d = static_cast<std::size_t>(std::max(n.d, 0));
+  const std::size_t exponent = n.e > 0 ? static_cast<std::size_t>(n.e) + 2 : 4;
+  const bool real = kind == Out::Kind::Float || kind == Out::Kind::Double;
+  switch (n.type) {
+    case Type::I:
+      return n.e < 0 ? 1 : static_cast<std::size_t>(n.e);
+    case Type::F:
+      return std::max<std::size_t>(d + 1, 2);
+    case Type::E: case Type::D:
+      return std::max<std::size_t>(d + 1, 2) + exponent;
+    case Type::ES: case Type::EN:
+      return d + 2 + exponent;
+    case Type::G:
+      if (kind == Out::Kind::Int) return 1;
+      if (!real) return 0;
+      return (d == 0 ? 2 : std::max<std::size_t>(d, 2)) + exponent;
+    default:
+      return 0;
+  }
+}
+
+// Whether the descriptor's width is too narrow for any finite value of the
+// kind (a width of 0 is chosen by the value and always fits).
+bool TooNarrow(const Node& n, Out::Kind kind) {
+  return n.w > 0 && ShortestField(n, kind) > static_cast<std::size_t>(n.w);
+}
+
 void AddExtent(const Node& node, FormatExtent& out) {
   const std::size_t repeat = static_cast<std::size_t>(std::max(node.repeat, 1));
   if (node.type == Type::Group) {
@@ -483,7 +519,11 @@ void AddExtent(const Node& node, FormatExtent& out) {
   switch (node.type) {
     case Type::I: case Type::F: case Type::E: case Type::ES: case Type::EN: case Type::D:
     case Type::G: case Type::L: case Type::A:
-      width = static_cast<std::size_t>(std::max(node.w, 0));
+      // I0.m and F0.d write as many characters as the value needs, at
+      // least their digits.
+      width = node.w == 0 ? ShortestField(node, node.type == Type::I ? Out::Kind::Int
+                                                                      : Out::Kind::Double)
+                          : static_cast<std::size_t>(std::max(node.w, 0));
       data = true;
       break;
     case Type::X: case Type::T: case Type::TL: case Type::TR:
@@ -566,14 +606,17 @@ const Node* FirstThatCannotEdit(const Node& node, Out::Kind kind) {
       if (const Node* found = FirstThatCannotEdit(child, kind)) return found;
     return nullptr;
   }
-  return IsDataType(node.type) && !CanEdit(node.type, kind) ? &node : nullptr;
+  return IsDataType(node.type) && (!CanEdit(node.type, kind) || TooNarrow(node, kind)) ? &node
+                                                                                       : nullptr;
 }
 
 }  // namespace
 
-std::string DescriptorThatCannotEdit(const Format& format, Out::Kind kind) {
+UnfitDescriptor DescriptorThatCannotEdit(const Format& format, Out::Kind kind) {
   const Node* node = FirstThatCannotEdit(format.impl().root, kind);
-  return node ? DescriptorText(*node) : std::string();
+  if (!node) return {};
+  return {DescriptorText(*node), static_cast<std::size_t>(std::max(node->w, 0)),
+          CanEdit(node->type, kind) ? ShortestField(*node, kind) : 0};
 }
 
 Format::Format(std::string_view text)
@@ -643,16 +686,30 @@ std::string EditInteger(std::int64_t v, const Node& n, const Modes& modes) {
   return RightAlign(body, n.w);
 }
 
+// A double has no nonzero digit past its 1074th decimal and at most 767
+// significant digits: digits asked for beyond those are zeros, appended
+// rather than converted (a conversion of that many needs no more room).
+constexpr int kMostDecimals = 1074;
+constexpr int kMostSignificant = 767;
+
+// The digits of a conversion could not be made (nothing of them is used).
+struct ConversionFailed {};
+
 // Digits of |v| rounded to `d` decimals in fixed notation, without sign.
 std::string FixedDigits(double v, int d) {
-  char buf[512];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
-  if (r.ec != std::errc()) return std::string();
-  return std::string(buf, r.ptr);
+  const int converted = std::min(d, kMostDecimals);
+  // 309 digits before the point of the largest double, the point, the decimals.
+  std::string out(static_cast<std::size_t>(converted) + 320, '\0');
+  const auto r = std::to_chars(out.data(), out.data() + out.size(), std::fabs(v),
+                               std::chars_format::fixed, converted);
+  if (r.ec != std::errc()) throw ConversionFailed{};
+  out.resize(static_cast<std::size_t>(r.ptr - out.data()));
+  out.append(static_cast<std::size_t>(d - converted), '0');
+  return out;
 }
 
-// `sig` significant digits of |v| (sig >= 1) and the decimal exponent of
-// the first digit: |v| ~ 0.DDDD x 10^exp10.
+// `sig` significant digits of |v| (finite, sig >= 1) and the decimal
+// exponent of the first digit: |v| ~ 0.DDDD x 10^exp10.
 void SignificantDigits(double v, int sig, std::string& digits, int& exp10) {
   const double a = std::fabs(v);
   if (a == 0.0) {
@@ -660,15 +717,20 @@ void SignificantDigits(double v, int sig, std::string& digits, int& exp10) {
     exp10 = 0;
     return;
   }
-  char buf[512];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, sig - 1);
-  std::string s(buf, r.ptr);
+  const int converted = std::min(sig, kMostSignificant);
+  char buf[kMostSignificant + 16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, converted - 1);
+  if (r.ec != std::errc()) throw ConversionFailed{};
+  const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
   const auto epos = s.find('e');
-  std::string mant = s.substr(0, epos);
-  mant.erase(std::remove(mant.begin(), mant.end(), '.'), mant.end());
+  if (epos == std::string_view::npos || epos + 1 >= s.size()) throw ConversionFailed{};
   int e = 0;
-  std::from_chars(s.data() + epos + 1 + (s[epos + 1] == '+' ? 1 : 0), s.data() + s.size(), e);
-  digits = mant;
+  const char* first = s.data() + epos + 1 + (s[epos + 1] == '+' ? 1 : 0);
+  if (std::from_chars(first, s.data() + s.size(), e).ec != std::errc()) throw ConversionFailed{};
+  digits.clear();
+  for (char c : s.substr(0, epos))
+    if (c != '.') digits += c;
+  digits.append(static_cast<std::size_t>(sig - converted), '0');
   exp10 = e + 1;
 }
 
@@ -1086,8 +1148,10 @@ class ItemCursor {
 
 class OutputEngine : public Engine, ItemCursor<Out> {
  public:
-  OutputEngine(std::span<const Out> items, std::vector<std::string>& records)
-      : ItemCursor(items), m_records(records) {
+  // `whole`: a value that does not fit its I or F field is written as I0
+  // or F0.d write it, in place of asterisks.
+  OutputEngine(std::span<const Out> items, std::vector<std::string>& records, bool whole = false)
+      : ItemCursor(items), m_records(records), m_whole(whole) {
     m_records.emplace_back();
     Skip();
   }
@@ -1103,6 +1167,54 @@ class OutputEngine : public Engine, ItemCursor<Out> {
     if (!CanEdit(n.type, it.kind())) return kFormatMismatch;
     std::string field;
     bool numeric = true;
+    try {
+      const bool finite = it.kind() == Out::Kind::Int || std::isfinite(it.RealAt(m_elem));
+      if (TooNarrow(n, it.kind()) && finite)
+        field = Stars(n.w);
+      else
+        field = Edit(n, it, numeric);
+    } catch (const ConversionFailed&) {
+      // Asterisks, never digits that were not made.
+      field = Stars(std::max(n.w, 1));
+    }
+    // A message writes the number whole in place of the asterisks.
+    const bool widens = n.type == Type::I || n.type == Type::F ||
+                        (n.type == Type::G && it.kind() == Out::Kind::Int);
+    if (m_whole && numeric && widens && !field.empty() && field[0] == '*') {
+      Node whole = n;
+      whole.w = 0;
+      try {
+        field = Edit(whole, it, numeric);
+      } catch (const ConversionFailed&) {
+        // The asterisks stand.
+      }
+    }
+    // A numeric edit begins with a blank, a sign, a digit, the point or the
+    // first letter of NaN or Inf; only a field that it filled with
+    // asterisks begins with one.
+    if (numeric && !field.empty() && field[0] == '*') ++m_starred;
+    Put(field);
+    Advance();
+    return kOk;
+  }
+
+  int Literal(const std::string& text) override {
+    Put(text);
+    return kOk;
+  }
+  int NewRecord() override {
+    m_records.emplace_back();
+    m_pos = 0;
+    return kOk;
+  }
+  void MoveTo(long column0) override { m_pos = column0; }
+  long Position() const override { return m_pos; }
+
+ private:
+  // The field of the current element through a descriptor that can edit
+  // it; `numeric` is cleared for texts and logicals.
+  std::string Edit(const Node& n, const Out& it, bool& numeric) {
+    std::string field;
     switch (n.type) {
       case Type::I:
         field = EditInteger(it.IntAt(m_elem), n, m_modes);
@@ -1147,30 +1259,11 @@ class OutputEngine : public Engine, ItemCursor<Out> {
         break;
       }
       default:
-        return kFormatMismatch;
+        break;
     }
-    // A numeric edit begins with a blank, a sign, a digit, the point or the
-    // first letter of NaN or Inf; only a field that it filled with
-    // asterisks begins with one.
-    if (numeric && !field.empty() && field[0] == '*') ++m_starred;
-    Put(field);
-    Advance();
-    return kOk;
+    return field;
   }
 
-  int Literal(const std::string& text) override {
-    Put(text);
-    return kOk;
-  }
-  int NewRecord() override {
-    m_records.emplace_back();
-    m_pos = 0;
-    return kOk;
-  }
-  void MoveTo(long column0) override { m_pos = column0; }
-  long Position() const override { return m_pos; }
-
- private:
   void Put(const std::string& text) {
     std::string& rec = m_records.back();
     const auto p = static_cast<std::size_t>(m_pos);
@@ -1181,6 +1274,7 @@ class OutputEngine : public Engine, ItemCursor<Out> {
   std::vector<std::string>& m_records;
   long m_pos = 0;
   std::size_t m_starred = 0;
+  bool m_whole = false;
 };
 
 class InputEngine : public Engine, ItemCursor<In> {
@@ -1492,9 +1586,12 @@ int FormatRecords(const Format& format, std::span<const Out> items, std::vector<
   return st;
 }
 
-std::string Write(const Format& format, std::initializer_list<Out> items) {
+namespace {
+
+std::string Joined(const Format& format, std::span<const Out> items, bool whole) {
   std::vector<std::string> records;
-  const int st = FormatRecords(format, std::span<const Out>(items.begin(), items.size()), records);
+  OutputEngine engine(items, records, whole);
+  const int st = engine.Run(format.impl());
   if (st != kOk) throw Error(st, std::string(StatusText(st)));
   std::string out;
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -1502,6 +1599,20 @@ std::string Write(const Format& format, std::initializer_list<Out> items) {
     out += records[i];
   }
   return out;
+}
+
+}  // namespace
+
+std::string Write(const Format& format, std::initializer_list<Out> items) {
+  return Joined(format, std::span<const Out>(items.begin(), items.size()), false);
+}
+
+std::string WriteWhole(const Format& format, std::initializer_list<Out> items) {
+  return Joined(format, std::span<const Out>(items.begin(), items.size()), true);
+}
+
+std::string WriteWhole(const Format& format, std::span<const Out> items) {
+  return Joined(format, items, true);
 }
 
 int ReadRecords(std::span<const std::string> records, const Format& format, std::span<const In> items,

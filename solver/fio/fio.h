@@ -108,7 +108,9 @@ class Format {
 // What one pass through a format writes at most: its widest field (data
 // descriptors, nX, Tn/TLn/TRn positions and quoted texts), the bytes of the
 // whole pass with every repeat count applied and the data fields in it.
-// The counts stop growing at SIZE_MAX.
+// I0.m and F0.d, whose width the value chooses, count the characters that
+// they write at the least (m digits; the point and d decimals). The counts
+// stop growing at SIZE_MAX.
 struct FormatExtent {
   std::size_t widestField = 0;
   std::size_t passBytes = 0;
@@ -191,13 +193,26 @@ class Out {
 
 // ---- formatting and reading without a file -------------------------------
 
-// The first data edit descriptor of the format that cannot edit an output
-// item of `kind` at all, as it is written in the format ("I8", "A12"): a
-// write that reaches it ends with kFormatMismatch. I edits integers only;
-// F, E, ES, EN and D reals only; L logicals; A texts; G any kind. Empty when
-// every data descriptor of the format can edit the kind (also when it has
-// none).
-std::string DescriptorThatCannotEdit(const Format& format, Out::Kind kind);
+// A data edit descriptor that cannot write an output item of a kind, as it
+// is written in the format ("I8", "F3.5"), with its width; `text` is empty
+// when there is none. `shortest` is 0 when the descriptor does not edit the
+// kind at all, else the fewest characters in which it writes a finite value
+// of the kind, more than its width.
+struct UnfitDescriptor {
+  std::string text;
+  std::size_t width = 0;
+  std::size_t shortest = 0;
+};
+
+// The first data edit descriptor of the format that cannot write an output
+// item of `kind`: one that does not edit the kind at all, so that a write
+// that reaches it ends with kFormatMismatch (I edits integers only; F, E,
+// ES, EN and D reals only; L logicals; A texts; G any kind), or one whose
+// width is too narrow for every finite value of the kind, which it writes
+// as asterisks (F3.5: a value needs the point and five decimals; E12.3E99
+// an exponent of 99 digits; I5.6 six digits). Empty when every data
+// descriptor of the format can write the kind (also when it has none).
+UnfitDescriptor DescriptorThatCannotEdit(const Format& format, Out::Kind kind);
 
 // Writes the items through the format into records (one string per record,
 // without line ends). Returns the status (kFormatMismatch when an item does
@@ -209,6 +224,13 @@ int FormatRecords(const Format& format, std::span<const Out> items,
                   std::vector<std::string>& records, std::size_t* starred = nullptr);
 // The same as one text, records joined with '\n'; throws Error on failure.
 std::string Write(const Format& format, std::initializer_list<Out> items);
+// The same for a message, whose numbers must not be lost: a value that does
+// not fit its I or F field (or G editing an integer) is written whole, as
+// I0 and F0.d write it ("nx =3801091" where I6 writes "nx =******"),
+// where Write writes asterisks. Values that fit are written as Write
+// writes them.
+std::string WriteWhole(const Format& format, std::initializer_list<Out> items);
+std::string WriteWhole(const Format& format, std::span<const Out> items);
 
 // Reads the items from records through the format. The records are taken
 // in turn as the format asks for new ones; when none is left the read ends

@@ -229,6 +229,21 @@ TEST_F(GfortranTest, FormattedOutputMatchesFieldByField) {
       {"(10000F12.3)", {R(1.0f), R(-2.5f), R(1e9f), R(0.0005f), R(-0.0005f)}},
       {"('hello')", {}},
       {"(I5,F8.2,E12.4,A4)", {I(-1), R(-1.0f), R(-1.0f), S("ab")}},
+      // widths at the edge of the shortest value (the point and the
+      // decimals, the exponent, two characters of G's F editing), below
+      // it asterisks whatever the value
+      {"(F4.3,F3.3,F2.0,F1.0)", {R(0.5f), R(0.5f), R(0.0f), R(0.0f)}},
+      {"(E8.3,E7.3,E8.3E2)", {R(1.5f), R(1.5f), R(1.5f)}},
+      {"(ES9.3,ES8.3,EN9.3,EN8.3)", {R(0.3f), R(0.3f), R(1.0f), R(1.0f)}},
+      {"(G6.1,G5.1,G6.2,G5.2)", {R(0.3f), R(0.3f), R(0.0f), R(0.0f)}},
+      {"(G5.1E1,G4.1E1)", {R(0.5f), R(0.5f)}},
+      {"(1P,E5.0,E6.0)", {R(0.0f), R(1.5f)}},
+      // digits far beyond the field, and conversions of more digits than a
+      // double holds (the rest are zeros)
+      {"(F12.600,E12.600,G12.600,E12.3E99)", {R(1.5f), R(1.5f), R(1.5f), R(1.5f)}},
+      {"(F0.600)", {R(1.5f)}},
+      {"(F1090.1080)", {D(4.9406564584124654e-324)}},
+      {"(ES1100.1080)", {D(0.1)}},
   };
 
   std::ostringstream src;

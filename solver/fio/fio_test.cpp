@@ -243,7 +243,8 @@ TEST(FioFormatTest, DescriptorThatCannotEditAKindFailsItsWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     const fio::Format format(c.format);
-    EXPECT_EQ(fio::DescriptorThatCannotEdit(format, c.kind), c.descriptor);
+    EXPECT_EQ(fio::DescriptorThatCannotEdit(format, c.kind).text, c.descriptor);
+    EXPECT_EQ(fio::DescriptorThatCannotEdit(format, c.kind).shortest, 0u);
     const fio::Out row = c.kind == Kind::Int ? fio::Out(std::span<const std::int32_t>(ints))
                                              : fio::Out(std::span<const float>(reals));
     std::vector<std::string> records;
@@ -251,7 +252,124 @@ TEST(FioFormatTest, DescriptorThatCannotEditAKindFailsItsWrite) {
               *c.descriptor ? fio::kFormatMismatch : fio::kOk);
   }
   // No data descriptor: nothing to name, and nothing a value can be written with.
-  EXPECT_EQ(fio::DescriptorThatCannotEdit(fio::Format("('text')"), Kind::Float), "");
+  EXPECT_EQ(fio::DescriptorThatCannotEdit(fio::Format("('text')"), Kind::Float).text, "");
+}
+
+// A descriptor too narrow for the shortest value it can write (its digits,
+// its exponent or its minimum digits do not fit its width) writes every
+// finite value as asterisks, counted as lost, without making the digits it
+// cannot show (E12.3E99999999 made 100 million for every value, F12.600
+// and G12.600 wrote blanks); the check before a run names it with the
+// characters that the shortest value needs. The descriptors at the edge
+// write values.
+TEST(FioFormatTest, DescriptorTooNarrowForItsShortestValueIsNamed) {
+  using Kind = fio::Out::Kind;
+  struct Case {
+    const char* format;
+    Kind kind;
+    const char* descriptor;
+    std::size_t width, shortest;
+  };
+  const Case narrow[] = {
+      {"(10000F12.600)", Kind::Float, "F12.600", 12, 601},
+      {"(10000G12.600)", Kind::Float, "G12.600", 12, 604},
+      {"(10000E12.600)", Kind::Float, "E12.600", 12, 605},
+      {"(10000E12.3E99999999)", Kind::Float, "E12.3E99999999", 12, 100000005},
+      {"(10000E12.3E99)", Kind::Float, "E12.3E99", 12, 105},
+      {"(10000F3.5)", Kind::Float, "F3.5", 3, 6},
+      {"(F1.0)", Kind::Float, "F1.0", 1, 2},
+      {"(F8.2,1X,ES8.3)", Kind::Float, "ES8.3", 8, 9},
+      {"(2(G12.4,G5.1))", Kind::Float, "G5.1", 5, 6},
+      {"(1P,E5.0)", Kind::Float, "E5.0", 5, 6},
+      {"(10000I5.99999999)", Kind::Int, "I5.99999999", 5, 99999999},
+      {"(I3,I2.3)", Kind::Int, "I2.3", 2, 3},
+  };
+  for (const Case& c : narrow) {
+    SCOPED_TRACE(c.format);
+    const fio::Format format(c.format);
+    const fio::UnfitDescriptor unfit = fio::DescriptorThatCannotEdit(format, c.kind);
+    EXPECT_EQ(unfit.text, c.descriptor);
+    EXPECT_EQ(unfit.width, c.width);
+    EXPECT_EQ(unfit.shortest, c.shortest);
+    const float reals[] = {0.0f, 0.5f, -1.0f, 123.0f};
+    const std::int32_t ints[] = {0, 7, -3, 123};
+    const fio::Out row = c.kind == Kind::Int ? fio::Out(std::span<const std::int32_t>(ints))
+                                             : fio::Out(std::span<const float>(reals));
+    std::vector<std::string> records;
+    std::size_t starred = 0;
+    ASSERT_EQ(fio::FormatRecords(format, {&row, 1}, records, &starred), fio::kOk);
+    EXPECT_GE(starred, 1u);
+    for (const std::string& r : records) {
+      EXPECT_EQ(r.find_first_not_of("* .0123456789-"), std::string::npos) << r;
+      EXPECT_LE(r.size(), 64u) << r;
+    }
+  }
+  // Each of these writes a value, the least of them in its whole width.
+  const Case fitting[] = {
+      {"(10000F12.3)", Kind::Float, "", 0, 0},  {"(F4.3,F2.0)", Kind::Float, "", 0, 0},
+      {"(E8.3,E8.3E2)", Kind::Float, "", 0, 0}, {"(10000E12.3E3)", Kind::Float, "", 0, 0},
+      {"(ES9.3,EN9.3)", Kind::Float, "", 0, 0}, {"(G6.1,G5.1E1)", Kind::Float, "", 0, 0},
+      {"(10000G12.4)", Kind::Float, "", 0, 0},  {"(F0.600)", Kind::Float, "", 0, 0},
+      {"(10000I5)", Kind::Int, "", 0, 0},       {"(I5.5,I0.9)", Kind::Int, "", 0, 0},
+      {"(G12.600)", Kind::Int, "", 0, 0},
+  };
+  for (const Case& c : fitting) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(fio::DescriptorThatCannotEdit(fio::Format(c.format), c.kind).text, "");
+  }
+  EXPECT_EQ(fio::Write(fio::Format("(F4.3,F2.0,E8.3,ES9.3,G6.1)"), {0.5f, 0.0f, 1.5f, 0.3f, 0.3f}),
+            ".5000..150E+013.000E-01.3    ");
+  EXPECT_EQ(fio::Write(fio::Format("(I5.5,I2.2)"), {7, 0}), "0000700");
+  // NaN and Inf are still written where they fit.
+  EXPECT_EQ(fio::Write(fio::Format("(F3.5)"), {std::numeric_limits<float>::quiet_NaN()}), "NaN");
+}
+
+// I0.m and F0.d write as many characters as the value needs: the width
+// check of a format counts the fewest that they write, their digits.
+TEST(FioFormatTest, ZeroWidthCountsItsDigitsAsItsWidth) {
+  struct Case {
+    const char* format;
+    std::size_t widest, pass;
+  };
+  for (const Case& c : {Case{"(10000F0.600)", 601, 6010000}, Case{"(I0.99999999)", 99999999, 99999999},
+                        Case{"(I0,1X,F0.3)", 4, 6}, Case{"(F12.3,F0.0)", 12, 14}}) {
+    SCOPED_TRACE(c.format);
+    const fio::FormatExtent e = fio::Extent(fio::Format(c.format));
+    EXPECT_EQ(e.widestField, c.widest);
+    EXPECT_EQ(e.passBytes, c.pass);
+  }
+}
+
+// Messages print their numbers whole: a value that does not fit its I or F
+// field is written as I0 and F0.d write it, and one that fits as Write
+// writes it. The other editings keep their asterisks, texts their width.
+TEST(FioFormatTest, WriteWholeWritesTheNumbersThatDoNotFitTheirField) {
+  struct Case {
+    const char* format;
+    std::vector<fio::Out> items;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"(A4,I6,A6,I6)", {"nx =", 3801091, ", ny =", 5}, "nx =3801091, ny =     5"},
+      {"(A4,I6,A6,I6)", {"nx =", 380109, ", ny =", 5}, "nx =380109, ny =     5"},
+      {"(2I10)", {std::numeric_limits<std::int32_t>::min(), 7}, "-2147483648         7"},
+      {"(I3,A)", {1500, " rupture"}, "1500 rupture"},
+      {"(I2.3,I5.3)", {7, 1234567}, "0071234567"},
+      {"(A,F8.2)", {" ZMAX:", 123456.5f}, " ZMAX:123456.50"},
+      {"(A,F8.2)", {" ZMAX:", 12.5f}, " ZMAX:   12.50"},
+      {"(F10.3,I10)", {1.0e7f, 20000000}, "10000000.000  20000000"},
+      {"(F4.3,F2.0,F3.5)",
+       {-0.5f, std::numeric_limits<float>::quiet_NaN(), 1.0f},
+       "-0.500NaN1.00000"},
+      {"(G4.1,A3)", {123456, "****"}, "123456***"},
+      {"(E9.2E1)", {1.0e10}, "*********"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(fio::WriteWhole(fio::Format(c.format), std::span<const fio::Out>(c.items)), c.text);
+  }
+  EXPECT_EQ(fio::WriteWhole(fio::Format("(10000F10.2)"), {1.0f, 1.0e9f, 2.0f}),
+            "      1.001000000000.00      2.00");
 }
 
 TEST(FioFormatTest, InternalListReadStopsAtTheEndOfItsText) {

@@ -185,8 +185,8 @@ void ControlReader::ReadGeneral(int L) {
   Find("--- GENERAL PARAMETERS ---", m_layerLabel);
   m_v.Free({l.TSTART});
   EchoLine(EchoLabel("Simulation start time of this layer (sec)", 45) +
-           fio::Write(fio::Format("(F10.3,I10)"),
-                      {l.TSTART, NINT(l.TSTART / m_layers(1).DT)}));
+           fio::WriteWhole(fio::Format("(F10.3,I10)"),
+                           {l.TSTART, NINT(l.TSTART / m_layers(1).DT)}));
   Int("Nesting method  (1-way => 0 or 2-way => 1)", l.NEST_MODE);
   if (l.NEST_MODE != 0) l.NEST_MODE = 9999;
 }
@@ -259,8 +259,10 @@ void ControlReader::ReadGrid(int L) {
                        std::fabs(r - static_cast<float>(NINT(r))) <= 0.0001f;
     if (!whole) {
       ConsoleLine();
-      ConsoleLine(fio::Write(fio::Format("(A,I1,A,I1)"), {" ERROR in Layer- ", L - 1, " to ", L}));
-      ConsoleLine(fio::Write(fio::Format("(A,F8.2)"), {" Partition number must be integer :(DS1/DS2)=", r}));
+      ConsoleLine(
+          fio::WriteWhole(fio::Format("(A,I1,A,I1)"), {" ERROR in Layer- ", L - 1, " to ", L}));
+      ConsoleLine(fio::WriteWhole(fio::Format("(A,F8.2)"),
+                                  {" Partition number must be integer :(DS1/DS2)=", r}));
       StopRun("partition number not an integer");
     }
     l.NPART_S = NINT(r);
@@ -319,10 +321,10 @@ void ControlReader::ReadOutput(int L) {
 
   m_v.Free({l.SNAP_INT, l.SNAP_START, l.SNAP_END});
   EchoLine(EchoLabel("Snapshots (Time step;interval,start,end)", 45) +
-           fio::Write(fio::Format("(3I10)"), {l.SNAP_INT, l.SNAP_START, l.SNAP_END}));
+           fio::WriteWhole(fio::Format("(3I10)"), {l.SNAP_INT, l.SNAP_START, l.SNAP_END}));
   m_v.Free({l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END});
   EchoLine(EchoLabel("Tide gauges (Time step;interval,start,end)", 45) +
-           fio::Write(fio::Format("(3I10)"), {l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END}));
+           fio::WriteWhole(fio::Format("(3I10)"), {l.GAUGE_INT, l.GAUGE_START, l.GAUGE_END}));
   if (l.SNAP_START < 1) l.SNAP_START = 1;
   if (l.SNAP_END < 1) l.SNAP_END = p.NSTEP;
   if (l.GAUGE_START < 1) l.GAUGE_START = 1;
@@ -344,11 +346,11 @@ void ControlReader::ReadOutput(int L) {
   EchoLine(fio::Write(fio::Format("(2A10)"), {"XP(N)", " YP(N)"}));
   for (int g = 1; g <= l.NGAUGE; ++g) {
     if (l.GAUGE_COORD == 1)
-      EchoLine(fio::Write(fio::Format("(2F10.4)"), {l.XP(g), l.YP(g)}));
+      EchoLine(fio::WriteWhole(fio::Format("(2F10.4)"), {l.XP(g), l.YP(g)}));
     else
-      EchoLine(fio::Write(fio::Format("(2I10)"),
-                          {static_cast<long long>(std::trunc(l.XP(g))),
-                           static_cast<long long>(std::trunc(l.YP(g)))}));
+      EchoLine(fio::WriteWhole(fio::Format("(2I10)"),
+                               {static_cast<long long>(std::trunc(l.XP(g))),
+                                static_cast<long long>(std::trunc(l.YP(g)))}));
   }
 }
 
@@ -381,8 +383,9 @@ void ControlReader::ReadSeawalls(int L) {
   EchoInt("Number of seawalls", 45, l.NSEAWALL);
   EchoLine(fio::Write(fio::Format("(4A13)"), {"X-Grid", " Y-Grid", " X or Y", " Wall height"}));
   for (int n = 1; n <= l.NSEAWALL; ++n)
-    EchoLine(fio::Write(fio::Format("(3I13,F13.2)"),
-                        {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}));
+    EchoLine(fio::WriteWhole(
+        fio::Format("(3I13,F13.2)"),
+        {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}));
   EchoLine();
 }
 
@@ -405,8 +408,8 @@ void ControlReader::ReadRivers(int L) {
   EchoInt("Number of discharge", 45, l.NRIVER);
   EchoLine(fio::Write(fio::Format("(4A13)"), {"X-Grid", " Y-Grid", " X-Flow rate", " Y-Flow rate"}));
   for (int n = 1; n <= l.NRIVER; ++n)
-    EchoLine(fio::Write(fio::Format("(2I13,2F13.2)"),
-                        {l.RIVER.X(n), l.RIVER.Y(n), l.RIVER.QX(n), l.RIVER.QY(n)}));
+    EchoLine(fio::WriteWhole(fio::Format("(2I13,2F13.2)"),
+                             {l.RIVER.X(n), l.RIVER.Y(n), l.RIVER.QX(n), l.RIVER.QY(n)}));
   EchoLine();
 }
 

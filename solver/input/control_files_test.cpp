@@ -292,6 +292,32 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   EXPECT_EQ(RUN_PARAMS.NBND_FILES, 1);
 }
 
+// Output formats whose every descriptor can write a value are taken, at
+// the edge of the shortest value (the point and the decimals, the exponent
+// digits, the minimum digits) and of the widest field.
+TEST_F(ReadersTest, OutputFormatsThatCanWriteValuesAreTaken) {
+  struct Case {
+    const char* real;
+    const char* integer;
+  };
+  for (const Case& c : {Case{"(10000F12.3)", "(10000I5)"}, Case{"(10000E12.3E3)", "(10000I5.5)"},
+                        Case{"(10000G12.4)", "(10000G12.600)"}, Case{"(F4.3,E8.3,ES9.3)", "(I0.64)"},
+                        Case{"(G6.1,G5.1E1,F2.0)", "(I0)"}, Case{"(10000F0.62)", "(10000I1)"},
+                        Case{"(E64.3E58)", "(I64.64)"}}) {
+    SCOPED_TRACE(c.real);
+    ResetRunFiles();
+    ResetRunParams();
+    SetRunConstants();
+    OptionFile option;
+    option.set["Output  file format (real parameter)"] = std::string("'") + c.real + "'";
+    option.set["Output file format (integer parameter)"] = std::string("'") + c.integer + "'";
+    WriteCase(option, ControlFile{});
+    std::string console;
+    EXPECT_FALSE(ReadAll(console)) << console;
+    EXPECT_EQ(RUN_PARAMS.OUT_FMT_REAL.substr(0, std::string(c.real).size()), c.real);
+  }
+}
+
 TEST_F(ReadersTest, OptionFileChecksAndSkippedSections) {
   OptionFile option;
   option.landslide = true;  // the landslide lines stay in the file ...
@@ -454,7 +480,7 @@ const ErrorCase kErrorCases[] = {
        c.layers[0].seawallList.assign(10001, "       2       2    1     3.0");
      },
      {" ERROR; the seawalls of Layer-01 exceed the table of 10000 entries", " ERROR,",
-      " ERROR; line *** of *.cnt"}},  // the line number field holds three digits
+      " ERROR; line 10048 of *.cnt"}},  // whole, past the three digits of its field
     {"gravity of zero",
      [](OptionFile& o, ControlFile&, std::string&) { o.set["Acceleration of gravity"] = "0.0"; },
      {" ERROR; the acceleration of gravity must be greater than 0, it is 0.00000",
@@ -568,6 +594,80 @@ const ErrorCase kErrorCases[] = {
      {" ERROR; the output format (10000F8.2) cannot write integer values: its F8.2 does not edit an "
       "integer",
       " ERROR; line  26 of # Option # in \"*.opt\""}},
+    // Output formats whose digits, exponent or minimum digits cannot fit
+    // their field: every value would be asterisks (or, as it was, blanks or
+    // a string of 100 million characters per value).
+    {"real output format with more decimals than its width",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000F12.600)'";
+     },
+     {" ERROR; the output format (10000F12.600) cannot write real values: its F12.600 needs 601 "
+      "characters for the shortest value and has 12",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format of general editing with more digits than its width",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000G12.600)'";
+     },
+     {" ERROR; the output format (10000G12.600) cannot write real values: its G12.600 needs 604 "
+      "characters for the shortest value and has 12",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format with an exponent wider than its field",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000E12.3E99999999)'";
+     },
+     {" ERROR; the output format (10000E12.3E99999999) cannot write real values: its "
+      "E12.3E99999999 needs 100000005 characters for the shortest value and has 12",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format that no value fits",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000F3.5)'";
+     },
+     {" ERROR; the output format (10000F3.5) cannot write real values: its F3.5 needs 6 characters "
+      "for the shortest value and has 3",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"real output format of its own width with more decimals than a field holds",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output  file format (real parameter)"] = "'(10000F0.600)'";
+     },
+     {" ERROR; the output format (10000F0.600) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  25 of # Option # in \"*.opt\""}},
+    {"integer output format with more minimum digits than its width",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000I5.99999999)'";
+     },
+     {" ERROR; the output format (10000I5.99999999) cannot write integer values: its I5.99999999 "
+      "needs 99999999 characters for the shortest value and has 5",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
+    {"integer output format of its own width with more minimum digits than a field holds",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Output file format (integer parameter)"] = "'(10000I0.99999999)'";
+     },
+     {" ERROR; the output format (10000I0.99999999) is wider than a grid value needs: at most 64 "
+      "characters a field and 128 a value",
+      " ERROR; line  26 of # Option # in \"*.opt\""}},
+    // Messages print their numbers whole where a narrow field of today's
+    // text would write asterisks.
+    {"partition number beyond its field",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "2";
+       c.layers[0].ds = "1234565.0";
+       LayerBlock b;
+       b.ds = "10.0";
+       c.layers.push_back(b);
+     },
+     {"", " ERROR in Layer- 1 to 2", " Partition number must be integer :(DS1/DS2)=123456.50"}},
+    {"partition number of the tenth layer",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "10";
+       c.layers[0].ds = "90.0";
+       for (int L = 2; L <= 10; ++L) {
+         LayerBlock b;
+         b.ds = L == 10 ? "36.0" : "90.0";
+         c.layers.push_back(b);
+       }
+     },
+     {"", " ERROR in Layer- 9 to 10", " Partition number must be integer :(DS1/DS2)=    2.50"}},
     {"negative calculation time",
      [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },
      {" ERROR; the calculation time must not be negative, it is -5.000", " ERROR; line   3 of *.cnt"}},

@@ -63,7 +63,7 @@ void FaultValues(int i, int& line, const std::string& heading, std::initializer_
 }
 
 std::string Real15(const char* label, float v) {
-  return fio::Write(fio::Format("(A30,F15.3)"), {label, v});
+  return fio::WriteWhole(fio::Format("(A30,F15.3)"), {label, v});
 }
 
 }  // namespace
@@ -123,7 +123,8 @@ void READ_FAULT(FaultParameters& f, int i, int& line) {
     f.slip = slip;
     if (std::fabs(factor) > 0.0001f && std::fabs(factor) < 100.0f) f.slip = f.slip * factor;
   }
-  LogLine(fio::Write(fio::Format("(A30,2F15.3)"), {"Slip  (m)                    :", f.slip, factor}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,2F15.3)"),
+                          {"Slip  (m)                    :", f.slip, factor}));
   FaultValues(i, line, heading, {f.dip});
   LogLine(Real15("Dip                          :", f.dip));
   FaultValues(i, line, heading, {f.strike});
@@ -155,7 +156,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
   }
   LogLine();
   LogLine(" **** Fault Model ****");
-  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Number of faults             :", nfault}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,I8)"), {"Number of faults             :", nfault}));
   if (nfault <= 0) {
     if (nfault < 0) {
       const std::string note = fio::Write(
@@ -184,7 +185,8 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
     RefuseOneValueLine(rec, 31, 60, {s.HORIZ_EFFECT}, line,
                        " in " + std::string(kInitialFileLabel));
   }
-  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Horizontal effect(No:0,Yes:1):", s.HORIZ_EFFECT}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,I8)"),
+                          {"Horizontal effect(No:0,Yes:1):", s.HORIZ_EFFECT}));
   ConsoleLine(" * Calculating fault deformations");
 
   std::vector<std::int32_t> faultSlot(static_cast<std::size_t>(kMaxFaults + 1), 0);
@@ -211,7 +213,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
       InputWarning(note, f.ruptureLine, OfFault(FaultHeading(i)));
     }
     s.RUPTURE_TIME[static_cast<std::size_t>(i)] = f.ruptureTime;
-    ConsoleLine(fio::Write(fio::Format("(3X,A,I3)"), {"Fault -", i}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(3X,A,I3)"), {"Fault -", i}));
 
     int slot = 0;
     const std::int32_t n = RuptureStep(f.ruptureTime, dt);
@@ -274,7 +276,7 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
 
   LogLine();
   LogLine(" *** Rupture time ***");
-  LogLine(fio::Write(fio::Format("(I3,A)"), {timed + (timeZero ? 1 : 0), " rupture"}));
+  LogLine(fio::WriteWhole(fio::Format("(I3,A)"), {timed + (timeZero ? 1 : 0), " rupture"}));
   if (timed > kMaxRuptureSlots) {
     ConsoleLine(fio::Write(fio::Format("(A,I3)"), {" ERROR: Too much rupture time  < ", 41}));
     StopRun("too many rupture times");

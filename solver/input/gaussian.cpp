@@ -80,11 +80,11 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, 
   LogLine(" **** Gauss Distribution ****");
   int line = sectionLine;
   const std::int32_t X0 = ReadInteger(line);
-  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-x   :", X0}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,I8)"), {"Origin on numerical grid-x   :", X0}));
   const std::int32_t Y0 = ReadInteger(line);
-  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Origin on numerical grid-y   :", Y0}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,I8)"), {"Origin on numerical grid-y   :", Y0}));
   const std::int32_t R = ReadInteger(line);
-  LogLine(fio::Write(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
   float A = 0.0f;
   {
     const std::string field = fio::Columns(NextLine(line), 31, 60);
@@ -115,7 +115,7 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, 
       StopRun("Gaussian height too large");
     }
   }
-  LogLine(fio::Write(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));
+  LogLine(fio::WriteWhole(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));
   // The width 3 / R is undefined for R = 0.
   if (R == 0) ParameterError(fio::kInputConversion);
 

@@ -70,9 +70,9 @@ void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& wor
     nc_close(ncid);
     ConsoleLine();
     ConsoleLine("DIMENSION ERROR : " + Shown(path));
-    ConsoleLine(fio::Write(fio::Format("(A4,I5,A6,I5)"),
-                           {"nx =", static_cast<long long>(len1), ", ny =",
-                            static_cast<long long>(len2)}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(A4,I5,A6,I5)"),
+                                {"nx =", static_cast<long long>(len1), ", ny =",
+                                 static_cast<long long>(len2)}));
     StopRun("grid file of the wrong size: " + path);
   }
 
@@ -224,9 +224,10 @@ void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, f
        static_cast<long long>(JMS) + JMAX - 1 > NYTOTAL)) {
     ConsoleLine();
     ConsoleLine("WINDOW ERROR : " + Shown(path));
-    ConsoleLine(fio::Write(fio::Format("(A5,I6,A6,I6,A8,I6,A8,I6)"),
-                           {"ims =", IMS, ", jms=", JMS, ", imax =", IMAX, ", jmax =", JMAX}));
-    ConsoleLine(fio::Write(fio::Format("(A4,I6,A6,I6)"), {"nx =", NXTOTAL, ", ny =", NYTOTAL}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(A5,I6,A6,I6,A8,I6,A8,I6)"),
+                                {"ims =", IMS, ", jms=", JMS, ", imax =", IMAX, ", jmax =", JMAX}));
+    ConsoleLine(
+        fio::WriteWhole(fio::Format("(A4,I6,A6,I6)"), {"nx =", NXTOTAL, ", ny =", NYTOTAL}));
     StopRun("grid window outside the file grid: " + path);
   }
 

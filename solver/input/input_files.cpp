@@ -45,7 +45,7 @@ void INPUT_ERROR_STOP(int status, std::string_view locator) {
 }
 
 std::string LineLocator(int line, std::string_view where) {
-  return fio::Write(fio::Format("(A13,I3,A)"), {"ERROR; line ", line, where});
+  return fio::WriteWhole(fio::Format("(A13,I3,A)"), {"ERROR; line ", line, where});
 }
 
 void InputWarning(std::string_view message, int line, std::string_view where) {

@@ -82,9 +82,11 @@ class OptionReader {
   // field wider than any value needs, or spacing that outweighs the
   // values, would only fill the disk. A format that does not parse (a
   // repeat count beyond any row, say), or that cannot write the grids'
-  // values at all (no edit descriptor of a value, or one that edits
-  // another kind: I for the reals, F for the integers, A, L), is refused
-  // here rather than at the first grid, which it would end the run on.
+  // values at all (no edit descriptor of a value, one that edits another
+  // kind: I for the reals, F for the integers, A, L, or one too narrow for
+  // its own digits, exponent or minimum digits: F3.5, E12.3E99, I5.6), is
+  // refused here rather than at the first grid, which it would end the run
+  // on or fill with asterisks.
   void CheckOutputFormat(const std::string& text, fio::Out::Kind kind) {
     std::optional<fio::Format> format;
     try {
@@ -98,11 +100,16 @@ class OptionReader {
     if (e.dataFields == 0)
       m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) +
                  " has no edit descriptor that writes a value");
-    const std::string other = fio::DescriptorThatCannotEdit(*format, kind);
-    if (!other.empty())
+    const fio::UnfitDescriptor unfit = fio::DescriptorThatCannotEdit(*format, kind);
+    if (!unfit.text.empty() && unfit.shortest == 0)
       m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) + " cannot write " +
-                 (integer ? "integer" : "real") + " values: its " + other + " does not edit " +
+                 (integer ? "integer" : "real") + " values: its " + unfit.text + " does not edit " +
                  (integer ? "an integer" : "a real"));
+    if (!unfit.text.empty())
+      m_v.Refuse(" ERROR; the output format " + std::string(fio::TrimRight(text)) + " cannot write " +
+                 (integer ? "integer" : "real") + " values: its " + unfit.text + " needs " +
+                 std::to_string(unfit.shortest) + " characters for the shortest value and has " +
+                 std::to_string(unfit.width));
     const std::size_t limit = kMaxOutputField;
     // Spacing and texts are allowed as much room again as the fields.
     const std::size_t perValue = 2 * limit;
@@ -168,7 +175,7 @@ void OptionReader::ReadOptionSection() {
     p.BND_CODE = m_v.FixedInt(rec, 46, 75);
     p.BND_OPEN = m_v.FixedInt(rec, 76, 105);
     EchoLine(EchoLabel("Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 45) +
-             fio::Write(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
+             fio::WriteWhole(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
     // Four sides, each 0 wall, 1 open, 2 sine wave or 3 file; any other
     // digit is no side condition, and that side and the ones after it would
     // get none.

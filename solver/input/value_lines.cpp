@@ -69,20 +69,20 @@ std::string EchoLabel(std::string_view label, int columns) {
 
 void EchoInt(std::string_view label, int columns, std::int64_t value, int width) {
   EchoLine(EchoLabel(label, columns) +
-           fio::Write(fio::Format("(I" + std::to_string(width) + ")"), {static_cast<long long>(value)}));
+           fio::WriteWhole(fio::Format("(I" + std::to_string(width) + ")"),
+                           {static_cast<long long>(value)}));
 }
 
 void EchoReal(std::string_view label, int columns, double value, int decimals) {
   EchoLine(EchoLabel(label, columns) +
-           fio::Write(fio::Format("(F10." + std::to_string(decimals) + ")"), {value}));
+           fio::WriteWhole(fio::Format("(F10." + std::to_string(decimals) + ")"), {value}));
 }
 
 void EchoReals(std::string_view label, int columns, std::initializer_list<double> values,
                int decimals) {
   std::vector<fio::Out> items(values.begin(), values.end());
-  std::vector<std::string> records;
-  fio::FormatRecords(fio::Format("(10000F10." + std::to_string(decimals) + ")"), items, records);
-  EchoLine(EchoLabel(label, columns) + (records.empty() ? std::string() : records[0]));
+  EchoLine(EchoLabel(label, columns) +
+           fio::WriteWhole(fio::Format("(10000F10." + std::to_string(decimals) + ")"), items));
 }
 
 void EchoText(std::string_view label, int columns, std::string_view value) {

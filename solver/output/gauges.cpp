@@ -1,7 +1,10 @@
 #include "solver/output/gauges.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "solver/input/input_files.h"
 #include "solver/output/result_grids.h"
@@ -17,11 +20,26 @@ namespace {
 struct GaugeFiles {
   std::array<fio::Writer, kLayerRecords + 1> water;
   std::array<fio::Writer, kLayerRecords + 1> velocity;
+  // Beside each writer: the file as the run names it (output folder and
+  // name) and the formats of its writes that lost values.
+  std::array<std::string, 2 * (kLayerRecords + 1)> names;
+  std::array<std::vector<std::string>, 2 * (kLayerRecords + 1)> lostFormats;
 };
 
 GaugeFiles& Gauges() {
   static GaugeFiles* files = new GaugeFiles();
   return *files;
+}
+
+// The place of a gauge file's writer among the gauge files (npos for
+// another writer).
+std::size_t Slot(const fio::Writer& w) {
+  GaugeFiles& g = Gauges();
+  for (std::size_t k = 0; k < g.water.size(); ++k) {
+    if (&w == &g.water[k]) return k;
+    if (&w == &g.velocity[k]) return g.water.size() + k;
+  }
+  return std::string::npos;
 }
 
 // The cell number of an offset; a position far outside any grid (or not a
@@ -39,6 +57,9 @@ void OpenGaugeFile(fio::Writer& w, const LAYER& l, const std::string& name) {
     ConsoleLine(" " + std::string(fio::TrimRight(l.OUT_FOLDER)) + name);
     StopRun("gauge file cannot be created");
   }
+  const std::size_t slot = Slot(w);
+  Gauges().names[slot] = std::string(fio::TrimRight(l.OUT_FOLDER)) + name;
+  Gauges().lostFormats[slot].clear();
 }
 
 }  // namespace
@@ -48,6 +69,26 @@ void CheckGaugeWrite(int status, const fio::Writer& file) {
   ConsoleLine(" " + std::string(IO_STATUS_TEXT(status > 0 ? status : fio::kErrorDuringWrite)));
   ConsoleLine(" " + file.Path().string());
   StopRun("gauge file cannot be written: " + file.Path().string());
+}
+
+void WriteGaugeRecord(fio::Writer& file, const fio::Format& format,
+                      std::initializer_list<fio::Out> items) {
+  const std::size_t before = file.StarredFields();
+  CheckGaugeWrite(file.Write(format, items), file);
+  if (file.StarredFields() == before) return;
+  // The fixed formats cannot be widened: the run goes on, and its end
+  // names the file with the formats that lost values and fails.
+  const std::size_t slot = Slot(file);
+  if (slot == std::string::npos) {
+    NoteStarredFields(file.Path().string(), format.text(), false, file.StarredFields(), true);
+    return;
+  }
+  std::vector<std::string>& formats = Gauges().lostFormats[slot];
+  if (std::find(formats.begin(), formats.end(), format.text()) == formats.end())
+    formats.push_back(format.text());
+  std::string shown;
+  for (const std::string& f : formats) shown += (shown.empty() ? "" : " and ") + f;
+  NoteStarredFields(Gauges().names[slot], shown, false, file.StarredFields(), true);
 }
 
 fio::Writer& WaterGaugeFile(int L) { return Gauges().water[static_cast<std::size_t>(L)]; }
@@ -107,7 +148,7 @@ void GAUGE_POSITIONS(LayerArray& LAYERS, int L) {
   bool landShown = false;
   for (int k = 1; k <= count; ++k) {
     const float h = l.H(l.IG(k), l.JG(k));
-    LogLine(fio::Write(fio::Format("(I3,I6,I5,F10.3)"), {k, l.IG(k), l.JG(k), h}));
+    LogLine(fio::WriteWhole(fio::Format("(I3,I6,I5,F10.3)"), {k, l.IG(k), l.JG(k), h}));
     if (!(h > 0.0f)) {
       LogLine(fio::Write(fio::Format("(A8)"), {"H <= 0"}));
       if (!landShown) ConsoleLine(layerLine);
@@ -117,15 +158,18 @@ void GAUGE_POSITIONS(LayerArray& LAYERS, int L) {
   }
 
   const float interval = static_cast<float>(l.GAUGE_INT) * LAYERS(1).DT;
-  const std::string head1 = fio::Write(fio::Format("(A,F8.3,A,I5)"),
-                                       {" DT=", interval, "   NUM OF POINT =", count});
-  std::string head2 = " TIME (sec)     ";
-  for (int k = 1; k <= count; ++k)
-    head2 += fio::Write(fio::Format("(A,I6,1X,I6)"), {",", l.IG(k), l.JG(k)});
+  // The cells of the gauges in pairs, each after a comma.
+  std::vector<std::int32_t> cells;
+  for (int k = 1; k <= count; ++k) {
+    cells.push_back(l.IG(k));
+    cells.push_back(l.JG(k));
+  }
+  static const fio::Format head1("(A,F8.3,A,I5)");
+  static const fio::Format head2("(A," + std::to_string(kMaxGauges) + "(:,',',I6,1X,I6))");
   for (fio::Writer* w : {&WaterGaugeFile(L), &VelocityMeterFile(L)}) {
     if (!w->IsOpen()) continue;
-    CheckGaugeWrite(w->WriteLine(head1), *w);
-    CheckGaugeWrite(w->WriteLine(head2), *w);
+    WriteGaugeRecord(*w, head1, {" DT=", interval, "   NUM OF POINT =", count});
+    WriteGaugeRecord(*w, head2, {" TIME (sec)     ", std::span<const std::int32_t>(cells)});
   }
 }
 

@@ -38,6 +38,14 @@ void CloseGaugesQuietly();
 // failed (status not 0).
 void CheckGaugeWrite(int status, const fio::Writer& file);
 
+// Writes the items through the format to an open gauge file (WaterGaugeFile
+// or VelocityMeterFile) as CheckGaugeWrite checks it. Values that do not
+// fit the format are written as asterisks, and the file is noted with the
+// formats that lost them and the count of every line so far for the report
+// at the end of the run (NoteStarredFields), which then fails.
+void WriteGaugeRecord(fio::Writer& file, const fio::Format& format,
+                      std::initializer_list<fio::Out> items);
+
 // The gauge cell of a position: grid numbers (halves away from zero, start
 // grid subtracted) or longitude and latitude; the cell whose square holds
 // the point (floor of the offset, so a point west or south of the layer

@@ -1,6 +1,9 @@
 #include "solver/output/output_schedule.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <span>
 
 #include "solver/output/gauges.h"
 #include "solver/output/result_grids.h"
@@ -34,6 +37,18 @@ FArray2<float> Level(const FArray3<float>& a, int level, int imax, int jmax) {
   return g;
 }
 
+// One gauge line: the time, then the value of each gauge after a comma.
+void WriteGaugeLine(const LAYER& l, const FArray2<float>& grid, float TIME, int idle,
+                    const fio::Format& line, fio::Writer& file) {
+  const int count = std::clamp(l.NGAUGE, 0, kMaxGauges);
+  std::array<float, kMaxGauges> values{};
+  for (int k = 1; k <= count; ++k)
+    values[static_cast<std::size_t>(k - 1)] =
+        (idle == 1 || !grid.allocated()) ? 0.0f : grid(l.IG(k), l.JG(k));
+  WriteGaugeRecord(file, line,
+                   {TIME, std::span<const float>(values.data(), static_cast<std::size_t>(count))});
+}
+
 }  // namespace
 
 bool StepDue(int n, int interval, int first, int last) {
@@ -52,26 +67,14 @@ std::string MaximumName(const std::string& prefix, int L, const std::string& ext
   return prefix + LayerDigits(L) + "." + ext;
 }
 
-std::string GaugeLine(const LAYER& l, const FArray2<float>& values, float TIME, int idle,
-                      int timeDecimals) {
-  std::string line = fio::Write(fio::Format(timeDecimals == 3 ? "(F10.3)" : "(F10.1)"), {TIME});
-  const fio::Format value("(A,F13.5)");
-  const int count = std::min(l.NGAUGE, kMaxGauges);
-  for (int k = 1; k <= count; ++k) {
-    const float v = (idle == 1 || !values.allocated()) ? 0.0f : values(l.IG(k), l.JG(k));
-    line += fio::Write(value, {",", v});
-  }
-  return line;
-}
-
 void WRITE_GAUGE(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle) {
-  const LAYER& l = LAYERS(L);
-  CheckGaugeWrite(file.WriteLine(GaugeLine(l, l.Z, TIME, idle, 3)), file);
+  static const fio::Format line("(F10.3," + std::to_string(kMaxGauges) + "(:,',',F13.5))");
+  WriteGaugeLine(LAYERS(L), LAYERS(L).Z, TIME, idle, line, file);
 }
 
 void WRITE_VMETER(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle) {
-  const LAYER& l = LAYERS(L);
-  CheckGaugeWrite(file.WriteLine(GaugeLine(l, l.V, TIME, idle, 1)), file);
+  static const fio::Format line("(F10.1," + std::to_string(kMaxGauges) + "(:,',',F13.5))");
+  WriteGaugeLine(LAYERS(L), LAYERS(L).V, TIME, idle, line, file);
 }
 
 bool VelocityGridsRead(const LAYER& l, int L, int n) {

@@ -22,12 +22,12 @@ bool VelocityGridsRead(const LAYER& l, int L, int n);
 
 // One line of the water-gauge (level) and velocity-meter (current speed)
 // file of layer L at TIME; `idle` 1 writes zeros for a layer not running.
+// The line is the time (F10.3 for the levels, F10.1 for the speeds), then
+// a comma and the value (F13.5) of each gauge; values that do not fit are
+// written as asterisks and the file is named at the end of the run
+// (WriteGaugeRecord).
 void WRITE_GAUGE(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle);
 void WRITE_VMETER(LayerArray& LAYERS, int L, float TIME, fio::Writer& file, int idle);
-
-// The text of those lines.
-std::string GaugeLine(const LAYER& l, const FArray2<float>& values, float TIME, int idle,
-                      int timeDecimals);
 
 // Result names: prefix + layer digits + six-digit step + "." + ext, and
 // prefix + layer digits + "." + ext.

@@ -10,6 +10,7 @@
 #include "solver/output/gauges.h"
 #include "solver/output/gnuplot_files.h"
 #include "solver/output/output_schedule.h"
+#include "solver/output/result_grids.h"
 #include "solver/run/sources_test_support.h"
 #include "solver/setup/initial_state.h"
 
@@ -193,6 +194,71 @@ TEST_F(OutputTest, GaugeLinesAndHeaders) {
   ASSERT_EQ(w2.size(), 3u);
   EXPECT_EQ(w2[0], " DT=   1.000   NUM OF POINT =    1");
   EXPECT_EQ(w2[2], "    30.500,      0.00000");
+}
+
+// The gauge files have fixed formats: a time from 1,000,000 s on (F10.3),
+// a level of 10,000,000 m (F13.5) and an interval from 10,000 s on (the
+// header's F8.3) are written as asterisks. The run goes on and every line
+// is written; each file is noted with the formats that lost values and
+// the count of all its lines so far, for the report at the end of the run,
+// which says that no option widens them.
+TEST_F(OutputTest, GaugeFilesThatLostValuesAreNotedWithTheirFormats) {
+  LAYER& l = Layer(1, "");
+  l.NGAUGE = 2;
+  l.GAUGE_INT = 3;
+  l.GAUGE_START = 1;
+  l.GAUGE_END = 100;
+  l.XP(1) = 2.0f;
+  l.YP(1) = 2.0f;
+  l.XP(2) = 3.0f;
+  l.YP(2) = 1.0f;
+  l.DT = 5000.0f;
+  ::testing::internal::CaptureStdout();
+  GAUGES(LAYERS, 1);
+  ::testing::internal::GetCapturedStdout();
+  l.Z(2, 2) = 0.25f;
+  l.Z(3, 1) = 1.5e7f;
+  RUN_PARAMS.TIME = 999999.0f;
+  OUTPUT(LAYERS, 1, 1, 3, core);
+  const std::string dir = scratch.text();
+  const auto noted = [] {
+    std::vector<std::string> out;
+    for (const StarredFile& f : RUN_PARAMS.STARRED_FILES)
+      out.push_back(f.file + ": " + std::to_string(f.fields) + ", " + f.format +
+                    (f.fixed ? " fixed" : ""));
+    return out;
+  };
+  const std::string header = dir + "Velocity_meter1.dat: 1, (A,F8.3,A,I5) fixed";
+  EXPECT_EQ(noted(), (std::vector<std::string>{
+                         dir + "Water_Gauge1.dat: 2, (A,F8.3,A,I5) and (F10.3,100(:,',',F13.5)) fixed",
+                         header}));
+  RUN_PARAMS.TIME = 1.0e6f;
+  l.Z(3, 1) = 2.0f;
+  OUTPUT(LAYERS, 1, 1, 6, core);
+  CLOSE_GAUGES();
+  EXPECT_EQ(noted(), (std::vector<std::string>{
+                         dir + "Water_Gauge1.dat: 3, (A,F8.3,A,I5) and (F10.3,100(:,',',F13.5)) fixed",
+                         header}));
+  const auto water = platform::SplitLines(scratch.Read("Water_Gauge1.dat"));
+  EXPECT_EQ(water, (std::vector<std::string>{" DT=********   NUM OF POINT =    2",
+                                             " TIME (sec)     ,     2      2,     3      1",
+                                             "999999.000,      0.25000,*************",
+                                             "**********,      0.25000,      2.00000"}));
+  const auto velocity = platform::SplitLines(scratch.Read("Velocity_meter1.dat"));
+  ASSERT_EQ(velocity.size(), 4u);
+  EXPECT_EQ(velocity[3].substr(0, 11), " 1000000.0,");
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(ReportStarredFiles());
+  const auto console = platform::SplitLines(::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(console, (std::vector<std::string>{
+                         "",
+                         " ERROR; values that do not fit the output format are written as asterisks "
+                         "in 2 result files:",
+                         "   " + dir + "Water_Gauge1.dat: 3 values, format (A,F8.3,A,I5) and "
+                         "(F10.3,100(:,',',F13.5))",
+                         "   " + dir + "Velocity_meter1.dat: 1 value, format (A,F8.3,A,I5)",
+                         " (the tide-gauge files have fixed formats, which no option widens)"}));
 }
 
 TEST_F(OutputTest, GaugeCellsAndDomainErrors) {

@@ -302,9 +302,9 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
     nc_close(ncid);
     ConsoleLine();
     ConsoleLine("DIMENSION ERROR : " + shown);
-    ConsoleLine(fio::Write(fio::Format("(A,I10,A,I5,A,I5)"),
-                           {" values in z =", static_cast<long long>(total), ", nx =", imax,
-                            ", ny =", jmax}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(A,I10,A,I5,A,I5)"),
+                                {" values in z =", static_cast<long long>(total), ", nx =", imax,
+                                 ", ny =", jmax}));
     StopRun("netCDF template of another size than the grid: " + shown);
   }
   if (total > 0) {
@@ -324,7 +324,7 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
 }  // namespace
 
 void NoteStarredFields(const std::string& file, const std::string& format, bool integer,
-                       std::size_t fields) {
+                       std::size_t fields, bool fixed) {
   auto& list = RUN_PARAMS.STARRED_FILES;
   const auto known = std::find_if(list.begin(), list.end(),
                                   [&](const StarredFile& f) { return f.file == file; });
@@ -334,8 +334,9 @@ void NoteStarredFields(const std::string& file, const std::string& format, bool 
     known->format = format;
     known->integer = integer;
     known->fields = fields;
+    known->fixed = fixed;
   } else {
-    list.push_back(StarredFile{file, format, integer, fields});
+    list.push_back(StarredFile{file, format, integer, fields, fixed});
   }
 }
 
@@ -349,16 +350,18 @@ bool ReportStarredFiles() {
   both("");
   both(" ERROR; values that do not fit the output format are written as asterisks in " +
        std::to_string(list.size()) + (list.size() == 1 ? " result file:" : " result files:"));
-  bool real = false, integer = false;
+  bool real = false, integer = false, fixed = false;
   for (const StarredFile& f : list) {
     both("   " + f.file + ": " + std::to_string(f.fields) + (f.fields == 1 ? " value" : " values") +
          ", format " + f.format);
-    (f.integer ? integer : real) = true;
+    (f.fixed ? fixed : f.integer ? integer : real) = true;
   }
   if (real)
     both(" (a wider format in \"Output  file format (real parameter)\" of \"*.opt\" keeps them)");
   if (integer)
     both(" (a wider format in \"Output file format (integer parameter)\" of \"*.opt\" keeps them)");
+  if (fixed)
+    both(" (the tide-gauge files have fixed formats, which no option widens)");
   return true;
 }
 

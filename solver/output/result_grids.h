@@ -57,9 +57,11 @@ void WriteCellGrid(int IMAX, int JMAX, const FArray2<float>& GRID, const std::st
 // Notes the number of values that the latest write of a text result file
 // (output folder + name as the run names it) wrote as asterisks: the run's
 // list RUN_PARAMS.STARRED_FILES holds the file, with the format, while its
-// latest write lost values. `integer` tells which output format it was.
+// latest write lost values. `integer` tells which output format it was;
+// `fixed` that the format is the program's own (a tide-gauge file, whose
+// lines add up: its count is that of every line so far).
 void NoteStarredFields(const std::string& file, const std::string& format, bool integer,
-                       std::size_t fields);
+                       std::size_t fields, bool fixed = false);
 
 // Names every file of RUN_PARAMS.STARRED_FILES with its format on the
 // console and in the log (LogLine); false, writing nothing, when there is

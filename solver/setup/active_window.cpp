@@ -98,8 +98,8 @@ void LOOP_RANGES(LayerArray& LAYERS, int NLAYER, int INIT_INDEX) {
   const LAYER& l = LAYERS(1);
   ConsoleLine(" 3. Initial calculation area in Layer-1");
   const fio::Format window("(A7,I4,A5,I4)");
-  ConsoleLine(fio::Write(window, {"is=", l.IS, "ie=", l.IE}));
-  ConsoleLine(fio::Write(window, {"js=", l.JS, "je=", l.JE}));
+  ConsoleLine(fio::WriteWhole(window, {"is=", l.IS, "ie=", l.IE}));
+  ConsoleLine(fio::WriteWhole(window, {"js=", l.JS, "je=", l.JE}));
 }
 
 }  // namespace tidemill

@@ -34,15 +34,16 @@ void READ_BATHY(LayerArray& LAYERS, int NLAYER) {
   LogLine();
   LogLine(" *** Size of numerical domains ***");
   if (RUN_PARAMS.CONST_DEPTH >= 0.01f) {
-    ConsoleLine(fio::Write(fio::Format("(A,F10.2)"),
-                           {" 1. Constant depth: H =", RUN_PARAMS.CONST_DEPTH}));
+    ConsoleLine(fio::WriteWhole(fio::Format("(A,F10.2)"),
+                                {" 1. Constant depth: H =", RUN_PARAMS.CONST_DEPTH}));
   } else {
     for (int L = 1; L <= NLAYER; ++L) {
       const LAYER& l = LAYERS(L);
       const std::string head = L == 1 ? " 1. Finish reading " : std::string(19, ' ');
       ConsoleLine(head + platform::cp932::ToUtf8Lenient(fio::Pad(l.BATHY_FILE, 50)));
       LogLine(fio::Write(fio::Format("(A9,I2)"), {"Layer - ", L}));
-      LogLine(fio::Write(fio::Format("(A8,I4,A8,I4)"), {"IMAX = ", l.IMAX, "JMAX = ", l.JMAX}));
+      LogLine(
+          fio::WriteWhole(fio::Format("(A8,I4,A8,I4)"), {"IMAX = ", l.IMAX, "JMAX = ", l.JMAX}));
     }
   }
   CHECK_CFL(LAYERS, NLAYER);
@@ -68,8 +69,8 @@ void CHECK_CFL(LayerArray& LAYERS, int NLAYER) {
       }
     }
     LogLine(" " + RegionText("- Region ", L) +
-            fio::Write(fio::Format("(1X,A,F10.2,3X,A,F10.2)"),
-                       {"Maximum wave velocity:", v, "dx/dt:", c}));
+            fio::WriteWhole(fio::Format("(1X,A,F10.2,3X,A,F10.2)"),
+                            {"Maximum wave velocity:", v, "dx/dt:", c}));
     if (!(v < c)) {
       const std::string line = " " + RegionText("CFL error in Region ", L);
       LogLine(line);

@@ -214,9 +214,9 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
   i2 = std::min(i2, l.IMAX);
   j2 = std::min(j2, l.JMAX);
   LogLine(fio::Write(fio::Format("(2A10)"), {"i0", "j0"}));
-  LogLine(fio::Write(fio::Format("(2I10)"), {gx, gy}));
+  LogLine(fio::WriteWhole(fio::Format("(2I10)"), {gx, gy}));
   LogLine(fio::Write(fio::Format("(4A10)"), {"is", " ie", " js", " je"}));
-  LogLine(fio::Write(fio::Format("(4I10)"), {i1, i2, j1, j2}));
+  LogLine(fio::WriteWhole(fio::Format("(4I10)"), {i1, i2, j1, j2}));
   if (i2 <= 0 || j2 <= 0 || i1 > l.IMAX || j1 > l.JMAX) return;
 
   // ---- closed form over the window ----
@@ -347,8 +347,8 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
     }
   }
 
-  LogLine(fio::Write(fio::Format("(A,F8.2)"), {" ZMAX:", zmax}));
-  LogLine(fio::Write(fio::Format("(A,F8.2)"), {" ZMIN:", zmin}));
+  LogLine(fio::WriteWhole(fio::Format("(A,F8.2)"), {" ZMAX:", zmax}));
+  LogLine(fio::WriteWhole(fio::Format("(A,F8.2)"), {" ZMIN:", zmin}));
 
   // ---- the fault's outline ----
   if (fault >= 1 && fault <= kFaultAreaRows && l.FAULT_AREA.allocated()) {

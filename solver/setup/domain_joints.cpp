@@ -15,11 +15,11 @@ namespace {
 std::string LayerHeading(int L) { return fio::Write(fio::Format("(A9,I2)"), {"Layer - ", L}); }
 
 std::string MovedValue(const char* label, float before, float after) {
-  return fio::Write(fio::Format("(A5,F12.5,A4,F12.5)"), {label, before, " => ", after});
+  return fio::WriteWhole(fio::Format("(A5,F12.5,A4,F12.5)"), {label, before, " => ", after});
 }
 
 std::string ChangedCount(const char* label, int before, int after) {
-  return fio::Write(fio::Format("(A6,I4,A4,I4)"), {label, before, " => ", after});
+  return fio::WriteWhole(fio::Format("(A6,I4,A4,I4)"), {label, before, " => ", after});
 }
 
 // The parent cell of a distance counted in parent cells: the whole part
@@ -148,8 +148,8 @@ void JOINT_POINTS(LayerArray& LAYERS, int NLAYER) {
 
     LogLine(fio::Write(fio::Format("(A9,I2,A4,I2)"), {"Layer - ", P, " to ", C}));
     LogLine(fio::Write(fio::Format("(4A8)"), {"X-start", "Y-start", "X-end", "Y-end"}));
-    LogLine(fio::Write(fio::Format("(4I8)"), {parent.JOINT(1), parent.JOINT(2), parent.JOINT(3),
-                                              parent.JOINT(4)}));
+    LogLine(fio::WriteWhole(fio::Format("(4I8)"),
+                            {parent.JOINT(1), parent.JOINT(2), parent.JOINT(3), parent.JOINT(4)}));
     // The child's cells must lie on the parent's: its boundary and its
     // depths are taken from the parent cells under it.
     if (parent.JOINT(1) < 1 || parent.JOINT(2) < 1 || parent.JOINT(3) > parent.IMAX ||
@@ -175,13 +175,13 @@ void JOINT_POINTS(LayerArray& LAYERS, int NLAYER) {
       const float north = along(parent.YG, parent.JOINT(4));
       const fio::Format corner("(2F12.7)");
       LogLine(fio::Write(fio::Format("(A12)"), {"Bottom-Left"}));
-      LogLine(fio::Write(corner, {west, south}));
+      LogLine(fio::WriteWhole(corner, {west, south}));
       LogLine(fio::Write(fio::Format("(A13)"), {"Bottom-Right"}));
-      LogLine(fio::Write(corner, {east, south}));
+      LogLine(fio::WriteWhole(corner, {east, south}));
       LogLine(fio::Write(fio::Format("(A9)"), {"Top-Left"}));
-      LogLine(fio::Write(corner, {west, north}));
+      LogLine(fio::WriteWhole(corner, {west, north}));
       LogLine(fio::Write(fio::Format("(A10)"), {"Top-Right"}));
-      LogLine(fio::Write(corner, {east, north}));
+      LogLine(fio::WriteWhole(corner, {east, north}));
     }
   }
 }

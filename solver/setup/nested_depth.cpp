@@ -135,7 +135,7 @@ void REVISE_DEPTH(LayerArray& LAYERS, int NLAYER) {
     const auto revise = [&](const char* side, int i, int j, int ii, int jj) {
       if (wet(i, j) && !wet(ii, jj)) {
         l.H(i, j) = l.H(ii, jj);
-        LogLine(fio::Write(cellLine, {side, "i=", i, "j=", j}));
+        LogLine(fio::WriteWhole(cellLine, {side, "i=", i, "j=", j}));
         ++revised;
       }
     };
@@ -148,7 +148,7 @@ void REVISE_DEPTH(LayerArray& LAYERS, int NLAYER) {
       for (int i = 1; i <= l.IMAX; ++i) revise("down", i, 1, i, 2);
       for (int i = 1; i <= l.IMAX; ++i) revise("up", i, l.JMAX, i, l.JMAX - 1);
     }
-    LogLine(fio::Write(fio::Format("(1X,A3,I4)"), {"L=", revised}));
+    LogLine(fio::WriteWhole(fio::Format("(1X,A3,I4)"), {"L=", revised}));
 
     WriteLayerCheckGrid(LAYERS, L, l.H, DepthCheckName(L, RUN_PARAMS.OUT_EXT));
 
