@@ -258,7 +258,7 @@ TEST_F(OutputTest, GaugeFilesThatLostValuesAreNotedWithTheirFormats) {
                          "   " + dir + "Water_Gauge1.dat: 3 values, format (A,F8.3,A,I5) and "
                          "(F10.3,100(:,',',F13.5))",
                          "   " + dir + "Velocity_meter1.dat: 1 value, format (A,F8.3,A,I5)",
-                         " (the tide-gauge files have fixed formats, which no option widens)"}));
+                         " (the tide-gauge files and the landslide forcing logs have fixed formats, which no option widens)"}));
 }
 
 TEST_F(OutputTest, GaugeCellsAndDomainErrors) {

@@ -361,7 +361,7 @@ bool ReportStarredFiles() {
   if (integer)
     both(" (a wider format in \"Output file format (integer parameter)\" of \"*.opt\" keeps them)");
   if (fixed)
-    both(" (the tide-gauge files have fixed formats, which no option widens)");
+    both(" (the tide-gauge files and the landslide forcing logs have fixed formats, which no option widens)");
   return true;
 }
 

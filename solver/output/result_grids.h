@@ -58,8 +58,9 @@ void WriteCellGrid(int IMAX, int JMAX, const FArray2<float>& GRID, const std::st
 // (output folder + name as the run names it) wrote as asterisks: the run's
 // list RUN_PARAMS.STARRED_FILES holds the file, with the format, while its
 // latest write lost values. `integer` tells which output format it was;
-// `fixed` that the format is the program's own (a tide-gauge file, whose
-// lines add up: its count is that of every line so far).
+// `fixed` that the format is the program's own (a tide-gauge file or a
+// landslide forcing log, whose lines add up: its count is that of every
+// line so far).
 void NoteStarredFields(const std::string& file, const std::string& format, bool integer,
                        std::size_t fields, bool fixed = false);
 

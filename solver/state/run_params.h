@@ -31,7 +31,7 @@ struct StarredFile {
   std::string format;      // the output format's text
   bool integer = false;    // the integer output format (else the real one)
   std::size_t fields = 0;  // values written as asterisks
-  bool fixed = false;      // formats of the program's own (the tide-gauge files), not an option's
+  bool fixed = false;      // formats of the program's own (tide-gauge files, forcing logs), not an option's
 };
 
 struct RunParams {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_temp_dir.h"
 #include "solver/input/input_files.h"
 #include "solver/subroutine/core_test_support.h"
 
@@ -24,15 +25,8 @@ class ForcingFileTest : public ::testing::Test {
     RUN_PARAMS.LS_ON = 1;
     RUN_PARAMS.LS_LAYER = 1;
     m_layers(1).DT = 0.5f;
-    m_folder = std::filesystem::path(::testing::TempDir()) /
-               ("forcing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
   }
-  void TearDown() override {
-    ResetRunFiles();
-    std::filesystem::remove_all(m_folder);
-  }
+  void TearDown() override { ResetRunFiles(); }
 
   // The logs as the main program opens them before the time loop.
   void OpenLogs() {
@@ -49,7 +43,8 @@ class ForcingFileTest : public ::testing::Test {
   void Step(int n) { LS_FORCING(m_layers, n); }
 
   LayerArray m_layers;
-  std::filesystem::path m_folder;
+  platform::testing_support::TempDir m_scratch{"forcing"};
+  const std::filesystem::path m_folder = m_scratch.path();
 };
 
 // The pore-pressure series: blank lines are passed over, the rest of a
@@ -148,6 +143,32 @@ TEST_F(ForcingFileTest, NothingWithoutTheLandslideModel) {
   EXPECT_EQ(Files().pore.RecordsRead(), 0);
   EXPECT_EQ(Files().seismic[0].RecordsRead(), 0);
   EXPECT_EQ(ReadLog("Pore_data.dat"), "");
+}
+
+// The logs' formats are fixed: a time past 999,999.999 s does not fit
+// F10.3. The run goes on, and its end names each log with the fields it
+// lost, as for the tide-gauge files.
+TEST_F(ForcingFileTest, LogsThatLoseValuesAreNotedForTheEndOfTheRun) {
+  RunParams& p = RUN_PARAMS;
+  p.RU_KIND = 1;
+  p.RU_CONST = 0.5f;
+  p.SEIS_KIND = 1;
+  p.SEIS_DUR = 1.0e7f;
+  p.SEIS_KV = 0.1f;
+  m_layers(1).OUT_FOLDER = "Output/";
+  m_layers(1).DT = 5000.0f;
+  OpenLogs();
+  Step(199);  // 995,000 s: every value fits
+  EXPECT_TRUE(p.STARRED_FILES.empty());
+  Step(200);  // 1,000,000 s: the time does not
+  Step(201);
+  std::vector<std::string> noted;
+  for (const StarredFile& f : p.STARRED_FILES)
+    noted.push_back(f.file + ": " + std::to_string(f.fields) + ", " + f.format + (f.fixed ? " fixed" : ""));
+  EXPECT_EQ(noted, (std::vector<std::string>{"Output/Pore_data.dat: 2, (2F10.3) fixed",
+                                             "Output/Seismic_data.dat: 2, (4F10.3) fixed"}));
+  EXPECT_EQ(ReadLog("Pore_data.dat"),
+            "995000.000     0.500\r\n**********     0.500\r\n**********     0.500\r\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "solver/fio/fio.h"
 #include "solver/input/input_files.h"
+#include "solver/output/result_grids.h"
 #include "solver/state/run_params.h"
 #include "solver/subroutine/core.h"
 
@@ -38,8 +39,17 @@ float NextSeriesValue(fio::Reader& file) {
   return 0.0f;
 }
 
-void Log(fio::Writer& log, std::initializer_list<fio::Out> values, const char* format) {
-  if (log.IsOpen()) log.Write(fio::Format(format), values);
+// A line of a forcing log. Its formats are the program's own: a value they
+// cannot hold (a time past 999,999.999 s) is written as asterisks, and the
+// end of the run names the log and fails, as for the tide-gauge files.
+void Log(fio::Writer& log, const std::string& name, std::initializer_list<fio::Out> values,
+         const char* format) {
+  if (!log.IsOpen()) return;
+  const fio::Format layout(format);
+  const std::size_t before = log.StarredFields();
+  log.Write(layout, values);
+  if (log.StarredFields() != before)
+    NoteStarredFields(name, layout.text(), false, log.StarredFields(), true);
 }
 
 }  // namespace
@@ -51,15 +61,18 @@ void LS_FORCING(LayerArray& LAYERS, int n) {
   const float fn = static_cast<float>(n);
   const float t = fn * dt;
   RunFiles& files = Files();
+  // The logs' names as the run names its files: output folder and name.
+  const std::string folder(fio::TrimRight(LAYERS(p.LS_LAYER).OUT_FOLDER));
+  const std::string poreLog = folder + "Pore_data.dat", seismicLog = folder + "Seismic_data.dat";
 
   // Pore-pressure ratio.
   if (p.RU_KIND == 1) {
     p.RU_NOW = p.RU_RISE < p.EPS ? p.RU_CONST : std::min(p.RU_CONST, fn * (p.RU_CONST / p.RU_RISE) * dt);
-    Log(files.poreLog, {t, p.RU_NOW}, "(2F10.3)");
+    Log(files.poreLog, poreLog, {t, p.RU_NOW}, "(2F10.3)");
   } else if (p.RU_KIND == 2) {
     p.RU_NOW = 0.0f;
     if (p.RU_OPEN == 1) p.RU_NOW = NextSeriesValue(files.pore);
-    Log(files.poreLog, {t, p.RU_NOW}, "(2F10.3)");
+    Log(files.poreLog, poreLog, {t, p.RU_NOW}, "(2F10.3)");
   } else {
     p.RU_NOW = 0.0f;
   }
@@ -99,7 +112,7 @@ void LS_FORCING(LayerArray& LAYERS, int n) {
     default:
       return off();
   }
-  Log(files.seismicLog, {t, p.KV_NOW, p.KX_NOW, p.KY_NOW}, "(4F10.3)");
+  Log(files.seismicLog, seismicLog, {t, p.KV_NOW, p.KX_NOW, p.KY_NOW}, "(4F10.3)");
 }
 
 }  // namespace tidemill
