@@ -159,12 +159,13 @@ TEST_F(InitialFileTest, GaussianParametersAreChecked) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("error in setting parameters of Gaussian distribution"), std::string::npos);
     // The report of a hump too high names its value and the speeds.
-    if (std::string(c.height) == "1e4")
+    if (std::string(c.height) == "1e4") {
       EXPECT_NE(out.find(" ERROR; the maximum value is too large for the time step: 1e4\n"
                          " a water column of that height moves at 442.72 m/s, not below dx/dt = "
                          "100.00 m/s of Region 1\n"),
                 std::string::npos)
           << out;
+    }
   }
   // The highest hump the layer carries, and as deep a trough, are read.
   for (const char* height : {"500.0", "-500.0"}) {
