@@ -50,7 +50,7 @@ void SwitchOutputToText() {
 void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& work) {
   const int pathLength = static_cast<int>(path.size());
   // A file cut short reads its missing values as zeros: refuse it.
-  CheckNetcdfVariableComplete(path, "z");
+  CheckNetcdfVariableComplete(path);
   int ncid = 0;
   NC_ERROR(nc_open(SolverFilePath(path).c_str(), NC_NOWRITE, &ncid), path, pathLength);
   int varid = 0;
@@ -144,7 +144,7 @@ int ReadTextGrid(const std::string& path, int nx, int ny, const std::string& for
 
 }  // namespace
 
-void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable) {
+void CheckNetcdfVariableComplete(const std::string& path) {
   const std::filesystem::path native = SolverFilePath(path);
   // Opening a FIFO or a device would wait for a writer or read for ever.
   std::error_code ec;
@@ -157,20 +157,21 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
   }
   // A damaged header would make the library allocate what it counts, or
   // divide by the size of a type it does not know.
-  const NetcdfHeaderCheck header = CheckNetcdfHeader(native, variable);
+  const NetcdfHeaderCheck header = CheckNetcdfHeader(native);
   if (!header.fits) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
     ConsoleLine(" the header of the netCDF file counts more than the file holds,"
-                " or names a type its format has not or a dimension it has not");
+                " or names a type its format has not or a dimension it has not,"
+                " or two variables alike");
     StopRun("netCDF header damaged: " + path);
   }
-  const std::uintmax_t size = std::filesystem::file_size(native, ec);
-  if (ec || size >= header.dataEnd) return;
+  if (header.fileSize >= header.dataEnd) return;
   ConsoleLine();
   ConsoleLine("DATA ERROR : " + Shown(path));
-  ConsoleLine(" the data of variable " + variable + " end at byte " + std::to_string(header.dataEnd) +
-              ", the file at byte " + std::to_string(size) + " (a short file)");
+  ConsoleLine(" the data of variable " + Shown(header.lastVariable) + " end at byte " +
+              std::to_string(header.dataEnd) + ", the file at byte " +
+              std::to_string(header.fileSize) + " (a short file)");
   StopRun("netCDF variable shorter than its dimensions: " + path);
 }
 

@@ -93,7 +93,7 @@ void READ_IGRID(LayerArray& LAYERS, int L, const std::string& listLine, std::int
   if (ext == "grd" || ext == "nc") {
     const std::string native = SolverFilePath(path).string();
     int id = 0, var = 0;
-    CheckNetcdfVariableComplete(path, "z");
+    CheckNetcdfVariableComplete(path);
     NC_ERROR(nc_open(native.c_str(), NC_NOWRITE, &id), path, static_cast<int>(path.size()));
     NC_ERROR(nc_inq_varid(id, "z", &var), path, static_cast<int>(path.size()));
     // The variable must hold exactly NX x NY values.
