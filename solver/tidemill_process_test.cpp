@@ -311,8 +311,8 @@ TEST_F(TidemillProcessTest, NetcdfHeaderOfATypeTheFormatHasNotIsADataError) {
   }
 }
 
-// ---- netCDF inputs: classic files held to the records their header
-// counts ----
+// ---- netCDF inputs: files of no classic format read in a reader process,
+// and classic files held to the records their header counts ----
 
 std::filesystem::path SourceFile(const std::string& relative) {
   const char* root = std::getenv("MORVANE_SOURCE_DIR");
@@ -332,6 +332,47 @@ class NetcdfInputProcessTest : public TidemillProcessTest {
     return r;
   }
 };
+
+// Damaged netCDF-4 files (a bathymetry of 10 x 8 cells written as
+// netCDF-4, one byte changed): the library crashed inside HDF5 on the
+// first (SIGSEGV in H5HG_read under nc_inq_varndims) and looped for ever
+// on the second, and the run with it. Read in a reader process of their
+// own, each ends the run with the data error that names the file and
+// status 1, well within a minute: as the bathymetry, the Manning map and
+// the seawall map.
+TEST_F(NetcdfInputProcessTest, DamagedNetcdf4FilesAreDataErrorsWithinAMinute) {
+  struct Case {
+    const char* fixture;
+    const char* as;  // bathymetry, manning or seawall
+    const char* reason;
+  } cases[] = {
+      {"netcdf4_crash.nc", "bathymetry", "the netCDF library"},
+      {"netcdf4_hang.nc", "bathymetry", "did not finish with the file within 5.0 s"},
+      {"netcdf4_crash.nc", "manning", "the netCDF library"},
+      {"netcdf4_crash.nc", "seawall", "the netCDF library"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
+    ControlFile control;
+    const std::string as = c.as;
+    const std::string file = as == "bathymetry" ? "Geometry.nc" : as == "manning" ? "Manning.nc" : "Wall.nc";
+    if (as == "bathymetry") control.layers[0].bathy = file;
+    if (as == "manning") control.layers[0].manningMap = file;
+    if (as == "seawall") control.layers[0].seawallList = {"READ " + file};
+    WriteCase({}, control);
+    std::filesystem::copy_file(SourceFile("solver/testdata/" + std::string(c.fixture)),
+                               folder.path() / "Input" / file,
+                               std::filesystem::copy_options::overwrite_existing);
+    double seconds = 0.0;
+    const auto r = RunWithinAMinute(seconds);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_LT(seconds, 60.0);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find("\nDATA ERROR : Input/" + file + "\n"), std::string::npos) << console;
+    EXPECT_NE(console.find(c.reason), std::string::npos) << console;
+  }
+}
 
 // Classic files whose header gives record sizes (vsize) below the truth,
 // cut within their records, and a file with a fixed z and a record z: the
