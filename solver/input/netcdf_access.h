@@ -82,9 +82,10 @@ NetcdfVariableFacts AccessNetcdfVariable(const std::filesystem::path& file,
 // The time a reader process is given for a file of `fileBytes` holding
 // `count` values: a base of 5 s for the start of the process and the
 // library, and 1 s for every 2 MiB of the file and of the values at 8
-// bytes each (compressed data may be read as that much). The library
-// reads a grid of 3000 x 3000 doubles (72 MB, compressed or not) in at
-// most 3 s; the limit for it is 73.7 s.
+// bytes each (compressed data may be read as that much). The reader
+// process reads a grid of 3000 x 3000 doubles (72 MB, compressed or not),
+// or writes it, in 2 to 5.3 s on a machine loaded well past its
+// processors; the limit for it is 73.7 s.
 double NetcdfReaderSeconds(std::uint64_t fileBytes, std::uint64_t count);
 
 // When argv asks for the reader (argv[1] is the reader's own flag), serves
