@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +284,62 @@ TEST_F(SamplesRunTest, MetreChildOfASphericalLayerFeedsNoMaximaBack) {
   EXPECT_EQ(results[0][0], results[1][0]) << "Z1000150.dat";
   EXPECT_EQ(results[0][1], results[1][1]) << "ZMAX1.dat";
   EXPECT_EQ(results[0][2], results[1][2]) << "TZMAX1.dat";
+}
+
+// A netCDF-4 copy of a sample's bathymetry (nccopy -k nc4), read by the
+// library in its reader process, gives the results of the classic file:
+// with text results every result file byte for byte; with netCDF results
+// (copies of the bathymetry, so netCDF-4 files then, written in the reader
+// process) the gauges byte for byte and every grid value for value.
+TEST_F(SamplesRunTest, Netcdf4BathymetryGivesTheResultsOfItsClassicFile) {
+  for (const std::string ext : {"dat", "nc"}) {
+    SCOPED_TRACE(ext);
+    const fs::path classic = folder.path() / ("classic_" + ext);
+    const fs::path hdf = folder.path() / ("netcdf4_" + ext);
+    for (const fs::path& run : {classic, hdf}) {
+      CopySample("gauss-hump", run);
+      // 30 steps, and the level grids alone: each netCDF-4 result is one
+      // start of the reader process.
+      SetCalculationTime(run / "Cntrl" / "case.cnt", "60.0");
+      SetControlValue(run / "Cntrl" / "case.cnt", "Output value (Elv/Dph/Flx/Vel/Hpr/Max)", "Elv");
+      SetControlValue(run / "Cntrl" / "options.opt", "Extention of output files (nc/grd/dat)", ext);
+    }
+    platform::ProcessLaunch nccopy;
+    nccopy.program = "nccopy";
+    nccopy.arguments = {"-k", "nc4", (classic / "Input/Geometry.nc").string(),
+                        (hdf / "Input/Geometry.nc").string()};
+    const platform::ProcessResult copied = platform::RunProcess(nccopy);
+    if (!copied.started || copied.exitCode != 0) GTEST_SKIP() << "nccopy (netcdf-bin) is not available";
+    ASSERT_EQ(ReadAll(hdf / "Input/Geometry.nc").substr(0, 4), "\x89HDF");
+    RunIn(classic);
+    RunIn(hdf);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(classic / "Output"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> hdfNames;
+    for (const auto& entry : fs::directory_iterator(hdf / "Output"))
+      hdfNames.push_back(entry.path().filename().string());
+    std::sort(hdfNames.begin(), hdfNames.end());
+    ASSERT_EQ(names, hdfNames);
+    int grids = 0;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const fs::path a = classic / "Output" / name, b = hdf / "Output" / name;
+      if (fs::path(name).extension() != ".nc") {
+        EXPECT_TRUE(ReadAll(a) == ReadAll(b));
+        continue;
+      }
+      ++grids;
+      EXPECT_EQ(ReadAll(b).substr(0, 4), "\x89HDF");
+      const GridValues va = ReadNetcdfGrid(a, 100, 80), vb = ReadNetcdfGrid(b, 100, 80);
+      ASSERT_EQ(va.v.size(), vb.v.size());
+      EXPECT_EQ(std::memcmp(va.v.data(), vb.v.data(), va.v.size() * sizeof(float)), 0);
+    }
+    EXPECT_EQ(grids > 0, ext == "nc");
+    EXPECT_GT(names.size(), 4u);
+  }
 }
 
 }  // namespace

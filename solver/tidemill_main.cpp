@@ -2,11 +2,15 @@
 // folder that holds Cntrl/cntrl.fil.
 #include <csignal>
 
+#include "solver/input/netcdf_access.h"
 #include "solver/run/solver_sources.h"
 #include "solver/subroutine/core.h"
 #include "solver/tidemill.h"
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  // Started again as the reader process of a netCDF file that is not of a
+  // classic format: serves it and ends there.
+  tidemill::ServeNetcdfReader(argc, argv);
   tidemill::PreferPassiveOpenMpWait(argv);
   // A file-size limit then fails the write, which is reported like a full
   // disk, instead of killing the run silently.

@@ -444,6 +444,106 @@ TEST_F(TidemillProcessTest, NullValueOnALineOfOneNumberIsRefusedWithItsLine) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Output"));
 }
 
+// ---- netCDF inputs: files of no classic format read in a reader process,
+// and classic files held to the records their header counts ----
+
+std::filesystem::path SourceFile(const std::string& relative) {
+  const char* root = std::getenv("MORVANE_SOURCE_DIR");
+  return (root ? std::filesystem::path(root)
+               : std::filesystem::path(__FILE__).parent_path().parent_path()) /
+         relative;
+}
+
+class NetcdfInputProcessTest : public TidemillProcessTest {
+ protected:
+  // Runs tidemill in the case folder, its console into console.txt; it is
+  // killed when it has not ended within 60 s (status 137 then).
+  platform::ProcessResult RunWithinAMinute(double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = RunThroughShell("exec timeout -s KILL 60 \"$0\" > console.txt");
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+  }
+};
+
+// Damaged netCDF-4 files (a bathymetry of 10 x 8 cells written as
+// netCDF-4, one byte changed): the library crashed inside HDF5 on the
+// first (SIGSEGV in H5HG_read under nc_inq_varndims) and looped for ever
+// on the second, and the run with it. Read in a reader process of their
+// own, each ends the run with the data error that names the file and
+// status 1, well within a minute: as the bathymetry, the Manning map and
+// the seawall map.
+TEST_F(NetcdfInputProcessTest, DamagedNetcdf4FilesAreDataErrorsWithinAMinute) {
+  struct Case {
+    const char* fixture;
+    const char* as;  // bathymetry, manning or seawall
+    const char* reason;
+  } cases[] = {
+      {"netcdf4_crash.nc", "bathymetry", "the netCDF library"},
+      {"netcdf4_hang.nc", "bathymetry", "did not finish with the file within 5.0 s"},
+      {"netcdf4_crash.nc", "manning", "the netCDF library"},
+      {"netcdf4_crash.nc", "seawall", "the netCDF library"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
+    ControlFile control;
+    const std::string as = c.as;
+    const std::string file = as == "bathymetry" ? "Geometry.nc" : as == "manning" ? "Manning.nc" : "Wall.nc";
+    if (as == "bathymetry") control.layers[0].bathy = file;
+    if (as == "manning") control.layers[0].manningMap = file;
+    if (as == "seawall") control.layers[0].seawallList = {"READ " + file};
+    WriteCase({}, control);
+    std::filesystem::copy_file(SourceFile("solver/testdata/" + std::string(c.fixture)),
+                               folder.path() / "Input" / file,
+                               std::filesystem::copy_options::overwrite_existing);
+    double seconds = 0.0;
+    const auto r = RunWithinAMinute(seconds);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_LT(seconds, 60.0);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find("\nDATA ERROR : Input/" + file + "\n"), std::string::npos) << console;
+    EXPECT_NE(console.find(c.reason), std::string::npos) << console;
+  }
+}
+
+// Classic files whose header gives record sizes (vsize) below the truth,
+// cut within their records, and a file with a fixed z and a record z: the
+// program read them with the missing depths as zeros and ended with status
+// 0. Now the first two are short files and the third names two variables
+// alike: status 1 and the report. The files are the netCDF fuzz target's
+// seeds.
+TEST_F(NetcdfInputProcessTest, ClassicFilesShorterThanTheirRecordsAreDataErrors) {
+  struct Case {
+    const char* seed;
+    const char* report;
+  } cases[] = {
+      {"netcdf_records_vsize_zero_cut.nc",
+       " the data of variable t end at byte 196, the file at byte 184 (a short file)\n"},
+      {"netcdf_records_vsize_above_cut.nc",
+       " the data of variable t end at byte 196, the file at byte 184 (a short file)\n"},
+      {"netcdf_z_fixed_and_record.nc", " or two variables alike\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    ControlFile control;
+    control.layers[0].bathy = "Geometry.nc";
+    control.layers[0].nx = "3";
+    control.layers[0].ny = "2";
+    WriteCase({}, control);
+    std::filesystem::copy_file(SourceFile("solver/fuzz/seeds/" + std::string(c.seed)),
+                               folder.path() / "Input/Geometry.nc",
+                               std::filesystem::copy_options::overwrite_existing);
+    double seconds = 0.0;
+    const auto r = RunWithinAMinute(seconds);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_NE(console.find("\nDATA ERROR : Input/Geometry.nc\n"), std::string::npos) << console;
+    EXPECT_NE(console.find(c.report), std::string::npos) << console;
+  }
+}
+
 // The OpenMP threads wait passively unless the user chose a policy: the
 // program starts again with OMP_WAIT_POLICY=passive (here the program
 // started is a shell that writes what it was given).

@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "solver/fio/fio.h"
 #include "solver/input/input_files.h"
+#include "solver/input/netcdf_access.h"
 #include "solver/input/netcdf_header.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/run_params.h"
@@ -50,24 +51,19 @@ void SwitchOutputToText() {
 void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& work) {
   const int pathLength = static_cast<int>(path.size());
   // A file cut short reads its missing values as zeros: refuse it.
-  CheckNetcdfVariableComplete(path, "z");
-  int ncid = 0;
-  NC_ERROR(nc_open(SolverFilePath(path).c_str(), NC_NOWRITE, &ncid), path, pathLength);
-  int varid = 0;
-  int status = nc_inq_varid(ncid, "z", &varid);
-  if (status != NC_NOERR) nc_close(ncid);
-  NC_ERROR(status, path, pathLength);
+  CheckNetcdfVariableComplete(path);
+  NetcdfRequest request;
+  request.count = work.size();
+  request.values = work.data();
+  const NetcdfVariableFacts facts = AccessNetcdfVariable(SolverFilePath(path), request, path);
+  if (!facts.Passed(NetcdfVariableFacts::kVariable)) NC_ERROR(facts.status, path, pathLength);
 
-  // Only the lengths: the library hands a name back whole, and a classic
-  // file may hold names longer than the library lets a writer give.
-  std::size_t len1 = 0, len2 = 0;
-  status = nc_inq_dimlen(ncid, 0, &len1);
-  if (status == NC_NOERR) status = nc_inq_dimlen(ncid, 1, &len2);
-  if (status != NC_NOERR) nc_close(ncid);
-  NC_ERROR(status, path, pathLength);
-
-  if (len1 != static_cast<std::size_t>(nx) || len2 != static_cast<std::size_t>(ny)) {
-    nc_close(ncid);
+  // Only the lengths of the file's first two dimensions: the library hands
+  // a name back whole, and a classic file may hold names longer than the
+  // library lets a writer give.
+  NC_ERROR(facts.fileDimensionsStatus, path, pathLength);
+  const std::uint64_t len1 = facts.fileDimensions[0], len2 = facts.fileDimensions[1];
+  if (len1 != static_cast<std::uint64_t>(nx) || len2 != static_cast<std::uint64_t>(ny)) {
     ConsoleLine();
     ConsoleLine("DIMENSION ERROR : " + Shown(path));
     ConsoleLine(fio::WriteWhole(fio::Format("(A4,I5,A6,I5)"),
@@ -78,39 +74,22 @@ void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& wor
 
   // The variable itself must hold rows of NXTOTAL values, NYTOTAL of them,
   // before anything is read into the grid.
-  int ndims = 0;
-  int dimids[NC_MAX_VAR_DIMS] = {};
-  status = nc_inq_varndims(ncid, varid, &ndims);
-  if (status == NC_NOERR && ndims <= NC_MAX_VAR_DIMS)
-    status = nc_inq_vardimid(ncid, varid, dimids);
-  if (status != NC_NOERR) nc_close(ncid);
-  NC_ERROR(status, path, pathLength);
-  std::vector<std::size_t> lengths(static_cast<std::size_t>(std::max(ndims, 0)));
-  for (int d = 0; d < ndims && status == NC_NOERR; ++d) {
-    status = nc_inq_dimlen(ncid, dimids[d], &lengths[static_cast<std::size_t>(d)]);
-  }
-  if (status != NC_NOERR) nc_close(ncid);
-  NC_ERROR(status, path, pathLength);
-  if (ndims != 2 || lengths[0] != static_cast<std::size_t>(ny) ||
-      lengths[1] != static_cast<std::size_t>(nx)) {
-    nc_close(ncid);
+  if (!facts.Passed(NetcdfVariableFacts::kLength)) NC_ERROR(facts.status, path, pathLength);
+  const std::vector<std::uint64_t>& lengths = facts.lengths;
+  if (lengths.size() != 2 || lengths[0] != static_cast<std::uint64_t>(ny) ||
+      lengths[1] != static_cast<std::uint64_t>(nx)) {
     std::string shape;
     for (std::size_t d = 0; d < lengths.size(); ++d) {
       shape += (d ? ", " : "") + std::to_string(lengths[d]);
     }
     ConsoleLine();
     ConsoleLine("DIMENSION ERROR : " + Shown(path));
-    ConsoleLine(" variable z has " + std::to_string(ndims) + " dimension(s) (" + shape +
+    ConsoleLine(" variable z has " + std::to_string(lengths.size()) + " dimension(s) (" + shape +
                 "); expected 2 (" + std::to_string(ny) + ", " + std::to_string(nx) + ")");
     StopRun("grid variable z of the wrong shape: " + path);
   }
-
-  if (work.size() > 0) {
-    status = nc_get_var_float(ncid, varid, work.data());
-    if (status != NC_NOERR) nc_close(ncid);
-    NC_ERROR(status, path, pathLength);
-  }
-  NC_ERROR(nc_close(ncid), path, pathLength);
+  // The values, read when the shape is right; then the file closed.
+  NC_ERROR(facts.status, path, pathLength);
 }
 
 // Reads the rows NYTOTAL..1 of a text grid; returns the status of the last
@@ -144,7 +123,7 @@ int ReadTextGrid(const std::string& path, int nx, int ny, const std::string& for
 
 }  // namespace
 
-void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable) {
+void CheckNetcdfVariableComplete(const std::string& path) {
   const std::filesystem::path native = SolverFilePath(path);
   // Opening a FIFO or a device would wait for a writer or read for ever.
   std::error_code ec;
@@ -157,20 +136,21 @@ void CheckNetcdfVariableComplete(const std::string& path, const std::string& var
   }
   // A damaged header would make the library allocate what it counts, or
   // divide by the size of a type it does not know.
-  const NetcdfHeaderCheck header = CheckNetcdfHeader(native, variable);
+  const NetcdfHeaderCheck header = CheckNetcdfHeader(native);
   if (!header.fits) {
     ConsoleLine();
     ConsoleLine("DATA ERROR : " + Shown(path));
     ConsoleLine(" the header of the netCDF file counts more than the file holds,"
-                " or names a type its format has not or a dimension it has not");
+                " or names a type its format has not or a dimension it has not,"
+                " or two variables alike");
     StopRun("netCDF header damaged: " + path);
   }
-  const std::uintmax_t size = std::filesystem::file_size(native, ec);
-  if (ec || size >= header.dataEnd) return;
+  if (header.fileSize >= header.dataEnd) return;
   ConsoleLine();
   ConsoleLine("DATA ERROR : " + Shown(path));
-  ConsoleLine(" the data of variable " + variable + " end at byte " + std::to_string(header.dataEnd) +
-              ", the file at byte " + std::to_string(size) + " (a short file)");
+  ConsoleLine(" the data of variable " + Shown(header.lastVariable) + " end at byte " +
+              std::to_string(header.dataEnd) + ", the file at byte " +
+              std::to_string(header.fileSize) + " (a short file)");
   StopRun("netCDF variable shorter than its dimensions: " + path);
 }
 

@@ -29,14 +29,15 @@ void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, f
 // with the text (a file path) and the library's message and ends the run.
 void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH);
 
-// Ends the run with a report when the data of `variable` in the netCDF
-// file (classic formats) reach past the end of the file: a file cut short
-// would otherwise read its missing values as zeros. So does a header that
-// counts more than the file holds or names a type or a dimension it has
-// not (NetcdfHeaderFits).
+// Ends the run with a report when the netCDF file (classic formats) is
+// shorter than its data: the data of every variable, in every record the
+// header counts, must lie within the file (a file cut short would
+// otherwise read its missing values as zeros). So does a header that counts
+// more than the file holds, names a type or a dimension it has not, or
+// names two variables alike (NetcdfHeaderFits).
 // A path that names a FIFO, a device or anything else but a regular file is
 // refused before anything opens it.
-void CheckNetcdfVariableComplete(const std::string& path, const std::string& variable);
+void CheckNetcdfVariableComplete(const std::string& path);
 // True when a file-name field names a file: not blank in its first 20
 // characters and not beginning with "#" or "*".
 bool IsFileGiven(const std::string& name);

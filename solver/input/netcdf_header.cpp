@@ -61,18 +61,17 @@ class FileWindow {
 // Walks the whole header; every count is held against the bytes of the
 // file that follow it before anything it counts is stepped over, every
 // type against the types of the file's format, every dimension of a
-// variable against the dimensions defined, and the data of every variable
-// against the end of the file.
+// variable against the dimensions defined. Where the data of the
+// variables end is worked out from their dimensions and types, as the
+// library works it out (it ignores the sizes the header gives).
 class HeaderWalk {
  public:
-  // `variable`: the variable whose data end is wanted (DataEnd).
-  HeaderWalk(FileWindow& file, std::uint64_t fileSize, int version, std::string_view variable)
+  HeaderWalk(FileWindow& file, std::uint64_t fileSize, int version)
       : m_file(file), m_fileSize(fileSize), m_countBytes(version == 5 ? 8 : 4),
-        m_offsetBytes(version == 1 ? 4 : 8), m_lastType(version == 5 ? 11 : 6),
-        m_wanted(variable) {}
+        m_offsetBytes(version == 1 ? 4 : 8), m_lastType(version == 5 ? 11 : 6) {}
 
-  // False as soon as the header claims more than the file holds, or names
-  // a type or a dimension it has not.
+  // False as soon as the header claims more than the file holds, names a
+  // type or a dimension it has not, or names two variables alike.
   bool Fits() {
     // The number of records (any: the records of a file may be still to
     // come).
@@ -88,25 +87,40 @@ class HeaderWalk {
     if (!ListHead(kVariableTag, variableBytes, n)) return false;
     for (std::uint64_t k = 0; k < n; ++k)
       if (!Variable()) return false;
-    return m_ok;
+    return m_ok && NamesDiffer();
   }
 
-  // After Fits: the offset the file must reach to hold all the data of the
-  // wanted variable; 0 when there is nothing to hold it to (no variable of
-  // that name, no record yet, or a record count still being streamed).
+  // After Fits: the offset the file must reach to hold the data of every
+  // variable (those of a record variable in every record the header
+  // counts; none while the record count is still being streamed), and
+  // the name of the variable whose data end there.
   std::uint64_t DataEnd() const {
-    if (!m_found) return 0;
-    const Data& v = m_data;
-    if (!v.record) return Plus(v.begin, v.bytes);
-    if (m_records == 0 || m_records == 0xFFFFFFFFu) return 0;
-    // One record variable alone is stored without padding.
-    const std::uint64_t stride = m_recordVariables == 1 ? v.bytes : m_recordBytes;
-    return Plus(Plus(v.begin, Times(m_records - 1, stride)), v.bytes);
+    std::uint64_t end = m_fixedEnd;
+    if (m_recordVariables > 0 && m_records != 0 && m_records != kStreaming) {
+      // One record holds every record variable, each padded to four bytes;
+      // a record variable alone is stored without padding.
+      const std::uint64_t recordBytes = m_recordVariables == 1 ? m_lastRecordBytes : m_recordBytes;
+      end = std::max(end, Plus(Times(m_records - 1, recordBytes), m_recordEnd));
+    }
+    return end;
+  }
+  std::string DataEndName() const {
+    const std::uint64_t end = DataEnd();
+    if (end == 0) return {};
+    return ReadName(end == m_fixedEnd ? m_fixedEndName : m_recordEndName);
   }
 
  private:
   static constexpr std::uint64_t kDimensionTag = 0x0A, kVariableTag = 0x0B,
                                  kAttributeTag = 0x0C;
+  static constexpr std::uint64_t kStreaming = 0xFFFFFFFFu;
+
+  // Where a name lies in the file, and a hash of its bytes.
+  struct NameAt {
+    std::uint64_t hash = 0;
+    std::uint64_t at = 0;
+    std::uint64_t length = 0;
+  };
 
   std::uint64_t Left() const { return m_fileSize - m_at; }
 
@@ -140,13 +154,30 @@ class HeaderWalk {
     if (!m_ok || (n != 0 && found != tag) || n > Left() / minBytes) return m_ok = false;
     return true;
   }
-  // A name; `wanted` tells whether it is the wanted variable's.
-  bool Name(bool* wanted = nullptr) {
+  // A name; `where`, when given, receives its place and hash.
+  bool Name(NameAt* where = nullptr) {
     const std::uint64_t n = Count();
     if (!m_ok || n > Left()) return m_ok = false;
-    if (wanted != nullptr) *wanted = n == m_wanted.size() && m_file.Equals(m_at, m_wanted);
+    if (where != nullptr) {
+      *where = {0xCBF29CE484222325ull, m_at, n};  // FNV-1a
+      std::uint64_t byte = 0;
+      for (std::uint64_t k = 0; k < n; ++k) {
+        if (!m_file.Get(m_at + k, 1, byte)) return m_ok = false;
+        where->hash = (where->hash ^ byte) * 0x100000001B3ull;
+      }
+    }
     Skip(Padded(n));
     return m_ok;
+  }
+  // A name read back (at most 256 bytes of it).
+  std::string ReadName(const NameAt& name) const {
+    std::string text;
+    std::uint64_t byte = 0;
+    for (std::uint64_t k = 0; k < std::min<std::uint64_t>(name.length, 256); ++k) {
+      if (!m_file.Get(name.at + k, 1, byte)) break;
+      text.push_back(static_cast<char>(byte));
+    }
+    return text;
   }
   // A type of the file's format: 1 to 6 in CDF-1 and CDF-2, 1 to 11 in
   // CDF-5. The library takes the size of any other as zero and divides by
@@ -178,47 +209,64 @@ class HeaderWalk {
     return true;
   }
   bool Variable() {
-    bool wanted = false;
-    if (!Name(&wanted)) return false;
+    NameAt name;
+    if (!Name(&name)) return false;
+    m_names.push_back(name);
     const std::uint64_t rank = Count();
     if (!m_ok || rank > Left() / static_cast<std::uint64_t>(m_countBytes)) return m_ok = false;
-    // The bytes of one record (a record variable) or of the whole variable,
-    // held at the largest number when they pass it.
+    // The values of one record (a record variable: its first dimension is
+    // the record dimension) or of the whole variable, held at the largest
+    // number when they pass it. A dimension of length 0 elsewhere counts
+    // as 1, as the library counts it (it refuses such a variable itself).
     std::uint64_t elements = 1;
     bool record = false;
     for (std::uint64_t k = 0; k < rank; ++k) {
       const std::uint64_t id = Count();
       if (!m_ok || id >= m_dimensions.size()) return m_ok = false;
       const std::uint64_t length = m_dimensions[static_cast<std::size_t>(id)];
-      if (k == 0 && length == 0) {
-        record = true;
-        continue;
-      }
-      elements = Times(elements, length);
+      if (k == 0 && length == 0) record = true;
+      elements = Times(elements, std::max<std::uint64_t>(length, 1));
     }
     if (!Attributes()) return false;
-    const std::uint64_t size = Type();
-    // vsize: the library works it out from the dimensions; the records are
-    // laid out by it.
-    const std::uint64_t vsize = Count();
+    const std::uint64_t bytes = Times(elements, Type());
+    Count();  // vsize: not used, the library works it out as above
     const std::uint64_t begin = Take(m_offsetBytes);
     if (!m_ok) return false;
+    const std::uint64_t end = Plus(begin, bytes);
     if (record) {
-      m_recordBytes = Plus(m_recordBytes, vsize);
+      // The data of a record variable in the first record; the records
+      // follow one another at the size of one record.
+      m_recordBytes = Plus(m_recordBytes, Padded(bytes));
+      m_lastRecordBytes = bytes;
       ++m_recordVariables;
+      if (end > m_recordEnd) {
+        m_recordEnd = end;
+        m_recordEndName = name;
+      }
+    } else if (end > m_fixedEnd) {
+      m_fixedEnd = end;
+      m_fixedEndName = name;
     }
-    if (wanted && !m_found) {
-      m_found = true;
-      m_data = {record, begin, Times(elements, size)};
-    }
-    // The data of a variable that is not a record variable lie within the
-    // file. Those of a record variable are judged by the records the file
-    // holds: without any, a record variable may begin past the end of the
-    // file (the second of a file without records begins one record of the
-    // first past it).
-    if (!record && (begin > m_fileSize || Times(elements, size) > m_fileSize - begin))
-      return m_ok = false;
     return true;
+  }
+  // True when no two variables have the same name (the library would read
+  // the last of them, while a reader that looks for the first judges
+  // another variable's data).
+  bool NamesDiffer() {
+    std::sort(m_names.begin(), m_names.end(), [](const NameAt& a, const NameAt& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.length < b.length;
+    });
+    for (std::size_t k = 1; k < m_names.size(); ++k) {
+      const NameAt& a = m_names[k - 1];
+      const NameAt& b = m_names[k];
+      if (a.hash != b.hash || a.length != b.length) continue;
+      bool same = true;
+      std::uint64_t x = 0, y = 0;
+      for (std::uint64_t i = 0; i < a.length && same; ++i)
+        same = m_file.Get(a.at + i, 1, x) && m_file.Get(b.at + i, 1, y) && x == y;
+      if (same) return m_ok = false;
+    }
+    return m_ok;
   }
   // Products and sums held at the largest number when they pass it.
   static constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
@@ -227,33 +275,28 @@ class HeaderWalk {
   }
   static std::uint64_t Plus(std::uint64_t a, std::uint64_t b) { return a > kMost - b ? kMost : a + b; }
 
-  // Where a variable's data lie: from `begin`, `bytes` a record (a record
-  // variable) or in all.
-  struct Data {
-    bool record = false;
-    std::uint64_t begin = 0;
-    std::uint64_t bytes = 0;
-  };
-
   FileWindow& m_file;
   std::uint64_t m_fileSize;
   int m_countBytes;
   int m_offsetBytes;
   std::uint64_t m_lastType;
   std::uint64_t m_at = 4;  // after the magic number
-  std::string_view m_wanted;
   std::vector<std::uint64_t> m_dimensions;
+  std::vector<NameAt> m_names;  // of the variables
   std::uint64_t m_records = 0;
-  std::uint64_t m_recordBytes = 0;  // one record of every record variable
+  std::uint64_t m_fixedEnd = 0;  // the end of the data of the other variables
+  NameAt m_fixedEndName;
+  std::uint64_t m_recordBytes = 0;      // one record of every record variable
+  std::uint64_t m_lastRecordBytes = 0;  // one record of the last record variable
   std::uint64_t m_recordVariables = 0;
-  bool m_found = false;
-  Data m_data;  // of the wanted variable
+  std::uint64_t m_recordEnd = 0;  // the end of the data of the first record
+  NameAt m_recordEndName;
   bool m_ok = true;
 };
 
 }  // namespace
 
-NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path, std::string_view variable) {
+NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path) {
   NetcdfHeaderCheck check;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return check;
@@ -267,14 +310,21 @@ NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path, std::stri
     return check;
   }
   const std::uint64_t size = static_cast<std::uint64_t>(end);
+  check.fileSize = size;
   FileWindow window(f, size);
-  HeaderWalk walk(window, size, magic[3], variable);
+  HeaderWalk walk(window, size, magic[3]);
   check.fits = walk.Fits();
-  if (check.fits) check.dataEnd = walk.DataEnd();
+  if (check.fits) {
+    check.dataEnd = walk.DataEnd();
+    check.lastVariable = walk.DataEndName();
+  }
   std::fclose(f);
   return check;
 }
 
-bool NetcdfHeaderFits(const std::filesystem::path& path) { return CheckNetcdfHeader(path, {}).fits; }
+bool NetcdfHeaderFits(const std::filesystem::path& path) {
+  const NetcdfHeaderCheck check = CheckNetcdfHeader(path);
+  return check.fits && check.dataEnd <= check.fileSize;
+}
 
 }  // namespace tidemill

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string_view>
+#include <string>
 
 namespace tidemill {
 
@@ -20,21 +20,29 @@ namespace tidemill {
 // dimension list that reaches past the end of the file; a global
 // attribute, a variable attribute or a variable of a type outside the
 // format's own (1 to 6 in CDF-1 and CDF-2, 1 to 11 in CDF-5); a variable
-// dimension that the header does not define; a variable (not a record
-// variable) whose data begin or end past the end of the file; a header cut
-// short. True for every other file (netCDF-4, not netCDF, not
-// readable): those are left to the library.
+// dimension that the header does not define; two variables of one name; a
+// header cut short; or whose data end past the end of the file (a short
+// file: see NetcdfHeaderCheck). True for every other file (netCDF-4, not
+// netCDF, not readable): those are left to the library.
 bool NetcdfHeaderFits(const std::filesystem::path& path);
 
-// The header judged as NetcdfHeaderFits judges it, in the same walk: where
-// it fits, also the offset that the file must reach to hold all the data of
-// `variable` (0 when there is nothing to hold the file to: another format,
-// no variable of that name, a record variable with no record yet or a
-// record count still being streamed).
+// The header judged as NetcdfHeaderFits judges it, in the same walk. Where
+// the header fits, also the offset that the file must reach to hold the
+// data of every variable: of each variable that is not a record variable,
+// and of each record variable in every record the header counts. The
+// sizes are worked out from the dimensions and types, as the library works
+// them out: one record holds every record variable in turn, each padded to
+// four bytes, except that a record variable alone is not padded. The sizes
+// the header gives (vsize) are not used, as the library does not use them.
+// A file without records holds no data of its record variables (the
+// library puts the second of them one record past the end of such a file),
+// nor does a file whose record count is still being streamed.
 struct NetcdfHeaderCheck {
   bool fits = true;
-  std::uint64_t dataEnd = 0;
+  std::uint64_t fileSize = 0;  // of a file of a classic format
+  std::uint64_t dataEnd = 0;   // 0: nothing to hold the file to
+  std::string lastVariable;    // the variable whose data end there
 };
-NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path, std::string_view variable);
+NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path);
 
 }  // namespace tidemill

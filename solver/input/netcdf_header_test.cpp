@@ -94,11 +94,12 @@ std::size_t TypeSize(std::uint32_t type) {
   }
 }
 
-// A classic file without records made field by field, so that a test can
-// give any field any value: the data of the variables that are not record
-// variables follow the header, each begin pointing at its own (those of
-// the record variables at the end of the file and one record on); a float
-// variable "z" holds 1, 2, 3, ...
+// A classic file made field by field, so that a test can give any field
+// any value: the data of the variables that are not record variables
+// follow the header, each begin pointing at its own, then `records`
+// records of the record variables (without records, those begin at the end
+// of the file and one record on); a float variable "z" holds 1, 2, 3, ...
+// (through its records, when it is a record variable).
 struct Attribute {
   std::string name = "units";
   std::uint32_t type = 2;  // char
@@ -115,16 +116,18 @@ struct Variable {
   std::vector<Attribute> attributes;
   std::uint32_t type;                     // 5: float
   std::optional<std::uint64_t> begin;     // in place of its own (no data then)
+  std::optional<std::uint64_t> vsize;     // in place of the true size
 };
 struct Classic {
   int version = 1;
+  std::uint64_t records = 0;
   std::vector<std::pair<std::string, std::uint64_t>> dimensions{{"x", 3}, {"y", 2}};
   std::vector<Attribute> global;
   std::vector<Variable> variables{{"z", {1, 0}, {{}}}};
 
   Bytes Build() const {
     Bytes b = {'C', 'D', 'F', static_cast<unsigned char>(version)};
-    Number(b, 0);  // records
+    Number(b, records);
     List(b, 0x0A, dimensions.size());
     for (const auto& [name, length] : dimensions) {
       Name(b, name);
@@ -139,7 +142,7 @@ struct Classic {
       for (std::uint64_t id : v.dimensions) Number(b, id);
       Attributes(b, v.attributes);
       Put32(b, v.type);
-      Number(b, Padded(Size(v)));
+      Number(b, v.vsize.value_or(Padded(Size(v))));
       beginAt.push_back(b.size());
       for (int k = 0; k < (version == 1 ? 4 : 8); ++k) b.push_back(0);
     }
@@ -147,14 +150,23 @@ struct Classic {
     for (std::size_t k = 0; k < variables.size(); ++k) {
       if (Record(variables[k]) || variables[k].begin) continue;
       begins[k] = b.size();
-      Data(b, variables[k]);
+      Data(b, variables[k], Padded(Size(variables[k])));
     }
+    // One record holds every record variable, each padded, except a
+    // record variable alone.
+    std::vector<std::size_t> inRecords;
+    for (std::size_t k = 0; k < variables.size(); ++k)
+      if (Record(variables[k]) && !variables[k].begin) inRecords.push_back(k);
+    const auto stored = [&](const Variable& v) {
+      return inRecords.size() == 1 ? Size(v) : Padded(Size(v));
+    };
     std::uint64_t inRecord = b.size();
-    for (std::size_t k = 0; k < variables.size(); ++k) {
-      if (!Record(variables[k]) || variables[k].begin) continue;
+    for (std::size_t k : inRecords) {
       begins[k] = inRecord;
-      inRecord += Padded(Size(variables[k]));
+      inRecord += stored(variables[k]);
     }
+    for (std::uint64_t r = 0; r < records; ++r)
+      for (std::size_t k : inRecords) Data(b, variables[k], stored(variables[k]), r);
     for (std::size_t k = 0; k < variables.size(); ++k) {
       const std::uint64_t begin = variables[k].begin.value_or(begins[k]);
       for (int i = (version == 1 ? 4 : 8) - 1, at = 0; i >= 0; --i, ++at)
@@ -176,15 +188,16 @@ struct Classic {
       n *= v.dimensions[k] < dimensions.size() ? dimensions[v.dimensions[k]].second : 1;
     return n;
   }
-  void Data(Bytes& b, const Variable& v) const {
-    const std::uint64_t n = Padded(Size(v));
-    for (std::uint64_t k = 0; k < n; k += 4) {
+  // `n` bytes of the variable's data (of its record `record`).
+  void Data(Bytes& b, const Variable& v, std::uint64_t n, std::uint64_t record = 0) const {
+    const std::uint64_t first = record * (Size(v) / TypeSize(v.type));
+    for (std::uint64_t k = 0; k < n; ++k) {
       std::uint32_t u = 0;
       if (v.name == "z" && v.type == 5) {
-        const float f = static_cast<float>(k / 4 + 1);
+        const float f = static_cast<float>(first + k / 4 + 1);
         std::memcpy(&u, &f, 4);
       }
-      Put32(b, u);
+      b.push_back(static_cast<unsigned char>(u >> (24 - 8 * (k % 4))));
     }
   }
   void Number(Bytes& b, std::uint64_t v) const {
@@ -244,6 +257,27 @@ class NetcdfHeaderTest : public testing::SetupTest {
     const std::string console = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(console.find("DATA ERROR : "), std::string::npos) << console;
     EXPECT_NE(console.find("the header of the netCDF file"), std::string::npos) << console;
+  }
+  // Expects the reader to refuse the file as a short file: the report
+  // names the variable whose data end last, where they end and where the
+  // file ends.
+  void ExpectShort(const std::string& name, const std::string& variable) {
+    const NetcdfHeaderCheck check = CheckNetcdfHeader(scratch.path() / name);
+    ASSERT_TRUE(check.fits) << name;
+    ASSERT_GT(check.dataEnd, check.fileSize) << name;
+    EXPECT_EQ(check.lastVariable, variable) << name;
+    EXPECT_FALSE(NetcdfHeaderFits(scratch.path() / name)) << name;
+    FArray2<float> grid;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_GRID(3, 2, 1, 1, 3, 2, 0.0f, 0, grid, name, "*"), RunStopped);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("DATA ERROR : " + scratch.text() + name + "\n"), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("\n the data of variable " + variable + " end at byte " +
+                           std::to_string(check.dataEnd) + ", the file at byte " +
+                           std::to_string(check.fileSize) + " (a short file)\n"),
+              std::string::npos)
+        << console;
   }
 };
 
@@ -416,19 +450,6 @@ TEST_F(NetcdfHeaderTest, DimensionsAndDataOfEveryVariableAreHeldToTheFile) {
          c.dimensions.clear();
          c.variables = {{"s", {0}, {}, 5}};
        }},
-      {"data that begin past the end", [](Classic& c) { c.variables[0].begin = 0x7FFFFFF0u; }},
-      {"a CDF-2 begin past 2^32",
-       [](Classic& c) {
-         c.version = 2;
-         c.variables[0].begin = 0x100000000u + 60;
-       }},
-      {"a variable before z whose data reach past the end",
-       [](Classic& c) {
-         c.dimensions.push_back({"big", 0x40000000u});
-         c.variables.insert(c.variables.begin(), {"big", {2}, {}, 6, 100});
-       }},
-      {"a variable after z cut short",
-       [](Classic& c) { c.variables.push_back({"x", {0}, {}, 6}); }, 4},
       {"a list tag that is not its list's",
        [](Classic& c) { c.global = {{"title", 2, 1, {'t'}}}; }},
   };
@@ -443,10 +464,38 @@ TEST_F(NetcdfHeaderTest, DimensionsAndDataOfEveryVariableAreHeldToTheFile) {
       ASSERT_EQ(b[at + 3], 0x0C);
       b[at + 3] = 0x0A;
     }
-    b.resize(b.size() - c.cut);
     const auto path = Write("bad.nc", b);
     ASSERT_FALSE(NetcdfHeaderFits(path));
     ExpectRefused("bad.nc");
+  }
+
+  // Data that reach past the end of the file make a short file, whichever
+  // variable they belong to.
+  const Case shortFiles[] = {
+      {"data that begin past the end", [](Classic& c) { c.variables[0].begin = 0x7FFFFFF0u; }},
+      {"a CDF-2 begin past 2^32",
+       [](Classic& c) {
+         c.version = 2;
+         c.variables[0].begin = 0x100000000u + 60;
+       }},
+      {"a variable before z whose data reach past the end",
+       [](Classic& c) {
+         c.dimensions.push_back({"big", 0x40000000u});
+         c.variables.insert(c.variables.begin(), {"big", {2}, {}, 6, 100});
+       }},
+      {"a variable after z cut short",
+       [](Classic& c) { c.variables.push_back({"x", {0}, {}, 6}); }, 4},
+  };
+  const char* lastVariable[] = {"z", "z", "big", "x"};
+  for (std::size_t k = 0; k < std::size(shortFiles); ++k) {
+    const Case& c = shortFiles[k];
+    SCOPED_TRACE(c.what);
+    Classic header;
+    c.change(header);
+    Bytes b = header.Build();
+    b.resize(b.size() - c.cut);
+    Write("short.nc", b);
+    ExpectShort("short.nc", lastVariable[k]);
   }
 
   // A file of no records: its record variables begin at the end of the
@@ -543,12 +592,11 @@ TEST_F(NetcdfHeaderTest, FilesOfTheLibraryAndTheSamplesAreRead) {
   EXPECT_GT(samples, 0);
 }
 
-// The same walk says where the data of a variable end: a variable that is
-// not a record variable ends at its begin and size, a record variable at
-// its last record, and a file cut within its records still fits its
-// header but no longer holds that end. Nothing is held to for a name the
-// file has not, or a record variable without a record.
-TEST_F(NetcdfHeaderTest, TheDataOfAVariableEndWhereItsHeaderPutsThem) {
+// The same walk says where the data of the file end: past the last
+// variable that is not a record variable, or past the last record, and a
+// file cut within its records still fits its header but no longer holds
+// that end. Without a record, nothing of the record variables is held to.
+TEST_F(NetcdfHeaderTest, TheDataOfTheFileEndWhereItsHeaderPutsThem) {
   for (int format : {0, NC_64BIT_OFFSET, NC_64BIT_DATA}) {
     for (int records : {0, 3}) {
       const std::string name = "end" + std::to_string(format) + "_" + std::to_string(records) + ".nc";
@@ -569,21 +617,109 @@ TEST_F(NetcdfHeaderTest, TheDataOfAVariableEndWhereItsHeaderPutsThem) {
       }
       ASSERT_EQ(nc_close(id), NC_NOERR);
       const std::uint64_t size = std::filesystem::file_size(path);
-      const NetcdfHeaderCheck z = CheckNetcdfHeader(path, "z");
-      ASSERT_TRUE(z.fits);
-      // z's 20 bytes come right before the records.
-      EXPECT_EQ(z.dataEnd, size - static_cast<std::uint64_t>(records) * 40);
-      EXPECT_EQ(CheckNetcdfHeader(path, "zz").dataEnd, 0u);
-      const NetcdfHeaderCheck r = CheckNetcdfHeader(path, "r");
-      ASSERT_TRUE(r.fits);
-      EXPECT_EQ(r.dataEnd, records == 0 ? 0u : size);
-      if (records == 0) continue;
+      const NetcdfHeaderCheck whole = CheckNetcdfHeader(path);
+      ASSERT_TRUE(whole.fits);
+      EXPECT_EQ(whole.fileSize, size);
+      // z's 20 bytes come right before the records, of 40 bytes each.
+      EXPECT_EQ(whole.dataEnd, size);
+      EXPECT_EQ(whole.lastVariable, records == 0 ? "z" : "r");
       std::filesystem::resize_file(path, size - 8);  // the last value missing
-      const NetcdfHeaderCheck cut = CheckNetcdfHeader(path, "r");
+      const NetcdfHeaderCheck cut = CheckNetcdfHeader(path);
       EXPECT_TRUE(cut.fits);
       EXPECT_EQ(cut.dataEnd, size);
+      EXPECT_EQ(cut.fileSize, size - 8);
+      EXPECT_FALSE(NetcdfHeaderFits(path));
     }
   }
+}
+
+// The size of a record is worked out from the dimensions and types of the
+// record variables, as the library lays the records out, whatever sizes
+// the header gives (vsize); every record the header counts must be in the
+// file, and two variables of one name are refused. Each of these files
+// cut short used to be read with its missing depths as zeros: vsize 0
+// (the records taken as empty), a vsize of z above its size and of t
+// below (the records taken as shorter than they are), and a fixed z
+// followed by a record z (the first judged, the last read). A vsize above
+// the truth no longer refuses a whole file. The crafted files are also
+// seeds of the netCDF fuzz target.
+TEST_F(NetcdfHeaderTest, RecordsAreHeldToTheFileAtTheSizesTheLibraryLaysThemOut) {
+  // x = 3, y the record dimension of 2 records: z(y, x) a row a record,
+  // t(y) a double a record; 20 bytes a record.
+  const auto twoRecordVariables = [](int version, std::optional<std::uint64_t> zSize,
+                                     std::optional<std::uint64_t> tSize) {
+    Classic c;
+    c.version = version;
+    c.records = 2;
+    c.dimensions = {{"x", 3}, {"y", 0}};
+    c.variables = {{"z", {1, 0}, {{}}}, {"t", {1}, {}, 6}};
+    c.variables[0].vsize = zSize;
+    c.variables[1].vsize = tSize;
+    return c;
+  };
+  for (int version : {1, 2, 5}) {
+    SCOPED_TRACE(version);
+    struct Case {
+      std::string what;
+      std::optional<std::uint64_t> zSize, tSize;
+    } cases[] = {
+        {"the sizes the library writes", std::nullopt, std::nullopt},
+        {"vsize 0", 0, 0},
+        {"vsize of z above the truth, of t 0", 16, 0},
+        {"vsize above the truth", 1000, 1000},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Bytes b = twoRecordVariables(version, c.zSize, c.tSize).Build();
+      const auto path = Write("records.nc", b);
+      EXPECT_TRUE(NetcdfHeaderFits(path));
+      EXPECT_EQ(CheckNetcdfHeader(path).dataEnd, b.size());
+      ExpectRead("records.nc");
+      // The last depth and t of the last record missing.
+      Write("records.nc", Bytes(b.begin(), b.end() - 12));
+      ExpectShort("records.nc", "t");
+    }
+
+    // One record variable alone is stored without padding: z of 3 bytes a
+    // record.
+    Classic bytes;
+    bytes.version = version;
+    bytes.records = 2;
+    bytes.dimensions = {{"x", 3}, {"y", 0}};
+    bytes.variables = {{"x", {0}, {}, 6}, {"z", {1, 0}, {}, 1}};
+    const Bytes packed = bytes.Build();
+    EXPECT_TRUE(NetcdfHeaderFits(Write("packed.nc", packed)));
+    EXPECT_EQ(CheckNetcdfHeader(scratch.path() / "packed.nc").dataEnd, packed.size());
+    Write("packed.nc", Bytes(packed.begin(), packed.end() - 1));
+    ExpectShort("packed.nc", "z");
+
+    // A fixed z and a record z: refused whole or cut.
+    Classic twice;
+    twice.version = version;
+    twice.records = 2;
+    twice.dimensions = {{"x", 3}, {"y", 2}, {"time", 0}};
+    twice.variables = {{"z", {1, 0}, {{}}}, {"z", {2, 0}, {}, 5}};
+    const Bytes both = twice.Build();
+    ASSERT_FALSE(NetcdfHeaderFits(Write("twice.nc", both)));
+    ExpectRefused("twice.nc");
+    ASSERT_FALSE(NetcdfHeaderFits(Write("twice.nc", Bytes(both.begin(), both.end() - 4))));
+    ExpectRefused("twice.nc");
+    // Names alike in length but not in bytes are two variables.
+    twice.variables[1].name = "w";
+    EXPECT_TRUE(NetcdfHeaderFits(Write("two.nc", twice.Build())));
+  }
+
+  // The crafted files that are the fuzz target's seeds are refused.
+  const std::filesystem::path seeds = SourceRoot() / "solver/fuzz/seeds";
+  for (const char* seed : {"netcdf_records_vsize_zero_cut.nc", "netcdf_records_vsize_above_cut.nc"}) {
+    SCOPED_TRACE(seed);
+    std::filesystem::copy_file(seeds / seed, scratch.path() / "seed.nc",
+                               std::filesystem::copy_options::overwrite_existing);
+    ExpectShort("seed.nc", "t");
+  }
+  std::filesystem::copy_file(seeds / "netcdf_z_fixed_and_record.nc", scratch.path() / "seed.nc",
+                             std::filesystem::copy_options::overwrite_existing);
+  ExpectRefused("seed.nc");
 }
 
 // A header larger than any part of the file read at once is walked to its

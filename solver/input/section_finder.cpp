@@ -1,12 +1,14 @@
 #include "solver/input/section_finder.h"
 
-#include <netcdf.h>
-
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
+#include "solver/input/netcdf_access.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/run_params.h"
 
@@ -91,34 +93,27 @@ void READ_IGRID(LayerArray& LAYERS, int L, const std::string& listLine, std::int
   std::vector<std::int32_t> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0);
 
   if (ext == "grd" || ext == "nc") {
-    const std::string native = SolverFilePath(path).string();
-    int id = 0, var = 0;
-    CheckNetcdfVariableComplete(path, "z");
-    NC_ERROR(nc_open(native.c_str(), NC_NOWRITE, &id), path, static_cast<int>(path.size()));
-    NC_ERROR(nc_inq_varid(id, "z", &var), path, static_cast<int>(path.size()));
+    const int length = static_cast<int>(path.size());
+    CheckNetcdfVariableComplete(path);
+    NetcdfRequest request;
+    request.type = NetcdfValues::Int;
+    request.count = grid.size();
+    request.values = grid.data();
+    const NetcdfVariableFacts facts = AccessNetcdfVariable(SolverFilePath(path), request, path);
     // The variable must hold exactly NX x NY values.
-    int ndims = 0;
-    NC_ERROR(nc_inq_varndims(id, var, &ndims), path, static_cast<int>(path.size()));
-    std::vector<int> dims(static_cast<std::size_t>(std::max(ndims, 0)));
-    if (ndims > 0) NC_ERROR(nc_inq_vardimid(id, var, dims.data()), path, static_cast<int>(path.size()));
-    std::size_t total = 1;
-    for (int d : dims) {
-      std::size_t len = 0;
-      NC_ERROR(nc_inq_dimlen(id, d, &len), path, static_cast<int>(path.size()));
-      total *= len;
-    }
+    if (!facts.Passed(NetcdfVariableFacts::kLength)) NC_ERROR(facts.status, path, length);
+    const std::uint64_t total = facts.Total();
     if (total != grid.size()) {
-      nc_close(id);
       ConsoleLine();
       ConsoleLine(" " + std::string(fio::TrimLeft(path)));
       ConsoleLine(fio::Write(fio::Format("(A,I0,A,I0,A,I0)"),
-                             {" ERROR; the variable z holds ", static_cast<long long>(total),
+                             {" ERROR; the variable z holds ",
+                              static_cast<long long>(std::min<std::uint64_t>(total, LLONG_MAX)),
                               " values, the grid needs ", nx, " x ", ny}));
       StopRun("seawall map size");
     }
-    if (!grid.empty())
-      NC_ERROR(nc_get_var_int(id, var, grid.data()), path, static_cast<int>(path.size()));
-    NC_ERROR(nc_close(id), path, static_cast<int>(path.size()));
+    // The values, read when the size is right; then the file closed.
+    NC_ERROR(facts.status, path, length);
   } else {
     fio::Reader map;
     if (map.Open(SolverFilePath(path)) > 0) {

@@ -1,11 +1,11 @@
 #include "solver/output/result_grids.h"
 
 #include <fcntl.h>
-#include <netcdf.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "solver/fio/fio.h"
 #include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
+#include "solver/input/netcdf_access.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/parallel_errors.h"
 #include "solver/state/run_params.h"
@@ -280,39 +281,27 @@ void WriteNetcdf(const std::filesystem::path& path, const std::string& shown,
     StopRun("netCDF template cannot be copied: " + templateText);
   }
   const int length = static_cast<int>(shown.size());
-  int ncid = 0;
-  NC_ERROR(nc_open(temp.path().c_str(), NC_WRITE, &ncid), shown, length);
-  int varid = 0;
-  int status = nc_inq_varid(ncid, "z", &varid);
-  int ndims = 0;
-  if (status == NC_NOERR) status = nc_inq_varndims(ncid, varid, &ndims);
-  std::vector<int> dims(static_cast<std::size_t>(ndims > 0 ? ndims : 1));
-  if (status == NC_NOERR && ndims > 0) status = nc_inq_vardimid(ncid, varid, dims.data());
-  std::size_t total = 1;
-  for (int d = 0; d < ndims && status == NC_NOERR; ++d) {
-    std::size_t len = 0;
-    status = nc_inq_dimlen(ncid, dims[static_cast<std::size_t>(d)], &len);
-    total *= len;
-  }
-  if (status != NC_NOERR) nc_close(ncid);
-  NC_ERROR(status, shown, length);
+  NetcdfRequest request;
+  request.write = true;
+  request.count = static_cast<std::size_t>(imax) * static_cast<std::size_t>(jmax);
+  request.values = const_cast<float*>(work.data());
+  const NetcdfVariableFacts facts =
+      AccessNetcdfVariable(temp.path(), request, templateText, "copied as the template of " + shown);
+  if (!facts.Passed(NetcdfVariableFacts::kLength)) NC_ERROR(facts.status, shown, length);
   // A put of the whole variable writes as many values as "z" holds: a
   // template of another size would be read past the grid's end.
-  if (total != static_cast<std::size_t>(imax) * static_cast<std::size_t>(jmax)) {
-    nc_close(ncid);
+  const std::uint64_t total = facts.Total();
+  if (total != static_cast<std::uint64_t>(imax) * static_cast<std::uint64_t>(jmax)) {
     ConsoleLine();
     ConsoleLine("DIMENSION ERROR : " + shown);
     ConsoleLine(fio::WriteWhole(fio::Format("(A,I10,A,I5,A,I5)"),
-                                {" values in z =", static_cast<long long>(total), ", nx =", imax,
-                                 ", ny =", jmax}));
+                                {" values in z =",
+                                 static_cast<long long>(std::min<std::uint64_t>(total, LLONG_MAX)),
+                                 ", nx =", imax, ", ny =", jmax}));
     StopRun("netCDF template of another size than the grid: " + shown);
   }
-  if (total > 0) {
-    status = nc_put_var_float(ncid, varid, work.data());
-    if (status != NC_NOERR) nc_close(ncid);
-    NC_ERROR(status, shown, length);
-  }
-  NC_ERROR(nc_close(ncid), shown, length);
+  // The values, written when the size is right; then the file closed.
+  NC_ERROR(facts.status, shown, length);
   if (!temp.Commit()) {
     ConsoleLine();
     ConsoleLine(" " + std::string(IO_STATUS_TEXT(fio::kErrorDuringWrite)));

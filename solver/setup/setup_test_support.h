@@ -12,7 +12,9 @@
 
 #include "platform/files.h"
 #include "platform/test_temp_dir.h"
+#include "platform/user_dirs.h"
 #include "solver/fio/fio.h"
+#include "solver/input/netcdf_access.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/layer.h"
 #include "solver/state/run_params.h"
@@ -57,6 +59,9 @@ class SetupTest : public ::testing::Test {
     RUN_PARAMS.INPUT_FOLDER = scratch.text();
     ASSERT_EQ(m_log.Open(scratch.path() / "log.txt"), 0);
     m_previousLog = SetLogWriter(&m_log);
+    // A netCDF file of no classic format is read by the built tidemill
+    // started as the reader process.
+    SetNetcdfReaderProgram(platform::ExecutableDir() / "tidemill");
   }
   void TearDown() override {
     SetLogWriter(m_previousLog);
