@@ -199,7 +199,7 @@ TEST(MeshAreaDialogs, AssignRefusesTextThatIsNoNumber) {
     for (const auto& t : cases) {
       platform::ScopedMessageBoxHook boxes;
       c.assign(*dlg, t.text);
-      EXPECT_EQ(boxes.Shown().size(), t.refused ? 1u : 0u) << '"' << t.text << '"';
+      ASSERT_EQ(boxes.Shown().size(), t.refused ? 1u : 0u) << '"' << t.text << '"';
       if (t.refused) {
         EXPECT_EQ(boxes.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
         EXPECT_DOUBLE_EQ(at(0, 0), 0.5) << '"' << t.text << '"';
