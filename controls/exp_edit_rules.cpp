@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include <optional>
+
 #include "platform/cp932.h"
 #include "platform/number_format.h"
 
@@ -51,6 +53,14 @@ bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+int CheckNumber(const NumberRule& rule, std::string_view text) { return CheckNumberText(rule, text); }
+
+std::string NumberWarning(const NumberRule& rule, std::string_view text) {
+  CExpEditRules rules;
+  rules.SetNumberMode(rule);
+  return rules.WarningText(CheckNumber(rule, text));
+}
 
 std::size_t Cp932Length(std::string_view utf8) {
   try {
@@ -113,6 +123,15 @@ void CExpEditRules::SetRealRange(int maxLength, int decimals, double minimum, do
   m_dEmpty = emptyValue;
 }
 
+void CExpEditRules::SetNumberMode(const NumberRule& rule) {
+  m_nMode = kNumber;
+  m_number = rule;
+  m_nDecimals = rule.decimals;
+  m_dMin = rule.minimum;
+  m_dMax = rule.maximum;
+  m_dEmpty = kNoValue;
+}
+
 std::string CExpEditRules::FormatInt(int value) const {
   if (static_cast<double>(value) == m_dEmpty) return {};
   return platform::Format("%d", value);
@@ -142,6 +161,7 @@ double CExpEditRules::ParseDouble(std::string_view text) const {
 }
 
 int CExpEditRules::Validate(std::string_view text) const {
+  if (m_nMode == kNumber) return CheckNumber(m_number, text);
   if (text.empty() || m_nMode == kText) return kValid;
   if (m_nMode == kInteger) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -179,8 +199,11 @@ std::string CExpEditRules::WarningText(int result) const {
           m_nDecimals > 0 ? "%." + std::to_string(m_nDecimals) + "f" : std::string("%.0f");
       // A missing bound of a real field (the no-value) is left out rather
       // than printed as a 34-digit number.
+      // So is an open bound of a number-mode field.
       const auto bound = [&](double v) {
-        return (m_nMode == kReal && v == kNoValue) ? std::string() : platform::Format(number, v);
+        const bool open = (m_nMode == kReal && v == kNoValue) ||
+                          (m_nMode == kNumber && (v == -DBL_MAX || v == DBL_MAX));
+        return open ? std::string() : platform::Format(number, v);
       };
       return "数値が範囲外です。\n\n（" + bound(m_dMin) + " ～ " + bound(m_dMax) +
              " までの範囲で入力してください。）";
@@ -201,7 +224,7 @@ long CExpEditRules::Room(std::string_view text, long selStart, long selEnd) cons
 }
 
 bool CExpEditRules::Allowed(std::string_view text, long selStart, long selEnd, char32_t c) const {
-  if (m_nMode == kText) return true;
+  if (m_nMode == kText || m_nMode == kNumber) return true;
   if (c >= '0' && c <= '9') return true;
   const bool hasMinus = text.find('-') != std::string_view::npos;
   if (c == '-') return !hasMinus && selStart == 0;

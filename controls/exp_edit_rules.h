@@ -12,13 +12,16 @@
 #include <string_view>
 
 #include "core/numeric.h"
+#include "core/ui_helpers.h"
 
 namespace exp_edit {
 
 // The system's no-value: an empty field, or a missing bound in real mode.
 using ::kNoValue;
 
-enum Mode : int { kText = 0, kInteger = 1, kReal = 2 };
+// kNumber: any typing; the entry is one number (blanks around it and an
+// exponent allowed) checked against a NumberRule.
+enum Mode : int { kText = 0, kInteger = 1, kReal = 2, kNumber = 3 };
 
 // Results of Validate.
 enum ValidateResult : int { kValid = 0, kNotNumber = 1, kOutOfRange = 2, kTooManyDecimals = 3 };
@@ -29,6 +32,14 @@ enum class CharVerdict {
   Drop,    // dropped without a sound (no room left)
   Beep,    // refused with the default beep
 };
+
+// What a typed field in number mode, or a sheet cell of a number column,
+// takes (core/ui_helpers.h).
+using ::NumberRule;
+// CheckNumberText: kValid, kNotNumber or kOutOfRange.
+int CheckNumber(const NumberRule& rule, std::string_view text);
+// The warning for a text the rule refuses ("" when it takes it).
+std::string NumberWarning(const NumberRule& rule, std::string_view text);
 
 // Length of the text in code page 932 bytes. A character that code page
 // 932 cannot hold counts two bytes (it can only have come from the
@@ -46,6 +57,9 @@ class CExpEditRules {
   void SetTextMode(int maxLength);
   void SetIntRange(int maxLength, int minimum, int maximum, int emptyValue);
   void SetRealRange(int maxLength, int decimals, double minimum, double maximum, double emptyValue);
+  // Number mode: typing is not filtered and the text is kept as typed; the
+  // entry is checked by the rule (on a confirm, not on leaving the field).
+  void SetNumberMode(const exp_edit::NumberRule& rule);
 
   // The field's text for a value, and the value of a text.
   std::string FormatInt(int value) const;
@@ -54,6 +68,7 @@ class CExpEditRules {
   double ParseDouble(std::string_view text) const;
 
   // 0 valid, 1 not a number, 2 out of range, 3 too many decimals.
+  // (Parse* in number mode read the leading number, as the other modes.)
   int Validate(std::string_view text) const;
   // The warning for a result of Validate ("" for 0).
   std::string WarningText(int result) const;
@@ -81,6 +96,7 @@ class CExpEditRules {
   double m_dMax = exp_edit::kNoValue;
   double m_dEmpty = exp_edit::kNoValue;
   int m_nDecimals = 0;
+  exp_edit::NumberRule m_number;  // number mode
 
  private:
   bool Allowed(std::string_view text, long selStart, long selEnd, char32_t c) const;

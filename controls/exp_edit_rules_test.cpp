@@ -161,3 +161,53 @@ TEST(ExpEditRules, Cp932Counting) {
   EXPECT_EQ(exp_edit::Utf8Slice("aあ", 5, 2), "");
   EXPECT_EQ(exp_edit::Utf8CharCount("aあ😀"), 3);
 }
+
+// Number mode: the text a plain field or a sheet cell that holds one
+// number takes. Typing is not filtered (the check comes on a confirm);
+// the entry is one finite number with blanks around it allowed, an
+// exponent allowed, no decimal comma; empty when the rule says so.
+TEST(ExpEditRules, NumberModeTakesOneNumber) {
+  NumberRule any;
+  NumberRule required;
+  required.emptyAllowed = false;
+  NumberRule whole;
+  whole.integer = true;
+  NumberRule zoom;
+  zoom.minimum = 0.001;
+  zoom.maximum = 999.999;
+  zoom.decimals = 3;
+  zoom.emptyAllowed = false;
+  struct {
+    const NumberRule& rule;
+    const char* text;
+    int expected;
+  } cases[] = {
+      {any, "abc", 1},        {any, "1e", 1},          {any, "1,5", 1},        {any, "12abc", 1},
+      {any, "", 0},           {any, "   ", 1},         {any, " 12 ", 0},       {any, "-1.5e3", 0},
+      {any, ".5", 0},         {any, "1e999", 1},       {any, "-1e308", 0},     {any, "0x10", 1},
+      {required, "", 1},      {required, "0", 0},      {whole, "1.5", 1},      {whole, "-12", 0},
+      {zoom, "0", 2},         {zoom, "1000", 2},       {zoom, "999.999", 0},   {zoom, "0.001", 0},
+      {zoom, "", 1},          {zoom, "abc", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exp_edit::CheckNumber(c.rule, c.text), c.expected) << '"' << c.text << '"';
+    CExpEditRules field;
+    field.SetNumberMode(c.rule);
+    EXPECT_EQ(field.Validate(c.text), c.expected) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(exp_edit::NumberWarning(any, "abc"), "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(exp_edit::NumberWarning(any, "12"), "");
+  EXPECT_EQ(exp_edit::NumberWarning(zoom, "0"),
+            "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）");
+  // An open bound is left out of the warning.
+  NumberRule positive;
+  positive.minimum = 0;
+  EXPECT_EQ(exp_edit::NumberWarning(positive, "-1"), "数値が範囲外です。\n\n（0 ～  までの範囲で入力してください。）");
+
+  // What is typed goes to the field as it is; leaving keeps the text.
+  CExpEditRules field;
+  field.SetNumberMode(any);
+  EXPECT_EQ(field.CheckChar("1", 1, 1, U'a', false), CharVerdict::Accept);
+  EXPECT_EQ(field.CheckChar("1", 1, 1, U',', false), CharVerdict::Accept);
+  EXPECT_EQ(field.RewriteOnLeave(" 1.50 "), " 1.50 ");
+}

@@ -398,3 +398,10 @@ std::size_t CSheetModel::TextCellCount() const {
       for (const auto& [c, cell] : line->cells) count += cell.text.empty() ? 0 : 1;
   return count;
 }
+
+std::string CSheetModel::CheckTyped(int col, int /*row*/, std::string_view text) const {
+  auto it = m_numberColumns.find(col);
+  if (it == m_numberColumns.end()) it = m_numberColumns.find(sheet::kAll);
+  if (it == m_numberColumns.end()) return {};
+  return exp_edit::NumberWarning(it->second, text);
+}

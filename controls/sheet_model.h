@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/exp_edit_rules.h"
 #include "core/color.h"
 
 namespace sheet {
@@ -75,6 +76,12 @@ class ISheet {
   virtual void SetLocked(int col, int row, bool locked) = 0;
   virtual bool IsLocked(int col, int row) const = 0;
 
+  // The cells of data column `col` hold one number each: text typed into
+  // one of them that the rule refuses is refused with its warning and the
+  // cell keeps its text. Columns not declared hold free text; sheet::kAll
+  // declares every column not declared by itself.
+  virtual void SetNumberColumn(int col, const exp_edit::NumberRule& rule) = 0;
+
   // The selected block as the grid reports it (with -1 marks).
   virtual sheet::Block GetSelectionBounds() const = 0;
   // Makes the cell the active cell; (-1, -1) selects the whole sheet.
@@ -99,6 +106,11 @@ class CSheetModel : public ISheet {
   void SetForeColor(int col, int row, ColorRef color) override;
   void SetLocked(int col, int row, bool locked) override;
   bool IsLocked(int col, int row) const override;
+
+  void SetNumberColumn(int col, const exp_edit::NumberRule& rule) override { m_numberColumns[col] = rule; }
+  // The warning for `text` typed into the cell ("" when the cell takes it:
+  // a column of free text, or a number its rule takes).
+  std::string CheckTyped(int col, int row, std::string_view text) const;
 
   sheet::Block GetSelectionBounds() const override { return m_selection; }
   void SetActiveCell(int col, int row) override;
@@ -171,6 +183,7 @@ class CSheetModel : public ISheet {
   std::uint64_t m_stamp = 0;
   std::map<std::pair<int, int>, std::string> m_colHeadings;  // (index, col)
   std::map<int, std::string> m_rowHeadings;                  // row, (0 = corner)
+  std::map<int, exp_edit::NumberRule> m_numberColumns;
   sheet::Block m_selection{1, 1, 1, 1};
   int m_activeCol = 1;
   int m_activeRow = 1;

@@ -201,3 +201,37 @@ TEST(SheetCells, LargeSheetsCostOnlyTheirCells) {
   s.SetMaxRows(9999);
   EXPECT_EQ(s.GetText(9999, 9999), "");
 }
+
+// The columns a sheet declares as numbers refuse typed text that is not a
+// number with the numeric field's warning; the others take any text;
+// sheet::kAll stands for every column not declared by itself.
+TEST(SheetCells, NumberColumnsRefuseTypedText) {
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  CSheetModel sheet(4, 3);
+  sheet.SetNumberColumn(2, {});
+  NumberRule percent;
+  percent.minimum = 0;
+  percent.maximum = 100;
+  sheet.SetNumberColumn(3, percent);
+  struct {
+    int col;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {1, "abc", false}, {1, "", false},   {2, "abc", true},   {2, "1e", true},   {2, "1,5", true},
+      {2, "", false},    {2, " 12 ", false}, {2, "-0.5", false}, {3, "101", true}, {3, "100", false},
+      {4, "名前", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!sheet.CheckTyped(c.col, 1, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+  EXPECT_EQ(sheet.CheckTyped(2, 3, "abc"), notNumber);
+
+  CSheetModel all(3, 2);
+  all.SetNumberColumn(sheet::kAll, {});
+  NumberRule whole;
+  whole.integer = true;
+  all.SetNumberColumn(3, whole);
+  EXPECT_EQ(all.CheckTyped(1, 2, "abc"), notNumber);
+  EXPECT_EQ(all.CheckTyped(1, 2, "1.5"), "");
+  EXPECT_EQ(all.CheckTyped(3, 1, "1.5"), notNumber);
+}

@@ -1,6 +1,7 @@
 // The message pump of long operations and the number of a window's text.
 #pragma once
 
+#include <cfloat>
 #include <string_view>
 
 // Handles the user-interface events that are waiting and returns at once
@@ -12,3 +13,18 @@ void PumpWaitingMessages();
 // locale: leading white space skipped, the longest decimal prefix taken,
 // the rest ignored; 0 when there is no number.
 double ParseWindowDouble(std::string_view text);
+
+// What a window's text that holds one number takes: one number (blanks
+// around it and an exponent allowed; an integer when `integer`) within
+// [minimum, maximum]; an empty text when `emptyAllowed`. `decimals`: the
+// bounds as a warning shows them.
+struct NumberRule {
+  double minimum = -DBL_MAX;
+  double maximum = DBL_MAX;
+  int decimals = 0;
+  bool integer = false;
+  bool emptyAllowed = true;
+};
+// 0 taken, 1 not a number (not one finite number, blanks alone, an empty
+// text the rule does not take), 2 out of range.
+int CheckNumberText(const NumberRule& rule, std::string_view text);

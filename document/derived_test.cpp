@@ -257,3 +257,22 @@ TEST(FilePathParts, Table) {
   EXPECT_TRUE(tooLong.fname.empty());
   EXPECT_NE(FilePathParts("x.DMD").ext, "dmd");
 }
+
+// The terrain display dialog's edits (Vcr, exaggeration, ...) hold one
+// number each: text that is not one, or nothing, is refused rather than
+// clamped from 0 to the lower bound; the thickness thresholds take a
+// number or an empty cell (read 0, as before).
+TEST(FieldDrawDialogModel, EditsAndThresholdsRefuseTextThatIsNoNumber) {
+  const struct {
+    const char* text;
+    bool editRefused;
+    bool thresholdRefused;
+  } cases[] = {{"abc", true, true},    {"1e", true, true},      {"1,5", true, true}, {"", true, false},
+               {" 0.5 ", false, false}, {"1e-3", false, false}, {"1e999", true, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckNumberText(CFieldDrawDialogModel::kEditRule, c.text) != 0, c.editRefused) << '"' << c.text << '"';
+    EXPECT_EQ(CheckNumberText(CFieldDrawDialogModel::kThresholdRule, c.text) != 0, c.thresholdRefused)
+        << '"' << c.text << '"';
+  }
+  EXPECT_EQ(CFieldDrawDialogModel::kThresholdColumn, 1);
+}

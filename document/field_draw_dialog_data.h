@@ -13,6 +13,7 @@
 #include "conditions/calc_condition.h"
 #include "conditions/draw_records.h"
 #include "conditions/output_setting.h"
+#include "core/ui_helpers.h"
 #include "core/color.h"
 
 struct CFieldDrawDialogData {
@@ -64,4 +65,12 @@ struct CFieldDrawDialogModel {
   void ColorDefault();
   // OK: the controls into the data, clamped and rounded.
   void Store(CFieldDrawDialogData& data) const;
+
+  // Every edit box holds one number (clamped on OK; an empty box is
+  // refused, it has no value of its own).
+  static constexpr NumberRule kEditRule{-DBL_MAX, DBL_MAX, 0, false, false};
+  // The thickness-class table: column 1 holds the thresholds (an empty
+  // cell reads 0), column 2 the colours.
+  static constexpr int kThresholdColumn = 1;
+  static constexpr NumberRule kThresholdRule{};
 };

@@ -10,6 +10,7 @@
 #include "controls/wx/exp_button.h"
 #include "controls/wx/exp_edit.h"
 #include "controls/wx/resize_manage_wx.h"
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "platform/message_box.h"
 #include "platform/wx/testing/pump.h"
@@ -141,6 +142,57 @@ TEST_F(ControlsTest, ConfirmOfADialogChecksEveryNumericFieldAgain) {
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(boxes.Shown().size(), 2u);
   EXPECT_TRUE(CheckTypedEntries(&dlg));
+}
+
+// A sheet's number column refuses typed text that is not a number when
+// the cell's edit ends (the cell keeps its text; another column takes any
+// text), and a number-mode field is checked by the confirm only: leaving
+// it shows nothing, OK refuses it once and keeps the dialog, with the
+// focus back on the field.
+TEST_F(ControlsTest, NumberColumnsAndNumberFieldsRefuseTextThatIsNoNumber) {
+  CExpEditDialog dlg(frame, wxID_ANY, "numbers");
+  auto* sheet = new CSpreadSheet(&dlg, wxID_ANY, 2, 2, wxPoint(10, 10), wxSize(300, 100));
+  sheet->SetNumberColumn(1, {});
+  sheet->SetText(1, 1, "5");
+  auto* field = new CExpEdit(&dlg, 100, "7", wxPoint(10, 120));
+  field->SetNumberMode({});
+  auto* ok = new wxButton(&dlg, wxID_OK, "OK", wxPoint(10, 160));
+  int confirmed = 0;
+  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++confirmed; }, wxID_OK);
+  platform::ScopedMessageBoxHook boxes;
+  dlg.Show();
+  Pump();
+
+  TypeIntoCell(*sheet, 1, 1, "abc");
+  Pump();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(sheet->GetText(1, 1), "5");
+  TypeIntoCell(*sheet, 2, 1, "abc");
+  TypeIntoCell(*sheet, 1, 2, " 12 ");
+  Pump();
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(sheet->GetText(2, 1), "abc");
+  EXPECT_EQ(sheet->GetText(1, 2), " 12 ");
+
+  field->ChangeValue("abc");
+  Focus(field, wxEVT_KILL_FOCUS, ok);
+  Pump();
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(field->GetValue(), "abc");
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(confirmed, 0);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_TRUE(dlg.IsShown());
+  EXPECT_EQ(wxWindow::FindFocus(), field);
+
+  field->ChangeValue("1.5e2");
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(boxes.Shown().size(), 2u);
 }
 
 TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {

@@ -153,7 +153,8 @@ void CExpEdit::OnKillFocus(wxFocusEvent& event) {
   event.Skip();
   const wxWindow* next = event.GetWindow();
   if (next && next->GetId() == wxID_CANCEL) m_bCancel = true;
-  if (m_bChanged && !m_bCancel) {
+  // A number-mode field is checked on a confirm only.
+  if (m_bChanged && !m_bCancel && m_rules.m_nMode != exp_edit::kNumber) {
     m_bChanged = false;
     const int result = Validate();
     if (result != exp_edit::kValid) {

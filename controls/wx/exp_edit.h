@@ -1,7 +1,9 @@
 // CExpEdit: the single-line entry field of the dialogs for numbers and
-// short texts. Text, integer or real mode; the length limit in code page
-// 932 bytes; in the numeric modes a filter on typing and a check when the
-// field is left, with a warning and the previous text put back. A passed
+// short texts. Text, integer, real or number mode; the length limit in code
+// page 932 bytes; in integer and real mode a filter on typing and a check
+// when the field is left, with a warning and the previous text put back; in
+// number mode (a plain field that holds one number) a check on a confirm
+// only. A passed
 // check is reported to the parent as EVT_EXP_EDIT_CHECKED (the control's
 // id), the parent's notice that the entry is final.
 //
@@ -33,6 +35,7 @@ class CExpEdit : public wxTextCtrl {
   void SetRealRange(int maxLength, int decimals, double minimum, double maximum, double emptyValue) {
     m_rules.SetRealRange(maxLength, decimals, minimum, maximum, emptyValue);
   }
+  void SetNumberMode(const exp_edit::NumberRule& rule) { m_rules.SetNumberMode(rule); }
 
   void SetInt(int value);
   int GetInt() const;

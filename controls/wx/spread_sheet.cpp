@@ -97,9 +97,10 @@ CSpreadSheet::CSpreadSheet(wxWindow* parent, wxWindowID id, int cols, int rows, 
 CSpreadSheet::~CSpreadSheet() = default;
 
 void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
-  const std::string refusal =
-      m_cellCheck ? m_cellCheck(event.GetCol() + 1, event.GetRow() + 1, event.GetString().utf8_string())
-                  : std::string();
+  const int col = event.GetCol() + 1, row = event.GetRow() + 1;
+  const std::string typed = event.GetString().utf8_string();
+  std::string refusal = m_model.CheckTyped(col, row, typed);
+  if (refusal.empty() && m_cellCheck) refusal = m_cellCheck(col, row, typed);
   if (refusal.empty()) {
     event.Skip();
     return;

@@ -6,8 +6,9 @@
 // whole row or column). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
 // tab-separated text; Delete empties the selected cells; locked cells
 // cannot be edited; Esc in a cell's editor ends that edit and nothing else.
-// A cell check, when set, refuses typed text with a message and keeps the
-// cell as it was.
+// Text typed into a cell of a number column (ISheet::SetNumberColumn) that
+// is not a number, or that a cell check refuses, is refused with a message
+// and the cell keeps its text.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,7 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void SetForeColor(int col, int row, ColorRef color) override;
   void SetLocked(int col, int row, bool locked) override;
   bool IsLocked(int col, int row) const override { return m_model.IsLocked(col, row); }
+  void SetNumberColumn(int col, const exp_edit::NumberRule& rule) override { m_model.SetNumberColumn(col, rule); }
   sheet::Block GetSelectionBounds() const override;
   void SetActiveCell(int col, int row) override;
   void SelectBlock(int col1, int row1, int col2, int row2) override;

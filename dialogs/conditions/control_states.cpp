@@ -19,6 +19,29 @@ void CControlStates::SetNumber(int id, double value, int decimals) {
   text[id] = FormatDecimals(value, decimals);
 }
 
+void CControlStates::DeclareNumbers(std::initializer_list<int> ids, const exp_edit::NumberRule& rule) {
+  for (int id : ids) numbers[id] = rule;
+}
+
+std::optional<std::pair<int, std::string>> CControlStates::RefusedNumber() const {
+  for (const auto& [id, rule] : numbers) {
+    if (!IsEnabled(id) || !IsShown(id) || IsReadOnly(id)) continue;
+    std::string warning = exp_edit::NumberWarning(rule, Text(id));
+    if (!warning.empty()) return std::make_pair(id, std::move(warning));
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::MessageBoxRequest> RefusedNumberBox(const CControlStates& states) {
+  const auto refused = states.RefusedNumber();
+  if (!refused) return std::nullopt;
+  platform::MessageBoxRequest box;
+  box.text = refused->second;
+  box.caption = CExpEditRules::kWarningCaption;
+  box.icon = platform::MsgIcon::Warning;
+  return box;
+}
+
 bool CControlStates::Checked(int id) const {
   const auto it = check.find(id);
   return it != check.end() && it->second;

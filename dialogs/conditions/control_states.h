@@ -7,8 +7,13 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "controls/exp_edit_rules.h"
+#include "platform/message_box.h"
 
 struct CControlStates {
   std::map<int, std::string> text;
@@ -41,7 +46,20 @@ struct CControlStates {
   void Show(int id, bool value) { shown[id] = value; }
   bool IsReadOnly(int id) const;
   void SetReadOnly(int id, bool value) { readOnly[id] = value; }
+
+  // The edits that hold one number, with the rule of each: the dialog
+  // shows them as number fields, which refuse other text on OK.
+  std::map<int, exp_edit::NumberRule> numbers;
+  void DeclareNumber(int id, const exp_edit::NumberRule& rule = {}) { numbers[id] = rule; }
+  void DeclareNumbers(std::initializer_list<int> ids, const exp_edit::NumberRule& rule = {});
+  // The first declared edit (by id) that is enabled and shown and whose
+  // text its rule refuses, with the warning; nothing when all are taken.
+  std::optional<std::pair<int, std::string>> RefusedNumber() const;
 };
+
+// The warning box of the first number field that refuses its text
+// (RefusedNumber): a store goes no further.
+std::optional<platform::MessageBoxRequest> RefusedNumberBox(const CControlStates& states);
 
 // An integer edit read back: its empty value for an empty field, else
 // the leading number truncated.

@@ -39,6 +39,9 @@ void CLandslideConditionsModel::Load() {
     kind = 2;
   st.SetRadio(kSimulation, kind);
 
+  st.DeclareNumbers({kRuValue, kRuMax, kRuRamp, kRuDuration, kRuStart, kHz, kCycles, kDuration, kSeismicStart,
+                     kRise, kRiseCycles, kKx, kKy, kKh, kTheta, kKv, kKxMax, kKyMax, kKvMax, kEW, kNS, kUD, kDL,
+                     kDU, kHcr, kGamma, kWaterLevel});
   st.SetNumber(kRuValue, c.ruValue, 2);
   st.SetNumber(kRuMax, c.ruMax, 2);
   st.SetNumber(kRuRamp, c.ruRampTime, 1);
@@ -221,6 +224,7 @@ void CLandslideConditionsModel::StoreForOk(double& gammaW, double& waterLevel) {
 }
 
 void CLandslideConditionsModel::OnHorizontalCoefficientLeft() {
+  if (m_states.RefusedNumber()) return;  // nothing is derived from text that is no number
   CControlStates& st = m_states;
   const double kh = Read(st, kKh, 0.0, 9.999, 3);
   const double theta = DegToRad(Read(st, kTheta, -180.0, 180.0, 1));
@@ -229,6 +233,7 @@ void CLandslideConditionsModel::OnHorizontalCoefficientLeft() {
 }
 
 void CLandslideConditionsModel::OnDirectionCoefficientsLeft() {
+  if (m_states.RefusedNumber()) return;  // nothing is derived from text that is no number
   CControlStates& st = m_states;
   const double kx = Read(st, kKx, -9.999, 9.999, 3);
   const double ky = Read(st, kKy, -9.999, 9.999, 3);
@@ -238,6 +243,7 @@ void CLandslideConditionsModel::OnDirectionCoefficientsLeft() {
 }
 
 void CLandslideConditionsModel::OnPeakCoefficientLeft() {
+  if (m_states.RefusedNumber()) return;  // nothing is derived from text that is no number
   StoreControls();
   m_quake.UpdateCoefficientScale(m_calc);
   m_states.SetNumber(kEW, m_calc.ewMultiplier, 3);
@@ -246,6 +252,7 @@ void CLandslideConditionsModel::OnPeakCoefficientLeft() {
 }
 
 void CLandslideConditionsModel::OnScaleFactorLeft() {
+  if (m_states.RefusedNumber()) return;  // nothing is derived from text that is no number
   StoreControls();
   m_quake.UpdateCoefficients(m_calc);
   m_states.SetNumber(kKxMax, m_calc.kxMax, 3);

@@ -140,6 +140,8 @@ class CLandslideConditionsModel {
   // OK: StoreControls, then γw and the elevation as the document takes them.
   void StoreForOk(double& gammaW, double& waterLevel);
 
+  // While a number field holds text that is not a number (OK refuses it),
+  // leaving a field derives nothing.
   // Leaving Kh or θs: Kx and Ky follow.
   void OnHorizontalCoefficientLeft();
   // Leaving Kx or Ky: Kh and θs follow.

@@ -199,3 +199,47 @@ TEST(LandslideConditions, DirectionFromTheEllipsoidSection) {
   EXPECT_EQ(m.m_states.Text(kTheta), "-90.0");
   EXPECT_EQ(m.m_states.Text(kKy), "-0.300");
 }
+
+// Every number field refuses text that is not one number: OK names it
+// (the dialog shows the numeric field's warning), and leaving a field
+// derives nothing from it (Kx and Ky are not recomputed from "abc" as 0).
+// Empty fields and blanks around a number are taken as before.
+TEST(LandslideConditions, TextThatIsNoNumberIsRefusedAndDerivesNothing) {
+  for (const CDataCalcCondition& c : {Earthquake(0, 1, 0), Earthquake(1, 3, 1)}) {
+    const auto m = Loaded(c);
+    EXPECT_EQ(m.m_states.numbers.size(), 27u);
+    int checked = 0;
+    for (const auto& [id, rule] : m.m_states.numbers) {
+      if (!m.m_states.IsEnabled(id) || !m.m_states.IsShown(id) || m.m_states.IsReadOnly(id)) continue;
+      ++checked;
+      for (const char* text : {"abc", "1e", "1,5", "  "}) {
+        auto copy = m;
+        copy.m_states.SetText(id, text);
+        const auto refused = copy.m_states.RefusedNumber();
+        ASSERT_TRUE(refused) << id << " \"" << text << '"';
+        EXPECT_EQ(refused->first, id);
+        EXPECT_EQ(refused->second, "値が正しくありません。\n\n（数値を入力してください。）");
+      }
+      for (const char* text : {"", " 12 ", "0.5"}) {
+        auto copy = m;
+        copy.m_states.SetText(id, text);
+        EXPECT_FALSE(copy.m_states.RefusedNumber()) << id << " \"" << text << '"';
+      }
+    }
+    EXPECT_GT(checked, 5);
+  }
+
+  auto left = Loaded(Earthquake(0, 1, 1));  // Kh and θs are typed, Kx and Ky follow
+  left.m_states.SetText(kKx, "0.100");
+  left.m_states.SetText(kKy, "0.200");
+  left.m_states.SetText(kKh, "abc");
+  left.OnHorizontalCoefficientLeft();
+  EXPECT_EQ(left.m_states.Text(kKx), "0.100");
+  EXPECT_EQ(left.m_states.Text(kKy), "0.200");
+  EXPECT_EQ(left.m_states.Text(kKh), "abc");
+  left.m_states.SetText(kKh, "0.2");
+  left.m_states.SetText(kTheta, "90");
+  left.OnHorizontalCoefficientLeft();
+  EXPECT_EQ(left.m_states.Text(kKy), "0.200");
+  EXPECT_EQ(left.m_states.Text(kKx), "0.000");
+}

@@ -115,6 +115,7 @@ platform::MessageBoxRequest ReservedFolderBox() {
 
 void CTsunamiOutputModel::Load(const CDataOutputSetting& s, int drawContent) {
   CControlStates& st = m_states;
+  st.DeclareNumbers({kWaitTime, kFirstStep, kLastStep});
   st.SetText(kNote, s.comment);
   st.SetNumber(kWaitTime, s.resultWaitTime, 2);
   ShowStep(st, kFirstStep, s.firstOutputStep);
@@ -144,6 +145,7 @@ std::string CTsunamiOutputModel::Explanation() const {
 std::optional<platform::MessageBoxRequest> CTsunamiOutputModel::Store(CDataOutputSetting& out,
                                                                       int& drawContent) const {
   const CControlStates& st = m_states;
+  if (auto box = RefusedNumberBox(st)) return box;
   CDataOutputSetting s = out;
   s.comment = st.Text(kNote);
   s.clipApplicationArea = st.Checked(kApplicationArea) ? 1 : 0;
@@ -179,6 +181,8 @@ std::optional<platform::MessageBoxRequest> CTsunamiOutputModel::Store(CDataOutpu
 
 void CLandslideOutputModel::Load(const CDataOutputSetting& s) {
   CControlStates& st = m_states;
+  st.DeclareNumbers({kStepLimit, kIntervalSteps, kIntervalSeconds, kFirstStep, kLastStep, kSamples, kMinTime,
+                     kWaitTime, kPeriod});
   st.SetNumber(kStepLimit, s.stepLimit, 0);
   st.SetNumber(kIntervalSteps, s.outputInterval, 0);
   st.SetNumber(kIntervalSeconds, s.outputIntervalTime, 1);
@@ -283,6 +287,7 @@ std::string CLandslideOutputModel::Explanation() const {
 std::optional<platform::MessageBoxRequest> CLandslideOutputModel::Store(CDataOutputSetting& out,
                                                                         double& period) const {
   const CControlStates& st = m_states;
+  if (auto box = RefusedNumberBox(st)) return box;
   CDataOutputSetting s = out;
   s.comment = st.Text(kNote);
   s.intervalByTime = st.Checked(kByTime) ? 1 : 0;

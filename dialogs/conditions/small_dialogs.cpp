@@ -27,6 +27,7 @@ double Read(const CControlStates& st, int id, double low, double high, int decim
 
 void COtherSettingsModel::Load() {
   CControlStates& st = m_states;
+  st.DeclareNumbers({kFlowThreshold, kCorrectionSpeed, kCorrectionGrowth, kAlpha, kSpeed, kThickness, kCi, kCm});
   const CDataCalcCondition& c = m_calc;
   st.SetCheck(kEarthPressure, c.quakeEarthPressureOn != 0);
   st.SetCheck(kRidgeCrossing, c.ridgeCrossingOn != 0);
@@ -80,6 +81,7 @@ namespace time_step {
 
 void CTimeStepModel::Load() {
   CControlStates& st = m_states;
+  st.DeclareNumbers({kDT1, kUpper, kConstantStep, kN, kM});
   st.SetNumber(kDT1, m_step.firstTimeStep, 4);
   st.SetNumber(kUpper, m_step.maxTimeStep, 4);
   st.SetNumber(kConstantStep, m_step.constantTimeStep, 4);
@@ -111,6 +113,7 @@ void CTimeStepModel::StoreUnchecked() {
 
 std::optional<platform::MessageBoxRequest> CTimeStepModel::Store() {
   const CControlStates& st = m_states;
+  if (auto refused = RefusedNumberBox(st)) return refused;
   platform::MessageBoxRequest box;
   box.icon = platform::MsgIcon::Information;
   for (int id : {kDT1, kUpper, kConstantStep, kN, kM})

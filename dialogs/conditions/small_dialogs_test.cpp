@@ -41,6 +41,30 @@ TEST(OtherSettings, EnablingAndStoredValues) {
   EXPECT_EQ(again.m_states.Text(kCorrectionGrowth), "12.3");
 }
 
+// Every number field of the other-settings dialog refuses text that is
+// not a number (OK names it; it would be read as 0 and clamped); empty
+// fields and blanks around a number are taken as before.
+TEST(OtherSettings, TextThatIsNoNumberIsRefused) {
+  using namespace other_set;
+  COtherSettingsModel m;
+  m.Load();
+  for (int id : {kFlowThreshold, kCorrectionSpeed, kCorrectionGrowth, kAlpha, kSpeed, kThickness, kCi, kCm}) {
+    for (const char* text : {"abc", "1e", "1,5"}) {
+      COtherSettingsModel copy = m;
+      copy.m_states.SetText(id, text);
+      copy.m_states.Enable(id, true);
+      const auto refused = copy.m_states.RefusedNumber();
+      ASSERT_TRUE(refused) << id << " \"" << text << '"';
+      EXPECT_EQ(refused->first, id);
+    }
+    for (const char* text : {"", " 12 ", "1.5e1"}) {
+      COtherSettingsModel copy = m;
+      copy.m_states.SetText(id, text);
+      EXPECT_FALSE(copy.m_states.RefusedNumber()) << id << " \"" << text << '"';
+    }
+  }
+}
+
 TEST(TimeStep, Refusals) {
   using namespace time_step;
   struct Case {
@@ -54,7 +78,10 @@ TEST(TimeStep, Refusals) {
       {"constant 0 in use", true, {{kConstantStep, "0"}}, 1216},
       {"N 0.7", false, {{kN, "0.7"}}, 1216},
       {"N 1.6", false, {{kN, "1.6"}}, 0},
-      {"M not a number", false, {{kM, "abc"}}, 1216},
+      {"M not a number", false, {{kM, "abc"}}, -1},
+      {"DT1 with a decimal comma", false, {{kDT1, "0,5"}}, -1},
+      {"upper limit 1e", false, {{kUpper, "1e"}}, -1},
+      {"N with blanks", false, {{kN, " 2 "}}, 0},
       {"DT1 tiny", false, {{kDT1, "0.00004"}}, 0},
       {"negative upper limit", false, {{kUpper, "-1"}}, 1216},
   };
@@ -65,7 +92,9 @@ TEST(TimeStep, Refusals) {
     for (const auto& t : c.texts) m.m_states.SetText(t.first, t.second);
     const CDataTimeStep before = m.m_step;
     const auto box = m.Store();
-    EXPECT_EQ(box ? box->text : "", c.message ? LoadMessageText(c.message, 0) : "") << c.name;
+    const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+    EXPECT_EQ(box ? box->text : "", c.message < 0 ? notNumber : c.message ? LoadMessageText(c.message, 0) : "")
+        << c.name;
     if (box) {
       EXPECT_TRUE(m.m_step == before) << c.name;
     }
@@ -156,6 +185,51 @@ TEST(ViewSlider, BoxesTrackbarsAndHistory) {
   m.m_nTsunamiMode = 0;
   m.ResetView();
   EXPECT_EQ(m.m_current.rotationX, 45);
+}
+
+// The value boxes take only numbers: a box left with text that is not a
+// number (a zoom outside 0.001 .. 999.999, or empty) keeps the value it
+// had and its text, which OK then refuses; the other boxes take theirs.
+TEST(ViewSlider, BoxesKeepTheirValueForTextThatIsNoNumber) {
+  using namespace view_slider;
+  const struct {
+    int id;
+    const char* text;
+    double value;  // the value after leaving the box
+    const char* shown;
+    bool refusedOnOk;
+  } cases[] = {
+      {kOffsetX, "abc", 7, "abc", true},      {kOffsetX, "1e", 7, "1e", true},
+      {kOffsetX, "", 0, "0", false},          {kOffsetX, " 12 ", 12, "12", false},
+      {kOffsetY, "1,5", 7, "1,5", true},      {kOffsetZ, "-3.9", -3, "-3", false},
+      {kZoom, "abc", 1.5, "abc", true},       {kZoom, "0", 1.5, "0", true},
+      {kZoom, "", 1.5, "", true},             {kZoom, "1e3", 1.5, "1e3", true},
+      {kZoom, " 2.5 ", 2.5, "2.500", false},  {kZoom, "999.999", 999.999, "999.999", false},
+      {kAngleX, "abc", 30, "abc", true},      {kAngleY, "1,5", 30, "1,5", true},
+      {kAngleZ, "400", 360, "360", false},    {kAngleX, "", 0, "0", false},
+  };
+  for (const auto& c : cases) {
+    CViewSliderModel m;
+    m.m_current.offsetX = m.m_current.offsetY = m.m_current.offsetZ = 7;
+    m.m_current.rotationX = m.m_current.rotationY = m.m_current.rotationZ = 30;
+    m.m_current.zoom = 1.5;
+    m.ShowValues();
+    m.m_states.SetText(c.id, c.text);
+    const bool angle = c.id == kAngleX || c.id == kAngleY || c.id == kAngleZ;
+    if (angle)
+      m.OnAngleLeft();
+    else
+      m.OnOffsetLeft();
+    const double values[] = {m.m_current.offsetX, m.m_current.offsetY, m.m_current.offsetZ, m.m_current.zoom,
+                             m.m_current.rotationX, m.m_current.rotationY, m.m_current.rotationZ};
+    const int ids[] = {kOffsetX, kOffsetY, kOffsetZ, kZoom, kAngleX, kAngleY, kAngleZ};
+    for (int k = 0; k < 7; ++k)
+      if (ids[k] == c.id) EXPECT_DOUBLE_EQ(values[k], c.value) << c.id << " \"" << c.text << '"';
+    EXPECT_EQ(m.m_states.Text(c.id), c.shown) << c.id << " \"" << c.text << '"';
+    const auto refused = m.m_states.RefusedNumber();
+    EXPECT_EQ(refused.has_value(), c.refusedOnOk) << c.id << " \"" << c.text << '"';
+    if (refused) EXPECT_EQ(refused->first, c.id);
+  }
 }
 
 // History cells hold numbers in their column's range: a cell typed wrong is

@@ -43,6 +43,8 @@ TableLayout RuLayout() { return {"Time\n(min)", "ru\n(0.0-1.0)", 2}; }
 void ShowTable(ISheet& sheet, const Point2DArray& points, const TableLayout& layout) {
   SheetSetText(sheet, 1, 0, layout.timeHeader);
   SheetSetText(sheet, 2, 0, layout.valueHeader);
+  sheet.SetNumberColumn(1, {});
+  sheet.SetNumberColumn(2, {});
   sheet.SetMaxRows(points.GetCount() + kExtraRows);
   for (int i = 0; i < points.GetCount(); ++i) {
     const Point2D& p = points[i];
@@ -111,12 +113,21 @@ std::string PitchNote(double pitch) {
 
 bool ShowPitchNote(double pitch) { return pitch != 1.0; }
 
+CControlStates RuPitchStates(const RuHistory& table) {
+  CControlStates st;
+  st.DeclareNumbers({kRuPitchField, kRuSpeedField});
+  st.SetNumber(kRuPitchField, table.timeStepFactor, 0);
+  st.SetNumber(kRuSpeedField, table.speedLimit, 2);
+  return st;
+}
+
 void StoreRuPitch(const std::string& pitchText, const std::string& speedText, RuHistory& table) {
   table.timeStepFactor = RoundToDecimals(platform::ParseLeadingDouble(pitchText), 0);
   table.speedLimit = RoundToDecimals(platform::ParseLeadingDouble(speedText), 2);
 }
 
 void ShowQuakeCase(ISheet& sheet, const QuakeWaveCase& wave) {
+  for (int c = 1; c <= 4; ++c) sheet.SetNumberColumn(c, {});
   sheet.SetMaxRows(wave.samples.GetCount() + kExtraRows);
   for (int i = 0; i < wave.samples.GetCount(); ++i) {
     const Point4D& s = wave.samples[i];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/sheet_model.h"
+#include "dialogs/conditions/control_states.h"
 #include "model/point_arrays.h"
 #include "model/quake_wave.h"
 #include "model/time_history.h"
@@ -47,7 +48,8 @@ TableLayout RainLayout();
 TableLayout RuLayout();
 
 // Writes the headers, the row count (points + 1000) and the rows (time in
-// minutes with 1 decimal, the value with the layout's decimals).
+// minutes with 1 decimal, the value with the layout's decimals). Both
+// columns hold numbers (an empty cell keeps its meaning).
 void ShowTable(ISheet& sheet, const Point2DArray& points, const TableLayout& layout);
 // Reads rows 1 .. DataRowCount: the time in minutes × 60 rounded to
 // 0.1 s (empty: -9e32), the value rounded to the layout's decimals
@@ -63,13 +65,18 @@ void ReadRuTable(const ISheet& sheet, RuHistory& table);
 // shown (a pitch other than 1).
 std::string PitchNote(double pitch);
 bool ShowPitchNote(double pitch);
+// The ru dialog's pitch and speed-limit fields (numbers) on opening.
+inline constexpr int kRuPitchField = 1638;
+inline constexpr int kRuSpeedField = 1642;
+CControlStates RuPitchStates(const RuHistory& table);
 // The ru dialog's OK after a passed check: the pitch rounded to a whole
 // number and the speed limit to 2 decimals (non-numbers read 0).
 void StoreRuPitch(const std::string& pitchText, const std::string& speedText, RuHistory& table);
 
 // --- Earthquake waveforms -----------------------------------------------------------
 
-// Writes the rows of one case (time 3 decimals, accelerations 4).
+// Writes the rows of one case (time 3 decimals, accelerations 4); the four
+// columns hold numbers.
 void ShowQuakeCase(ISheet& sheet, const QuakeWaveCase& wave);
 // Rebuilds one case from its sheet (name trimmed) and checks it: reports
 // go to `result` with the case number (1 .. 3); the extremes are those of

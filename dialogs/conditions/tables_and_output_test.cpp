@@ -187,7 +187,7 @@ TEST(OutputSettings, TsunamiCorrectionsAndPath) {
     double storedWait;
   } cases[] = {{"30", "10", "0.125", 10, 30, 0.13},
                {"10", "", "-1", 10, 0, 0},
-               {"-5", "7", "x", 0, 7, 0}};
+               {"-5", "7", "", 0, 7, 0}};
   for (const Case& c : cases) {
     CTsunamiOutputModel m;
     CDataOutputSetting s;
@@ -225,6 +225,78 @@ TEST(OutputSettings, TsunamiCorrectionsAndPath) {
   EXPECT_EQ(SuggestedPrefixName("/out/run.a", "", true), "run.a");
   EXPECT_EQ(SuggestedPrefixName("/out/run.a", "", false), "run");
   EXPECT_EQ(PrefixFolder("/run1"), "/");
+}
+
+// Every number field of both output dialogs refuses text that is not one
+// number at OK: the warning of the numeric field, nothing stored. An
+// empty field keeps its meaning, blanks around a number are fine; a field
+// the dialog hides (the trigger-graph period) is not checked.
+TEST(OutputSettings, TextThatIsNoNumberIsRefusedNotReadAsZero) {
+  using namespace output_set;
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  const char* const refused[] = {"abc", "1e", "1,5", "12abc", "  "};
+  const char* const taken[] = {"", " 12 ", "3", "1.5e1"};
+  for (int id : {kWaitTime, kFirstStep, kLastStep}) {
+    for (const char* text : refused) {
+      CTsunamiOutputModel m;
+      CDataOutputSetting s;
+      s.resultWaitTime = 1.5;
+      s.firstOutputStep = 4;
+      s.lastOutputStep = 9;
+      m.Load(s, 1);
+      m.m_states.SetText(id, text);
+      int content = -1;
+      const auto box = m.Store(s, content);
+      ASSERT_TRUE(box) << id << " \"" << text << '"';
+      EXPECT_EQ(box->text, notNumber);
+      EXPECT_EQ(box->caption, "入力確認");
+      EXPECT_EQ(s.resultWaitTime, 1.5);
+      EXPECT_EQ(s.firstOutputStep, 4);
+      EXPECT_EQ(s.lastOutputStep, 9);
+      EXPECT_EQ(content, -1);
+    }
+    for (const char* text : taken) {
+      CTsunamiOutputModel m;
+      CDataOutputSetting s;
+      m.Load(s, 1);
+      m.m_states.SetText(id, text);
+      int content = -1;
+      EXPECT_FALSE(m.Store(s, content)) << id << " \"" << text << '"';
+    }
+  }
+  for (int id : {kStepLimit, kIntervalSteps, kIntervalSeconds, kFirstStep, kLastStep, kSamples, kMinTime,
+                 kWaitTime}) {
+    for (const char* text : refused) {
+      CLandslideOutputModel m;
+      CDataOutputSetting s;
+      s.saveResults = 0;
+      s.stepLimit = 500;
+      s.outputIntervalTime = 2.5;
+      s.resultWaitTime = 1.5;
+      m.Load(s);
+      m.OnIntervalBasis(1);  // both interval fields are checked when enabled
+      m.m_states.Enable(kIntervalSteps, true);
+      m.m_states.SetText(id, text);
+      double period = 77;
+      const auto box = m.Store(s, period);
+      ASSERT_TRUE(box) << id << " \"" << text << '"';
+      EXPECT_EQ(box->text, notNumber);
+      EXPECT_EQ(s.stepLimit, 500);
+      EXPECT_EQ(s.outputIntervalTime, 2.5);
+      EXPECT_EQ(s.resultWaitTime, 1.5);
+      EXPECT_EQ(period, 77);
+    }
+  }
+  CLandslideOutputModel m;
+  CDataOutputSetting s;
+  s.saveResults = 0;
+  m.Load(s);
+  ASSERT_FALSE(m.m_states.IsShown(kPeriod));
+  m.m_states.SetText(kPeriod, "abc");
+  m.m_states.SetText(kMinTime, " 12 ");
+  double period = 0;
+  EXPECT_FALSE(m.Store(s, period));
+  EXPECT_EQ(s.minSimulationTime, 12.0);
 }
 
 // A picture or movie ticked without an output path is refused at OK with
@@ -390,4 +462,29 @@ TEST(OutputSettings, LandslideRefusalsAndClamps) {
   cond_open::StoreLandslideOutput(doc, s, 1.5);
   EXPECT_EQ(doc.m_Property.calcCondition.graphPeriodRain, 1);
   EXPECT_EQ(doc.m_bHasResults, 0);
+}
+
+// The rainfall, ru and waveform tables hold numbers in every column, and
+// the ru dialog's pitch and speed limit are number fields: typed text that
+// is not a number is refused (it would be read as 0); empty cells keep
+// their meaning (a missing time is reported by the check).
+TEST(TableDialogs, CellsAndFieldsRefuseTextThatIsNoNumber) {
+  CSheetModel rain(2, 1), waves(4, 1);
+  ShowTable(rain, Point2DArray(), RainLayout());
+  ShowQuakeCase(waves, QuakeWaveCase());
+  const struct {
+    const char* text;
+    bool refused;
+  } cases[] = {{"abc", true}, {"1e", true}, {"1,5", true}, {"", false}, {" 12 ", false}, {"-1.5e1", false}};
+  for (const auto& c : cases) {
+    for (int col = 1; col <= 2; ++col)
+      EXPECT_EQ(!rain.CheckTyped(col, 3, c.text).empty(), c.refused) << col << " \"" << c.text << '"';
+    for (int col = 1; col <= 4; ++col)
+      EXPECT_EQ(!waves.CheckTyped(col, 3, c.text).empty(), c.refused) << col << " \"" << c.text << '"';
+    for (int id : {kRuPitchField, kRuSpeedField}) {
+      CControlStates st = RuPitchStates(RuHistory());
+      st.SetText(id, c.text);
+      EXPECT_EQ(st.RefusedNumber().has_value(), c.refused) << id << " \"" << c.text << '"';
+    }
+  }
 }

@@ -131,6 +131,8 @@ void BoundarySheetClick(ISheet& sheet, int col, int row) {
 
 void FillFaultSheet(ISheet& sheet, const CTsunamiFaultArray& faults) {
   sheet.SetMaxCols(faults.GetSize());
+  // Every fault value is a number; an empty cell has no value.
+  sheet.SetNumberColumn(sheet::kAll, {});
   SheetSetText(sheet, 0, 0, LoadMessageText(1240, 0));
   for (int k = 0; k < faults.GetSize(); ++k) {
     const CTsunamiFault& f = *faults.GetFault(k);

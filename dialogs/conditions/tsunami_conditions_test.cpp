@@ -287,3 +287,26 @@ TEST(ConditionOpeners, RefusalsAndModeChange) {
   EXPECT_EQ(doc.m_Tsunami.settings.displayContent, 0);
   EXPECT_FALSE(cond_open::StoreAnalysisMode(doc, 2));
 }
+
+// Every cell of the fault sheet holds a number: typed text that is not one
+// is refused (a slip of "abc" would be read as 0); an empty cell keeps its
+// meaning (no value).
+TEST(TsunamiConditions, FaultCellsRefuseTextThatIsNoNumber) {
+  CTsunamiFaultArray faults;
+  faults.Add(CTsunamiFault());
+  faults.Add(CTsunamiFault());
+  CSheetModel sheet(0, kFaultRows);
+  FillFaultSheet(sheet, faults);
+  sheet.SetMaxCols(3);  // a fault added later
+  const struct {
+    int col, row;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {1, 5, "abc", true}, {2, 1, "1e", true},  {3, 10, "1,5", true}, {1, 5, "", false},
+      {1, 5, " 2.5 ", false}, {2, 7, "-45", false}, {3, 3, "1e3", false}, {1, 4, "1e999", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!sheet.CheckTyped(c.col, c.row, c.text).empty(), c.refused)
+        << c.col << "," << c.row << " \"" << c.text << '"';
+}

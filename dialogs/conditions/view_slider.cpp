@@ -76,21 +76,36 @@ bool CViewSliderModel::OnTrack(int x, int y, int z) {
   return true;
 }
 
+CViewSliderModel::CViewSliderModel() {
+  m_states.DeclareNumbers({kOffsetX, kOffsetY, kOffsetZ, kAngleX, kAngleY, kAngleZ});
+  exp_edit::NumberRule zoom;
+  zoom.minimum = 0.001;
+  zoom.maximum = 999.999;
+  zoom.decimals = 3;
+  zoom.emptyAllowed = false;
+  m_states.DeclareNumber(kZoom, zoom);
+}
+
+bool CViewSliderModel::Takes(int id) const {
+  const auto it = m_states.numbers.find(id);
+  return it == m_states.numbers.end() || exp_edit::CheckNumber(it->second, m_states.Text(id)) == exp_edit::kValid;
+}
+
 void CViewSliderModel::OnOffsetLeft() {
-  m_current.offsetX = Whole(m_states.Number(kOffsetX));
-  m_current.offsetY = Whole(m_states.Number(kOffsetY));
-  m_current.offsetZ = Whole(m_states.Number(kOffsetZ));
-  m_current.zoom = RoundToDecimals(m_states.Number(kZoom), 3);
-  m_states.SetNumber(kOffsetX, m_current.offsetX, 0);
-  m_states.SetNumber(kOffsetY, m_current.offsetY, 0);
-  m_states.SetNumber(kOffsetZ, m_current.offsetZ, 0);
-  m_states.SetNumber(kZoom, m_current.zoom, 3);
+  double* values[4] = {&m_current.offsetX, &m_current.offsetY, &m_current.offsetZ, &m_current.zoom};
+  const int ids[4] = {kOffsetX, kOffsetY, kOffsetZ, kZoom};
+  for (int k = 0; k < 4; ++k) {
+    if (!Takes(ids[k])) continue;
+    *values[k] = k < 3 ? Whole(m_states.Number(ids[k])) : RoundToDecimals(m_states.Number(kZoom), 3);
+    m_states.SetNumber(ids[k], *values[k], k < 3 ? 0 : 3);
+  }
 }
 
 void CViewSliderModel::OnAngleLeft() {
   double* angles[3] = {&m_current.rotationX, &m_current.rotationY, &m_current.rotationZ};
   const int ids[3] = {kAngleX, kAngleY, kAngleZ};
   for (int k = 0; k < 3; ++k) {
+    if (!Takes(ids[k])) continue;
     *angles[k] = ClampToRange(-kAngleLimit, kAngleLimit, Whole(m_states.Number(ids[k])));
     m_states.SetNumber(ids[k], *angles[k], 0);
     m_track[k] = TruncateToInt(*angles[k]);

@@ -46,6 +46,10 @@ std::string CheckHistoryCell(int column, std::string_view text);
 
 class CViewSliderModel {
  public:
+  // Declares the number boxes: offsets and angles any number (empty: 0),
+  // the zoom 0.001 to 999.999.
+  CViewSliderModel();
+
   CDataViewPoint m_current;
   std::array<CDataViewPoint, kRows> m_saved;
   std::int32_t m_nTsunamiMode = 0;
@@ -61,7 +65,9 @@ class CViewSliderModel {
   // A trackbar moved (ignored before the values were shown): false when
   // ignored.
   bool OnTrack(int x, int y, int z);
-  // Leaving an offset or the zoom box; leaving an angle box.
+  // Leaving an offset or the zoom box; leaving an angle box. A box whose
+  // text its rule refuses keeps its value and its text (a confirm refuses
+  // it); the others take theirs.
   void OnOffsetLeft();
   void OnAngleLeft();
   // "Reset View".
@@ -74,6 +80,10 @@ class CViewSliderModel {
   bool TakeFromHistory(const ISheet& sheet, int row, std::string* refusal = nullptr);
   // The Delete key on the active row.
   bool ClearRow(ISheet& sheet, int row);
+
+ private:
+  // True when box `id` holds a text its rule takes.
+  bool Takes(int id) const;
 };
 
 }  // namespace view_slider

@@ -1,5 +1,7 @@
 #include "dialogs/display/field_color_rules.h"
 
+#include "core/ui_helpers.h"
+
 #include <cmath>
 
 #include "core/numeric.h"
@@ -84,6 +86,17 @@ std::optional<std::string> CorrectedText(double value, const EditBounds& b) {
   if (v < b.lower) text = FormatDecimals(b.lower, b.decimals);
   if (v > b.upper) text = FormatDecimals(b.upper, b.decimals);
   return text;
+}
+
+std::optional<std::string> CorrectedEditText(std::string_view text, const EditBounds& bounds) {
+  if (exp_edit::CheckNumber(kEditRule, text) == exp_edit::kNotNumber) return std::nullopt;
+  return CorrectedText(ParseWindowDouble(text), bounds);
+}
+
+void DeclareSheetNumbers(ISheet& light, ISheet& amount, ISheet& wave) {
+  light.SetNumberColumn(1, {});
+  amount.SetNumberColumn(1, {});
+  wave.SetNumberColumn(2, {});
 }
 
 void StoreOnOk(const ColorControls& c, CDataFieldDraw& r, Ramp& ramp) {

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "conditions/calc_area.h"
+#include "controls/exp_edit_rules.h"
+#include "controls/sheet_model.h"
 #include "conditions/draw_records.h"
 #include "core/color.h"
 #include "core/points.h"
@@ -44,6 +46,16 @@ EditBounds BalanceBounds(int k, const Ramp& opening);
 // The text that replaces an edit's text when the value (rounded to 3
 // decimals) lies outside the bounds; nothing when it may stay as typed.
 std::optional<std::string> CorrectedText(double value, const EditBounds& bounds);
+// The same when the edit is left with its text: nothing for a text that is
+// not a number (it stays as typed; OK refuses it by kEditRule).
+std::optional<std::string> CorrectedEditText(std::string_view text, const EditBounds& bounds);
+// Every edit of the dialog holds one number (the record has no empty
+// value: an empty edit is refused too).
+inline constexpr NumberRule kEditRule{-DBL_MAX, DBL_MAX, 0, false, false};
+// The number columns of the tables: light position (x, y, z), light
+// amounts (%), tsunami heights (column 2; column 1 holds the colours).
+// An empty cell reads 0, as before.
+void DeclareSheetNumbers(ISheet& light, ISheet& amount, ISheet& wave);
 inline constexpr EditBounds kTransparencyBounds{0.0, 100.0, 0};
 inline constexpr EditBounds kIntervalBounds{0.1, 10000.0, 1};
 inline constexpr EditBounds kEmphasisBounds{0.0, 10000.0, 0};

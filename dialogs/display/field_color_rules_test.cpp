@@ -218,3 +218,38 @@ TEST(FieldColorOpener, LightPositionAndApplyingToTheCase) {
 }
 
 }  // namespace
+
+// Every edit and number cell of the colour dialog holds a number: text that
+// is not one is neither read as 0 nor corrected to a bound when the edit
+// is left (it stays, and OK refuses it); an empty edit is refused, an
+// empty cell reads 0 as before.
+TEST(FieldColorChecks, TextThatIsNoNumberIsRefusedNotCorrected) {
+  const Ramp opening = DefaultRamp();
+  const struct {
+    const char* text;
+    bool editRefused;
+    std::optional<std::string> corrected;  // C1 left with the text
+  } cases[] = {
+      {"abc", true, std::nullopt},  {"1e", true, std::nullopt},   {"1,5", true, std::nullopt},
+      {"", true, std::nullopt},     {" 0.5 ", false, std::nullopt}, {"5e-1", false, std::nullopt},
+      {"2", false, "0.999"},        {"1e999", true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckNumberText(kEditRule, c.text) != 0, c.editRefused) << '"' << c.text << '"';
+    EXPECT_EQ(CorrectedEditText(c.text, BalanceBounds(1, opening)), c.corrected) << '"' << c.text << '"';
+  }
+  CSheetModel light(1, 3), amount(1, 2), wave(2, 5);
+  DeclareSheetNumbers(light, amount, wave);
+  const struct {
+    CSheetModel* sheet;
+    int col;
+    const char* text;
+    bool refused;
+  } cells[] = {
+      {&light, 1, "abc", true},  {&light, 1, "", false},   {&light, 1, " -20 ", false},
+      {&amount, 1, "1e", true},  {&amount, 1, "50", false}, {&wave, 2, "1,5", true},
+      {&wave, 2, "0.25", false}, {&wave, 1, "abc", false},  // the colour column takes no typing
+  };
+  for (const auto& c : cells)
+    EXPECT_EQ(!c.sheet->CheckTyped(c.col, 1, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}

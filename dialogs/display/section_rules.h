@@ -17,6 +17,8 @@
 
 #include "conditions/calc_area.h"
 #include "conditions/draw_records.h"
+#include "controls/sheet_model.h"
+#include "core/ui_helpers.h"
 #include "dialogs/slip/figure_canvas.h"
 
 class COrbeckDoc;
@@ -35,6 +37,12 @@ enum SectionLineKind : std::int32_t {
 int LineSlot(int kind);
 // Captions of the slots in the line table.
 extern const char* const kLineCaptions[5];
+// The line table: column 1 the colours, column 2 the widths (numbers; an
+// empty cell reads 0).
+void DeclareLineTable(ISheet& lines);
+// The wave exaggeration field holds one number (an empty field has no
+// value of its own).
+inline constexpr NumberRule kFactorRule{-DBL_MAX, DBL_MAX, 0, false, false};
 
 // --- Up-down buttons -------------------------------------------------------------
 // The step of an up-down button held down: 1 for the first two seconds

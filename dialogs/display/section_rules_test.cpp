@@ -448,3 +448,23 @@ TEST(SectionSpin, HeldButtonSpeedsUpTwoSecondsAfterThePressAndStaysInRange) {
     EXPECT_EQ(section::SpinTarget(c.from, c.direction, c.step, c.first, c.last), c.to)
         << c.from << " " << c.direction << " " << c.step;
 }
+
+// The section coordinates dialog: the line widths and the wave
+// exaggeration hold numbers. Text that is not one is refused (a width or
+// a factor of 0); an empty width cell reads 0 as before, an empty factor
+// is refused.
+TEST(SectionValue, WidthsAndFactorRefuseTextThatIsNoNumber) {
+  CSheetModel lines(2, 5);
+  section::DeclareLineTable(lines);
+  const struct {
+    const char* text;
+    bool widthRefused;
+    bool factorRefused;
+  } cases[] = {{"abc", true, true}, {"1e", true, true},   {"1,5", true, true},
+               {"", false, true},   {" 3 ", false, false}, {"2.5e1", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(!lines.CheckTyped(2, 4, c.text).empty(), c.widthRefused) << '"' << c.text << '"';
+    EXPECT_EQ(CheckNumberText(section::kFactorRule, c.text) != 0, c.factorRefused) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(lines.CheckTyped(1, 4, "abc"), "");  // the colour column
+}

@@ -13,6 +13,11 @@
 
 namespace freesection {
 
+void DeclareEndpointTable(ISheet& t) {
+  t.SetNumberColumn(1, {});
+  t.SetNumberColumn(2, {});
+}
+
 void RebuildLine(const ISheet& t, Line2D& line) {
   const double x1 = SheetGetDouble(t, 1, 1, kNoValue), y1 = SheetGetDouble(t, 2, 1, kNoValue);
   const double x2 = SheetGetDouble(t, 1, 2, kNoValue), y2 = SheetGetDouble(t, 2, 2, kNoValue);

@@ -28,6 +28,9 @@ struct Profiles {
   Point2DArray result;
 };
 
+// The end-point table's columns X and Y hold numbers (an empty cell: the
+// point is not set).
+void DeclareEndpointTable(ISheet& endpoints);
 // The end-point table (rows 1 and 2, columns X and Y) into the line: a
 // missing start leaves the line as it was; a missing end keeps its direction.
 void RebuildLine(const ISheet& endpoints, Line2D& line);

@@ -162,6 +162,8 @@ void CKirimoriDialogData::Open(const CDataCalcArea& area, std::vector<double> gr
   SheetSetText(sheet, 0, 0, "Mesh[X]\r[Y]");
   sheet.SetMaxCols(area.nx);
   sheet.SetMaxRows(area.ny);
+  // Every cell is a node's depth, a number (an empty cell: 0).
+  sheet.SetNumberColumn(sheet::kAll, {});
   // The columns are headed with their mesh numbers, as the rows are.
   for (std::int32_t c = 1; c <= area.nx; ++c) SheetSetInt(sheet, c, 0, c);
   // A stored grid of another size (an old file) is not shown: its indices

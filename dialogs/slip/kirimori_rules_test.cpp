@@ -226,3 +226,19 @@ TEST(KirimoriStore, RefusedApplicationSaysWhereAndChangesNoSurface) {
 }
 
 }  // namespace
+
+// Every cell of the cut-and-fill table is a node's depth: typed text that
+// is not a number is refused (it would be read as 0); an empty cell is 0,
+// as before.
+TEST(CutAndFillDialog, DepthCellsRefuseTextThatIsNoNumber) {
+  CSheetModel sheet;
+  kirimori::CKirimoriDialogData d;
+  d.Open(SmallArea(5, 3), std::vector<double>(15, 10.0), CKirimoriSystem(), sheet);
+  const struct {
+    const char* text;
+    bool refused;
+  } cases[] = {{"abc", true}, {"1e", true}, {"1,5", true}, {"", false}, {" 2.5 ", false}, {"-1e1", false}};
+  for (const auto& c : cases)
+    for (int col : {1, 3, 5})
+      EXPECT_EQ(!sheet.CheckTyped(col, 2, c.text).empty(), c.refused) << col << " \"" << c.text << '"';
+}

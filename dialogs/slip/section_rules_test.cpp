@@ -592,3 +592,19 @@ TEST(EllipsoidEditor, SectionViewsKeepOneScaleOrFillThePlot) {
 }
 
 }  // namespace
+
+// The end points of an arbitrary section hold numbers: typed text that is
+// not one is refused (the section would start at X = 0); an empty cell
+// leaves the point unset, as before.
+TEST(FreeSection, EndpointCellsRefuseTextThatIsNoNumber) {
+  CSheetModel t(2, 2);
+  freesection::DeclareEndpointTable(t);
+  const struct {
+    int col, row;
+    const char* text;
+    bool refused;
+  } cases[] = {{1, 1, "abc", true}, {2, 2, "1e", true}, {1, 2, "1,5", true}, {2, 1, "", false},
+               {1, 1, " 120.5 ", false}, {2, 2, "-1e2", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(!t.CheckTyped(c.col, c.row, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "conditions/calc_area.h"
+#include "core/ui_helpers.h"
 #include "dialogs/slip/draw_figure.h"
 
 // The fields as typed: extent, pitch and the two read-only mesh counts.
@@ -23,6 +24,10 @@ class CCalcAreaModel {
   static constexpr double kPitchMin = 0.001;
   static constexpr int kNodeMin = 2;
   static constexpr int kNodeMax = 9999;
+  // The six typed fields hold one number each; what is not a number is
+  // refused with the numeric field's warning before the checks below (an
+  // empty field reaches them and gets its range message).
+  static constexpr NumberRule kEditRule{};
 
   // The fields at opening: extent and pitch with 3 decimals, counts nx - 1
   // and ny - 1 (never negative).

@@ -47,6 +47,8 @@ void CControlPointPage::SetupSheets() {
     s->SetText(0, 0, "No.");
     s->SetText(1, 0, "X");
     s->SetText(2, 0, "Y");
+    // X, Y and the value are numbers; a row with an empty cell is not taken.
+    for (int c = 1; c <= 3; ++c) s->SetNumberColumn(c, {});
   }
   m_ground.SetText(3, 0, "標高 ZG");
   m_second.SetText(3, 0, second == 1 ? "標高 ZS" : "土厚 HS");

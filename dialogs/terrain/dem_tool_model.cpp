@@ -53,6 +53,7 @@ bool ParseXyzLine(std::string_view line, XyzPoint& p) {
 void CDemToolModel::FillGridSheet(ISheet& g, const CDataCalcArea& a) {
   if (g.GetMaxCols() < kGridCols) g.SetMaxCols(kGridCols);
   if (g.GetMaxRows() < kGridRows) g.SetMaxRows(kGridRows);
+  g.SetNumberColumn(sheet::kAll, {});
   const double rowX[7] = {a.xmin, a.xmax, a.dx, static_cast<double>(a.nx - 1), 0.0, 1.0, 1.0};
   const double rowY[5] = {a.ymin, a.ymax, a.dy, static_cast<double>(a.ny - 1), 0.0};
   for (int c = 0; c < 7; ++c) SheetSetDouble(g, c + 1, 1, rowX[c], 3);

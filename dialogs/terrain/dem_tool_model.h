@@ -59,7 +59,11 @@ class CDemToolModel {
   static constexpr int kGridRows = 2;
   static constexpr int kMaxNodesPerAxis = 9999;
 
-  // The grid sheet at opening, from the case's area (3 decimals).
+  // The reference distance field holds one number (empty: 0, as before).
+  static constexpr NumberRule kReferenceRule{};
+
+  // The grid sheet at opening, from the case's area (3 decimals); every
+  // cell holds a number (an empty cell reads 0).
   static void FillGridSheet(ISheet& grid, const CDataCalcArea& area);
   // A grid cell was edited: Grid = whole part of |Max - Min| / Pitch, or -1
   // without a positive pitch.

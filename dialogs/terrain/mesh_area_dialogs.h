@@ -92,8 +92,10 @@ class CMeshAreaDialogModel {
 template <typename PageT>
 class CMeshRecordDialogModel : public CMeshAreaDialogModel {
  public:
-  // "一括代入 ↓": the selected polygon, or the selected block.
+  // "一括代入 ↓": the selected polygon, or the selected block; text that
+  // is not a number is refused with the numeric field's warning.
   void OnAssignInRectangle(const std::string& valueText) {
+    if (!meshsheet::TakesAssignedValue(valueText)) return;
     if (const Point2DArray* outline = m_area.ActiveOutline())
       m_page.AssignInOutline(platform::ParseLeadingDouble(valueText), *outline);
     else

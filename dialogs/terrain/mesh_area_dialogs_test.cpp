@@ -10,6 +10,7 @@
 #include "core/text_format.h"
 #include "dialogs/terrain/mesh_area_dialogs.h"
 #include "document/orbeck_doc.h"
+#include "platform/message_box.h"
 #include "dialogs/terrain/mesh_editor_test_host.h"
 
 namespace {
@@ -174,6 +175,45 @@ TEST(MeshAreaDialogs, AssignTakesThePolygonOrTheBlock) {
     EXPECT_EQ(values.GetText(3, 3), "0.0000");
     // Nothing reached the case.
     EXPECT_EQ(host.modified, 0);
+  }
+}
+
+// The value to assign must be one number: other text (or none) is refused
+// with the numeric field's warning and nothing is assigned, in the block
+// and in a polygon alike (it was assigned as 0).
+TEST(MeshAreaDialogs, AssignRefusesTextThatIsNoNumber) {
+  for (const AssignCase& c : kAssignCases) {
+    SCOPED_TRACE(c.name);
+    COrbeckDoc doc;
+    MakeCase(doc);
+    Host host;
+    CSheetModel items, values;
+    auto dlg = c.make(doc, host, items, values);
+    const auto at = [&](int i, int j) { return c.array(*dlg)[j * 4 + i]; };
+    values.SelectBlock(1, 1, 1, 1);
+    c.assign(*dlg, "0.5");
+    const struct {
+      const char* text;
+      bool refused;
+    } cases[] = {{"abc", true}, {"1e", true}, {"1,5", true}, {"", true}, {" 0.25 ", false}, {"2e-1", false}};
+    for (const auto& t : cases) {
+      platform::ScopedMessageBoxHook boxes;
+      c.assign(*dlg, t.text);
+      ASSERT_EQ(boxes.Shown().size(), t.refused ? 1u : 0u) << '"' << t.text << '"';
+      if (t.refused) {
+        EXPECT_EQ(boxes.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+        EXPECT_DOUBLE_EQ(at(0, 0), 0.5) << '"' << t.text << '"';
+      } else {
+        EXPECT_NE(at(0, 0), 0.5) << '"' << t.text << '"';
+      }
+      c.assign(*dlg, "0.5");
+    }
+    for (auto [x, y] : {std::pair{0.0, 20.0}, {10.0, 20.0}, {0.0, 10.0}}) dlg->AddClickedPoint(Point3D(x, y, 0));
+    dlg->OnPolygonEditOn();
+    platform::ScopedMessageBoxHook boxes;
+    c.assign(*dlg, "abc");
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_DOUBLE_EQ(at(0, 0), 0.5);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "conditions/mesh_param.h"
+#include "controls/exp_edit_rules.h"
 #include "controls/sheet_cells.h"
 #include "core/numeric.h"
 #include "dialogs/terrain/terrain_common.h"
@@ -87,6 +88,16 @@ void meshsheet::WriteHeaders(ISheet& s, std::int32_t mode, double xmin, double y
 void meshsheet::ShowLockedMessage() {
   platform::ShowMessageBox(kLockedMessage, terrain::kAppTitle, platform::MsgButtons::Ok,
                            platform::MsgIcon::Warning);
+}
+
+bool meshsheet::TakesAssignedValue(std::string_view valueText) {
+  NumberRule rule;
+  rule.emptyAllowed = false;
+  const std::string warning = exp_edit::NumberWarning(rule, valueText);
+  if (warning.empty()) return true;
+  platform::ShowMessageBox(warning, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                           platform::MsgIcon::Warning);
+  return false;
 }
 
 // --- Ground page -------------------------------------------------------------------------
@@ -254,6 +265,7 @@ void CMeshGroundPage::AssignValueInFace(double value, std::int32_t polygonMode) 
 }
 
 void CMeshGroundPage::AssignInRectangle(const std::string& valueText) {
+  if (!meshsheet::TakesAssignedValue(valueText)) return;
   const auto t = GetTarget();
   if (!t) return;
   ISheet& s = *t->sheet;
@@ -539,6 +551,7 @@ void CMeshManningPage::AssignInOutline(double value, const Point2DArray& outline
 }
 
 void CMeshManningPage::AssignInRectangle(const std::string& valueText) {
+  if (!meshsheet::TakesAssignedValue(valueText)) return;
   AssignValueInFace(platform::ParseLeadingDouble(valueText), 0);
 }
 

@@ -63,6 +63,10 @@ std::string CheckTypedCell(std::string_view text);
 void WriteHeaders(ISheet& sheet, std::int32_t headerMode, double xmin, double ymax, double dx, double dy);
 // "This sheet is locked." with the warning icon.
 void ShowLockedMessage();
+// The value field of "選択矩形内代入" holds one number: false, with the
+// numeric field's warning shown, for any other text (an empty one too),
+// which would otherwise be assigned as 0.
+bool TakesAssignedValue(std::string_view valueText);
 }  // namespace meshsheet
 
 // Ground-elevation page: item 0 ground, 1 sliding surface, 2 thickness.

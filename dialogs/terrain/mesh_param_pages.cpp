@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
+#include "dialogs/terrain/mesh_pages.h"
 #include "dialogs/terrain/terrain_common.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
@@ -188,6 +189,7 @@ void CMeshSoilParamPage::AssignInOutline(double value, const Point2DArray& outli
 }
 
 void CMeshSoilParamPage::AssignInRectangle(const std::string& valueText) {
+  if (!meshsheet::TakesAssignedValue(valueText)) return;
   AssignValueInFace(platform::ParseLeadingDouble(valueText), 0);
 }
 

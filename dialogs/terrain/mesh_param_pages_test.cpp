@@ -107,7 +107,7 @@ TEST_F(SoilFixture, AssignedValuesAreRoundedAndClampedPerItem) {
   };
   const Case cases[] = {
       {5, "12345", 9999.999, "9999.9990"}, {1, "12345", 99.999, "99.9990"}, {8, "-3", 0, "0.0000"},
-      {2, "0.12345", 0.123, "0.1230"},     {9, "", 0, "0.0000"},             {4, "abc", 0, "0.0000"},
+      {2, "0.12345", 0.123, "0.1230"},     {9, " 4 ", 4, "4.0000"},
   };
   for (const Case& c : cases) {
     page->OnItemClick(1, c.item);
@@ -117,6 +117,18 @@ TEST_F(SoilFixture, AssignedValuesAreRoundedAndClampedPerItem) {
     EXPECT_DOUBLE_EQ(At(c.item, 2, 1), c.stored);
     EXPECT_DOUBLE_EQ(At(c.item, 0, 1), 0.0);
     EXPECT_EQ(values.GetText(3, 2), c.cell);
+  }
+  // Text that is not a number, or none, is refused: nothing is assigned
+  // (it was assigned as 0).
+  page->OnItemClick(1, 4);
+  values.SelectBlock(2, 2, 3, 2);
+  page->AssignInRectangle("7");
+  for (const char* text : {"abc", "", "1,5"}) {
+    platform::ScopedMessageBoxHook boxes;
+    page->AssignInRectangle(text);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << '"' << text << '"';
+    EXPECT_DOUBLE_EQ(At(4, 1, 1), 7.0) << '"' << text << '"';
+    EXPECT_EQ(values.GetText(3, 2), "7.0000");
   }
 }
 

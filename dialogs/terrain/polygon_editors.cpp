@@ -81,6 +81,11 @@ void DrawBase(CDrawFigureObject& f, const ContourSegments& s) {
 
 std::string CursorText(const Point2D& p) { return slip::CursorText(p); }
 
+void DeclareCornerColumns(ISheet& table) {
+  table.SetNumberColumn(1, {});
+  table.SetNumberColumn(2, {});
+}
+
 int LastDataRow(const ISheet& t) {
   for (int r = t.GetMaxRows(); r >= 1; --r)
     if (!t.GetText(1, r).empty() || !t.GetText(2, r).empty()) return r;
@@ -168,6 +173,7 @@ void CPolyRegionModel::Open() {
   if (m_table.GetMaxCols() < 2) m_table.SetMaxCols(2);
   m_table.SetText(1, 0, "X 座標 (m)");
   m_table.SetText(2, 0, "Y 座標 (m)");
+  planview::DeclareCornerColumns(m_table);
   m_table.SetMaxRows(kTableRows);
   m_regions.Copy(m_doc.m_Property.polyAreas);
   ApplyEnabling();
@@ -343,6 +349,7 @@ void CPlaneAreaModel::Open() {
   if (m_table.GetMaxCols() < 2) m_table.SetMaxCols(2);
   m_table.SetText(1, 0, "X 座標 (m)");
   m_table.SetText(2, 0, "Y 座標 (m)");
+  planview::DeclareCornerColumns(m_table);
   const Point2DArray& poly = m_doc.m_Property.planeRangePolygon;
   m_table.SetMaxRows(poly.GetCount() + kRowMargin);
   for (std::int32_t k = 0; k < poly.GetCount(); ++k) {

@@ -47,6 +47,9 @@ void DrawBase(CDrawFigureObject& figure, const ContourSegments& segments);
 // "( X , Y ) = ( %.3f , %.3f )".
 std::string CursorText(const Point2D& p);
 
+// The corner tables: X (column 1) and Y (column 2) are numbers; a row with
+// an empty cell is no corner.
+void DeclareCornerColumns(ISheet& table);
 // The last row (from 1) whose columns 1 or 2 hold text; 0 for none.
 int LastDataRow(const ISheet& table);
 // Empty rows inserted before `at` / rows deleted, by moving the texts of

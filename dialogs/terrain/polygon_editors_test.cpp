@@ -208,3 +208,24 @@ TEST_F(RegionFixture, PlaneOverlayDrawsArrowOnlyWithTwoCorners) {
 }
 
 }  // namespace
+
+// The corner tables of both plan editors hold numbers in X and Y: typed
+// text that is not one is refused (a corner would move to 0); an empty
+// cell means no corner, as before.
+TEST_F(RegionFixture, CornerCellsRefuseTextThatIsNoNumber) {
+  CSheetModel planeTable, regionTable;
+  CPlaneAreaModel plane(doc, planeTable);
+  plane.Open();
+  CPolyRegionModel regions(doc, regionTable);
+  regions.Open();
+  const struct {
+    int col;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {1, "abc", true}, {2, "1e", true}, {1, "1,5", true}, {2, "", false}, {1, " 12.5 ", false}, {2, "-3e2", false},
+  };
+  for (CSheetModel* t : {&planeTable, &regionTable})
+    for (const auto& c : cases)
+      EXPECT_EQ(!t->CheckTyped(c.col, 3, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}

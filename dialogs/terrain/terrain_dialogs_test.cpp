@@ -668,3 +668,34 @@ TEST(MeshSheets, TypedCellsAreNumbersWithinTheMeshLimit) {
                {"-1e999", notNumber}, {"nan", notNumber}};
   for (const auto& c : cases) EXPECT_EQ(meshsheet::CheckTypedCell(c.typed), c.refusal) << c.typed;
 }
+
+// The DEM tool: every grid cell and the reference distance hold numbers;
+// text that is not one is refused (the distance would become 0), an empty
+// cell or field reads 0 as before.
+TEST(DemToolModel, GridCellsAndReferenceRefuseTextThatIsNoNumber) {
+  CSheetModel sheet(7, 2);
+  CDemToolModel::FillGridSheet(sheet, CDataCalcArea());
+  const struct {
+    const char* text;
+    bool refused;
+  } cases[] = {{"abc", true}, {"1e", true}, {"1,5", true}, {"", false}, {" 12 ", false}, {"0.5e1", false}};
+  for (const auto& c : cases) {
+    for (int col = 1; col <= 7; ++col)
+      EXPECT_EQ(!sheet.CheckTyped(col, 1, c.text).empty(), c.refused) << col << " \"" << c.text << '"';
+    EXPECT_EQ(CheckNumberText(CDemToolModel::kReferenceRule, c.text) != 0, c.refused) << '"' << c.text << '"';
+  }
+}
+
+// Control points: X, Y and the value of both sheets hold numbers; typed
+// text that is not one is refused, an empty cell leaves the row unstored.
+TEST_F(ControlPointFixture, CellsRefuseTextThatIsNoNumber) {
+  const struct {
+    int col;
+    const char* text;
+    bool refused;
+  } cases[] = {{1, "abc", true}, {2, "1e", true}, {3, "1,5", true}, {3, "", false}, {1, " 12 ", false},
+               {3, "-1.5", false}};
+  for (CSheetModel* s : {&ground, &second})
+    for (const auto& c : cases)
+      EXPECT_EQ(!s->CheckTyped(c.col, 2, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}

@@ -47,6 +47,9 @@ void CTextureDialogModel::Load(ISheet& sheet) {
   sheet.SetMaxRows(4);
   SheetSetText(sheet, 1, 0, "位置 PX");
   SheetSetText(sheet, 2, 0, "位置 PY");
+  // PX and PY are numbers; an empty cell clears its corner.
+  sheet.SetNumberColumn(1, {});
+  sheet.SetNumberColumn(2, {});
   static const char* const kRows[] = {"左下 (A)", "右下 (B)", "右上 (C)", "左上 (D)"};
   for (int r = 1; r <= 4; ++r) SheetSetText(sheet, 0, r, kRows[r - 1]);
   SheetSetActiveCell(sheet, 1, 1);

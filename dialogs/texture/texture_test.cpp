@@ -458,3 +458,20 @@ TEST_F(OverlayFixture, RubberBandRunsToTheNeighboursOfTheDraggedCorner) {
   model.DrawPlacementOverlay(2);
   EXPECT_TRUE(Segments(texture_dialog::kRubberBandColor).empty());
 }
+
+// PX and PY hold numbers: typed text that is not one is refused (it would
+// place the corner at 0); an empty cell clears the corner as before, and a
+// number outside 0 .. 1024 is still erased when the cell changes.
+TEST_F(DialogFixture, CornerCellsRefuseTextThatIsNoNumber) {
+  const struct {
+    int col;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {1, "abc", true}, {2, "1e", true}, {1, "1,5", true}, {2, "", false},
+      {1, " 512 ", false}, {2, "1024", false}, {1, "99999", false},
+  };
+  for (const auto& c : cases)
+    for (int row = 1; row <= 4; ++row)
+      EXPECT_EQ(!sheet.CheckTyped(c.col, row, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}

@@ -11,6 +11,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/sheet_cells.h"
+#include "controls/wx/exp_edit.h"
+#include "controls/wx/spread_sheet.h"
 #include "core/wx/color_controls.h"
 
 namespace {
@@ -32,7 +35,7 @@ void SetText(wxTextCtrl* t, const std::string& s) { t->ChangeValue(wxString::Fro
 }  // namespace
 
 CDialogFieldDrawSet::CDialogFieldDrawSet(wxWindow* parent, CFieldDrawDialogData& data)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("地形表示における設定"), wxDefaultPosition,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("地形表示における設定"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION),
       m_data(data) {
   SetClientSize(ConvertDialogToPixels(wxSize(479, 269)));
@@ -58,7 +61,9 @@ void CDialogFieldDrawSet::Build() {
     return new wxCheckBox(this, id, wxString::FromUTF8(text), at(x, y), size(w, h));
   };
   auto edit = [&](int x, int y, int w, int h) {
-    return new wxTextCtrl(this, wxID_ANY, wxEmptyString, at(x, y), size(w, h), wxTE_RIGHT);
+    auto* e = new CExpEdit(this, wxID_ANY, wxEmptyString, at(x, y), size(w, h), wxTE_RIGHT);
+    e->SetNumberMode(CFieldDrawDialogModel::kEditRule);
+    return e;
   };
   auto color = [&](int x, int y, int w, int h) {
     auto* b = new CColorButton(this, wxID_ANY, at(x, y), size(w, h));
@@ -109,14 +114,14 @@ void CDialogFieldDrawSet::Build() {
   m_speed = edit(337, 30, 30, 12);
   label("(m/sec)", 369, 33, 33, 12);
   label("移動土塊 (V>Vcr) の表現色 /\n土塊厚さ別の表現色", 251, 48, 100, 18);
-  m_classes = new wxGrid(this, wxID_ANY, at(251, 66), size(89, 77));
-  m_classes->CreateGrid(6, 2);
+  m_classes = new CSpreadSheet(this, wxID_ANY, 2, 6, at(251, 66), size(89, 77));
   for (int i = 0; i < 6; ++i) {
-    m_classes->SetRowLabelValue(i, wxString::Format("Level %d", i));
-    m_classes->SetReadOnly(i, 1);
+    m_classes->SetText(0, i + 1, "Level " + std::to_string(i));
+    m_classes->SetLocked(2, i + 1, true);
   }
-  m_classes->SetColLabelValue(0, wxString::FromUTF8("厚さ (m)"));
-  m_classes->SetColLabelValue(1, "Color");
+  m_classes->SetText(1, 0, "厚さ (m)");
+  m_classes->SetText(2, 0, "Color");
+  m_classes->SetNumberColumn(CFieldDrawDialogModel::kThresholdColumn, CFieldDrawDialogModel::kThresholdRule);
   // The six classes, both columns and their headings show whole.
   m_classes->SetRowLabelSize(wxGRID_AUTOSIZE);
   m_classes->SetColLabelSize(wxGRID_AUTOSIZE);
@@ -177,13 +182,13 @@ void CDialogFieldDrawSet::ShowModel(const CFieldDrawDialogModel& m) {
   m_staticColor->color = m.staticMassColor;
   m_extensionColor->color = m.extensionColor;
   for (int i = 0; i < 6; ++i) {
-    m_classes->SetCellValue(i, 0, wxString::FromUTF8(m.thresholds[i]));
-    m_classes->SetCellBackgroundColour(i, 1, ToWx(m.classColors[i]));
+    m_classes->SetText(1, i + 1, m.thresholds[i]);
+    m_classes->SetBackColor(2, i + 1, m.classColors[i]);
   }
   // The lowest class starts at its threshold as loaded: that cell is
   // locked and marked.
-  m_classes->SetCellBackgroundColour(0, 0, wxColour(255, 255, 192));
-  m_classes->SetReadOnly(0, 0);
+  m_classes->SetBackColor(1, 1, MakeColorRef(255, 255, 192));
+  m_classes->SetLocked(1, 1, true);
   Refresh();
 }
 
@@ -215,8 +220,8 @@ CFieldDrawDialogModel CDialogFieldDrawSet::ReadModel() const {
   m.staticMassColor = m_staticColor->color;
   m.extensionColor = m_extensionColor->color;
   for (int i = 0; i < 6; ++i) {
-    m.thresholds[i] = m_classes->GetCellValue(i, 0).utf8_string();
-    m.classColors[i] = FromWx(m_classes->GetCellBackgroundColour(i, 1));
+    m.thresholds[i] = m_classes->GetText(1, i + 1);
+    m.classColors[i] = m_classes->GetBackColor(2, i + 1);
   }
   return m;
 }
@@ -252,12 +257,10 @@ void CDialogFieldDrawSet::OnGridDoubleClick(wxGridEvent& event) {
     return;
   }
   wxColourData colours;
-  colours.SetColour(m_classes->GetCellBackgroundColour(event.GetRow(), 1));
+  colours.SetColour(ToWx(m_classes->GetBackColor(2, event.GetRow() + 1)));
   wxColourDialog dialog(nullptr, &colours);
-  if (dialog.ShowModal() == wxID_OK) {
-    m_classes->SetCellBackgroundColour(event.GetRow(), 1, dialog.GetColourData().GetColour());
-    m_classes->ForceRefresh();
-  }
+  if (dialog.ShowModal() == wxID_OK)
+    m_classes->SetBackColor(2, event.GetRow() + 1, FromWx(dialog.GetColourData().GetColour()));
 }
 
 void CDialogFieldDrawSet::OnCharHook(wxKeyEvent& event) {

@@ -8,17 +8,18 @@
 
 #include <array>
 
+#include "controls/wx/exp_edit.h"
 #include "document/field_draw_dialog_data.h"
 
 class wxCheckBox;
-class wxGrid;
+class CSpreadSheet;
 class wxGridEvent;
 class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
 class CColorButton;
 
-class CDialogFieldDrawSet : public wxDialog {
+class CDialogFieldDrawSet : public CExpEditDialog {
  public:
   // `data` is read now and written by TransferDataFromWindow on OK.
   CDialogFieldDrawSet(wxWindow* parent, CFieldDrawDialogData& data);
@@ -52,7 +53,7 @@ class CDialogFieldDrawSet : public wxDialog {
                *m_elevationLabel = nullptr;
   CColorButton *m_initialColor = nullptr, *m_rangeColor = nullptr, *m_staticColor = nullptr,
                *m_extensionColor = nullptr;
-  wxGrid* m_classes = nullptr;
+  CSpreadSheet* m_classes = nullptr;
 };
 
 // Runs the dialog modally on the data; true on OK (the data then holds the

@@ -471,6 +471,41 @@ TEST_F(ConditionCommands, ViewPointHistoryRefusesValuesOutOfRange) {
   Pump();
 }
 
+// The value boxes take only numbers: a zoom of "abc" (or 0) left is not
+// applied to the view (it went blank at zoom 0), and "閉じる" with it
+// refuses once and keeps the editor; a number then goes through.
+TEST_F(ConditionCommands, ViewPointBoxesRefuseTextThatIsNoNumber) {
+  ChooseMenu(cmd::kViewPoint);
+  CDialogViewSlider* editor = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<CDialogViewSlider*>(w); d != nullptr && d->IsShown()) editor = d;
+  ASSERT_NE(editor, nullptr);
+  const double zoom = editor->Model().m_current.zoom;
+  platform::ScopedMessageBoxHook hook;
+  for (const char* text : {"abc", "0", ""}) {
+    Type(*editor, view_slider::kZoom, text);
+    editor->OnBoxLeft(view_slider::kZoom);
+    Pump();
+    EXPECT_EQ(editor->Model().m_current.zoom, zoom) << text;
+    EXPECT_TRUE(hook.Shown().empty());
+  }
+  Type(*editor, view_slider::kZoom, "abc");
+  Press(*editor, 1);
+  Pump();
+  EXPECT_TRUE(editor->IsShown());
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(wxWindow::FindFocus(), editor->Control(view_slider::kZoom));
+  Type(*editor, view_slider::kZoom, "2.5");
+  editor->OnBoxLeft(view_slider::kZoom);
+  Pump();
+  EXPECT_EQ(editor->Model().m_current.zoom, 2.5);
+  Press(*editor, 1);
+  Pump();
+  EXPECT_FALSE(editor->IsShown());
+  EXPECT_EQ(hook.Shown().size(), 1u);
+}
+
 // The conditions dialog's "グラフ表示" runs the trigger graph modally above
 // it on the dialog's working copies (a choice not yet confirmed shows in the
 // graph, the case keeps its own); the graph's close button ends it and the

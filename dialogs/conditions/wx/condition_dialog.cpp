@@ -110,6 +110,8 @@ void CConditionDialog::PushStates(const CControlStates& st) {
     if (wxWindow* w = Control(id)) w->Show(on);
   for (const auto& [id, on] : st.readOnly)
     if (auto* t = dynamic_cast<wxTextCtrl*>(Control(id))) t->SetEditable(!on);
+  for (const auto& [id, rule] : st.numbers)
+    if (auto* e = dynamic_cast<CExpEdit*>(Control(id))) e->SetNumberMode(rule);
 }
 
 void CConditionDialog::PullStates(CControlStates& st) const {

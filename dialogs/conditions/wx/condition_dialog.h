@@ -37,7 +37,8 @@ class CConditionDialog : public CExpEditDialog {
   // The window of a template id (1 is OK, 2 Cancel); null when absent.
   wxWindow* Control(int id) const;
   // The controls' states in and out (texts of edits and of labels with an
-  // id, checks, enabled, shown, read-only).
+  // id, checks, enabled, shown, read-only; in: the rules of the number
+  // fields, which are CExpEdits).
   void PushStates(const CControlStates& states);
   void PullStates(CControlStates& states) const;
 

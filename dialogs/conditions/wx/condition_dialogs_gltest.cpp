@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/conditions/wx/landslide_conditions_dlg.h"
 #include "dialogs/conditions/wx/output_settings_dlg.h"
@@ -415,4 +416,56 @@ TEST(ConditionDialogs, AnalysisMethodPicturesFollowTheChoice) {
   EXPECT_GT(first[0], 0.0);
   EXPECT_LT(first[0], 0.8 * first[1]) << "the unchosen first picture is not dimmed";
   EXPECT_LT(second[1], 0.8 * second[0]) << "the second picture is not dimmed after the click";
+}
+
+// Number fields and fault cells refuse text that is not a number: OK
+// shows the numeric field's warning once and the dialog stays, with the
+// focus on the field; the cell's edit is refused when it ends and the cell
+// keeps its value; with numbers the dialog closes and stores them.
+TEST(ConditionDialogs, NumberFieldsAndFaultCellsRefuseTextThatIsNoNumber) {
+  using namespace output_set;
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  {
+    CDialogCalcStepTsunami dlg(nullptr, "");
+    dlg.m_output.resultWaitTime = 1.5;
+    platform::ScopedMessageBoxHook hook;
+    bool stayed = false;
+    wxWindow* focus = nullptr;
+    wxTheApp->CallAfter([&] {
+      Type(dlg, kWaitTime, "abc");
+      Press(dlg, 1);
+      wx_testing::Pump();
+      stayed = dlg.IsShown();
+      focus = wxWindow::FindFocus();
+      Type(dlg, kWaitTime, " 2 ");
+      Press(dlg, 1);
+    });
+    ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(focus, dlg.Control(kWaitTime));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, notNumber);
+    EXPECT_EQ(dlg.m_output.resultWaitTime, 2.0);
+  }
+  {
+    CDialogTsunamiFault dlg(nullptr);
+    dlg.m_settings.calcTime = 600;
+    dlg.m_settings.timeStep = 0.25;
+    platform::ScopedMessageBoxHook hook;
+    std::string kept;
+    wxTheApp->CallAfter([&] {
+      dlg.AddFault();
+      dlg.FaultSheet()->SetText(1, 5, "2.5");
+      TypeIntoCell(*dlg.FaultSheet(), 1, 5, "abc");
+      wx_testing::Pump();
+      kept = dlg.FaultSheet()->GetText(1, 5);
+      Press(dlg, 1);
+    });
+    ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, notNumber);
+    EXPECT_EQ(kept, "2.5");
+    ASSERT_EQ(dlg.m_faults.GetSize(), 1);
+    EXPECT_EQ(dlg.m_faults.GetFault(0)->slip, 2.5);
+  }
 }

@@ -76,49 +76,49 @@ void CDialogFieldcalcCondSetting::Build() {
 
   Group(kRuGroup, "水圧(間隙圧比 ru) ", 6, 90, 234, 104);
   Label(kRuStartLabel, "変動開始までの時間", 14, 104, 72, 12);
-  Edit(kRuStart, 90, 102, 44, 13);
+  ExpEdit(kRuStart, 90, 102, 44, 13);
   Label(kRuStartUnit, "(sec)", 138, 104, 24, 12);
   Radio(kRuStatic, "Static", 14, 120, 40, 12, true);
   Radio(kRuSurvey, "Survey", 58, 120, 40, 12);
   Check(kRuVaries, "値を変動させる", 110, 120, 80, 12);
   Label(kRuValueLabel, "Ru =", 14, 138, 36, 12, wxALIGN_RIGHT);
-  Edit(kRuValue, 52, 136, 40, 13);
+  ExpEdit(kRuValue, 52, 136, 40, 13);
   Label(kRuDurationLabel, "継続時間 =", 100, 138, 50, 12, wxALIGN_RIGHT);
-  Edit(kRuDuration, 152, 136, 44, 13);
+  ExpEdit(kRuDuration, 152, 136, 44, 13);
   Label(kRuDurationUnit, "(sec)", 200, 138, 24, 12);
   Label(kRuMaxLabel, "Max =", 14, 154, 36, 12, wxALIGN_RIGHT);
-  Edit(kRuMax, 52, 152, 40, 13);
+  ExpEdit(kRuMax, 52, 152, 40, 13);
   Label(kRuRampLabel, "Max Time =", 100, 154, 50, 12, wxALIGN_RIGHT);
-  Edit(kRuRamp, 152, 152, 44, 13);
+  ExpEdit(kRuRamp, 152, 152, 44, 13);
   Label(kRuRampUnit, "(sec)", 200, 154, 24, 12);
   Button(kRuButton, "水圧値 ru の入力", 14, 172, 90, 14);
 
   Group(kReductionGroup, "強度低下条件パラメータ", 6, 198, 234, 76);
   Label(kReductionInside, "発生域 (移動領域による低下)", 14, 210, 150, 12);
   Label(kDLLabel, "From (DL)", 22, 224, 40, 12);
-  Edit(kDL, 64, 222, 44, 13);
+  ExpEdit(kDL, 64, 222, 44, 13);
   Label(kDULabel, "To (DU)", 114, 224, 30, 12);
-  Edit(kDU, 146, 222, 44, 13);
+  ExpEdit(kDU, 146, 222, 44, 13);
   Label(kDUUnit, "(mm)", 194, 224, 24, 12);
   Label(kReductionOutside, "発生域以外 (土塊高さによる低下)", 14, 240, 150, 12);
   Label(kHcrLabel, "Δhcr =", 22, 256, 40, 12);
-  Edit(kHcr, 64, 254, 44, 13);
+  ExpEdit(kHcr, 64, 254, 44, 13);
   Label(kHcrUnit, "(m)", 112, 256, 20, 12);
 
   Group(-1, "水没計算時", 6, 278, 234, 52);
   Check(kSubmergence, "水没計算を行う", 14, 290, 62, 20);
   Label(kWaterLevelLabel, "水面の標高", 80, 292, 84, 12);
-  Edit(kWaterLevel, 166, 290, 40, 13);
+  ExpEdit(kWaterLevel, 166, 290, 40, 13);
   Label(kWaterLevelUnit, "(m)", 210, 292, 20, 12);
   Label(kGammaLabel, "水の単位体積重量 (γw)", 80, 310, 84, 12);
-  Edit(kGamma, 166, 308, 40, 13);
+  ExpEdit(kGamma, 166, 308, 40, 13);
   Label(kGammaUnit, "(kN/m3)", 208, 310, 30, 12);
   Button(kGraphButton, "グラフ表示", 6, 336, 60, 14);
 
   // Right column: the seismic coefficient.
   Group(kSeismicGroup, "震度係数(K) ", 246, 6, 239, 324);
   Label(kSeismicStartLabel, "変動開始までの時間", 254, 20, 72, 12);
-  Edit(kSeismicStart, 330, 18, 44, 13);
+  ExpEdit(kSeismicStart, 330, 18, 44, 13);
   Label(kSeismicStartUnit, "(sec)", 378, 20, 24, 12);
   Radio(kStatic, "Static", 254, 36, 40, 12, true);
   Radio(kCyclic, "Cyclic", 296, 36, 40, 12);
@@ -130,33 +130,33 @@ void CDialogFieldcalcCondSetting::Build() {
   Button(kEllipseButton, "楕円縦断面より代入", 384, 62, 90, 14);
   Radio(kByDirection, "方向別震度係数", 268, 80, 90, 12, true);
   Label(kKxLabel, "X 方向 Kx =", 276, 96, 50, 12, wxALIGN_RIGHT);
-  Edit(kKx, 328, 94, 40, 13);
+  ExpEdit(kKx, 328, 94, 40, 13);
   Label(kKyLabel, "Y 方向 Ky =", 374, 96, 50, 12, wxALIGN_RIGHT);
-  Edit(kKy, 426, 94, 40, 13);
+  ExpEdit(kKy, 426, 94, 40, 13);
   Radio(kByHorizontal, "水平震度係数", 268, 112, 90, 12);
   Label(kKhLabel, "Kh =", 276, 128, 50, 12, wxALIGN_RIGHT);
-  Edit(kKh, 328, 126, 40, 13);
+  ExpEdit(kKh, 328, 126, 40, 13);
   Label(kThetaLabel, "地震載荷方向 θs =", 370, 128, 64, 12, wxALIGN_RIGHT);
-  Edit(kTheta, 436, 126, 28, 13);
+  ExpEdit(kTheta, 436, 126, 28, 13);
   Label(kThetaUnit, "(°)", 466, 128, 12, 12);
   Check(kVertical, "鉛直地震動", 260, 146, 60, 12);
   Label(kKvLabel, "鉛直震度係数  Kv =", 324, 146, 76, 12, wxALIGN_RIGHT);
-  Edit(kKv, 402, 144, 40, 13);
+  ExpEdit(kKv, 402, 144, 40, 13);
 
   Group(kTimingGroup, "周波数・上昇下降時間・継続時間", 252, 166, 227, 76);
   Check(kTaper, "値を変動させる", 260, 178, 80, 12);
   Label(kDurationLabel, "継続時間 =", 260, 194, 60, 12, wxALIGN_RIGHT);
-  Edit(kDuration, 322, 192, 40, 13);
+  ExpEdit(kDuration, 322, 192, 40, 13);
   Label(kDurationUnit, "(sec)", 366, 194, 22, 12);
   Label(kHzLabel, "Hz =", 392, 194, 28, 12, wxALIGN_RIGHT);
-  Edit(kHz, 422, 192, 40, 13);
+  ExpEdit(kHz, 422, 192, 40, 13);
   Label(kRiseLabel, "Max Time =", 260, 210, 60, 12, wxALIGN_RIGHT);
-  Edit(kRise, 322, 208, 40, 13);
+  ExpEdit(kRise, 322, 208, 40, 13);
   Label(kRiseUnit, "(sec)", 366, 210, 22, 12);
   Label(kCyclesLabel, "Total Cycle (N) =", 256, 226, 64, 12, wxALIGN_RIGHT);
-  Edit(kCycles, 322, 224, 40, 13);
+  ExpEdit(kCycles, 322, 224, 40, 13);
   Label(kRiseCyclesLabel, "Kmax Cycle (N) =", 364, 226, 60, 12, wxALIGN_RIGHT);
-  Edit(kRiseCycles, 426, 224, 40, 13);
+  ExpEdit(kRiseCycles, 426, 224, 40, 13);
 
   Group(kWaveGroup, "Seismic 係数", 252, 246, 227, 78);
   const int maxLabels[3] = {kKxMaxLabel, kKyMaxLabel, kKvMaxLabel};
@@ -169,9 +169,9 @@ void CDialogFieldcalcCondSetting::Build() {
   for (int k = 0; k < 3; ++k) {
     const int y = 260 + 20 * k;
     Label(maxLabels[k], maxTexts[k], 256, y + 2, 36, 12, wxALIGN_RIGHT);
-    Edit(maxEdits[k], 294, y, 36, 13);
+    ExpEdit(maxEdits[k], 294, y, 36, 13);
     Label(scaleLabels[k], scaleTexts[k], 334, y + 2, 84, 12, wxALIGN_RIGHT);
-    Edit(scaleEdits[k], 420, y, 38, 13);
+    ExpEdit(scaleEdits[k], 420, y, 38, 13);
     Label(units[k], "(倍)", 460, y + 2, 16, 12);
   }
   Button(1, "パラメータ確定", 378, 336, 54, 14);

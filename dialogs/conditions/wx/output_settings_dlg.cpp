@@ -63,7 +63,7 @@ CDialogCalcStepTsunami::CDialogCalcStepTsunami(wxWindow* parent, std::string dat
   Label(-1, "注釈欄", 12, 32, 46, 12);
   Edit(kNote, 12, 44, 222, 12, wxTE_LEFT);
   Label(1632, "データファイル表示更新時のウェイト時間", 12, 60, 138, 12);
-  Edit(kWaitTime, 154, 60, 32, 12);
+  ExpEdit(kWaitTime, 154, 60, 32, 12);
   Label(1633, "(sec)", 188, 60, 16, 12);
   Radio(kContentTsunami, "津波のみ", 38, 228, 42, 12, true);
   Radio(kContentBoth, "津波+地すべり", 86, 228, 56, 12);
@@ -75,9 +75,9 @@ CDialogCalcStepTsunami::CDialogCalcStepTsunami(wxWindow* parent, std::string dat
   Register(kClearPath, FolderButton(this, kClearPath, true, At(220, 94), Size(12, 14)));
   Label(kPathLabel, "", 14, 110, 218, 26, wxBORDER_SUNKEN);
   Label(-1, "計算結果の出力ステップの範囲", 14, 142, 102, 12);
-  Edit(kFirstStep, 117, 142, 38, 12);
+  ExpEdit(kFirstStep, 117, 142, 38, 12);
   Label(-1, "～", 158, 142, 9, 12);
-  Edit(kLastStep, 170, 142, 38, 12);
+  ExpEdit(kLastStep, 170, 142, 38, 12);
   Group(1548, "< Picture Files >", 14, 160, 218, 64);
   Check(kJpeg, "' JPEG ' Files", 22, 172, 54, 12);
   Check(kAvi, "' AVI ' File", 82, 172, 50, 12);
@@ -137,14 +137,14 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   };
   Group(-1, "計算ステップの設定", 6, 6, 228, 105);
   Label(-1, "制限ステップ数", 16, 20, 48, 12);
-  Edit(kStepLimit, 66, 20, 44, 12);
+  ExpEdit(kStepLimit, 66, 20, 44, 12);
   Label(-1, "出力間隔", 16, 36, 48, 12);
-  Edit(kIntervalSteps, 66, 36, 44, 12);
-  Edit(kIntervalSeconds, 66, 52, 44, 12);
+  ExpEdit(kIntervalSteps, 66, 36, 44, 12);
+  ExpEdit(kIntervalSeconds, 66, 52, 44, 12);
   Radio(kBySteps, "ステップ", 114, 38, 58, 10, true);
   Radio(kByTime, "経過時間 （sec）", 114, 52, 60, 10);
   Label(-1, "最低シミュレーション時間", 14, 72, 83, 12);
-  Edit(kMinTime, 98, 72, 40, 12);
+  ExpEdit(kMinTime, 98, 72, 40, 12);
   // The choice takes its own height, centred on the row of its edit, and
   // is wide enough to show each unit whole.
   auto* unit = new wxChoice(this, kTimeUnit, At(140, 72), wxSize(Size(34, 0).x, -1));
@@ -153,7 +153,7 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   unit->Move(unit->GetPosition().x, At(0, 78).y - unit->GetSize().y / 2);
   Register(kTimeUnit, unit);
   Label(-1, "Umax, Vmax の表示に必要なサンプリング数", 11, 92, 138, 12);
-  Edit(kSamples, 150, 92, 24, 12);
+  ExpEdit(kSamples, 150, 92, 24, 12);
   Group(-1, "計算結果の保存", 6, 115, 228, 90);
   Check(kSaveResults, "計算結果を保存する", 16, 129, 120, 12);
   Check(kNoViewUpdate, "保存中は3D 画面を更新しない", 16, 143, 120, 12);
@@ -168,10 +168,10 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   Label(-1, "注釈欄", 16, 242, 46, 8);
   Edit(kNote, 16, 252, 210, 14, wxTE_LEFT);
   Label(1632, "結果表示時のウェイト時間", 16, 270, 87, 12);
-  Edit(kWaitTime, 105, 270, 32, 12);
+  ExpEdit(kWaitTime, 105, 270, 32, 12);
   Label(1633, "(sec)", 139, 270, 16, 12);
   Label(kPeriodLabel, "誘因グラフの描画期間", 16, 289, 71, 10);
-  Edit(kPeriod, 105, 287, 32, 12);
+  ExpEdit(kPeriod, 105, 287, 32, 12);
   Label(kPeriodUnit, "(sec)", 139, 287, 30, 12);
 
   Group(-1, "出力ファイルのオプション", 242, 6, 222, 300);
@@ -180,9 +180,9 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   Register(kClearPath, FolderButton(this, kClearPath, true, At(442, 16), Size(12, 14)));
   Label(kPathLabel, "", 250, 32, 204, 26, wxBORDER_SUNKEN);
   Label(-1, "計算結果の出力ステップの範囲", 250, 66, 103, 12);
-  Edit(kFirstStep, 354, 66, 38, 12);
+  ExpEdit(kFirstStep, 354, 66, 38, 12);
   Label(-1, "～", 396, 66, 9, 12);
-  Edit(kLastStep, 408, 66, 38, 12);
+  ExpEdit(kLastStep, 408, 66, 38, 12);
   Group(1549, "< Text files >", 250, 84, 206, 120);
   Group(-1, "", 256, 92, 180, 62);
   Label(1513, "区切り文字 -", 262, 102, 40, 12);

@@ -256,10 +256,10 @@ CDialogRuTable::CDialogRuTable(wxWindow* parent)
   Group(1616, "計算時間単位", 6, 6, 150, 58);
   Label(-1, "(発生シミュレーション期間)", 14, 18, 130, 12);
   Label(1639, "計算ピッチ", 14, 32, 50, 12);
-  Edit(1638, 66, 30, 40, 13);
+  ExpEdit(kRuPitchField, 66, 30, 40, 13);
   Label(1640, "(倍)", 110, 32, 20, 12);
   Label(1641, "速度限界", 14, 48, 50, 12);
-  Edit(1642, 66, 46, 40, 13);
+  ExpEdit(kRuSpeedField, 66, 46, 40, 13);
   Label(1643, "(m/sec)", 110, 48, 40, 12);
   m_sheet = new CSpreadSheet(this, 1504, 2, 1000, At(6, 70), Size(150, 220));
   Register(1504, m_sheet);
@@ -276,10 +276,7 @@ CDialogRuTable::CDialogRuTable(wxWindow* parent)
 }
 
 int CDialogRuTable::ShowModal() {
-  CControlStates st;
-  st.SetNumber(1638, m_ru.timeStepFactor, 0);
-  st.SetNumber(1642, m_ru.speedLimit, 2);
-  PushStates(st);
+  PushStates(RuPitchStates(m_ru));
   ShowTable(*m_sheet, m_ru.samples, RuLayout());
   FitWidthTo(m_sheet, 16);
   Control(1638)->SetFocus();

@@ -23,14 +23,14 @@ CDialogViewSlider::CDialogViewSlider(wxWindow* parent, std::function<void()> app
   const int lx[4] = {14, 65, 116, 176}, ex[4] = {26, 77, 128, 197};
   for (int k = 0; k < 4; ++k) {
     Label(-1, names[k], lx[k], 25, k == 3 ? 20 : 9, 12);
-    Edit(boxes[k], ex[k], 22, 33, 15);
+    ExpEdit(boxes[k], ex[k], 22, 33, 15);
   }
   Group(-1, "回転角 設定 （ 単位：度 ）", 7, 49, 232, 85);
   const int angles[3] = {kAngleX, kAngleY, kAngleZ}, tracks[3] = {kTrackX, kTrackY, kTrackZ};
   for (int k = 0; k < 3; ++k) {
     const int y = 61 + 24 * k;
     Label(-1, names[k], 10, y, 15, 12, wxALIGN_CENTRE_HORIZONTAL);
-    Edit(angles[k], 28, y, 21, 15);
+    ExpEdit(angles[k], 28, y, 21, 15);
     m_tracks[k] = new wxSlider(this, tracks[k], 0, -kAngleLimit, kAngleLimit, At(52, y), Size(179, 20),
                                wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     m_tracks[k]->SetTickFreq(30);

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/sheet_cells.h"
+#include "controls/wx/exp_edit.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/messages.h"
 #include "core/text_format.h"
@@ -41,7 +42,7 @@ void FinishCellEdit(CSpreadSheet* sheet) {
 }  // namespace
 
 CDialogSetFieldColor::CDialogSetFieldColor(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("地形表現の配色"), wxDefaultPosition,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("地形表現の配色"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION) {
   SetClientSize(ConvertDialogToPixels(wxSize(452, 268)));
   Build();
@@ -81,7 +82,9 @@ void CDialogSetFieldColor::Build() {
     return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text), at(x, y), size(w, h), style);
   };
   auto edit = [&](int x, int y, int w) {
-    return new wxTextCtrl(this, wxID_ANY, wxEmptyString, at(x, y - 1), size(w, 12), wxTE_RIGHT);
+    auto* e = new CExpEdit(this, wxID_ANY, wxEmptyString, at(x, y - 1), size(w, 12), wxTE_RIGHT);
+    e->SetNumberMode(kEditRule);
+    return e;
   };
   auto button = [&](int id, const char* text, int x, int y, int w) {
     return new wxButton(this, id, wxString::FromUTF8(text), at(x, y), size(w, 14));
@@ -190,6 +193,7 @@ void CDialogSetFieldColor::Build() {
   m_waveSheet->SetText(1, 0, "Color");
   m_waveSheet->SetText(2, 0, "津波高さ (m)");
   for (int j = 1; j <= 5; ++j) m_waveSheet->SetLocked(1, j, true);
+  DeclareSheetNumbers(*m_lightSheet, *m_amountSheet, *m_waveSheet);
   button(kIdHarmoniseWave, "上下で色を調和", 308, 210, 64);
   label("傾斜強調度", 308, 229, 42);
   m_slope = edit(352, 228, 30);
@@ -354,7 +358,7 @@ void CDialogSetFieldColor::OnAutoLight() {
 }
 
 void CDialogSetFieldColor::CheckEdit(wxTextCtrl* edit, const EditBounds& bounds) {
-  if (const auto text = CorrectedText(Number(edit), bounds)) SetText(edit, *text);
+  if (const auto text = CorrectedEditText(Text(edit), bounds)) SetText(edit, *text);
 }
 
 void CDialogSetFieldColor::OnKillFocusBalance(int k) {

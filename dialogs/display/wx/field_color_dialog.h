@@ -11,6 +11,7 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
 #include "dialogs/display/field_color_rules.h"
 
 class wxCheckBox;
@@ -21,7 +22,7 @@ class CColorButton;
 class CSmoothColorBox;
 class CSpreadSheet;
 
-class CDialogSetFieldColor : public wxDialog {
+class CDialogSetFieldColor : public CExpEditDialog {
  public:
   explicit CDialogSetFieldColor(wxWindow* parent = nullptr);
 

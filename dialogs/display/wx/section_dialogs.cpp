@@ -20,6 +20,7 @@
 #include "controls/sheet_cells.h"
 #include "controls/wx/control_helpers.h"
 #include "controls/wx/resize_manage_wx.h"
+#include "controls/wx/exp_edit.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
@@ -405,7 +406,7 @@ void RegisterSectionEditorCreator(CViewEditorFactory& factory, wxWindow* parent)
 
 CDialogSectionValue::CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc,
                                          const CDataSectionView& record, bool yOnTop)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("切断面の座標情報"), wxDefaultPosition,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("切断面の座標情報"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION),
       m_doc(doc),
       m_record(record),
@@ -429,7 +430,9 @@ CDialogSectionValue::CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc
   new wxStaticBox(this, wxID_ANY, text("描画線の設定"), at(6, 208), size(172, 86));
   m_lines = new CSpreadSheet(this, 1471, 2, 5, at(18, 220), size(89, 62));
   new wxStaticText(this, 1626, text("波高誇張倍率\n(断面表示用)"), at(108, 254), size(58, 18));
-  m_factor = new wxTextCtrl(this, 1550, "", at(120, 274), size(28, 12), wxTE_RIGHT);
+  auto* factor = new CExpEdit(this, 1550, "", at(120, 274), size(28, 12), wxTE_RIGHT);
+  factor->SetNumberMode(section::kFactorRule);
+  m_factor = factor;
   new wxStaticText(this, 1627, text("(倍)"), at(150, 274), size(18, 12));
   auto* close = new wxButton(this, wxID_OK, text("閉じる"), at(330, 278), size(48, 15));
   close->SetDefault();
@@ -455,6 +458,7 @@ CDialogSectionValue::CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc
   SheetSetText(*m_lines, 1, 0, "Color");
   SheetSetText(*m_lines, 2, 0, "線太さ");
   for (int r = 1; r <= 5; ++r) SheetSetText(*m_lines, 0, r, section::kLineCaptions[r - 1]);
+  section::DeclareLineTable(*m_lines);
   m_lines->SetRowLabelSize(size(34, 0).x);
   m_lines->SetDefaultColSize(size(24, 0).x);
   m_lines->SetColLabelSize(size(0, 10).y);
@@ -478,6 +482,7 @@ CDialogSectionValue::CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc
   copyLeft->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyTable(true); });
   copyRight->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyTable(false); });
   close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!CheckTypedEntries(this)) return;
     StoreControls();
     EndModal(wxID_OK);
   });

@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include "conditions/calc_area.h"
+#include "controls/wx/exp_edit.h"
 #include "conditions/draw_records.h"
 #include "dialogs/display/section_rules.h"
 #include "view/view_editors.h"
@@ -111,7 +112,7 @@ class CSectionEditor : public ISectionEditor {
   wxWeakRef<CDialogSectionSetting> m_dialog;
 };
 
-class CDialogSectionValue : public wxDialog {
+class CDialogSectionValue : public CExpEditDialog {
  public:
   CDialogSectionValue(wxWindow* parent, const COrbeckDoc& doc, const CDataSectionView& record,
                       bool yOnTop);

@@ -22,6 +22,7 @@
 #include <wx/utils.h>
 
 #include "conditions/system_data.h"
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/display/wx/section_dialogs.h"
 #include "dialogs/display/wx/system_condition_dialog.h"
@@ -237,6 +238,53 @@ TEST_F(DisplayDialogsInProgram, SectionDialogsEscapeDiscardsAndCellsFitTheirValu
   ASSERT_TRUE(dialog->IsShown());
   escape(*dialog);
   EXPECT_FALSE(dialog->IsShown());
+}
+
+// The coordinates dialog's line widths and wave exaggeration take only
+// numbers: a width cell typed "abc" is refused and keeps its width, and
+// "閉じる" with "abc" as the factor shows one warning and keeps the dialog
+// (the factor became 0.0); with a number it closes and stores it.
+TEST_F(DisplayDialogsInProgram, SectionValuesRefuseTextThatIsNoNumber) {
+  frame->Controller().ExecuteCommand(cmd::kViewSection);
+  Pump();
+  auto* editor = static_cast<CSectionEditor*>(frame->View().GetSectionDialog());
+  ASSERT_NE(editor, nullptr);
+  CDialogSectionSetting* dialog = editor->GetDialog();
+  platform::ScopedMessageBoxHook hook;
+  bool seen = false, stayed = false;
+  std::string width, widthAfter;
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* values = dynamic_cast<CDialogSectionValue*>(w);
+      if (values == nullptr || !values->IsModal()) continue;
+      seen = true;
+      CSpreadSheet& lines = *values->LineTable();
+      width = lines.GetText(2, 1);
+      TypeIntoCell(lines, 2, 1, "abc");
+      Pump();
+      widthAfter = lines.GetText(2, 1);
+      TypeIntoCell(lines, 2, 2, " 3 ");
+      Pump();
+      values->FactorEdit()->ChangeValue("abc");
+      wxWindow* close = values->FindWindow(wxID_OK);
+      wx_testing::Press(close);
+      Pump();
+      stayed = values->IsModal();
+      if (!stayed) return;
+      values->FactorEdit()->ChangeValue("2.5");
+      wx_testing::Press(close);
+      Pump();
+      if (values->IsModal()) values->EndModal(wxID_CANCEL);
+    }
+  });
+  dialog->ShowCoordinates();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(widthAfter, width);
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  for (const auto& box : hook.Shown()) EXPECT_EQ(box.text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_DOUBLE_EQ(dialog->WorkingRecord().waveExaggeration, 2.5);
+  EXPECT_EQ(dialog->WorkingRecord().lineWidths[1], 3);
 }
 
 // Held down with the mouse, an up-down button of the section dialog steps

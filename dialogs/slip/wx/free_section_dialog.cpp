@@ -17,7 +17,7 @@ constexpr int kIdCopyButton = wxID_HIGHEST + 201;
 }
 
 CDialogFreeSection::CDialogFreeSection(wxWindow* parent, COrbeckDoc& doc, const CFreeSectionSystem& work)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("任意断面形状の出力"), wxDefaultPosition, wxDefaultSize,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("任意断面形状の出力"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION),
       m_work(work),
       m_doc(doc) {
@@ -96,6 +96,7 @@ void CDialogFreeSection::InitContents() {
   SheetSetText(*m_endpoints, 0, 2, "断面 終了点");
   SheetSetText(*m_endpoints, 1, 0, "X");
   SheetSetText(*m_endpoints, 2, 0, "Y");
+  freesection::DeclareEndpointTable(*m_endpoints);
   SheetSetText(*m_coordinates, 1, sheet::kHeading, "Length");
   for (int c = 2; c <= 4; ++c) SheetSetText(*m_coordinates, c, sheet::kHeading, "Height");
   SheetSetText(*m_coordinates, 1, 0, "");

@@ -6,6 +6,8 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
+
 #include "dialogs/slip/free_section_rules.h"
 #include "model/field.h"
 #include "model/free_section.h"
@@ -16,7 +18,7 @@ class CSpreadSheet;
 class wxCheckBox;
 class wxStaticText;
 
-class CDialogFreeSection : public wxDialog {
+class CDialogFreeSection : public CExpEditDialog {
  public:
   CDialogFreeSection(wxWindow* parent, COrbeckDoc& doc, const CFreeSectionSystem& work);
 

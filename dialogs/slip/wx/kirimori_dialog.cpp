@@ -35,7 +35,7 @@ enum {
 }  // namespace
 
 CDialogKirimori::CDialogKirimori(wxWindow* parent, COrbeckDoc& doc, const CKirimoriSystem& work)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("埋め戻し/はぎ取りの設定"), wxDefaultPosition, wxDefaultSize,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("埋め戻し/はぎ取りの設定"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER),
       m_work(work),
       m_doc(doc) {

@@ -6,6 +6,8 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
+
 #include "dialogs/slip/kirimori_rules.h"
 #include "model/field.h"
 
@@ -17,7 +19,7 @@ class wxCheckBox;
 class wxRadioButton;
 class wxStaticText;
 
-class CDialogKirimori : public wxDialog {
+class CDialogKirimori : public CExpEditDialog {
  public:
   CDialogKirimori(wxWindow* parent, COrbeckDoc& doc, const CKirimoriSystem& work);
   ~CDialogKirimori() override;

@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/wx/exp_edit.h"
 #include "dialogs/slip/wx/figure_panel.h"
 #include "dialogs/terrain/terrain_common.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
@@ -45,7 +46,13 @@ CDialogInitial::CDialogInitial(wxWindow* parent, CDataCalcArea& area)
   for (int k = 0; k < 8; ++k) {
     long style = wxTE_RIGHT | wxTE_PROCESS_ENTER;
     if (k >= 6) style |= wxTE_READONLY;
-    m_edits[k] = new wxTextCtrl(this, ids[k], wxString(), rects[k].GetPosition(), rects[k].GetSize(), style);
+    if (k < 6) {
+      auto* edit = new CExpEdit(this, ids[k], wxString(), rects[k].GetPosition(), rects[k].GetSize(), style);
+      edit->SetNumberMode(CCalcAreaModel::kEditRule);
+      m_edits[k] = edit;
+    } else {
+      m_edits[k] = new wxTextCtrl(this, ids[k], wxString(), rects[k].GetPosition(), rects[k].GetSize(), style);
+    }
     if (k < 6) m_edits[k]->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         CallAfter([this] { OnKillFocusEdit(); });
@@ -94,6 +101,7 @@ void CDialogInitial::OnKillFocusEdit() {
 }
 
 bool CDialogInitial::TryOK() {
+  if (!CheckTypedEntries(this)) return false;
   CalcAreaEdits e = ReadEdits();
   const auto message = CCalcAreaModel::Confirm(e, m_start, m_area);
   // The counts shown are the ones OK checked, whether or not a field was

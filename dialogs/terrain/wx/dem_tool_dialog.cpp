@@ -34,7 +34,7 @@ void Box(const std::string& text, platform::MsgIcon icon) {
 }  // namespace
 
 CDialogDemTool::CDialogDemTool(wxWindow* parent, COrbeckDoc& doc)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Control Point から Mesh Data を作成する")), m_doc(doc) {
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("Control Point から Mesh Data を作成する")), m_doc(doc) {
   SetClientSize(DU(this, 0, 0, 423, 205).GetSize());
   const auto at = [this](int x, int y, int w, int h) { return DU(this, x, y, w, h); };
   const wxRect b1 = at(9, 9, 87, 15), b2 = at(9, 45, 87, 15);
@@ -58,7 +58,9 @@ CDialogDemTool::CDialogDemTool(wxWindow* parent, COrbeckDoc& doc)
   new wxStaticText(this, wxID_ANY, wxString::FromUTF8("任意点標高をグリッドに反映させる基準距離"),
                    at(27, 101, 152, 12).GetPosition());
   const wxRect er = at(179, 99, 48, 12);
-  m_reference = new wxTextCtrl(this, 1464, "0.0000", er.GetPosition(), er.GetSize(), wxTE_RIGHT);
+  auto* reference = new CExpEdit(this, 1464, "0.0000", er.GetPosition(), er.GetSize(), wxTE_RIGHT);
+  reference->SetNumberMode(CDemToolModel::kReferenceRule);
+  m_reference = reference;
   const wxRect gr = at(12, 114, 400, 46);
   m_grid = new CSpreadSheet(this, 1466, CDemToolModel::kGridCols, CDemToolModel::kGridRows, gr.GetPosition(),
                             gr.GetSize());

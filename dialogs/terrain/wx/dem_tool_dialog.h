@@ -8,6 +8,7 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
 #include "dialogs/terrain/dem_tool_model.h"
 
 class COrbeckDoc;
@@ -16,7 +17,7 @@ class wxStaticText;
 class wxTextCtrl;
 class wxButton;
 
-class CDialogDemTool : public wxDialog {
+class CDialogDemTool : public CExpEditDialog {
  public:
   CDialogDemTool(wxWindow* parent, COrbeckDoc& doc);
 

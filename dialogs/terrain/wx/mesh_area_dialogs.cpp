@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "controls/wx/exp_edit.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/messages.h"
 #include "dialogs/display/wx/html_guide.h"
@@ -72,6 +73,7 @@ wxSizer* CMeshAreaDialogBase::BuildButtons(const char* okText) {
       Destroy();
   };
   ok->Bind(wxEVT_BUTTON, [this, finish](wxCommandEvent&) {
+    if (!CheckTypedEntries(this)) return;
     Apply();
     finish(wxID_OK);
   });
@@ -116,6 +118,9 @@ void CMeshAreaDialogBase::ApplyFontSize(int command) {
 }
 
 void CMeshAreaDialogBase::BindValueSheet(bool clipboard) {
+  // Typed values are numbers, checked as the mesh editor's pages check them.
+  if (clipboard)
+    m_values->SetCellCheck([](int, int, const std::string& text) { return meshsheet::CheckTypedCell(text); });
   m_values->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& e) {
     e.Skip();
     if (!m_model) return;

@@ -31,7 +31,7 @@ using terrainwx::kCmdDelete;
 
 CPlanEditorDialog::CPlanEditorDialog(wxWindow* parent, const wxString& title, COrbeckDoc& doc, wxSize du,
                                      wxRect tableDu, wxRect planDu, int checkId, int labelId, bool enlarge)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+    : CExpEditDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU),
       m_doc(doc),
       m_bEnlarge(enlarge) {

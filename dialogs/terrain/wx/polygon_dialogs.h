@@ -7,6 +7,8 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
+
 #include "dialogs/terrain/polygon_editors.h"
 #include "model/field.h"
 
@@ -21,7 +23,7 @@ class wxStaticText;
 
 // What both dialogs share: the table, the plan view, the mouse-input box
 // and the position label.
-class CPlanEditorDialog : public wxDialog {
+class CPlanEditorDialog : public CExpEditDialog {
  public:
   // Sizes and rectangles in dialog units; `enlarge`: the plot's base size
   // follows the plan view's enlargement (the plane editor).

@@ -96,6 +96,42 @@ TEST(TerrainDialogsDisplay, CalcAreaDialogChangesTheAreaAndTheMeshFollows) {
   Pump();
 }
 
+// The area's fields refuse text that is not a number with the numeric
+// field's warning, the focus back on the field (its range message was
+// shown before); an empty field still gets the range message.
+TEST(TerrainDialogsDisplay, CalcAreaFieldsRefuseTextThatIsNoNumber) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+  frame->Show();
+  CDataCalcArea area;
+  const CDataCalcArea before = area;
+  auto* dlg = new CDialogInitial(frame, area);
+  dlg->Show();
+  Pump();
+  auto* xmax = wxDynamicCast(dlg->FindWindow(1253), wxTextCtrl);
+  ASSERT_NE(xmax, nullptr);
+  const wxString typed = xmax->GetValue();
+  for (const char* text : {"abc", "1e", "1,5"}) {
+    platform::ScopedMessageBoxHook hook;
+    xmax->ChangeValue(text);
+    EXPECT_FALSE(dlg->TryOK()) << text;
+    ASSERT_EQ(hook.Shown().size(), 1u) << text;
+    EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+    EXPECT_EQ(wxWindow::FindFocus(), xmax);
+  }
+  {
+    platform::ScopedMessageBoxHook hook;
+    xmax->ChangeValue("");
+    EXPECT_FALSE(dlg->TryOK());
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text.rfind("(Max) Value range is", 0), 0u);
+  }
+  EXPECT_TRUE(area == before);
+  xmax->ChangeValue(typed);
+  dlg->Destroy();
+  frame->Destroy();
+  Pump();
+}
+
 // A value typed into a field and OK clicked at once, without leaving the
 // field first: the dialog closes with the value as typed.
 TEST(TerrainDialogsDisplay, CalcAreaOkTakesTheValueTypedJustBeforeTheClick) {
@@ -160,7 +196,7 @@ TEST(TerrainDialogsDisplay, CalcAreaRefusesFieldsThatHoldNoNumber) {
     platform::ScopedMessageBoxHook hook;
     wx_testing::Press(dlg->FindWindow(wxID_OK));
     ASSERT_EQ(hook.Shown().size(), 1u);
-    EXPECT_EQ(hook.Shown()[0].text, "(Min) Value range is -9999999.999 to 9999999.999.");
+    EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
     e.xmin = "0";
     dlg->WriteEdits(e);
     wx_testing::Press(dlg->FindWindow(wxID_OK));

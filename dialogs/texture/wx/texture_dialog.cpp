@@ -157,7 +157,7 @@ class CBlackFrame : public wxWindow {
 
 CDialogTextureSetting::CDialogTextureSetting(wxWindow* parent, const CDataTextureSetting& record,
                                              TextureDialogPaths paths)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("画像ファイルの指定"), wxDefaultPosition, wxDefaultSize,
+    : CExpEditDialog(parent, wxID_ANY, wxString::FromUTF8("画像ファイルの指定"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_model(record, std::move(paths)) {
   SetClientSize(ConvertDialogToPixels(wxSize(307, 323)));

@@ -8,6 +8,8 @@
 
 #include <wx/dialog.h>
 
+#include "controls/wx/exp_edit.h"
+
 #include "dialogs/texture/texture_dialog_model.h"
 
 class CSpreadSheet;
@@ -15,7 +17,7 @@ class wxStaticText;
 class wxTextCtrl;
 class CTexturePreview;
 
-class CDialogTextureSetting : public wxDialog {
+class CDialogTextureSetting : public CExpEditDialog {
  public:
   // The work record is the model's; read it after wxID_OK. The bitmaps made
   // for a chosen image replace the document's only when OK is accepted.
