@@ -373,22 +373,41 @@ std::string CSheetModel::CutText(Block block) {
   return text;
 }
 
-Block CSheetModel::PasteText(int col, int row, std::string_view text) {
+Block CSheetModel::ForPastedCells(int col, int row, std::string_view text,
+                                  const std::function<bool(int, int, const std::string&)>& write) const {
   const auto rows = sheet::ParseTsv(text);
   if (!InData(col, row) || rows.empty()) return {};
-  Block written{col, row, col, row};
+  Block covered{col, row, col, row};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = row + static_cast<int>(i);
     if (r > m_rows) break;
     for (std::size_t j = 0; j < rows[i].size(); ++j) {
       const int c = col + static_cast<int>(j);
       if (c > m_cols) break;
-      if (!IsLocked(c, r)) SetCellText(c, r, rows[i][j]);
-      written.col2 = std::max(written.col2, c);
-      written.row2 = std::max(written.row2, r);
+      if (!IsLocked(c, r) && !write(c, r, rows[i][j])) return covered;
+      covered.col2 = std::max(covered.col2, c);
+      covered.row2 = std::max(covered.row2, r);
     }
   }
-  return written;
+  return covered;
+}
+
+Block CSheetModel::PasteText(int col, int row, std::string_view text) {
+  return ForPastedCells(col, row, text, [this](int c, int r, const std::string& cell) {
+    SetCellText(c, r, cell);
+    return true;
+  });
+}
+
+std::string CSheetModel::CheckPaste(int col, int row, std::string_view text,
+                                    const CellCheck& cellCheck) const {
+  std::string refusal;
+  ForPastedCells(col, row, text, [&](int c, int r, const std::string& cell) {
+    refusal = CheckTyped(c, r, cell);
+    if (refusal.empty() && cellCheck) refusal = cellCheck(c, r, cell);
+    return refusal.empty();
+  });
+  return refusal;
 }
 
 std::size_t CSheetModel::TextCellCount() const {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,6 +142,12 @@ class CSheetModel : public ISheet {
   // leaving locked cells as they are; the block written (empty block, all
   // zero, when nothing was).
   sheet::Block PasteText(int col, int row, std::string_view text);
+  // The warning for the first cell that a paste of `text` at (col, row)
+  // would write with a text the cell refuses when typed (its column's
+  // number rule, then `cellCheck` when given); "" when every cell takes
+  // its text. A refused paste writes nothing.
+  using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
+  std::string CheckPaste(int col, int row, std::string_view text, const CellCheck& cellCheck = {}) const;
   // Empties the unlocked cells of the block.
   void ClearBlock(sheet::Block block);
 
@@ -172,6 +179,10 @@ class CSheetModel : public ISheet {
   void SetCellText(int col, int row, std::string_view text);
   Line* RowLine(int row, bool create);
   const Line* RowLine(int row) const;
+  // Calls `write` for every unlocked cell that a paste of `text` at
+  // (col, row) writes, until it returns false; the block the paste covers.
+  sheet::Block ForPastedCells(int col, int row, std::string_view text,
+                              const std::function<bool(int col, int row, const std::string& text)>& write) const;
   bool InData(int col, int row) const { return col >= 1 && col <= m_cols && row >= 1 && row <= m_rows; }
 
   int m_cols = 0;

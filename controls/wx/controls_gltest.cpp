@@ -193,6 +193,18 @@ TEST_F(ControlsTest, NumberColumnsAndNumberFieldsRefuseTextThatIsNoNumber) {
   Pump();
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(boxes.Shown().size(), 2u);
+
+  // A paste that would put letters into the number column is refused
+  // whole, with the same warning, and writes nothing.
+  SheetSetActiveCell(*sheet, 1, 1);
+  EXPECT_EQ(sheet->PasteText("8\tname\nabc\tname\n"), sheet::Block{});
+  ASSERT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_EQ(boxes.Shown()[2].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(sheet->GetText(1, 1), "5");
+  EXPECT_EQ(sheet->GetText(2, 1), "abc");
+  EXPECT_EQ(sheet->PasteText("8\tname\n"), (sheet::Block{1, 1, 2, 1}));
+  EXPECT_EQ(sheet->GetText(1, 1), "8");
+  EXPECT_EQ(boxes.Shown().size(), 3u);
 }
 
 TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {

@@ -254,6 +254,15 @@ void CSpreadSheet::CutSelection() {
 
 sheet::Block CSpreadSheet::PasteText(std::string_view text) {
   const sheet::Block sel = sheet::ExpandSelection(GetSelectionBounds(), m_model.GetMaxCols(), m_model.GetMaxRows(), false);
+  // Pasted text is held to the checks of typed text: when a cell would
+  // refuse its text, the paste is refused whole and writes nothing.
+  const std::string refusal = m_model.CheckPaste(sel.col1, sel.row1, text, m_cellCheck);
+  if (!refusal.empty()) {
+    const platform::ScopedMessageBoxOwner owner(this);
+    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+    return {};
+  }
   const sheet::Block written = m_model.PasteText(sel.col1, sel.row1, text);
   Changed();
   return written;
