@@ -13,6 +13,7 @@
 #include "dialogs/display/title_screen_rules.h"
 #include "dialogs/display/trigger_graph_model.h"
 #include "document/orbeck_doc.h"
+#include "platform/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 using trigger_graph::CTriggerGraphModel;
@@ -556,8 +557,8 @@ TEST(GuidePage, RequestsAndLookup) {
   EXPECT_EQ(area.width, 580);
   EXPECT_EQ(area.height, 600);
 
-  const fs::path root = fs::path(::testing::TempDir()) / "guide_lookup";
-  fs::remove_all(root);
+  const platform::testing_support::TempDir scratch("guide_lookup");
+  const fs::path root = scratch.path();
   fs::create_directories(root / "Systems");
   std::ofstream(root / "Systems" / "MouseMoveJ.htm") << "<html></html>";
   std::ofstream(root / "Systems" / "TimeGuideJ.htm") << "<html></html>";
@@ -574,7 +575,6 @@ TEST(GuidePage, RequestsAndLookup) {
   const std::string missing = guide_page::MissingPageHtml(root / "Systems" / "<a>.htm");
   EXPECT_NE(missing.find("見つかりません"), std::string::npos);
   EXPECT_NE(missing.find("&lt;a&gt;.htm"), std::string::npos);
-  fs::remove_all(root);
 }
 
 TEST(GuidePage, InstalledPagesExist) {
@@ -591,8 +591,8 @@ TEST(GuidePage, InstalledPagesExist) {
 // --- Title screen ------------------------------------------------------------------------------
 
 TEST(TitleScreen, StartWritesTheFlag) {
-  const fs::path file = fs::path(::testing::TempDir()) / "title_SystemData.sxm";
-  fs::remove(file);
+  const platform::testing_support::TempDir scratch("title");
+  const fs::path file = scratch / "SystemData.sxm";
   for (bool tick : {true, false}) {
     CSystemData settings(file);
     EXPECT_TRUE(title_screen::ShouldShow(settings));
@@ -603,5 +603,4 @@ TEST(TitleScreen, StartWritesTheFlag) {
     EXPECT_EQ(again.skipTitleScreen, tick ? 1 : 0);
     EXPECT_EQ(title_screen::ShouldShow(again), !tick);
   }
-  fs::remove(file);
 }

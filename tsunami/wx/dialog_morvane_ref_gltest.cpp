@@ -14,6 +14,8 @@
 #include <fstream>
 #include <optional>
 
+#include "controls/wx/exp_button.h"
+#include "dialogs/display/wx/html_guide.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
@@ -22,8 +24,6 @@
 #include "tsunami/landslide_case.h"
 #include "tsunami/landslide_conversion.h"
 #include "tsunami/wx/dialog_morvane_ref.h"
-#include "controls/wx/exp_button.h"
-#include "dialogs/display/wx/html_guide.h"
 
 namespace fs = std::filesystem;
 
@@ -135,8 +135,8 @@ TEST(DialogMorvaneRef, HelpFilesThatAreNotInstalledStartNothing) {
 // installs an HTML page of that name, which is what the button opens. A
 // video is opened only when it is there, and no name leaves the folder.
 TEST(DialogMorvaneRef, HelpNamesFindTheInstalledFiles) {
-  const fs::path root = fs::path(::testing::TempDir()) / "placement_help";
-  fs::remove_all(root);
+  const platform::testing_support::TempDir scratch("placement_help");
+  const fs::path root = scratch.path();
   fs::create_directories(root / "Systems");
   std::ofstream(root / "Systems" / "SetMorvaneJ.htm") << "<html></html>";
   const struct {
@@ -157,5 +157,4 @@ TEST(DialogMorvaneRef, HelpNamesFindTheInstalledFiles) {
   }
   std::ofstream(root / "Systems" / "SetMorvaneJ.wmv") << "video";
   EXPECT_EQ(InstalledHelpFile(root, "Systems\\SetMorvaneJ.wmv"), root / "Systems" / "SetMorvaneJ.wmv");
-  fs::remove_all(root);
 }

@@ -24,6 +24,7 @@
 #include "dialogs/display/wx/trigger_graph_window.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
 #include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
 
@@ -148,7 +149,8 @@ class MonitorCase : public ::testing::Test {
     doc.m_Property.meshParam.areaCode[1] = 1.0;
   }
   COrbeckDoc doc;
-  CSystemData settings{fs::path(::testing::TempDir()) / "monitor_SystemData.sxm"};
+  platform::testing_support::TempDir scratch{"monitor"};
+  CSystemData settings{scratch / "SystemData.sxm"};
 };
 
 TEST_F(MonitorCase, ShowsTheValuesAndFollowsItsControls) {
@@ -217,8 +219,8 @@ TEST(OutputTextDialog, MarksOneItemAndRefusesAnIncompleteChoice) {
 }
 
 TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
-  const fs::path root = fs::path(::testing::TempDir()) / "guide_window";
-  fs::remove_all(root);
+  const platform::testing_support::TempDir scratch("guide_window");
+  const fs::path root = scratch.path();
   fs::create_directories(root / "Systems");
   std::ofstream(root / "Systems" / "MouseMoveJ.htm")
       << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
@@ -268,11 +270,11 @@ TEST(HtmlGuide, ShowsThePageOrSaysItIsMissing) {
   EXPECT_EQ(missing->GetSize(), wxSize(580, 600));
   missing->Destroy();
   Pump();
-  fs::remove_all(root);
 }
 
 TEST(TitleScreen, StartStoresTheCheckBoxAndEscapeNothing) {
-  CSystemData settings(fs::path(::testing::TempDir()) / "title_SystemData.sxm");
+  const platform::testing_support::TempDir scratch("title");
+  CSystemData settings(scratch / "SystemData.sxm");
   const auto screen = MakeTitleScreen(settings);
   // Start with the box ticked, from inside the modal run.
   wxTheApp->CallAfter([] {
