@@ -7,10 +7,12 @@
 // tab-separated text; Delete empties the selected cells; locked cells
 // cannot be edited; Esc in a cell's editor ends that edit and nothing else.
 // A cell check, when set, refuses typed text with a message and keeps the
-// cell as it was.
+// cell as it was. Text typed into a cell of a window that is closing (×,
+// Cancel, Esc: hidden or destroyed) is dropped unsaved and unchecked.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -80,6 +82,11 @@ class CSpreadSheet : public wxGrid, public ISheet {
   // refused.
   bool CheckForConfirm();
 
+  // Ends an edit still open in a cell without saving its text, and drops a
+  // refusal still waiting to be shown: no check runs, no change event is
+  // sent.
+  void DropPendingEdit();
+
  private:
   void DrawColLabel(wxDC& dc, int col) override;
   void OnKeyDown(wxKeyEvent& event);
@@ -88,7 +95,10 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void SizeChanged();
   void Changed();
 
-  CSheetModel m_model;
+  // The cells, shared with the table: the grid's own destruction, which
+  // runs after this class's members are gone, still asks the table.
+  std::shared_ptr<CSheetModel> m_cells;
+  CSheetModel& m_model;
   CSheetTable* m_table = nullptr;
   // Shows the waiting refusal and makes its cell current again.
   void ShowRefusal();

@@ -9,6 +9,7 @@
 #include "dialogs/terrain/terrain_common.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 using terrainwx::DU;
 
@@ -48,7 +49,7 @@ CDialogInitial::CDialogInitial(wxWindow* parent, CDataCalcArea& area)
     m_edits[k] = new wxTextCtrl(this, ids[k], wxString(), rects[k].GetPosition(), rects[k].GetSize(), style);
     if (k < 6) m_edits[k]->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
-        CallAfter([this] { OnKillFocusEdit(); });
+        platform::CallAfterWhileOpen(this, [this] { OnKillFocusEdit(); });
       });
   }
   const wxRect pv = DU(this, 32, 136, 178, 158);
