@@ -102,10 +102,8 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
   # its window went shows only as a read of freed memory. A build of its
   # own with the wx parts builds that test's program and nothing else.
   # Leaks are the leak-check program's business (scripts/lsan-desktop.supp).
-  # No vptr check: wxDynamicCast casts down statically before it checks the
-  # type, which that check takes for a wrong cast.
   cmake -S "$root" -B "$root/build/asan-gui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
-    -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og -fno-sanitize=vptr" >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" >/dev/null
   cmake --build "$root/build/asan-gui" -j "$jobs" --target ClosingWithPendingText
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     xvfb-run -a -s "-screen 0 1280x1024x24" \
