@@ -4,10 +4,11 @@
 #       A static library of one folder. WX marks a library that needs
 #       wxWidgets; it is skipped when MORVANE_GUI is off.
 #
-#   morvane_test(<name> [DISPLAY] [WX] [NO_MAIN] SOURCES ... [LIBS ...] [LABELS ...])
+#   morvane_test(<name> [DISPLAY] [WX] [NO_MAIN] [SANITIZED] SOURCES ... [LIBS ...] [LABELS ...])
 #       A GoogleTest program registered with CTest. DISPLAY marks tests that
 #       open a window or an OpenGL context; they carry the label "display"
-#       and run under xvfb-run (the sanitizer build leaves them out). WX marks a
+#       and run under xvfb-run (the sanitizer build leaves them out, but for
+#       those marked SANITIZED). WX marks a
 #       test that links wxWidgets; it is skipped when MORVANE_GUI is off.
 #       NO_MAIN leaves out gtest_main for tests that bring their own main().
 #       WX DISPLAY tests get the shared main() that starts wxWidgets.
@@ -131,12 +132,14 @@ function(morvane_test name)
   if(NOT MORVANE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "DISPLAY;WX;NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;WX;NO_MAIN;SANITIZED" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_WX AND NOT MORVANE_GUI)
     return()
   endif()
-  if(ARG_DISPLAY AND MORVANE_SANITIZE)
-    # The sanitizer build runs the tests without a display only.
+  if(ARG_DISPLAY AND MORVANE_SANITIZE AND NOT ARG_SANITIZED)
+    # The sanitizer build runs the tests without a display only, but for
+    # those marked SANITIZED (built by name in a sanitizer build with the
+    # wx parts, scripts/test.sh).
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})

@@ -66,6 +66,7 @@ ScopedMessageBoxHook::ScopedMessageBoxHook(std::vector<MsgResult> answers)
     : m_answers(std::move(answers)) {
   MessageBoxHandler hook = [this](const MessageBoxRequest& request) {
     m_shown.push_back(request);
+    if (m_whileShown) m_whileShown(request);
     if (m_next < m_answers.size()) return m_answers[m_next++];
     return request.defaultResult;
   };

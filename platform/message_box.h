@@ -55,11 +55,16 @@ class ScopedMessageBoxHook {
 
   const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
   void QueueAnswer(MsgResult answer) { m_answers.push_back(answer); }
+  // Runs while each box is up, after it is recorded and before it is
+  // answered: a test looks at the windows then, or serves the events that
+  // a real box's own loop would serve meanwhile.
+  void WhileShown(std::function<void(const MessageBoxRequest&)> action) { m_whileShown = std::move(action); }
 
  private:
   std::vector<MessageBoxRequest> m_shown;
   std::vector<MsgResult> m_answers;
   std::size_t m_next = 0;
+  std::function<void(const MessageBoxRequest&)> m_whileShown;
   MessageBoxHandler m_previous;
 };
 

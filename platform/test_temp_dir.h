@@ -25,7 +25,16 @@ class TempDir {
       throw std::runtime_error("cannot make a scratch folder from " + pattern);
     m_path = pattern;
   }
-  ~TempDir() {
+  ~TempDir() { Remove(); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return m_path; }
+  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+  // Removes the folder and everything in it now: for a process that ends
+  // without running destructors (a death test's child leaving by _Exit).
+  void Remove() {
     namespace fs = std::filesystem;
     std::error_code ec;
     // Folders a test made unreadable or unwritable are opened up again, so
@@ -38,11 +47,6 @@ class TempDir {
     }
     fs::remove_all(m_path, ec);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return m_path; }
-  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
  private:
   std::filesystem::path m_path;

@@ -96,6 +96,18 @@ if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
   stage "sanitizer tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/asan" -j "$jobs" -LE display --output-on-failure --timeout 900
+  stage "sanitizer window test"
+  # One display test runs under the sanitizers too: every window closed
+  # with typed text pending, where a grid, a table or a model used after
+  # its window went shows only as a read of freed memory. A build of its
+  # own with the wx parts builds that test's program and nothing else.
+  # Leaks are the leak-check program's business (scripts/lsan-desktop.supp).
+  cmake -S "$root" -B "$root/build/asan-gui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
+    -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" >/dev/null
+  cmake --build "$root/build/asan-gui" -j "$jobs" --target ClosingWithPendingText
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$root/build/asan-gui" -R '^ClosingWithPendingText$' --output-on-failure --timeout 900
 fi
 if [ "${MORVANE_SKIP_FUZZ:-0}" != "1" ]; then
   # Each reader of outside files has a libFuzzer target (clang build,

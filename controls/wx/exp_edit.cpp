@@ -136,21 +136,29 @@ void CExpEdit::OnSetFocus(wxFocusEvent& event) {
     // A read-only field never keeps the focus.
     wxWindow* previous = event.GetWindow();
     if (previous && previous != this)
-      CallAfter([previous = wxWeakRef<wxWindow>(previous)] {
+      platform::CallAfterWhileOpen(this, [previous = wxWeakRef<wxWindow>(previous)] {
         if (previous) previous->SetFocus();
       });
     else
-      CallAfter([this] { Navigate(); });
+      platform::CallAfterWhileOpen(this, [this] { Navigate(); });
     return;
   }
   event.Skip();
   m_strSaved = GetUtf8();
   // The whole text is selected after the events already waiting.
-  CallAfter([this] { SelectAll(); });
+  platform::CallAfterWhileOpen(this, [this] { SelectAll(); });
 }
 
 void CExpEdit::OnKillFocus(wxFocusEvent& event) {
   event.Skip();
+  if (!platform::IsWindowOpen(this)) {
+    // The window is closing (×, Cancel, Esc): the text typed was never
+    // accepted, and is neither checked nor reported.
+    m_bChanged = false;
+    m_bCancel = false;
+    ++m_checkTicket;
+    return;
+  }
   const wxWindow* next = event.GetWindow();
   if (next && next->GetId() == wxID_CANCEL) m_bCancel = true;
   // A number-mode field is checked on a confirm only.
@@ -162,11 +170,16 @@ void CExpEdit::OnKillFocus(wxFocusEvent& event) {
       // text of the last focus gain and take the focus back then. The
       // parent hears nothing of this focus loss. A confirm that checked
       // the field in the meantime has shown the warning already.
-      CallAfter([this, result, ticket = ++m_checkTicket] {
+      platform::CallAfterWhileOpen(this, [this, result, ticket = ++m_checkTicket] {
         if (ticket != m_checkTicket) return;
-        const platform::ScopedMessageBoxOwner owner(this);
-        platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
-                                 platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        const wxWeakRef<CExpEdit> self(this);
+        {
+          const platform::ScopedMessageBoxOwner owner(this);
+          platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
+                                   platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        }
+        // The box's own loop may have closed or destroyed the window.
+        if (!self || !platform::IsWindowOpen(this)) return;
         SetText(m_strSaved);
         SetFocus();
       });
@@ -190,11 +203,13 @@ bool CExpEdit::CheckForConfirm() {
   if (result == exp_edit::kValid) return true;
   ++m_checkTicket;  // the warning is shown here
   m_bChanged = false;
+  const wxWeakRef<CExpEdit> self(this);
   {
     const platform::ScopedMessageBoxOwner owner(this);
     platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
                              platform::MsgButtons::Ok, platform::MsgIcon::Warning);
   }
+  if (!self || !platform::IsWindowOpen(this)) return false;
   SetFocus();
   SelectAll();
   return false;

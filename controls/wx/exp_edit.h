@@ -10,7 +10,9 @@
 // A focus check can be outrun: a click on a confirm button may be handled
 // before the warning of the field it left. CheckTypedEntries checks every
 // field and sheet cell of a window again, and CExpEditDialog does so before
-// its confirm button (wxID_OK) is handled.
+// its confirm button (wxID_OK) is handled. A field whose window is closing
+// (×, Cancel, Esc: hidden or destroyed) drops what was typed into it
+// unchecked.
 #pragma once
 
 #include <string>

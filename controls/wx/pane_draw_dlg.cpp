@@ -10,6 +10,7 @@
 #include "conditions/orbeck_property.h"
 #include "controls/wx/control_helpers.h"
 #include "controls/wx/exp_static.h"
+#include "platform/wx/wx_platform.h"
 
 using pane_draw::Control;
 
@@ -87,7 +88,7 @@ void CPaneDrawDlg::BindRadio(wxRadioButton* radio, Control control) {
   radio->Bind(wxEVT_LEFT_UP, [this, radio, control](wxMouseEvent& event) {
     event.Skip();
     if (radio->GetValue() && radio->IsEnabled() && radio->GetClientRect().Contains(event.GetPosition()))
-      radio->CallAfter([this, radio, control] {
+      platform::CallAfterWhileOpen(radio, [this, radio, control] {
         // Sent only when the toolkit did not report it as a change.
         if (radio->GetValue() && !m_radioChanged) OnRadio(control);
         m_radioChanged = false;

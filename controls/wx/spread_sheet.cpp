@@ -4,6 +4,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
+#include <wx/weakref.h>
 
 #include "controls/exp_edit_rules.h"
 #include "controls/wx/control_helpers.h"
@@ -14,7 +15,7 @@
 // columns are the model's 1-based cells).
 class CSheetTable : public wxGridTableBase {
  public:
-  explicit CSheetTable(CSheetModel& model) : m_model(model) {}
+  explicit CSheetTable(std::shared_ptr<CSheetModel> cells) : m_cells(std::move(cells)), m_model(*m_cells) {}
 
   int GetNumberRows() override { return m_model.GetMaxRows(); }
   int GetNumberCols() override { return m_model.GetMaxCols(); }
@@ -81,22 +82,47 @@ class CSheetTable : public wxGridTableBase {
     GetView()->ProcessTableMessage(message);
   }
 
+  std::shared_ptr<CSheetModel> m_cells;
   CSheetModel& m_model;
 };
 
 CSpreadSheet::CSpreadSheet(wxWindow* parent, wxWindowID id, int cols, int rows, const wxPoint& pos,
                            const wxSize& size)
-    : wxGrid(parent, id, pos, size), m_model(cols, rows) {
-  m_table = new CSheetTable(m_model);
+    : wxGrid(parent, id, pos, size), m_cells(std::make_shared<CSheetModel>(cols, rows)), m_model(*m_cells) {
+  m_table = new CSheetTable(m_cells);
   SetTable(m_table, true, wxGridSelectCells);
   Bind(wxEVT_KEY_DOWN, &CSpreadSheet::OnKeyDown, this);
   Bind(wxEVT_CHAR_HOOK, &CSpreadSheet::OnCharHook, this);
   Bind(wxEVT_GRID_CELL_CHANGING, &CSpreadSheet::OnCellChanging, this);
 }
 
-CSpreadSheet::~CSpreadSheet() = default;
+CSpreadSheet::~CSpreadSheet() {
+  // An edit still open is dropped here, while the sheet is whole: the
+  // grid's destructor would otherwise close it from a half-destroyed sheet.
+  DropPendingEdit();
+}
+
+void CSpreadSheet::DropPendingEdit() {
+  m_refusal.clear();
+  if (!IsCellEditControlEnabled()) return;
+  HideCellEditControl();
+  m_cellEditCtrlEnabled = false;
+}
 
 void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
+  // The focus that the cell's editor lost went to a Cancel button of the
+  // window, as a typed field's does: the window is being cancelled.
+  const wxWindow* focus = wxWindow::FindFocus();
+  const bool cancelling = focus != nullptr && focus->GetId() == wxID_CANCEL &&
+                          wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == wxGetTopLevelParent(this);
+  if (cancelling || !platform::IsWindowOpen(this)) {
+    // The window is closing: what was typed was never accepted. The grid
+    // saves an open edit when its editor loses the focus to the closing,
+    // after the model behind the sheet may have gone.
+    event.Veto();
+    m_refusal.clear();
+    return;
+  }
   const int col = event.GetCol() + 1, row = event.GetRow() + 1;
   const std::string typed = event.GetString().utf8_string();
   std::string refusal = m_model.CheckTyped(col, row, typed);
@@ -111,18 +137,21 @@ void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
   m_refusal = refusal;
   m_refusalRow = event.GetRow();
   m_refusalCol = event.GetCol();
-  CallAfter([this] {
+  platform::CallAfterWhileOpen(this, [this] {
     if (!m_refusal.empty()) ShowRefusal();
   });
 }
 
 void CSpreadSheet::ShowRefusal() {
   const std::string refusal = std::exchange(m_refusal, std::string());
+  const wxWeakRef<CSpreadSheet> self(this);
   {
     const platform::ScopedMessageBoxOwner owner(this);
     platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
                              platform::MsgIcon::Warning);
   }
+  // The box's own loop may have closed or destroyed the window.
+  if (!self || !platform::IsWindowOpen(this)) return;
   if (m_refusalRow < GetNumberRows() && m_refusalCol < GetNumberCols())
     SetGridCursor(m_refusalRow, m_refusalCol);
   SetFocus();

@@ -8,10 +8,13 @@
 // cannot be edited; Esc in a cell's editor ends that edit and nothing else.
 // Text typed into a cell of a number column (ISheet::SetNumberColumn) that
 // is not a number, or that a cell check refuses, is refused with a message
-// and the cell keeps its text.
+// and the cell keeps its text. Text typed into a cell of a window that is
+// closing (×, Cancel, Esc: hidden or destroyed) is dropped unsaved and
+// unchecked.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -82,6 +85,11 @@ class CSpreadSheet : public wxGrid, public ISheet {
   // refused.
   bool CheckForConfirm();
 
+  // Ends an edit still open in a cell without saving its text, and drops a
+  // refusal still waiting to be shown: no check runs, no change event is
+  // sent.
+  void DropPendingEdit();
+
  private:
   void DrawColLabel(wxDC& dc, int col) override;
   void OnKeyDown(wxKeyEvent& event);
@@ -90,7 +98,10 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void SizeChanged();
   void Changed();
 
-  CSheetModel m_model;
+  // The cells, shared with the table: the grid's own destruction, which
+  // runs after this class's members are gone, still asks the table.
+  std::shared_ptr<CSheetModel> m_cells;
+  CSheetModel& m_model;
   CSheetTable* m_table = nullptr;
   // Shows the waiting refusal and makes its cell current again.
   void ShowRefusal();

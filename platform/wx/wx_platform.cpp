@@ -124,6 +124,20 @@ MsgResult ShowWxMessageBox(const MessageBoxRequest& request) {
                                                 : MsgResult::Cancel;
 }
 
+bool IsWindowOpen(const wxWindow* window) {
+  for (const wxWindow* w = window; w != nullptr; w = w->GetParent()) {
+    if (w->IsBeingDeleted()) return false;
+    if (w->IsTopLevel()) return w->IsShown();
+  }
+  return false;
+}
+
+void CallAfterWhileOpen(wxWindow* window, std::function<void()> call) {
+  window->CallAfter([target = wxWeakRef<wxWindow>(window), call = std::move(call)] {
+    if (target && IsWindowOpen(target.get())) call();
+  });
+}
+
 void InstallWxPlatformServices() {
   static WxMessagePump pump;
   SetMessageBoxHandler(&ShowWxMessageBox);

@@ -7,6 +7,8 @@
 // takes precedence over the dialog (the test hook always wins).
 #pragma once
 
+#include <functional>
+
 #include "platform/message_box.h"
 #include "platform/pump.h"
 
@@ -54,6 +56,20 @@ class ScopedMessageBoxOwner {
   ScopedMessageBoxOwner(const ScopedMessageBoxOwner&) = delete;
   ScopedMessageBoxOwner& operator=(const ScopedMessageBoxOwner&) = delete;
 };
+
+// Whether `window` is open: neither it nor a window it lies in is being
+// destroyed, and its top-level window is shown. A window that its ×, Cancel
+// or Esc has closed (hidden or destroyed) takes no typed text and refuses
+// none.
+bool IsWindowOpen(const wxWindow* window);
+
+// Runs `call` once the events waiting now are handled (as
+// `window->CallAfter`), and only if `window` is still alive and open then:
+// a check or refusal deferred by a window that has closed meanwhile is
+// dropped, and never reaches that window or a table or model that went
+// with it. Every deferred call of the desktop program's windows goes
+// through here.
+void CallAfterWhileOpen(wxWindow* window, std::function<void()> call);
 
 // Installs ShowWxMessageBox as the message-box handler and a WxMessagePump
 // (one object that lives as long as the program) as the pump, and starts

@@ -30,6 +30,7 @@
 #include "shell/wx/command_modules.h"
 #include "view/wx/orbeck_view.h"
 #include "platform/wx/utf8_text.h"
+#include "platform/wx/wx_platform.h"
 
 namespace {
 
@@ -126,16 +127,18 @@ wxBitmap RunGlyph(const wxColour& colour, RunShape shape) {
 
 class FileDrop : public wxFileDropTarget {
  public:
-  explicit FileDrop(CMainFrameController& controller) : m_controller(controller) {}
+  FileDrop(wxWindow* frame, CMainFrameController& controller) : m_frame(frame), m_controller(controller) {}
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
     std::vector<std::string> paths;
     for (const wxString& n : names) paths.push_back(n.utf8_string());
-    // Opened after the drop has finished, outside the drag-and-drop loop.
-    wxTheApp->CallAfter([this, paths] { m_controller.OpenDroppedFiles(paths); });
+    // Opened after the drop has finished, outside the drag-and-drop loop,
+    // unless the frame (and its controller) closed meanwhile.
+    platform::CallAfterWhileOpen(m_frame, [controller = &m_controller, paths] { controller->OpenDroppedFiles(paths); });
     return true;
   }
 
  private:
+  wxWindow* m_frame;
   CMainFrameController& m_controller;
 };
 
@@ -203,7 +206,7 @@ CMainFrame::CMainFrame(COrbeckDoc& doc, CSystemData& settings, CRecentFileList& 
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
   Bind(wxEVT_TOOL, &CMainFrame::OnCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-  SetDropTarget(new FileDrop(*m_controller));
+  SetDropTarget(new FileDrop(this, *m_controller));
   SetTitle(m_controller->WindowTitle());
   UpdateCommandStates();
 }

@@ -214,6 +214,13 @@ TEST_F(ResultGridsTest, RowThatCannotBeAllocatedIsAMemoryError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RUN_PARAMS.OUT_FMT_REAL = "(10000F99999999.3)";
   const FArray2<float> g = Grid(10000, 8, 1.0f);
+  // The child runs the test afresh, with a scratch folder and a log of its
+  // own: both go before it leaves.
+  const auto leave = [this](int code) {
+    TearDown();
+    scratch.Remove();
+    std::_Exit(code);
+  };
   const auto writeWithLittleMemory = [&] {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
@@ -221,14 +228,14 @@ TEST_F(ResultGridsTest, RowThatCannotBeAllocatedIsAMemoryError) {
         static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
     rlimit space{};
     space.rlim_cur = space.rlim_max = limit;
-    if (::setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(2);
+    if (::setrlimit(RLIMIT_AS, &space) != 0) leave(2);
     omp_set_num_threads(4);
     try {
       WriteCellGrid(10000, 8, g, scratch.text(), "Z1.dat", "", "");
     } catch (const std::bad_alloc&) {
-      std::_Exit(41);
+      leave(41);
     }
-    std::_Exit(0);
+    leave(0);
   };
   EXPECT_EXIT(writeWithLittleMemory(), ::testing::ExitedWithCode(41), "");
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Z1.dat"));

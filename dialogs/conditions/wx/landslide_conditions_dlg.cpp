@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/conditions/wx/table_dialogs_dlg.h"
+#include "platform/wx/wx_platform.h"
 
 using namespace landslide_cond;
 
@@ -30,7 +31,7 @@ CDialogFieldcalcCondSetting::CDialogFieldcalcCondSetting(
   for (int id : {kKh, kTheta, kKx, kKy, kKxMax, kKyMax, kKvMax, kEW, kNS, kUD})
     Control(id)->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
       e.Skip();
-      CallAfter([this, id] { OnLeft(id); });
+      platform::CallAfterWhileOpen(this, [this, id] { OnLeft(id); });
     });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     PullStates(m_model.m_states);

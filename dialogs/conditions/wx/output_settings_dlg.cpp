@@ -18,6 +18,7 @@
 #include "dialogs/conditions/wx/condition_bitmaps.h"
 #include "dialogs/conditions/wx/tsunami_conditions_dlg.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 using namespace output_set;
 
@@ -232,7 +233,7 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
   }, kTimeUnit);
   Control(kIntervalSeconds)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
-    CallAfter([this] {
+    platform::CallAfterWhileOpen(this, [this] {
       PullStates(m_model.m_states);
       m_model.OnIntervalSecondsLeft();
       PushStates(m_model.m_states);

@@ -8,6 +8,7 @@
 #include "controls/exp_edit_rules.h"
 #include "controls/wx/spread_sheet.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 using namespace view_slider;
 
@@ -67,7 +68,7 @@ CDialogViewSlider::CDialogViewSlider(wxWindow* parent, std::function<void()> app
   for (int id : {kOffsetX, kOffsetY, kOffsetZ, kZoom, kAngleX, kAngleY, kAngleZ})
     Control(id)->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
       e.Skip();
-      CallAfter([this, id] { OnBoxLeft(id); });
+      platform::CallAfterWhileOpen(this, [this, id] { OnBoxLeft(id); });
     });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetView(); }, kReset);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveToHistory(); }, kSave);

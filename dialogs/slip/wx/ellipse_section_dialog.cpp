@@ -20,6 +20,7 @@
 #include "dialogs/slip/wx/figure_panel.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 #include "view/view_core.h"
 
 using EView = ellipse::View;
@@ -187,7 +188,7 @@ void CDialogEllipseSection::Build() {
       // The cell keeps its value until the ground gives one, once the
       // grid has closed its editor.
       e.Veto();
-      CallAfter([this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
+      platform::CallAfterWhileOpen(this, [this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
         if (m_model) terrain(col, row);
       });
     });
@@ -242,6 +243,7 @@ void CDialogEllipseSection::SetMouseInput(int view, bool on) {
 }
 
 void CDialogEllipseSection::TableChanged(int view) {
+  if (!m_model) return;
   if (view == 0)
     m_model->OnChangePlan();
   else if (view == 1)
@@ -356,6 +358,9 @@ void CDialogEllipseSection::SetResizeMode(int mode) {
 }
 
 void CDialogEllipseSection::Detach() {
+  // The sheets write through the model: an edit still open in one of them
+  // is dropped before the model goes.
+  for (CSpreadSheet* t : m_tables) t->DropPendingEdit();
   for (CFigurePanel* v : m_views) v->SetPainters({}, {});
   m_model.reset();
 }

@@ -10,6 +10,7 @@
 #include "dialogs/terrain/terrain_common.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 using terrainwx::DU;
 
@@ -55,7 +56,7 @@ CDialogInitial::CDialogInitial(wxWindow* parent, CDataCalcArea& area)
     }
     if (k < 6) m_edits[k]->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
-        CallAfter([this] { OnKillFocusEdit(); });
+        platform::CallAfterWhileOpen(this, [this] { OnKillFocusEdit(); });
       });
   }
   const wxRect pv = DU(this, 32, 136, 178, 158);

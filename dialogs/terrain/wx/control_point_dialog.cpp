@@ -15,6 +15,7 @@
 #include "dialogs/terrain/mesh_editor_core.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "document/orbeck_doc.h"
+#include "platform/wx/wx_platform.h"
 #include "view/view_core.h"
 
 using terrainwx::DU;
@@ -77,9 +78,11 @@ class CControlPointEditor : public IControlPointEditor {
     if (changed) m_page->SetSheetRowCount(value);
     if (!force) m_dlg->m_capacity->SetInt(value);
   }
-  // Close and Esc: the capacity stored, the editor ended.
+  // Close, Esc and the close box: the capacity stored, the editor ended.
+  // Text in the field that is not a valid capacity was never accepted (Close
+  // refuses it first): it is dropped, and the capacity stays as it was.
   void OnClose() {
-    OnCapacity(true);
+    if (m_dlg->m_capacity->Validate() == exp_edit::kValid) OnCapacity(true);
     m_bAccepted = true;
     m_host.CloseControlPointEditor();  // deletes this editor
   }
@@ -129,7 +132,7 @@ CDialogControlPointBase::CDialogControlPointBase(wxWindow* parent, CControlPoint
   SetMaxSize(wxSize(initial.x, initial.y + 9999));
   m_capacity->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
-    CallAfter([this] {
+    platform::CallAfterWhileOpen(this, [this] {
       if (m_editor) m_editor->OnCapacity(false);
     });
   });

@@ -1,0 +1,382 @@
+// Every window with a typed field or an editable sheet, opened as the
+// program opens it, with text typed into a field or a cell and not yet
+// accepted, then closed each way: the close box (×), キャンセル, Esc and OK.
+// ×, キャンセル and Esc close the window quietly; OK with text that is not
+// a number keeps the window open with one warning; no box ever shows once
+// its window has closed, and the program lives.
+//
+// A real message box runs an event loop of its own while it is up: the
+// boxes here serve the waiting events and the idle time (where closed
+// windows are destroyed) before they are answered, as a real one does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "controls/wx/exp_edit.h"
+#include "controls/wx/sheet_typing.h"
+#include "controls/wx/spread_sheet.h"
+#include "dialogs/slip/wx/kirimori_dialog.h"
+#include "dialogs/terrain/wx/mesh_set_dialog.h"
+#include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
+#include "shell/command_ids.h"
+#include "shell/wx/program_test_fixture.h"
+#include "view/wx/orbeck_view.h"
+
+namespace {
+
+using wx_testing::PumpUntil;
+
+enum class Way { kCloseBox, kCancel, kEsc, kOk };
+const char* Name(Way way) {
+  switch (way) {
+    case Way::kCloseBox: return "×";
+    case Way::kCancel: return "キャンセル";
+    case Way::kEsc: return "Esc";
+    case Way::kOk: return "OK";
+  }
+  return "?";
+}
+
+// What OK does with "abc" typed and not yet accepted.
+enum class Ok {
+  // Refuses it with one warning and keeps the window open.
+  kRefuses,
+  // Takes it today: the field or sheet does not refuse text that is not a
+  // number yet. Checked as kRefuses once kOkRefusesEverywhere is set.
+  kNotYetRefusing,
+  // The window's OK (its "閉じる") does not take the typed text: it closes
+  // quietly, the text dropped.
+  kDoesNotTakeText,
+};
+// Set once every field and sheet that holds a number refuses other text:
+// then the windows marked kNotYetRefusing are held to kRefuses too.
+constexpr bool kOkRefusesEverywhere = false;
+
+enum class Sample { kLandslide, kFault };
+
+// How a window is opened.
+enum class Opener {
+  kCommand,        // a menu command (`id`), modal or modeless
+  kPage,           // a page of the mesh editor (`id`: the frame message)
+  kEllipse,        // the ellipsoid section editor, as the view opens it
+  kFillExcavate,   // 埋め戻し/はぎ取りの設定, as its command makes it
+  kFacePanel,      // the mesh editor's polygon panel (its 多角形 switch)
+  kLandslideMode,  // a command (`id`) in the landslide-only analysis mode
+};
+
+// Where the text is typed: a field, or a cell of a sheet (1-based), by
+// control id (0: the first shown sheet of the window).
+enum class Target { kField, kCell };
+
+struct WindowCase {
+  const char* name;  // the test's name
+  const char* what;
+  Sample sample;
+  Opener opener;
+  int id;
+  const char* title;
+  Target target;
+  int control;
+  int col = 1, row = 1;
+  Ok ok = Ok::kRefuses;
+};
+
+const WindowCase kWindows[] = {
+    // The mesh editor's sheets: the ground page, the mass, the soil and
+    // the Manning page that the tsunami conditions open.
+    {"MeshGround", "mesh editor: ground", Sample::kLandslide, Opener::kPage, int(FrameMessage::FlowMeshEdit), "メッシュ編集",
+     Target::kCell, 1489, 3, 3},
+    {"MeshSoil", "mesh editor: soil", Sample::kLandslide, Opener::kPage, int(FrameMessage::FlowSoilParam),
+     "メッシュ編集", Target::kCell, 1484, 3, 3},
+    {"MeshManning", "mesh editor: Manning", Sample::kFault, Opener::kCommand, cmd::kManning, "メッシュ編集", Target::kCell, 1679, 3,
+     3},
+    {"MeshPolygonPanel", "mesh editor: polygon panel", Sample::kLandslide, Opener::kFacePanel, int(FrameMessage::FlowMeshEdit),
+     "多角形領域", Target::kField, 1696, 1, 1, Ok::kDoesNotTakeText},
+    {"EllipsoidPlan", "ellipsoid editor: plan", Sample::kLandslide, Opener::kEllipse, 0, "楕円すべり面作成用の断面設定",
+     Target::kCell, 0, 1, 1},
+    {"FillExcavate", "埋め戻し/はぎ取り", Sample::kLandslide, Opener::kFillExcavate, 0, "埋め戻し/はぎ取りの設定", Target::kCell, 0,
+     3, 3, Ok::kNotYetRefusing},
+    {"ControlPointCapacity", "control points: capacity", Sample::kLandslide, Opener::kCommand, cmd::kControlPointEdit, "Control Point 編集",
+     Target::kField, 1720},
+    {"ViewPointHistory", "view point: history", Sample::kLandslide, Opener::kCommand, cmd::kViewPoint, "地形の視点設定", Target::kCell,
+     1470, 2, 1},
+    {"ViewPointZoom", "view point: zoom", Sample::kLandslide, Opener::kCommand, cmd::kViewPoint, "地形の視点設定", Target::kField,
+     1446, 1, 1, Ok::kNotYetRefusing},
+    {"CalculationArea", "calculation area", Sample::kLandslide, Opener::kCommand, cmd::kAreaSetting, "計算領域およびデータ入力設定",
+     Target::kField, 1252, 1, 1, Ok::kNotYetRefusing},
+    {"OutputSettings", "output settings", Sample::kLandslide, Opener::kCommand, cmd::kOutputSettings, "計算出力設定", Target::kField,
+     1551, 1, 1, Ok::kNotYetRefusing},
+    {"LandslideConditions", "landslide conditions", Sample::kLandslide, Opener::kLandslideMode, cmd::kCalcConditions,
+     "計算条件の設定 (地すべりシミュレーション)", Target::kField, 1257, 1, 1, Ok::kNotYetRefusing},
+    {"TsunamiFaults", "tsunami conditions: faults", Sample::kFault, Opener::kCommand, cmd::kCalcConditions, "計算条件の設定",
+     Target::kCell, 1518, 2, 1, Ok::kNotYetRefusing},
+    {"TsunamiField", "tsunami conditions: field", Sample::kFault, Opener::kCommand, cmd::kCalcConditions, "計算条件の設定",
+     Target::kField, 1620},
+    {"TsunamiOutputSettings", "tsunami output settings", Sample::kFault, Opener::kCommand, cmd::kOutputSettings, "計算出力設定",
+     Target::kField, 1677},
+    {"PlaneRange", "plane range", Sample::kLandslide, Opener::kCommand, cmd::kPlaneRange, "水平面描画範囲の設定", Target::kCell,
+     1618, 1, 1, Ok::kNotYetRefusing},
+    {"NamedRegions", "named regions", Sample::kLandslide, Opener::kCommand, cmd::kPolygonAreaEdit, "領域編集", Target::kCell, 1618,
+     1, 1, Ok::kNotYetRefusing},
+    {"TopographyColours", "topography colours", Sample::kLandslide, Opener::kCommand, cmd::kTopographyColor, "地形表現の配色",
+     Target::kCell, 1473, 1, 1, Ok::kNotYetRefusing},
+    {"QuakeWaves", "quake waves", Sample::kLandslide, Opener::kCommand, cmd::kQuakeWave, "地震波形データの登録", Target::kCell, 1474,
+     2, 1, Ok::kNotYetRefusing},
+    {"FreeSection", "free section", Sample::kLandslide, Opener::kCommand, cmd::kFreeSectionOutput, "任意断面形状の出力",
+     Target::kCell, 0, 1, 1, Ok::kNotYetRefusing},
+    {"ControlPointsToMesh", "control points to mesh", Sample::kLandslide, Opener::kCommand, cmd::kConvertControlPointsDirect,
+     "Control Point から Mesh Data を作成する", Target::kCell, 1466, 1, 1, Ok::kNotYetRefusing},
+};
+
+// One box as it was shown: whether the window under test was open then.
+struct ShownBox {
+  std::string text;
+  bool windowOpen;
+};
+
+class PendingTextTest : public CProgramTest, public ::testing::WithParamInterface<WindowCase> {
+ protected:
+  std::string file;
+  std::string StartFile() const override { return file; }
+  void SetUp() override {}
+  void TearDown() override {
+    if (frame != nullptr) CProgramTest::TearDown();
+  }
+
+  void Open(Sample sample) {
+    const char* source = std::getenv("MORVANE_SOURCE_DIR");
+    const std::filesystem::path root = source != nullptr ? std::filesystem::path(source)
+                                                         : std::filesystem::path(__FILE__).parent_path() / "../../..";
+    file = (root / "samples" / (sample == Sample::kLandslide ? "landslide/slope.mvx21" : "fault-tsunami/basin.svt"))
+               .string();
+    CProgramTest::SetUp();
+  }
+
+  static wxWindow* FindWindow(const WindowCase& c) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w->IsShown() && !w->IsBeingDeleted() && w->GetLabel().utf8_string() == c.title) return w;
+    return nullptr;
+  }
+
+  static CSpreadSheet* FindSheet(wxWindow* parent, int id) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (child->IsTopLevel()) continue;
+      if (auto* sheet = dynamic_cast<CSpreadSheet*>(child);
+          sheet != nullptr && sheet->IsShownOnScreen() && sheet->IsEditable() && (id == 0 || child->GetId() == id))
+        return sheet;
+      if (CSpreadSheet* found = FindSheet(child, id)) return found;
+    }
+    return nullptr;
+  }
+
+  // Opens the window of `c`; `inside` runs once it is shown (inside its
+  // loop when it is modal), and the opener returns once it has closed
+  // (modal) or at once (modeless).
+  void OpenWindow(const WindowCase& c, std::function<void()> act) {
+    // Run once: from the window's modal loop, or after a modeless opening.
+    auto ran = std::make_shared<bool>(false);
+    auto inside = [ran, act] {
+      if (!std::exchange(*ran, true)) act();
+    };
+    wx_testing::WhenReady([&c] { return FindWindow(c) != nullptr; }, inside, wx_testing::WaitLimit(10));
+    OpenBy(c);
+    if (!*ran && PumpUntil([&c] { return FindWindow(c) != nullptr; }, wx_testing::WaitLimit(10))) inside();
+  }
+
+  void OpenBy(const WindowCase& c) {
+    switch (c.opener) {
+      case Opener::kCommand:
+        ASSERT_TRUE(Controller().IsCommandEnabled(c.id)) << c.what;
+        Controller().ExecuteCommand(c.id);
+        break;
+      case Opener::kLandslideMode:
+        Doc().m_Property.calcCondition.analysisMode = 0;
+        frame->RebuildMenus();
+        ASSERT_TRUE(Controller().IsCommandEnabled(c.id)) << c.what;
+        Controller().ExecuteCommand(c.id);
+        Doc().m_Property.calcCondition.analysisMode = 1;
+        frame->RebuildMenus();
+        break;
+      case Opener::kPage:
+        Controller().SendFrameMessage(static_cast<FrameMessage>(c.id), 0);
+        break;
+      case Opener::kFacePanel:
+        Controller().SendFrameMessage(static_cast<FrameMessage>(c.id), 0);
+        ASSERT_TRUE(PumpUntil(
+            [] {
+              auto* editor = program_test::FindTopLevel<CDialogMeshSetBase>();
+              return editor != nullptr && (editor->m_polyOff->IsShown() || editor->m_polyOn->IsShown());
+            },
+            wx_testing::WaitLimit(10)))
+            << c.what << ": the polygon switch is not shown";
+        // The panel's close box hides it with polygon editing still on:
+        // switched off first, then on again.
+        if (auto* editor = program_test::FindTopLevel<CDialogMeshSetBase>(); editor->m_polyOn->IsShown()) {
+          wx_testing::Press(editor->m_polyOn);
+          Pump();
+        }
+        wx_testing::Press(program_test::FindTopLevel<CDialogMeshSetBase>()->m_polyOff);
+        Pump();
+        break;
+      case Opener::kEllipse:
+        frame->View().OpenEllipseSectionDialog();
+        break;
+      case Opener::kFillExcavate: {
+        // As its command makes it: on the stack of the function that runs it.
+        CDialogKirimori dialog(frame, Doc(), Doc().m_Property.cutAndFill);
+        dialog.ShowModal();
+        break;
+      }
+    }
+  }
+
+  // Types "text" into the target of `c` in `window`, without accepting it.
+  bool Type(const WindowCase& c, wxWindow* window, const char* text) {
+    if (c.target == Target::kCell) {
+      CSpreadSheet* sheet = FindSheet(window, c.control);
+      if (sheet == nullptr) return false;
+      TypeIntoCellPending(*sheet, c.col, c.row, text);
+      return sheet->IsCellEditControlEnabled();
+    }
+    auto* field = dynamic_cast<wxTextCtrl*>(window->FindWindow(c.control));
+    if (field == nullptr || !field->IsShownOnScreen()) return false;
+    field->SetFocus();
+    Pump();
+    field->SetValue(wxString::FromUTF8(text));
+    return true;
+  }
+
+  // Closes `window` the way `way`, as a person does.
+  void Close(wxWindow* window, Way way) {
+    switch (way) {
+      case Way::kCloseBox:
+        window->Close();
+        break;
+      case Way::kCancel:
+        if (wxWindow* cancel = window->FindWindow(wxID_CANCEL)) {
+          // A click gives the button the focus before it is pressed.
+          cancel->SetFocus();
+          Pump();
+          if (platform::IsWindowOpen(cancel)) wx_testing::Press(cancel);
+        }
+        break;
+      case Way::kEsc: {
+        // The first Esc in a cell's editor ends that edit; the next one
+        // closes the window.
+        const wxWeakRef<wxWindow> target(window);
+        for (int k = 0; k < 2 && target && platform::IsWindowOpen(target.get()); ++k) {
+          program_test::PressKey(WXK_ESCAPE);
+          Pump();
+        }
+        break;
+      }
+      case Way::kOk:
+        // Pressed as the keyboard presses it, or as a click handled before
+        // the field it left is checked: the focus stays in the field.
+        wx_testing::Press(window, wxID_OK);
+        break;
+    }
+  }
+
+  // Serves what a closed window leaves behind: waiting events, deferred
+  // calls, the grid's own deferred saving, and its destruction at idle.
+  static void Settle() {
+    for (int k = 0; k < 3; ++k) {
+      Pump();
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();
+    }
+  }
+
+  // `text`: typed and not yet accepted; "abc" is not a number, "150" is.
+  void RunCase(const WindowCase& c, Way way, const char* text) {
+    const std::string name = std::string(c.what) + " / \"" + text + "\" / " + Name(way);
+    SCOPED_TRACE(name);
+    std::vector<ShownBox> boxes;
+    wxWeakRef<wxWindow> window;
+    platform::ScopedMessageBoxHook hook;
+    hook.WhileShown([&](const platform::MessageBoxRequest& r) {
+      boxes.push_back({r.text, window && platform::IsWindowOpen(window.get())});
+      // What a real box's loop serves while the box is up.
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();
+    });
+    bool typed = false, acted = false, stayedOpen = false;
+    std::size_t boxesAfterOk = 0;
+    const bool okRefuses = c.ok == Ok::kRefuses || (c.ok == Ok::kNotYetRefusing && kOkRefusesEverywhere);
+    bool noCancel = false;
+    OpenWindow(c, [&] {
+      window = FindWindow(c);
+      Pump();
+      if (way == Way::kCancel && !HasShown(window.get(), wxID_CANCEL)) {
+        noCancel = true;
+        if (auto* dialog = wxDynamicCast(window.get(), wxDialog); dialog != nullptr && dialog->IsModal())
+          dialog->EndModal(wxID_CANCEL);
+        acted = true;
+        return;
+      }
+      typed = Type(c, window.get(), text);
+      const std::size_t before = boxes.size();
+      Close(window.get(), way);
+      Settle();
+      stayedOpen = window && platform::IsWindowOpen(window.get());
+      boxesAfterOk = boxes.size() - before;
+      // A window left open (OK refused) is closed without the text.
+      if (stayedOpen) {
+        if (auto* dialog = wxDynamicCast(window.get(), wxDialog); dialog != nullptr && dialog->IsModal())
+          dialog->EndModal(wxID_CANCEL);
+        else
+          frame->View().CloseAllDialogs();
+      }
+      acted = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return acted; })) << name << ": the window never opened";
+    Settle();
+    frame->View().CloseAllDialogs();
+    Settle();
+    if (noCancel) return;
+    EXPECT_TRUE(typed) << name << ": nothing to type into";
+    for (const ShownBox& b : boxes)
+      EXPECT_TRUE(b.windowOpen) << name << ": \"" << b.text << "\" shown after its window had closed";
+    if (way != Way::kOk || c.ok == Ok::kDoesNotTakeText) {
+      EXPECT_FALSE(stayedOpen) << name << ": the window stayed open";
+      EXPECT_TRUE(boxes.empty()) << name << ": " << boxes.size() << " boxes, the first \""
+                                 << (boxes.empty() ? "" : boxes[0].text) << "\"";
+    } else if (okRefuses) {
+      EXPECT_TRUE(stayedOpen) << name << ": OK took text that is not a number";
+      EXPECT_EQ(boxesAfterOk, 1u) << name;
+    }
+  }
+
+  static bool HasShown(wxWindow* window, int id) {
+    wxWindow* button = window->FindWindow(id);
+    return button != nullptr && button->IsShown();
+  }
+};
+
+TEST_P(PendingTextTest, ClosesEachWayWithoutABoxAfterIt) {
+  const WindowCase& c = GetParam();
+  Open(c.sample);
+  for (Way way : {Way::kCloseBox, Way::kCancel, Way::kEsc, Way::kOk}) RunCase(c, way, "abc");
+  // A number typed and not yet accepted is dropped as quietly.
+  for (Way way : {Way::kCloseBox, Way::kCancel, Way::kEsc}) RunCase(c, way, "150");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PendingTextTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
