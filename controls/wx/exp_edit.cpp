@@ -228,5 +228,17 @@ bool CheckTypedEntries(wxWindow* root) {
 bool CExpEditDialog::TryBefore(wxEvent& event) {
   if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_OK && !CheckTypedEntries(this))
     return true;
+  // Esc closes the window as its close box does, also where its only
+  // button confirms (a modeless "閉じる"), which Esc would otherwise press:
+  // text typed and not yet accepted is dropped, never checked. An Esc that
+  // ends a cell's edit is taken by the sheet before it gets here.
+  if (event.GetEventType() == wxEVT_CHAR_HOOK && GetEscapeId() == wxID_ANY) {
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    const wxWindow* cancel = FindWindow(wxID_CANCEL);
+    if (key.GetKeyCode() == WXK_ESCAPE && !key.HasAnyModifiers() && (cancel == nullptr || !cancel->IsShown())) {
+      Close();
+      return true;
+    }
+  }
   return wxDialog::TryBefore(event);
 }

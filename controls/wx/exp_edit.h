@@ -87,7 +87,8 @@ bool CheckTypedEntries(wxWindow* root);
 // A dialog whose confirm button (wxID_OK, handled on the dialog or a parent
 // of the button, not on the button itself) is refused while a numeric
 // field of the dialog holds an invalid entry or a sheet cell's typed text
-// was refused.
+// was refused. Esc closes it as its close box does, never through the
+// confirm button.
 class CExpEditDialog : public wxDialog {
  public:
   using wxDialog::wxDialog;

@@ -22,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -55,16 +56,10 @@ const char* Name(Way way) {
 enum class Ok {
   // Refuses it with one warning and keeps the window open.
   kRefuses,
-  // Takes it today: the field or sheet does not refuse text that is not a
-  // number yet. Checked as kRefuses once kOkRefusesEverywhere is set.
-  kNotYetRefusing,
   // The window's OK (its "閉じる") does not take the typed text: it closes
   // quietly, the text dropped.
   kDoesNotTakeText,
 };
-// Set once every field and sheet that holds a number refuses other text:
-// then the windows marked kNotYetRefusing are held to kRefuses too.
-constexpr bool kOkRefusesEverywhere = false;
 
 enum class Sample { kLandslide, kFault };
 
@@ -93,6 +88,7 @@ struct WindowCase {
   int control;
   int col = 1, row = 1;
   Ok ok = Ok::kRefuses;
+  int radio = 0;  // a radio button chosen first, as a person does to enable the field
 };
 
 const WindowCase kWindows[] = {
@@ -109,37 +105,37 @@ const WindowCase kWindows[] = {
     {"EllipsoidPlan", "ellipsoid editor: plan", Sample::kLandslide, Opener::kEllipse, 0, "楕円すべり面作成用の断面設定",
      Target::kCell, 0, 1, 1},
     {"FillExcavate", "埋め戻し/はぎ取り", Sample::kLandslide, Opener::kFillExcavate, 0, "埋め戻し/はぎ取りの設定", Target::kCell, 0,
-     3, 3, Ok::kNotYetRefusing},
+     3, 3},
     {"ControlPointCapacity", "control points: capacity", Sample::kLandslide, Opener::kCommand, cmd::kControlPointEdit, "Control Point 編集",
      Target::kField, 1720},
     {"ViewPointHistory", "view point: history", Sample::kLandslide, Opener::kCommand, cmd::kViewPoint, "地形の視点設定", Target::kCell,
      1470, 2, 1},
     {"ViewPointZoom", "view point: zoom", Sample::kLandslide, Opener::kCommand, cmd::kViewPoint, "地形の視点設定", Target::kField,
-     1446, 1, 1, Ok::kNotYetRefusing},
+     1446, 1, 1},
     {"CalculationArea", "calculation area", Sample::kLandslide, Opener::kCommand, cmd::kAreaSetting, "計算領域およびデータ入力設定",
-     Target::kField, 1252, 1, 1, Ok::kNotYetRefusing},
+     Target::kField, 1252, 1, 1},
     {"OutputSettings", "output settings", Sample::kLandslide, Opener::kCommand, cmd::kOutputSettings, "計算出力設定", Target::kField,
-     1551, 1, 1, Ok::kNotYetRefusing},
+     1551, 1, 1},
     {"LandslideConditions", "landslide conditions", Sample::kLandslide, Opener::kLandslideMode, cmd::kCalcConditions,
-     "計算条件の設定 (地すべりシミュレーション)", Target::kField, 1257, 1, 1, Ok::kNotYetRefusing},
+     "計算条件の設定 (地すべりシミュレーション)", Target::kField, 1226, 1, 1, Ok::kRefuses, 1652},
     {"TsunamiFaults", "tsunami conditions: faults", Sample::kFault, Opener::kCommand, cmd::kCalcConditions, "計算条件の設定",
-     Target::kCell, 1518, 2, 1, Ok::kNotYetRefusing},
+     Target::kCell, 1518, 2, 1},
     {"TsunamiField", "tsunami conditions: field", Sample::kFault, Opener::kCommand, cmd::kCalcConditions, "計算条件の設定",
      Target::kField, 1620},
     {"TsunamiOutputSettings", "tsunami output settings", Sample::kFault, Opener::kCommand, cmd::kOutputSettings, "計算出力設定",
      Target::kField, 1677},
     {"PlaneRange", "plane range", Sample::kLandslide, Opener::kCommand, cmd::kPlaneRange, "水平面描画範囲の設定", Target::kCell,
-     1618, 1, 1, Ok::kNotYetRefusing},
+     1618, 1, 1},
     {"NamedRegions", "named regions", Sample::kLandslide, Opener::kCommand, cmd::kPolygonAreaEdit, "領域編集", Target::kCell, 1618,
-     1, 1, Ok::kNotYetRefusing},
+     1, 1},
     {"TopographyColours", "topography colours", Sample::kLandslide, Opener::kCommand, cmd::kTopographyColor, "地形表現の配色",
-     Target::kCell, 1473, 1, 1, Ok::kNotYetRefusing},
+     Target::kCell, 1473, 1, 1},
     {"QuakeWaves", "quake waves", Sample::kLandslide, Opener::kCommand, cmd::kQuakeWave, "地震波形データの登録", Target::kCell, 1474,
-     2, 1, Ok::kNotYetRefusing},
+     2, 1},
     {"FreeSection", "free section", Sample::kLandslide, Opener::kCommand, cmd::kFreeSectionOutput, "任意断面形状の出力",
-     Target::kCell, 0, 1, 1, Ok::kNotYetRefusing},
+     Target::kCell, 0, 1, 1},
     {"ControlPointsToMesh", "control points to mesh", Sample::kLandslide, Opener::kCommand, cmd::kConvertControlPointsDirect,
-     "Control Point から Mesh Data を作成する", Target::kCell, 1466, 1, 1, Ok::kNotYetRefusing},
+     "Control Point から Mesh Data を作成する", Target::kCell, 1466, 1, 1},
 };
 
 // One box as it was shown: whether the window under test was open then.
@@ -253,11 +249,25 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
       return sheet->IsCellEditControlEnabled();
     }
     auto* field = dynamic_cast<wxTextCtrl*>(window->FindWindow(c.control));
-    if (field == nullptr || !field->IsShownOnScreen()) return false;
+    // Only a field a person can type into.
+    if (field == nullptr || !field->IsShownOnScreen() || !field->IsEnabled() || !field->IsEditable())
+      return false;
     field->SetFocus();
     Pump();
     field->SetValue(wxString::FromUTF8(text));
     return true;
+  }
+
+  // Chooses the radio button `id` of `window`, as a click does.
+  static void Choose(wxWindow* window, int id) {
+    auto* radio = dynamic_cast<wxRadioButton*>(window->FindWindow(id));
+    ASSERT_NE(radio, nullptr) << id;
+    radio->SetValue(true);
+    wxCommandEvent chosen(wxEVT_RADIOBUTTON, id);
+    chosen.SetEventObject(radio);
+    chosen.SetInt(1);
+    radio->GetEventHandler()->ProcessEvent(chosen);
+    Pump();
   }
 
   // Closes `window` the way `way`, as a person does.
@@ -317,7 +327,7 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     });
     bool typed = false, acted = false, stayedOpen = false;
     std::size_t boxesAfterOk = 0;
-    const bool okRefuses = c.ok == Ok::kRefuses || (c.ok == Ok::kNotYetRefusing && kOkRefusesEverywhere);
+    const bool okRefuses = c.ok == Ok::kRefuses;
     bool noCancel = false;
     OpenWindow(c, [&] {
       window = FindWindow(c);
@@ -329,6 +339,7 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
         acted = true;
         return;
       }
+      if (c.radio != 0) Choose(window.get(), c.radio);
       typed = Type(c, window.get(), text);
       const std::size_t before = boxes.size();
       Close(window.get(), way);
