@@ -37,6 +37,24 @@ class InitialFileTest : public testing::SetupTest {
     console = ::testing::internal::GetCapturedStdout();
     return index;
   }
+  // The console of a read of `text` on one layer of 20 x 20 cells that
+  // stops the run.
+  std::string Refused(const std::string& text) {
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    SetInitialFile(text);
+    std::int32_t index = 0;
+    ::testing::internal::CaptureStdout();
+    bool stopped = false;
+    try {
+      READ_INITIAL(LAYERS, 1, index);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(stopped) << "the read went on:\n" << out;
+    return out;
+  }
   std::string Head(const std::string& index) {
     return Join({"# Initial Water Elevation #", IntLine("Index for Initial condition  :", index),
                  "(0:Nonuse)", "(1;Fault parameter)", "(2;Read data)", "(3;Gaussian distribution)"});
@@ -285,13 +303,8 @@ TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
         Case{"Slip (m)", "2.0 inf", " ERROR; a value is not a finite number: 2.0 inf|line  12"},
         Case{"Dip", "-inf", " ERROR; a value is not a finite number: -inf|line  13"},
         Case{"Rupture time (sec)", "1e30", " ERROR; the rupture time  1.0000E+30 s lies beyond any run|line  10"}}) {
-    ResetSources();
-    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
-    SetInitialFile(FaultFile({with(FaultBlock(1, "10.0"), c.label, c.value)}));
-    std::int32_t index = 0;
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.label << " " << c.value;
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    SCOPED_TRACE(std::string(c.label) + " " + c.value);
+    const std::string out = Refused(FaultFile({with(FaultBlock(1, "10.0"), c.label, c.value)}));
     const std::string report(c.report);
     const std::string message = report.substr(0, report.find('|'));
     const std::string locator =
@@ -359,13 +372,8 @@ TEST_F(InitialFileTest, DecimalCommaInALineOfOneValueIsRefusedWithItsLine) {
       {HumpFile("5", "4", "4", "-0,5 ! a trough"), "-0,5 ! a trough", "-0", "line  11" + inFile},
   };
   for (const Case& c : cases) {
-    ResetSources();
-    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
-    SetInitialFile(c.text);
-    std::int32_t index = 0;
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.locator << ": " << c.value;
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    SCOPED_TRACE(c.locator + ": " + c.value);
+    const std::string out = Refused(c.text);
     const std::string report = " ERROR; \"" + c.value + "\" would be read as " + c.readAs +
                                ": a comma separates values, a decimal point is written as "
                                "\".\"\n ERROR; " +
@@ -454,13 +462,8 @@ TEST_F(InitialFileTest, NullOrSecondValueInALineOfOneValueIsRefusedWithItsLine) 
       {HumpFile("5", "4", "4", "1 5"), "1 5", two, "line  11" + inFile},
   };
   for (const Case& c : cases) {
-    ResetSources();
-    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
-    SetInitialFile(c.text);
-    std::int32_t index = 0;
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.locator << ": " << c.value;
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    SCOPED_TRACE(c.locator + ": " + c.value);
+    const std::string out = Refused(c.text);
     const std::string report = " ERROR; \"" + c.value + "\" " + c.reason +
                                ": a line of one number takes exactly one value\n ERROR; " +
                                c.locator + "\n";

@@ -50,6 +50,20 @@ class OutputTest : public testing::SetupTest {
     l.SNAP_END = 50;
     return l;
   }
+  // Layer 1 with gauges at cells (2, 2) and (3, 1), taken every
+  // `interval` steps from step 1 to 100.
+  LAYER& GaugeLayer(int interval) {
+    LAYER& l = Layer(1, "");
+    l.NGAUGE = 2;
+    l.GAUGE_INT = interval;
+    l.GAUGE_START = 1;
+    l.GAUGE_END = 100;
+    l.XP(1) = 2.0f;
+    l.YP(1) = 2.0f;
+    l.XP(2) = 3.0f;
+    l.YP(2) = 1.0f;
+    return l;
+  }
   bool Exists(const std::string& name) { return std::filesystem::exists(scratch.path() / name); }
   LayerArray LAYERS;
   FeedbackCore core;
@@ -151,15 +165,7 @@ TEST_F(OutputTest, NoMaximaFeedbackFromAMetreChildOfASphericalLayer) {
 }
 
 TEST_F(OutputTest, GaugeLinesAndHeaders) {
-  LAYER& l = Layer(1, "");
-  l.NGAUGE = 2;
-  l.GAUGE_INT = 1;
-  l.GAUGE_START = 1;
-  l.GAUGE_END = 100;
-  l.XP(1) = 2.0f;
-  l.YP(1) = 2.0f;
-  l.XP(2) = 3.0f;
-  l.YP(2) = 1.0f;
+  LAYER& l = GaugeLayer(1);
   LAYER& l2 = Layer(2, "");
   l2.NGAUGE = 1;
   l2.GAUGE_INT = 2;
@@ -203,15 +209,7 @@ TEST_F(OutputTest, GaugeLinesAndHeaders) {
 // the count of all its lines so far, for the report at the end of the run,
 // which says that no option widens them.
 TEST_F(OutputTest, GaugeFilesThatLostValuesAreNotedWithTheirFormats) {
-  LAYER& l = Layer(1, "");
-  l.NGAUGE = 2;
-  l.GAUGE_INT = 3;
-  l.GAUGE_START = 1;
-  l.GAUGE_END = 100;
-  l.XP(1) = 2.0f;
-  l.YP(1) = 2.0f;
-  l.XP(2) = 3.0f;
-  l.YP(2) = 1.0f;
+  LAYER& l = GaugeLayer(3);
   l.DT = 5000.0f;
   ::testing::internal::CaptureStdout();
   GAUGES(LAYERS, 1);
