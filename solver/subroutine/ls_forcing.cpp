@@ -61,8 +61,10 @@ void LS_FORCING(LayerArray& LAYERS, int n) {
   const float fn = static_cast<float>(n);
   const float t = fn * dt;
   RunFiles& files = Files();
-  // The logs' names as the run names its files: output folder and name.
-  const std::string folder(fio::TrimRight(LAYERS(p.LS_LAYER).OUT_FOLDER));
+  // The logs' names as the run names its files: the landslide layer's
+  // output folder and the name.
+  const bool layerKnown = p.LS_LAYER >= 1 && p.LS_LAYER <= kLayerRecords;
+  const std::string folder(layerKnown ? fio::TrimRight(LAYERS(p.LS_LAYER).OUT_FOLDER) : std::string_view());
   const std::string poreLog = folder + "Pore_data.dat", seismicLog = folder + "Seismic_data.dat";
 
   // Pore-pressure ratio.
