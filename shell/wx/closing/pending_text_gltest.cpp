@@ -74,8 +74,10 @@ enum class Opener {
 };
 
 // Where the text is typed: a field, or a cell of a sheet (1-based), by
-// control id (0: the first shown sheet of the window).
-enum class Target { kField, kCell };
+// control id (0: the first shown sheet of the window); or the window's
+// n-th typed field (`control`: 1-based, in the order the window makes
+// them, shown or not) where its fields share no id.
+enum class Target { kField, kCell, kNthField };
 
 struct WindowCase {
   const char* name;  // the test's name
@@ -89,6 +91,7 @@ struct WindowCase {
   int col = 1, row = 1;
   Ok ok = Ok::kRefuses;
   int radio = 0;  // a radio button chosen first, as a person does to enable the field
+  int via = 0;  // the button of the window the opener opens that opens this one
 };
 
 const WindowCase kWindows[] = {
@@ -136,6 +139,26 @@ const WindowCase kWindows[] = {
      Target::kCell, 0, 1, 1},
     {"ControlPointsToMesh", "control points to mesh", Sample::kLandslide, Opener::kCommand, cmd::kConvertControlPointsDirect,
      "Control Point から Mesh Data を作成する", Target::kCell, 1466, 1, 1},
+    {"ControlPointsToMeshDistance", "control points to mesh: reference distance", Sample::kLandslide, Opener::kCommand,
+     cmd::kConvertControlPointsDirect, "Control Point から Mesh Data を作成する", Target::kField, 1464},
+    {"BackgroundImage", "background image: PX/PY", Sample::kLandslide, Opener::kCommand, cmd::kReadBackgroundImage,
+     "画像ファイルの指定", Target::kCell, 0, 1, 1},
+    {"FieldDrawSpeed", "field drawing: Vcr", Sample::kLandslide, Opener::kCommand, cmd::kFieldDrawSetting,
+     "地形表示における設定", Target::kNthField, 7},
+    {"TopographyBalance", "topography colours: C1", Sample::kLandslide, Opener::kCommand, cmd::kTopographyColor,
+     "地形表現の配色", Target::kNthField, 1},
+    {"TopographyWave", "topography colours: wave", Sample::kLandslide, Opener::kCommand, cmd::kTopographyColor,
+     "地形表現の配色", Target::kCell, 1471, 2, 1},
+    {"SectionPosition", "section position", Sample::kLandslide, Opener::kCommand, cmd::kViewSection, "切断面の位置設定",
+     Target::kField, 1150, 1, 1, Ok::kDoesNotTakeText},
+    {"SectionLines", "section values: lines", Sample::kLandslide, Opener::kCommand, cmd::kViewSection,
+     "切断面の座標情報", Target::kCell, 1471, 2, 1, Ok::kRefuses, 0, 1494},
+    {"SectionWaveFactor", "section values: wave factor", Sample::kLandslide, Opener::kCommand, cmd::kViewSection,
+     "切断面の座標情報", Target::kField, 1550, 1, 1, Ok::kRefuses, 0, 1494},
+    {"TsunamiOutputFirstStep", "tsunami output settings: first step", Sample::kFault, Opener::kCommand,
+     cmd::kOutputSettings, "計算出力設定", Target::kField, 1252},
+    {"TsunamiCores", "tsunami conditions: cores", Sample::kFault, Opener::kCommand, cmd::kCalcConditions,
+     "計算条件の設定", Target::kField, 1619},
 };
 
 // One box as it was shown: whether the window under test was open then.
@@ -185,12 +208,58 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
   void OpenWindow(const WindowCase& c, std::function<void()> act) {
     // Run once: from the window's modal loop, or after a modeless opening.
     auto ran = std::make_shared<bool>(false);
-    auto inside = [ran, act] {
-      if (!std::exchange(*ran, true)) act();
+    // The window whose button opened this one stays behind it, and is
+    // cancelled once this one has gone.
+    auto opener = std::make_shared<wxWeakRef<wxWindow>>();
+    auto inside = [ran, act, opener, &c] {
+      if (std::exchange(*ran, true)) return;
+      act();
+      if (*opener)
+        wx_testing::WhenReady([&c] { return FindWindow(c) == nullptr; }, [opener] { Cancel(opener->get()); },
+                              wx_testing::WaitLimit(10));
     };
+    if (c.via != 0)
+      wx_testing::WhenReady([&c] { return FindOpener(c) != nullptr; },
+                            [&c, opener] {
+                              wxWindow* w = FindOpener(c);
+                              *opener = w;
+                              wxWindow* button = w->FindWindow(c.via);
+                              if (!button->IsEnabled()) {
+                                ADD_FAILURE() << c.what << ": the button that opens it is disabled";
+                                Cancel(w);
+                                return;
+                              }
+                              wx_testing::Press(button);
+                            },
+                            wx_testing::WaitLimit(10));
     wx_testing::WhenReady([&c] { return FindWindow(c) != nullptr; }, inside, wx_testing::WaitLimit(10));
     OpenBy(c);
     if (!*ran && PumpUntil([&c] { return FindWindow(c) != nullptr; }, wx_testing::WaitLimit(10))) inside();
+  }
+
+  // The shown window with the button `c.via`.
+  static wxWindow* FindOpener(const WindowCase& c) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (!w->IsShown() || w->IsBeingDeleted() || wxDynamicCast(w, wxDialog) == nullptr) continue;
+      if (auto* button = dynamic_cast<wxButton*>(w->FindWindow(c.via)); button != nullptr && button->IsShown())
+        return w;
+    }
+    return nullptr;
+  }
+
+  static void Cancel(wxWindow* window) {
+    if (auto* dialog = wxDynamicCast(window, wxDialog); dialog != nullptr && dialog->IsModal())
+      dialog->EndModal(wxID_CANCEL);
+  }
+
+  // The `n`-th text field under `parent` (1-based), in the order made.
+  static wxTextCtrl* NthField(wxWindow* parent, int& n) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (child->IsTopLevel()) continue;
+      if (auto* field = dynamic_cast<wxTextCtrl*>(child); field != nullptr && --n == 0) return field;
+      if (wxTextCtrl* found = NthField(child, n)) return found;
+    }
+    return nullptr;
   }
 
   void OpenBy(const WindowCase& c) {
@@ -248,7 +317,9 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
       TypeIntoCellPending(*sheet, c.col, c.row, text);
       return sheet->IsCellEditControlEnabled();
     }
-    auto* field = dynamic_cast<wxTextCtrl*>(window->FindWindow(c.control));
+    int n = c.control;
+    wxTextCtrl* field = c.target == Target::kNthField ? NthField(window, n)
+                                                      : dynamic_cast<wxTextCtrl*>(window->FindWindow(c.control));
     // Only a field a person can type into.
     if (field == nullptr || !field->IsShownOnScreen() || !field->IsEnabled() || !field->IsEditable())
       return false;
