@@ -457,12 +457,9 @@ std::filesystem::path SourceFile(const std::string& relative) {
 class NetcdfInputProcessTest : public TidemillProcessTest {
  protected:
   // Runs tidemill in the case folder, its console into console.txt; it is
-  // killed when it has not ended within 60 s (status 137 then).
-  platform::ProcessResult RunWithinAMinute(double& seconds) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = RunThroughShell("exec timeout -s KILL 60 \"$0\" > console.txt");
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return r;
+  // killed when it has not ended within 60 s, and its status is 137 then.
+  platform::ProcessResult RunWithinAMinute() {
+    return RunThroughShell("exec timeout -s KILL 60 \"$0\" > console.txt");
   }
 };
 
@@ -496,11 +493,9 @@ TEST_F(NetcdfInputProcessTest, DamagedNetcdf4FilesAreDataErrorsWithinAMinute) {
     std::filesystem::copy_file(SourceFile("solver/testdata/" + std::string(c.fixture)),
                                folder.path() / "Input" / file,
                                std::filesystem::copy_options::overwrite_existing);
-    double seconds = 0.0;
-    const auto r = RunWithinAMinute(seconds);
+    const auto r = RunWithinAMinute();
     ASSERT_TRUE(r.started) << r.error;
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_LT(seconds, 60.0);
+    EXPECT_EQ(r.exitCode, 1) << "137: still running after a minute";
     const std::string console = folder.Read("console.txt");
     EXPECT_NE(console.find("\nDATA ERROR : Input/" + file + "\n"), std::string::npos) << console;
     EXPECT_NE(console.find(c.reason), std::string::npos) << console;
@@ -534,8 +529,7 @@ TEST_F(NetcdfInputProcessTest, ClassicFilesShorterThanTheirRecordsAreDataErrors)
     std::filesystem::copy_file(SourceFile("solver/fuzz/seeds/" + std::string(c.seed)),
                                folder.path() / "Input/Geometry.nc",
                                std::filesystem::copy_options::overwrite_existing);
-    double seconds = 0.0;
-    const auto r = RunWithinAMinute(seconds);
+    const auto r = RunWithinAMinute();
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.exitCode, 1);
     const std::string console = folder.Read("console.txt");
