@@ -699,11 +699,10 @@ struct ConversionFailed {};
 std::string FixedDigits(double v, int d) {
   const int converted = std::min(d, kMostDecimals);
   // 309 digits before the point of the largest double, the point, the decimals.
-  std::string out(static_cast<std::size_t>(converted) + 320, '\0');
-  const auto r = std::to_chars(out.data(), out.data() + out.size(), std::fabs(v),
-                               std::chars_format::fixed, converted);
+  char buf[kMostDecimals + 320];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, converted);
   if (r.ec != std::errc()) throw ConversionFailed{};
-  out.resize(static_cast<std::size_t>(r.ptr - out.data()));
+  std::string out(buf, r.ptr);
   out.append(static_cast<std::size_t>(d - converted), '0');
   return out;
 }

@@ -184,9 +184,7 @@ void HoldNetcdfTable() {
   // Only the classic formats, whose header tidemill walks itself: any
   // other file is read by the library in a reader process of its own
   // (HDF5 is not ours to fuzz).
-  if (size < 4 || data[0] != 'C' || data[1] != 'D' || data[2] != 'F' ||
-      (data[3] != 1 && data[3] != 2 && data[3] != 5))
-    return;
+  if (!IsClassicNetcdfMagic(data, size)) return;
   // The window is the file's grid, as the control file would give it. The
   // harness asks the library itself only for a header that the reader
   // would hand it (the reader refuses the others with its report).

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/cp932.h"
+#include "solver/input/netcdf_header.h"
 #include "solver/setup/setup_report.h"
 
 extern char** environ;
@@ -43,8 +44,7 @@ bool ClassicOrUnreadable(const std::filesystem::path& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (f == nullptr) return true;
   unsigned char magic[4] = {};
-  const bool classic = std::fread(magic, 1, 4, f) == 4 && magic[0] == 'C' && magic[1] == 'D' &&
-                       magic[2] == 'F' && (magic[3] == 1 || magic[3] == 2 || magic[3] == 5);
+  const bool classic = IsClassicNetcdfMagic(magic, std::fread(magic, 1, 4, f));
   std::fclose(f);
   return classic;
 }

@@ -41,12 +41,12 @@ class FileWindow {
     for (std::uint64_t k = at - m_start; k < end - m_start; ++k) value = (value << 8) | m_bytes[k];
     return true;
   }
-  // True when the bytes at `at` are `text` (the caller has checked that
-  // the file reaches that far).
-  bool Equals(std::uint64_t at, std::string_view text) {
-    std::uint64_t byte = 0;
-    for (std::size_t k = 0; k < text.size(); ++k)
-      if (!Get(at + k, 1, byte) || byte != static_cast<unsigned char>(text[k])) return false;
+  // True when the `n` bytes at `a` and at `b` are alike (the caller has
+  // checked that the file reaches that far).
+  bool Same(std::uint64_t a, std::uint64_t b, std::uint64_t n) {
+    std::uint64_t x = 0, y = 0;
+    for (std::uint64_t k = 0; k < n; ++k)
+      if (!Get(a + k, 1, x) || !Get(b + k, 1, y) || x != y) return false;
     return true;
   }
 
@@ -260,11 +260,7 @@ class HeaderWalk {
       const NameAt& a = m_names[k - 1];
       const NameAt& b = m_names[k];
       if (a.hash != b.hash || a.length != b.length) continue;
-      bool same = true;
-      std::uint64_t x = 0, y = 0;
-      for (std::uint64_t i = 0; i < a.length && same; ++i)
-        same = m_file.Get(a.at + i, 1, x) && m_file.Get(b.at + i, 1, y) && x == y;
-      if (same) return m_ok = false;
+      if (m_file.Same(a.at, b.at, a.length)) return m_ok = false;
     }
     return m_ok;
   }
@@ -296,6 +292,11 @@ class HeaderWalk {
 
 }  // namespace
 
+bool IsClassicNetcdfMagic(const unsigned char* bytes, std::size_t size) {
+  return size >= 4 && bytes[0] == 'C' && bytes[1] == 'D' && bytes[2] == 'F' &&
+         (bytes[3] == 1 || bytes[3] == 2 || bytes[3] == 5);
+}
+
 NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path) {
   NetcdfHeaderCheck check;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -304,8 +305,7 @@ NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path) {
   if (fseeko(f, 0, SEEK_END) == 0) end = ftello(f);
   unsigned char magic[4] = {};
   if (end < 0 || fseeko(f, 0, SEEK_SET) != 0 || std::fread(magic, 1, 4, f) != 4 ||
-      magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F' ||
-      (magic[3] != 1 && magic[3] != 2 && magic[3] != 5)) {
+      !IsClassicNetcdfMagic(magic, 4)) {
     std::fclose(f);
     return check;
   }

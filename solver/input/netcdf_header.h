@@ -45,4 +45,8 @@ struct NetcdfHeaderCheck {
 };
 NetcdfHeaderCheck CheckNetcdfHeader(const std::filesystem::path& path);
 
+// True when the first bytes are those of a classic netCDF file ("CDF" and
+// 1, 2 or 5).
+bool IsClassicNetcdfMagic(const unsigned char* bytes, std::size_t size);
+
 }  // namespace tidemill

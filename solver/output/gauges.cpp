@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -31,15 +32,15 @@ GaugeFiles& Gauges() {
   return *files;
 }
 
-// The place of a gauge file's writer among the gauge files (npos for
-// another writer).
+// The place of a gauge file's writer among the gauge files.
 std::size_t Slot(const fio::Writer& w) {
   GaugeFiles& g = Gauges();
   for (std::size_t k = 0; k < g.water.size(); ++k) {
     if (&w == &g.water[k]) return k;
     if (&w == &g.velocity[k]) return g.water.size() + k;
   }
-  return std::string::npos;
+  assert(false && "not a gauge file's writer");
+  return 0;
 }
 
 // The cell number of an offset; a position far outside any grid (or not a
@@ -79,10 +80,6 @@ void WriteGaugeRecord(fio::Writer& file, const fio::Format& format,
   // The fixed formats cannot be widened: the run goes on, and its end
   // names the file with the formats that lost values and fails.
   const std::size_t slot = Slot(file);
-  if (slot == std::string::npos) {
-    NoteStarredFields(file.Path().string(), format.text(), false, file.StarredFields(), true);
-    return;
-  }
   std::vector<std::string>& formats = Gauges().lostFormats[slot];
   if (std::find(formats.begin(), formats.end(), format.text()) == formats.end())
     formats.push_back(format.text());

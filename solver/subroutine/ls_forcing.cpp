@@ -41,15 +41,18 @@ float NextSeriesValue(fio::Reader& file) {
 
 // A line of a forcing log. Its formats are the program's own: a value they
 // cannot hold (a time past 999,999.999 s) is written as asterisks, and the
-// end of the run names the log and fails, as for the tide-gauge files.
-void Log(fio::Writer& log, const std::string& name, std::initializer_list<fio::Out> values,
-         const char* format) {
+// end of the run names the log (the landslide layer's output folder and
+// `name`) and fails, as for the tide-gauge files.
+void Log(fio::Writer& log, const LayerArray& LAYERS, const char* name,
+         std::initializer_list<fio::Out> values, const fio::Format& format) {
   if (!log.IsOpen()) return;
-  const fio::Format layout(format);
   const std::size_t before = log.StarredFields();
-  log.Write(layout, values);
-  if (log.StarredFields() != before)
-    NoteStarredFields(name, layout.text(), false, log.StarredFields(), true);
+  log.Write(format, values);
+  if (log.StarredFields() == before) return;
+  const int layer = RUN_PARAMS.LS_LAYER;
+  const bool known = layer >= 1 && layer <= kLayerRecords;
+  const std::string folder(known ? fio::TrimRight(LAYERS(layer).OUT_FOLDER) : std::string_view());
+  NoteStarredFields(folder + name, format.text(), false, log.StarredFields(), true);
 }
 
 }  // namespace
@@ -61,20 +64,16 @@ void LS_FORCING(LayerArray& LAYERS, int n) {
   const float fn = static_cast<float>(n);
   const float t = fn * dt;
   RunFiles& files = Files();
-  // The logs' names as the run names its files: the landslide layer's
-  // output folder and the name.
-  const bool layerKnown = p.LS_LAYER >= 1 && p.LS_LAYER <= kLayerRecords;
-  const std::string folder(layerKnown ? fio::TrimRight(LAYERS(p.LS_LAYER).OUT_FOLDER) : std::string_view());
-  const std::string poreLog = folder + "Pore_data.dat", seismicLog = folder + "Seismic_data.dat";
+  static const fio::Format poreFormat("(2F10.3)"), seismicFormat("(4F10.3)");
 
   // Pore-pressure ratio.
   if (p.RU_KIND == 1) {
     p.RU_NOW = p.RU_RISE < p.EPS ? p.RU_CONST : std::min(p.RU_CONST, fn * (p.RU_CONST / p.RU_RISE) * dt);
-    Log(files.poreLog, poreLog, {t, p.RU_NOW}, "(2F10.3)");
+    Log(files.poreLog, LAYERS, "Pore_data.dat", {t, p.RU_NOW}, poreFormat);
   } else if (p.RU_KIND == 2) {
     p.RU_NOW = 0.0f;
     if (p.RU_OPEN == 1) p.RU_NOW = NextSeriesValue(files.pore);
-    Log(files.poreLog, poreLog, {t, p.RU_NOW}, "(2F10.3)");
+    Log(files.poreLog, LAYERS, "Pore_data.dat", {t, p.RU_NOW}, poreFormat);
   } else {
     p.RU_NOW = 0.0f;
   }
@@ -114,7 +113,7 @@ void LS_FORCING(LayerArray& LAYERS, int n) {
     default:
       return off();
   }
-  Log(files.seismicLog, seismicLog, {t, p.KV_NOW, p.KX_NOW, p.KY_NOW}, "(4F10.3)");
+  Log(files.seismicLog, LAYERS, "Seismic_data.dat", {t, p.KV_NOW, p.KX_NOW, p.KY_NOW}, seismicFormat);
 }
 
 }  // namespace tidemill
