@@ -10,6 +10,7 @@
 // windows are destroyed) before they are answered, as a real one does.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,9 +22,11 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "controls/wx/exp_edit.h"
@@ -61,7 +64,7 @@ enum class Ok {
   kDoesNotTakeText,
 };
 
-enum class Sample { kLandslide, kFault };
+enum class Sample { kLandslide, kFault, kLandslideTsunami };
 
 // How a window is opened.
 enum class Opener {
@@ -90,8 +93,12 @@ struct WindowCase {
   int control;
   int col = 1, row = 1;
   Ok ok = Ok::kRefuses;
-  int radio = 0;  // a radio button chosen first, as a person does to enable the field
+  // Radio buttons chosen and check boxes clicked first, as a person does to
+  // enable the field or the button that opens the window (in the window
+  // with that button when there is one).
+  std::array<int, 2> choose{};
   int via = 0;  // the button of the window the opener opens that opens this one
+  const char* uncheck = nullptr;  // a check box, by its label, cleared first
 };
 
 const WindowCase kWindows[] = {
@@ -152,13 +159,35 @@ const WindowCase kWindows[] = {
     {"SectionPosition", "section position", Sample::kLandslide, Opener::kCommand, cmd::kViewSection, "切断面の位置設定",
      Target::kField, 1150, 1, 1, Ok::kDoesNotTakeText},
     {"SectionLines", "section values: lines", Sample::kLandslide, Opener::kCommand, cmd::kViewSection,
-     "切断面の座標情報", Target::kCell, 1471, 2, 1, Ok::kRefuses, 0, 1494},
+     "切断面の座標情報", Target::kCell, 1471, 2, 1, Ok::kRefuses, {}, 1494},
     {"SectionWaveFactor", "section values: wave factor", Sample::kLandslide, Opener::kCommand, cmd::kViewSection,
-     "切断面の座標情報", Target::kField, 1550, 1, 1, Ok::kRefuses, 0, 1494},
+     "切断面の座標情報", Target::kField, 1550, 1, 1, Ok::kRefuses, {}, 1494},
     {"TsunamiOutputFirstStep", "tsunami output settings: first step", Sample::kFault, Opener::kCommand,
      cmd::kOutputSettings, "計算出力設定", Target::kField, 1252},
     {"TsunamiCores", "tsunami conditions: cores", Sample::kFault, Opener::kCommand, cmd::kCalcConditions,
      "計算条件の設定", Target::kField, 1619},
+    // The landslide conditions' tables: rain, opened under heavy rain, and
+    // the surveyed pore pressure, with its time pitch.
+    {"RainTable", "landslide conditions: rain", Sample::kLandslide, Opener::kLandslideMode, cmd::kCalcConditions,
+     "雨量データの登録", Target::kCell, 1646, 2, 1, Ok::kRefuses, {1654}, 1332},
+    {"PorePressureTable", "landslide conditions: pore pressure", Sample::kLandslide, Opener::kLandslideMode,
+     cmd::kCalcConditions, "水圧データの登録", Target::kCell, 1504, 2, 1, Ok::kRefuses, {1654, 1510}, 1331},
+    {"PorePressurePitch", "landslide conditions: pore pressure pitch", Sample::kLandslide, Opener::kLandslideMode,
+     cmd::kCalcConditions, "水圧データの登録", Target::kField, 1638, 1, 1, Ok::kRefuses, {1654, 1510}, 1331},
+    {"OtherSettings", "other settings: Ci", Sample::kLandslide, Opener::kCommand, cmd::kOtherSettings, "その他の設定",
+     Target::kField, 1249},
+    {"OtherSettingsAlpha", "other settings: alpha", Sample::kLandslide, Opener::kCommand, cmd::kOtherSettings,
+     "その他の設定", Target::kField, 1207, 1, 1, Ok::kRefuses, {1197}},
+    {"TimeStep", "time step: constant step", Sample::kLandslide, Opener::kCommand, cmd::kTimeStep,
+     "タイムステップの設定", Target::kField, 1233},
+    {"LandslideOutputStepLimit", "landslide output settings: step limit", Sample::kLandslide, Opener::kLandslideMode,
+     cmd::kOutputSettings, "計算出力設定", Target::kField, 1250},
+    {"LandslidePlacement", "landslide result: placement", Sample::kLandslideTsunami, Opener::kCommand,
+     cmd::kLandslideResult, "地すべり計算結果設定", Target::kField, 1705},
+    {"FieldDrawLevels", "field drawing: levels", Sample::kLandslide, Opener::kCommand, cmd::kFieldDrawSetting,
+     "地形表示における設定", Target::kCell, 0, 1, 2},
+    {"TopographyLight", "topography colours: light", Sample::kLandslide, Opener::kCommand, cmd::kTopographyColor,
+     "地形表現の配色", Target::kCell, 1472, 1, 1, Ok::kRefuses, {}, 0, "自動設定"},
 };
 
 // One box as it was shown: whether the window under test was open then.
@@ -180,8 +209,10 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     const char* source = std::getenv("MORVANE_SOURCE_DIR");
     const std::filesystem::path root = source != nullptr ? std::filesystem::path(source)
                                                          : std::filesystem::path(__FILE__).parent_path() / "../../..";
-    file = (root / "samples" / (sample == Sample::kLandslide ? "landslide/slope.mvx21" : "fault-tsunami/basin.svt"))
-               .string();
+    const char* name = sample == Sample::kLandslide ? "landslide/slope.mvx21"
+                       : sample == Sample::kFault   ? "fault-tsunami/basin.svt"
+                                                    : "landslide/slope-tsunami.svt";
+    file = (root / "samples" / name).string();
     CProgramTest::SetUp();
   }
 
@@ -189,6 +220,13 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     for (wxWindow* w : wxTopLevelWindows)
       if (w->IsShown() && !w->IsBeingDeleted() && w->GetLabel().utf8_string() == c.title) return w;
     return nullptr;
+  }
+
+  // Whether a window of `c`'s title exists, shown or not.
+  static bool Exists(const WindowCase& c) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w->GetLabel().utf8_string() == c.title) return true;
+    return false;
   }
 
   static CSpreadSheet* FindSheet(wxWindow* parent, int id) {
@@ -211,31 +249,63 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     // The window whose button opened this one stays behind it, and is
     // cancelled once this one has gone.
     auto opener = std::make_shared<wxWeakRef<wxWindow>>();
-    auto inside = [ran, act, opener, &c] {
+    auto inside = [this, ran, act, opener, &c] {
       if (std::exchange(*ran, true)) return;
       act();
-      if (*opener)
-        wx_testing::WhenReady([&c] { return FindWindow(c) == nullptr; }, [opener] { Cancel(opener->get()); },
-                              wx_testing::WaitLimit(10));
+      // Once this one is destroyed, not just hidden: the loop of a modal
+      // one has then returned, and the opener's loop is the one that runs.
+      // Looked for from a timer: a deferred call that looks again defers
+      // the next look, and the loop that serves it does not return to end
+      // a modal window meanwhile.
+      if (*opener) {
+        m_cancelTimer = std::make_unique<wxTimer>();
+        const wx_testing::WaitLimit limit(10);
+        m_cancelTimer->Bind(wxEVT_TIMER, [this, &c, opener, limit](wxTimerEvent&) {
+          if (Exists(c) && !limit.Reached()) return;
+          m_cancelTimer->Stop();
+          Cancel(opener->get());
+        });
+        m_cancelTimer->Start(5);
+      }
+    };
+    const auto whenShown = [&c, inside] {
+      wx_testing::WhenReady([&c] { return FindWindow(c) != nullptr; }, inside, wx_testing::WaitLimit(10));
     };
     if (c.via != 0)
       wx_testing::WhenReady([&c] { return FindOpener(c) != nullptr; },
-                            [&c, opener] {
+                            [this, &c, opener, whenShown] {
                               wxWindow* w = FindOpener(c);
                               *opener = w;
+                              Prepare(c, w);
                               wxWindow* button = w->FindWindow(c.via);
                               if (!button->IsEnabled()) {
                                 ADD_FAILURE() << c.what << ": the button that opens it is disabled";
                                 Cancel(w);
                                 return;
                               }
-                              wx_testing::Press(button);
+                              PressFromTimer(button, whenShown);
                             },
                             wx_testing::WaitLimit(10));
-    wx_testing::WhenReady([&c] { return FindWindow(c) != nullptr; }, inside, wx_testing::WaitLimit(10));
+    else
+      whenShown();
     OpenBy(c);
-    if (!*ran && PumpUntil([&c] { return FindWindow(c) != nullptr; }, wx_testing::WaitLimit(10))) inside();
+    if (PumpUntil([&c, ran] { return *ran || FindWindow(c) != nullptr; }, wx_testing::WaitLimit(10))) inside();
   }
+
+  // Presses `button` from a timer, `before` run first: a modal window that
+  // it opens then runs its loop as one opened by a click does. Opened from
+  // a deferred call, its loop would serve no other deferred call until it
+  // closed.
+  void PressFromTimer(wxWindow* button, std::function<void()> before) {
+    m_pressTimer = std::make_unique<wxTimer>();
+    m_pressTimer->Bind(wxEVT_TIMER, [target = wxWeakRef<wxWindow>(button), before](wxTimerEvent&) {
+      before();
+      if (target) wx_testing::Press(target.get());
+    });
+    m_pressTimer->StartOnce(1);
+  }
+  std::unique_ptr<wxTimer> m_pressTimer;
+  std::unique_ptr<wxTimer> m_cancelTimer;
 
   // The shown window with the button `c.via`.
   static wxWindow* FindOpener(const WindowCase& c) {
@@ -329,16 +399,39 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     return true;
   }
 
-  // Chooses the radio button `id` of `window`, as a click does.
-  static void Choose(wxWindow* window, int id) {
-    auto* radio = dynamic_cast<wxRadioButton*>(window->FindWindow(id));
-    ASSERT_NE(radio, nullptr) << id;
-    radio->SetValue(true);
-    wxCommandEvent chosen(wxEVT_RADIOBUTTON, id);
-    chosen.SetEventObject(radio);
-    chosen.SetInt(1);
-    radio->GetEventHandler()->ProcessEvent(chosen);
+  // Chooses the radio buttons and clicks the check boxes of `c.choose`,
+  // and clears the check box `c.uncheck`, in `window`, as clicks do.
+  static void Prepare(const WindowCase& c, wxWindow* window) {
+    for (int id : c.choose)
+      if (id != 0) Click(window->FindWindow(id), true);
+    if (c.uncheck != nullptr) Click(FindCheck(window, c.uncheck), false);
+  }
+
+  // Sets a radio button or a check box to `on` and sends what a click sends.
+  static void Click(wxWindow* control, bool on) {
+    ASSERT_NE(control, nullptr);
+    wxCommandEvent clicked(wxEVT_RADIOBUTTON, control->GetId());
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+      radio->SetValue(on);
+    } else {
+      auto* check = dynamic_cast<wxCheckBox*>(control);
+      ASSERT_NE(check, nullptr) << control->GetId();
+      check->SetValue(on);
+      clicked.SetEventType(wxEVT_CHECKBOX);
+    }
+    clicked.SetEventObject(control);
+    clicked.SetInt(on ? 1 : 0);
+    control->GetEventHandler()->ProcessEvent(clicked);
     Pump();
+  }
+
+  static wxCheckBox* FindCheck(wxWindow* parent, const char* label) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (auto* check = dynamic_cast<wxCheckBox*>(child); check != nullptr && check->GetLabel().utf8_string() == label)
+        return check;
+      if (wxCheckBox* found = FindCheck(child, label)) return found;
+    }
+    return nullptr;
   }
 
   // Closes `window` the way `way`, as a person does.
@@ -410,7 +503,7 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
         acted = true;
         return;
       }
-      if (c.radio != 0) Choose(window.get(), c.radio);
+      if (c.via == 0) Prepare(c, window.get());
       typed = Type(c, window.get(), text);
       const std::size_t before = boxes.size();
       Close(window.get(), way);
