@@ -252,11 +252,11 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     auto inside = [this, ran, act, opener, &c] {
       if (std::exchange(*ran, true)) return;
       act();
-      // Once this one is destroyed, not just hidden: the loop of a modal
-      // one has then returned, and the opener's loop is the one that runs.
-      // Looked for from a timer: a deferred call that looks again defers
-      // the next look, and the loop that serves it does not return to end
-      // a modal window meanwhile.
+      // The opener is cancelled once this window is destroyed, not just
+      // hidden: a modal one's loop has then returned, and the opener's loop
+      // is the one running. A timer looks for that: a deferred call that
+      // looks again queues the next look, and the loop serving that queue
+      // would never return to end a modal window meanwhile.
       if (*opener) {
         m_cancelTimer = std::make_unique<wxTimer>();
         const wx_testing::WaitLimit limit(10);
