@@ -5,9 +5,13 @@
 
 #include <wx/display.h>
 #include <wx/fontenum.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "controls/exp_edit_rules.h"
 #include "controls/exp_static_rules.h"
+#include "platform/message_box.h"
+#include "platform/wx/wx_platform.h"
 
 wxString InstalledFaceName(std::string_view faceName) {
   const std::string face = exp_static::MapFaceName(faceName, [](std::string_view candidate) {
@@ -67,4 +71,14 @@ exp_button::SystemColors ButtonSystemColors() {
   c.buttonShadow = SystemColorRef(wxSYS_COLOUR_BTNSHADOW);
   c.darkShadow3d = SystemColorRef(wxSYS_COLOUR_3DDKSHADOW);
   return c;
+}
+
+bool ShowInputWarning(wxWindow* control, const std::string& text) {
+  const wxWeakRef<wxWindow> self(control);
+  {
+    const platform::ScopedMessageBoxOwner owner(control);
+    platform::ShowMessageBox(text, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+  }
+  return self && platform::IsWindowOpen(control);
 }

@@ -3,6 +3,7 @@
 // the controls start from.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <wx/colour.h>
@@ -54,6 +55,11 @@ void MoveToTopOf(wxWindow* window, const wxRect& area);
 // A resizable window larger than `area` becomes as large as the area
 // allows and is placed inside it; its own layout follows the new size.
 void ShrinkIntoArea(wxWindow* window, const wxRect& area);
+
+// Shows the warning of refused input ("入力確認") over `control`, which
+// owns the box. Whether `control` is still alive and its window open
+// afterwards: the box's own loop may have closed or destroyed the window.
+bool ShowInputWarning(wxWindow* control, const std::string& text);
 
 // The system colours that a button starts from.
 exp_button::SystemColors ButtonSystemColors();

@@ -7,7 +7,6 @@
 #include "controls/wx/control_helpers.h"
 #include "controls/wx/spread_sheet.h"
 #include "platform/cp932.h"
-#include "platform/message_box.h"
 #include "platform/wx/wx_platform.h"
 
 wxDEFINE_EVENT(EVT_EXP_EDIT_CHECKED, wxCommandEvent);
@@ -172,14 +171,7 @@ void CExpEdit::OnKillFocus(wxFocusEvent& event) {
       // the field in the meantime has shown the warning already.
       platform::CallAfterWhileOpen(this, [this, result, ticket = ++m_checkTicket] {
         if (ticket != m_checkTicket) return;
-        const wxWeakRef<CExpEdit> self(this);
-        {
-          const platform::ScopedMessageBoxOwner owner(this);
-          platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
-                                   platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        }
-        // The box's own loop may have closed or destroyed the window.
-        if (!self || !platform::IsWindowOpen(this)) return;
+        if (!ShowInputWarning(this, m_rules.WarningText(result))) return;
         SetText(m_strSaved);
         SetFocus();
       });
@@ -203,13 +195,7 @@ bool CExpEdit::CheckForConfirm() {
   if (result == exp_edit::kValid) return true;
   ++m_checkTicket;  // the warning is shown here
   m_bChanged = false;
-  const wxWeakRef<CExpEdit> self(this);
-  {
-    const platform::ScopedMessageBoxOwner owner(this);
-    platform::ShowMessageBox(m_rules.WarningText(result), CExpEditRules::kWarningCaption,
-                             platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-  }
-  if (!self || !platform::IsWindowOpen(this)) return false;
+  if (!ShowInputWarning(this, m_rules.WarningText(result))) return false;
   SetFocus();
   SelectAll();
   return false;

@@ -4,11 +4,8 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
-#include <wx/weakref.h>
 
-#include "controls/exp_edit_rules.h"
 #include "controls/wx/control_helpers.h"
-#include "platform/message_box.h"
 #include "platform/wx/wx_platform.h"
 
 // The virtual table: every call reads the model (0-based grid rows and
@@ -112,9 +109,9 @@ void CSpreadSheet::DropPendingEdit() {
 void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
   // The focus that the cell's editor lost went to a Cancel button of the
   // window, as a typed field's does: the window is being cancelled.
-  const wxWindow* focus = wxWindow::FindFocus();
-  const bool cancelling = focus != nullptr && focus->GetId() == wxID_CANCEL &&
-                          wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == wxGetTopLevelParent(this);
+  wxWindow* focus = wxWindow::FindFocus();
+  const bool cancelling =
+      focus != nullptr && focus->GetId() == wxID_CANCEL && wxGetTopLevelParent(focus) == wxGetTopLevelParent(this);
   if (cancelling || !platform::IsWindowOpen(this)) {
     // The window is closing: what was typed was never accepted. The grid
     // saves an open edit when its editor loses the focus to the closing,
@@ -144,14 +141,7 @@ void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
 
 void CSpreadSheet::ShowRefusal() {
   const std::string refusal = std::exchange(m_refusal, std::string());
-  const wxWeakRef<CSpreadSheet> self(this);
-  {
-    const platform::ScopedMessageBoxOwner owner(this);
-    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                             platform::MsgIcon::Warning);
-  }
-  // The box's own loop may have closed or destroyed the window.
-  if (!self || !platform::IsWindowOpen(this)) return;
+  if (!ShowInputWarning(this, refusal)) return;
   if (m_refusalRow < GetNumberRows() && m_refusalCol < GetNumberCols())
     SetGridCursor(m_refusalRow, m_refusalCol);
   SetFocus();
@@ -287,9 +277,7 @@ sheet::Block CSpreadSheet::PasteText(std::string_view text) {
   // refuse its text, the paste is refused whole and writes nothing.
   const std::string refusal = m_model.CheckPaste(sel.col1, sel.row1, text, m_cellCheck);
   if (!refusal.empty()) {
-    const platform::ScopedMessageBoxOwner owner(this);
-    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                             platform::MsgIcon::Warning);
+    ShowInputWarning(this, refusal);
     return {};
   }
   const sheet::Block written = m_model.PasteText(sel.col1, sel.row1, text);

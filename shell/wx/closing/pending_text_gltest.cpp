@@ -229,15 +229,23 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     return false;
   }
 
-  static CSpreadSheet* FindSheet(wxWindow* parent, int id) {
+  // The first control of type T inside `parent` (not in another top-level
+  // window), in the order the controls were made, for which `wanted` holds.
+  template <typename T, typename Wanted>
+  static T* FindControl(wxWindow* parent, Wanted&& wanted) {
     for (wxWindow* child : parent->GetChildren()) {
       if (child->IsTopLevel()) continue;
-      if (auto* sheet = dynamic_cast<CSpreadSheet*>(child);
-          sheet != nullptr && sheet->IsShownOnScreen() && sheet->IsEditable() && (id == 0 || child->GetId() == id))
-        return sheet;
-      if (CSpreadSheet* found = FindSheet(child, id)) return found;
+      if (auto* control = dynamic_cast<T*>(child); control != nullptr && wanted(control)) return control;
+      if (T* found = FindControl<T>(child, wanted)) return found;
     }
     return nullptr;
+  }
+
+  // The shown editable sheet `id` (0: the first) of `window`.
+  static CSpreadSheet* FindSheet(wxWindow* window, int id) {
+    return FindControl<CSpreadSheet>(window, [id](CSpreadSheet* sheet) {
+      return sheet->IsShownOnScreen() && sheet->IsEditable() && (id == 0 || sheet->GetId() == id);
+    });
   }
 
   // Opens the window of `c`; `inside` runs once it is shown (inside its
@@ -322,14 +330,9 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
       dialog->EndModal(wxID_CANCEL);
   }
 
-  // The `n`-th text field under `parent` (1-based), in the order made.
-  static wxTextCtrl* NthField(wxWindow* parent, int& n) {
-    for (wxWindow* child : parent->GetChildren()) {
-      if (child->IsTopLevel()) continue;
-      if (auto* field = dynamic_cast<wxTextCtrl*>(child); field != nullptr && --n == 0) return field;
-      if (wxTextCtrl* found = NthField(child, n)) return found;
-    }
-    return nullptr;
+  // The `n`-th text field of `window` (1-based), in the order made.
+  static wxTextCtrl* NthField(wxWindow* window, int n) {
+    return FindControl<wxTextCtrl>(window, [&n](wxTextCtrl*) { return --n == 0; });
   }
 
   void OpenBy(const WindowCase& c) {
@@ -387,8 +390,7 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
       TypeIntoCellPending(*sheet, c.col, c.row, text);
       return sheet->IsCellEditControlEnabled();
     }
-    int n = c.control;
-    wxTextCtrl* field = c.target == Target::kNthField ? NthField(window, n)
+    wxTextCtrl* field = c.target == Target::kNthField ? NthField(window, c.control)
                                                       : dynamic_cast<wxTextCtrl*>(window->FindWindow(c.control));
     // Only a field a person can type into.
     if (field == nullptr || !field->IsShownOnScreen() || !field->IsEnabled() || !field->IsEditable())
@@ -425,13 +427,8 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     Pump();
   }
 
-  static wxCheckBox* FindCheck(wxWindow* parent, const char* label) {
-    for (wxWindow* child : parent->GetChildren()) {
-      if (auto* check = dynamic_cast<wxCheckBox*>(child); check != nullptr && check->GetLabel().utf8_string() == label)
-        return check;
-      if (wxCheckBox* found = FindCheck(child, label)) return found;
-    }
-    return nullptr;
+  static wxCheckBox* FindCheck(wxWindow* window, const char* label) {
+    return FindControl<wxCheckBox>(window, [label](wxCheckBox* check) { return check->GetLabel().utf8_string() == label; });
   }
 
   // Closes `window` the way `way`, as a person does.
