@@ -31,6 +31,7 @@
 #include "tsunami/result_file_names.h"
 #include "tsunami/result_folder.h"
 #include "tsunami/result_reader.h"
+#include "tsunami/solver_control_files.h"
 #include "tsunami/solver_input_writer.h"
 #include "tsunami/solver_process.h"
 #include "tsunami/solver_run.h"
@@ -179,6 +180,37 @@ TEST(SolverRoundTrip, TidemillReadsWhatTheWriterWrote) {
   EXPECT_FLOAT_EQ(f.rake, 90.0f);
   EXPECT_FLOAT_EQ(f.length, 4000.0f);
   EXPECT_FLOAT_EQ(f.width, 3000.0f);
+  ResetRunFiles();
+}
+
+// The ground-change series that the writer lists for the landslide mode is
+// the data file list that tidemill reads.
+TEST(SolverRoundTrip, TidemillReadsTheSeriesThatTheWriterListed) {
+  tsunami_files::FaultFileInput in;
+  in.analysisMode = 1;
+  in.series = {"M0000000.dat", "M0000010.dat", "M0000020.dat"};
+  TempDir dir;
+  std::ofstream(dir / "faults.int", std::ios::binary) << tsunami_files::FaultFileText(in);
+
+  using namespace tidemill;
+  ResetRunParams();
+  ResetRunFiles();
+  SetRunConstants();
+  ResetSources();
+  ASSERT_EQ(Files().fault.Open(dir / "faults.int"), 0);
+  LayerArray layers;
+  std::int32_t index = 0;
+  ::testing::internal::CaptureStdout();
+  try {
+    READ_INITIAL(layers, 1, index);
+  } catch (const std::exception& e) {
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    FAIL() << e.what() << "\n" << console;
+  }
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(index, 2);
+  ASSERT_EQ(layers(1).NREAD, 3);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(layers(1).READ_FILES(k), in.series[k - 1]);
   ResetRunFiles();
 }
 

@@ -193,6 +193,9 @@ struct LayerBlock {
   std::vector<std::string> gaugeList;    // lines between START and END
   std::vector<std::string> seawallList;
   std::vector<std::string> riverList;
+  // When set, the lines after a list's title as they stand, in place of
+  // the list and its START and END (or NONE).
+  std::vector<std::string> gaugeLines, seawallLines, riverLines;
   std::vector<std::string> drop;         // section headers left out
 };
 
@@ -266,19 +269,23 @@ struct ControlFile {
       if (L == 1) o.push_back(ValueLine("Contour level for wave propagation (sec.)", "0.0"));
       o.push_back(ValueLine("Tide gauge (0:Grid number, 1:Lat and long)", b.gaugeCoord));
       o.push_back("     X          Y");
-      o.push_back(b.gaugeList.empty() ? "NONE" : "START");
-      for (const auto& g : b.gaugeList) o.push_back(g);
-      if (!b.gaugeList.empty()) o.push_back("END");
+      const auto list = [&](const std::vector<std::string>& entries,
+                            const std::vector<std::string>& lines) {
+        if (!lines.empty()) {
+          o.insert(o.end(), lines.begin(), lines.end());
+          return;
+        }
+        o.push_back(entries.empty() ? "NONE" : "START");
+        o.insert(o.end(), entries.begin(), entries.end());
+        if (!entries.empty()) o.push_back("END");
+      };
+      list(b.gaugeList, b.gaugeLines);
       if (!dropped("--- SEAWALL ---")) o.push_back("--- SEAWALL ---");
       o.push_back("  X-Grid  Y-Grid  Dir  Height");
-      o.push_back(b.seawallList.empty() ? "NONE" : "START");
-      for (const auto& g : b.seawallList) o.push_back(g);
-      if (!b.seawallList.empty()) o.push_back("END");
+      list(b.seawallList, b.seawallLines);
       o.push_back("--- RIVER FLOW ---");
       o.push_back("  X-Grid  Y-Grid  Angle  Rate");
-      o.push_back(b.riverList.empty() ? "NONE" : "START");
-      for (const auto& g : b.riverList) o.push_back(g);
-      if (!b.riverList.empty()) o.push_back("END");
+      list(b.riverList, b.riverLines);
     }
     if (!endAfter.empty()) {
       for (std::size_t i = 0; i < o.size(); ++i)

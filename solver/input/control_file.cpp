@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/input/input_files.h"
+#include "solver/input/list_opening.h"
 #include "solver/input/section_finder.h"
 #include "solver/input/value_lines.h"
 #include "solver/setup/setup_report.h"
@@ -15,6 +16,9 @@ namespace tidemill {
 namespace {
 
 constexpr std::string_view kFileLabel = "\"*.cnt\"";
+constexpr std::string_view kGaugeList = "tide gauge";
+constexpr std::string_view kSeawallList = "seawall";
+constexpr std::string_view kRiverList = "river flow";
 
 std::string TwoDigits(int n) { return fio::Write(fio::Format("(I2.2)"), {n}); }
 
@@ -58,15 +62,18 @@ class ControlReader {
   void ReadSeawalls(int L);
   void ReadRivers(int L);
 
-  // Reads an open list: calls `entry` for each entry line, at most `limit`
-  // lines after the start line, blank and "#" lines skipped but counted.
-  // Entries beyond the limit are passed over up to the list's END (or up to
-  // a section heading, for a list without one); the result tells whether
-  // there were any.
+  // Reads the `what` list of layer L: calls `entry` for each entry line, at
+  // most `limit` lines after the start line, blank and "#" lines skipped but
+  // counted. Entries beyond the limit are passed over up to the list's END
+  // (or up to a section heading, for a list without one); the result tells
+  // whether there were any. A list that does not open (OpenList) ends the
+  // run with its start line.
   template <typename Entry>
-  bool ReadList(int limit, Entry entry) {
+  bool ReadList(std::string_view what, int L, int limit, Entry entry) {
     const std::string start = m_v.Next();
-    if (fio::Columns(start, 1, 5) != "START") return false;
+    const ListOpening opening = OpenList(start, m_v.stream(), m_line);
+    if (opening == ListOpening::Wrong) m_v.Refuse(ListOpeningRefusal(what, L));
+    if (opening == ListOpening::Empty) return false;
     for (int k = 0; k < limit; ++k) {
       const std::string rec = m_v.Next();
       if (fio::Columns(rec, 1, 3) == "END") return false;
@@ -93,10 +100,10 @@ class ControlReader {
     return fio::TrimRight(fio::Columns(rec, 1, 20)).empty() || (!rec.empty() && rec[0] == '#');
   }
   // The note of a list cut at its limit, on the console and in log.txt.
-  void ListCut(const char* what, int L, int limit) {
+  void ListCut(std::string_view what, int L, int limit) {
     const std::string note = fio::Write(
         fio::Format("(A,A,A,I2.2,A,I0,A,I0,A)"),
-        {" WARNING; the ", what, " list of Layer-", L, " holds more than ", limit,
+        {" WARNING; the ", std::string(what), " list of Layer-", L, " holds more than ", limit,
          " entries: the first ", limit, " are used"});
     ConsoleLine(note);
     EchoLine(note);
@@ -334,11 +341,11 @@ void ControlReader::ReadOutput(int L) {
   m_v.Next();  // the list's column titles
 
   l.NGAUGE = 0;
-  const bool gaugesCut = ReadList(kMaxGauges, [&](const std::string& rec) {
+  const bool gaugesCut = ReadList(kGaugeList, L, kMaxGauges, [&](const std::string& rec) {
     ++l.NGAUGE;
     m_v.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
   });
-  if (gaugesCut) ListCut("tide gauge", L, kMaxGauges);
+  if (gaugesCut) ListCut(kGaugeList, L, kMaxGauges);
   if (l.GAUGE_COORD == 1)
     for (int g = 1; g <= l.NGAUGE; ++g)
       if (l.XP(g) < 0.0f) l.XP(g) += 360.0f;
@@ -365,7 +372,7 @@ void ControlReader::ReadSeawalls(int L) {
                             kMaxSeawalls, " entries"}));
     m_v.Fail(0);
   };
-  const bool seawallsCut = ReadList(kMaxSeawalls, [&](const std::string& rec) {
+  const bool seawallsCut = ReadList(kSeawallList, L, kMaxSeawalls, [&](const std::string& rec) {
     if (rec.rfind("READ", 0) == 0) {
       READ_IGRID(m_layers, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
       return;
@@ -398,13 +405,13 @@ void ControlReader::ReadRivers(int L) {
   // Angle and rate carry over from one list line to the next when a line
   // ends early; the first line starts from zero.
   float angle = 0.0f, rate = 0.0f;
-  const bool riversCut = ReadList(kMaxRivers, [&](const std::string& rec) {
+  const bool riversCut = ReadList(kRiverList, L, kMaxRivers, [&](const std::string& rec) {
     const int n = ++l.NRIVER;
     m_v.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
     l.RIVER.QX(n) = rate * std::cos(angle * p.DEG) / l.DX;
     l.RIVER.QY(n) = rate * std::sin(angle * p.DEG) / l.DX;
   });
-  if (riversCut) ListCut("river flow", L, kMaxRivers);
+  if (riversCut) ListCut(kRiverList, L, kMaxRivers);
   EchoInt("Number of discharge", 45, l.NRIVER);
   EchoLine(fio::Write(fio::Format("(4A13)"), {"X-Grid", " Y-Grid", " X-Flow rate", " Y-Flow rate"}));
   for (int n = 1; n <= l.NRIVER; ++n)

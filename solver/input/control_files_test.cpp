@@ -430,6 +430,9 @@ const ErrorCase kErrorCases[] = {
     {"missing seawall section of layer 1",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.nlayer = "2";
+       // A list before the missing heading: an empty one would meet the
+       // seawall list's lines first.
+       c.layers[0].gaugeList = {"  2  2"};
        c.layers[0].drop = {"--- SEAWALL ---"};
        c.layers.emplace_back();
      },
@@ -683,13 +686,16 @@ const ErrorCase kErrorCases[] = {
      {"", " ERROR; # Input file name # is not found in \"cntrl.fil\""}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+// The test name of a case: its name with every other character than a
+// letter or digit made "_".
+std::string CaseName(const ::testing::TestParamInfo<ErrorCase>& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases), CaseName);
 
 // ---- Lines of one number ----------------------------------------------
 
@@ -785,12 +791,109 @@ const ErrorCase kOneValueCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OneValueLines, InputErrorTest, ::testing::ValuesIn(kOneValueCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+                         CaseName);
+
+// ---- How a list opens -------------------------------------------------
+
+// A list opens with START in columns 1 to 5. Any other start line is an
+// empty list only when it holds no START or END, in any case or column,
+// and nothing but blank and comment lines follow it up to the next
+// heading; otherwise the run stops with the start line. Line 43 opens the
+// tide gauge list, 46 the seawall list and 49 the river list.
+std::vector<std::string> ListReport(const std::string& list, int line) {
+  return {" ERROR; the " + list + " list of Layer-01 does not open: a list opens with START in "
+          "columns 1 to 5",
+          fio::Write(fio::Format("(A,I3,A)"), {" ERROR; line ", line, " of *.cnt"})};
+}
+
+const ErrorCase kListOpeningCases[] = {
+    {"gauges between lower-case start and end",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"start", "         3         4", "end"};
+     },
+     ListReport("tide gauge", 43)},
+    {"indented START",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {" START", "       3       4    1     5.0", "END"};
+     },
+     ListReport("seawall", 46)},
+    {"blank line before START",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].riverLines = {"", "START", "       2       3    90.0    10.0", "END"};
+     },
+     ListReport("river flow", 49)},
+    {"entries without START",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"       3       4    1     5.0", "END"};
+     },
+     ListReport("seawall", 46)},
+    {"entries after NONE, a comment and a blank line",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"NONE", "# walls", "", "       3       4    1     5.0"};
+     },
+     ListReport("seawall", 46)},
+    {"END alone",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].gaugeLines = {"END"}; },
+     ListReport("tide gauge", 43)},
+    {"start line naming START in another column",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"NONE; START below"};
+     },
+     ListReport("tide gauge", 43)},
+    {"start line naming END in lower case",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].riverLines = {"none, the end"}; },
+     ListReport("river flow", 49)},
+    {"entries after NONE at the end of the file",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].riverLines = {"NONE", "", "       2       3    90.0    10.0"};
+     },
+     ListReport("river flow", 49)},
+    {"wrong list after an empty one with blank lines",  // the blank lines are counted
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"NONE", "", "# no gauges"};
+       c.layers[0].seawallLines = {"Start"};
+     },
+     ListReport("seawall", 48)},
+};
+
+INSTANTIATE_TEST_SUITE_P(ListOpenings, InputErrorTest, ::testing::ValuesIn(kListOpeningCases),
+                         CaseName);
+
+// A start line other than START that holds no START or END, followed by
+// nothing but blank and comment lines up to the next heading or the end of
+// the file, is an empty list, and the file is read on from that heading.
+TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
+  const std::vector<std::vector<std::string>> kEmpty = {
+      {"NONE"}, {"none", "", "# no entries", " \t "}, {""}, {"0"}, {"  -", "#"}};
+  for (const auto& lines : kEmpty) {
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    ResetRunParams();
+    ResetRunFiles();
+    SetRunConstants();
+    ControlFile control;
+    control.nlayer = "2";
+    control.layers[0].gaugeLines = lines;
+    control.layers[0].seawallLines = lines;
+    control.layers[0].riverLines = lines;  // before the heading of layer 2
+    LayerBlock child;
+    child.ds = "50.0";
+    child.npart = "2";
+    child.tstart = "7.5";
+    child.gaugeList = {"         2         3"};
+    child.riverLines = lines;  // at the end of the file
+    control.layers.push_back(child);
+    WriteCase(OptionFile{}, control);
+    std::string console;
+    ASSERT_FALSE(ReadAll(console)) << console;
+    EXPECT_EQ(layers(1).NGAUGE, 0);
+    EXPECT_EQ(layers(1).NSEAWALL, 0);
+    EXPECT_EQ(layers(1).NRIVER, 0);
+    EXPECT_FLOAT_EQ(layers(2).TSTART, 7.5f);
+    EXPECT_EQ(layers(2).NGAUGE, 1);
+    EXPECT_EQ(layers(2).NRIVER, 0);
+    ResetRunFiles();
+  }
+}
 
 // What may follow the one value of a line is read as before: a separator
 // or a slash, a note that is no number (after a comma as well), and the

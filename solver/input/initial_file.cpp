@@ -6,6 +6,7 @@
 #include "solver/input/gaussian.h"
 #include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
+#include "solver/input/list_opening.h"
 #include "solver/input/section_finder.h"
 #include "solver/input/value_lines.h"
 #include "solver/run/ground_change.h"
@@ -39,12 +40,17 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
     const std::string heading = LayerHeading(L);
     FIND_SECTION(in, line, heading, kInitialFileLabel);
     LogLine(fio::Pad(heading, 50));
-    // A block that does not start with START leaves an empty list.
+    // A block that does not open with START leaves an empty list, or stops
+    // the run when it holds entries or a misspelt START (OpenList).
     if (!l.READ_FILES.allocated()) l.READ_FILES.allocate(1, kMaxReadFiles + 1);
     for (auto& name : l.READ_FILES) name.clear();
     l.NREAD = 0;
     const std::string first = NextInitialLine(line);
-    if (first.rfind("START", 0) == 0) {
+    const ListOpening opening = OpenList(first, in, line);
+    if (opening == ListOpening::Wrong)
+      InitialValueRefused(ListOpeningRefusal("data file", L), line,
+                          " in " + std::string(kInitialFileLabel));
+    if (opening == ListOpening::Open) {
       bool ended = false;
       for (int K = 1; K <= kMaxReadFiles; ++K) {
         const std::string rec = NextInitialLine(line);

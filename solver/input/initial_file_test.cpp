@@ -126,6 +126,43 @@ TEST_F(InitialFileTest, LayerBlocksOutOfOrderAreNotFound) {
   EXPECT_NE(out.find("--- Layer 02 --- is not found"), std::string::npos) << out;
 }
 
+// A data file list opens with START in columns 1 to 5. Another start line
+// is an empty list only when it holds no START or END and nothing but blank
+// and comment lines follow it up to the next heading or the end of the
+// file; otherwise the run stops with the start line (line 10).
+TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
+  const std::vector<std::vector<std::string>> kWrong = {
+      {"start", "a.dat", "end"}, {" START", "a.dat", "END"}, {"", "START", "a.dat", "END"},
+      {"a.dat", "b.dat"},        {"NONE", "", "a.dat"},      {"NONE (see the end)"}};
+  for (const auto& lines : kWrong) {
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
+                                     "--- Layer 01 ---"};
+    text.insert(text.end(), lines.begin(), lines.end());
+    const std::string out = Refused(Head("2") + Join(text));
+    EXPECT_NE(out.find(" ***************\n ERROR; the data file list of Layer-01 does not open: a "
+                       "list opens with START in columns 1 to 5\n ERROR; line  10 in \"*.int\"\n"),
+              std::string::npos)
+        << out;
+  }
+  // Empty lists before the next layer's heading, before another section
+  // and at the end of the file.
+  for (const std::vector<std::string>& tail :
+       {std::vector<std::string>{"NONE", "", "# Fault parameter #",
+                                 IntLine("Number of faults             :", "0")},
+        std::vector<std::string>{"", "  "}}) {
+    LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
+    LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
+    std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
+                                     "--- Layer 01 ---", "NONE", "", "# none here",
+                                     "--- Layer 02 ---"};
+    text.insert(text.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Read(2, Head("2") + Join(text)), 2) << console;
+    EXPECT_EQ(l1.NREAD, 0);
+    EXPECT_EQ(l2.NREAD, 0);
+  }
+}
+
 TEST_F(InitialFileTest, GaussianHumpGivesItsFormulaOnLayerOneOnly) {
   LAYER& l = MakeLayer(LAYERS, 1, 100, 100);
   LAYER& child = MakeLayer(LAYERS, 2, 10, 10);
