@@ -344,6 +344,32 @@ TEST(SolverRun, AFailingSolverIsReportedWithItsExitStatus) {
   EXPECT_NE(host.states.back().first.find("終了コード 3"), std::string::npos);
 }
 
+// A fault of dip 0 is a valid fault here; tidemill refuses it at input,
+// before any result, and its report reaches the message window with the
+// exit status.
+TEST(SolverRun, FaultOfDipZeroIsRefusedByTheSolverAndItsReportShown) {
+  SmallBasin b;
+  CTsunamiFault& f = *b.tsunami.faults.GetFault(0);
+  f.dip = 0.0;
+  ASSERT_TRUE(f.IsValid());
+  TempDir dir;
+  Host host;
+  platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok, platform::MsgResult::Ok});
+  const TsunamiRunResult r = RunTsunamiSolver(Request(b, dir / "flat.svt"), host);
+  EXPECT_EQ(r.outcome, TsunamiRunOutcome::Failed) << ::testing::PrintToString(host.lines);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_TRUE(host.Saw("ERROR; the dip of fault 1 is 0.0: a fault whose dip has a sine of 0"))
+      << ::testing::PrintToString(host.lines);
+  EXPECT_TRUE(host.Saw("ERROR; line  21 of \"--- Fault 01 ---\" in \"*.int\""))
+      << ::testing::PrintToString(host.lines);
+  // No result: the folder holds the solver's input and its log only.
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(dir / "flat_Tsunami"))
+    written.push_back(e.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"Cntrl", "Input", "log.txt"}));
+}
+
 TEST(SolverRun, RefusalsAndCancel) {
   struct Case {
     const char* what;

@@ -38,28 +38,33 @@ std::string OfFault(const std::string& heading) {
   InitialValueRefused(message, line, OfFault(heading));
 }
 
+// The value field of a fault block line (columns 31 to 80), blanks
+// around it removed.
+std::string ValueField(const std::string& rec) {
+  return std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(rec, 31, 80))));
+}
+
 // NaN and infinities would run into every result, and a rupture time that
 // is not a number has no step.
 void CheckFinite(const std::string& rec, int line, const std::string& heading,
                  std::initializer_list<fio::In> items) {
   if (!AllFinite(items))
-    FaultValueRefused(" ERROR; a value is not a finite number: " +
-                          std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(rec, 31, 80)))),
-                      line, heading);
+    FaultValueRefused(" ERROR; a value is not a finite number: " + ValueField(rec), line, heading);
 }
 
-// Reads one value line of a fault block (columns 31 to 80). A field that
-// holds fewer values than asked leaves the rest as they were, except in
-// the first fault, which has no earlier values to fall back on. A line of
-// one value must give it exactly one value.
-void FaultValues(int i, int& line, const std::string& heading, std::initializer_list<fio::In> items,
-                 bool all = true) {
+// Reads one value line of a fault block (columns 31 to 80) and returns
+// its field. A field that holds fewer values than asked leaves the rest as
+// they were, except in the first fault, which has no earlier values to
+// fall back on. A line of one value must give it exactly one value.
+std::string FaultValues(int i, int& line, const std::string& heading,
+                        std::initializer_list<fio::In> items, bool all = true) {
   const std::string rec = NextInitialLine(line);
   const int st = ReadFreeColumns(rec, 31, 80, items);
   if (st > 0) FaultValueError(st, line, heading);
   if (st < 0 && i == 1 && all) FaultValueError(fio::kInputConversion, line, heading);
   CheckFinite(rec, line, heading, items);
   RefuseOneValueLine(rec, 31, 80, items, line, OfFault(heading));
+  return ValueField(rec);
 }
 
 std::string Real15(const char* label, float v) {
@@ -125,7 +130,13 @@ void READ_FAULT(FaultParameters& f, int i, int& line) {
   }
   LogLine(fio::WriteWhole(fio::Format("(A30,2F15.3)"),
                           {"Slip  (m)                    :", f.slip, factor}));
-  FaultValues(i, line, heading, {f.dip});
+  const std::string dip = FaultValues(i, line, heading, {f.dip});
+  // The deformation divides the depth by the sine and the tangent of the
+  // dip: a horizontal fault has none, and every result would be NaN.
+  if (DipHasNoSine(f.dip))
+    FaultValueRefused(" ERROR; the dip of fault " + std::to_string(i) + " is " + dip +
+                          ": a fault whose dip has a sine of 0 has no deformation",
+                      line, heading);
   LogLine(Real15("Dip                          :", f.dip));
   FaultValues(i, line, heading, {f.strike});
   LogLine(Real15("Strike                       :", f.strike));

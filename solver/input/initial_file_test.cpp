@@ -350,6 +350,41 @@ TEST_F(InitialFileTest, FaultValuesThatAreNotNumbersAreRefusedWithTheirLine) {
   }
 }
 
+// The deformation divides the depth by the sine and the tangent of the dip:
+// a dip whose sine is 0 in the single-precision angle that the deformation
+// takes (0, -0, and a dip too small for the product) is refused with the
+// fault's number and the line of its dip, before any deformation. Dips of
+// 180, -180 and 360 degrees have a sine that is small but not 0 there, and
+// their deformation is finite, as is that of small dips.
+TEST_F(InitialFileTest, FaultWhoseDipHasNoSineIsRefusedWithItsLine) {
+  for (const char* dip : {"0.0", "-0.0", "0", "1e-44"}) {
+    SCOPED_TRACE(dip);
+    // Fault 2's dip is on line 26: five lines of the section, then 13 for
+    // each fault's heading and values.
+    const std::string out =
+        Refused(FaultFile({FaultBlock(1, "0.0"), WithValue(FaultBlock(2, "0.0"), "Dip", dip)}));
+    EXPECT_NE(out.find(" ERROR; the dip of fault 2 is " + std::string(dip) +
+                       ": a fault whose dip has a sine of 0 has no deformation\n"
+                       " ERROR; line  26 of \"--- Fault 02 ---\" in \"*.int\"\n"),
+              std::string::npos)
+        << out;
+    // The water level was not raised by fault 1.
+    float raised = 0.0f;
+    for (int j = 1; j <= 20; ++j)
+      for (int i = 1; i <= 20; ++i) raised = std::max(raised, std::fabs(LAYERS(1).Z(i, j)));
+    EXPECT_EQ(raised, 0.0f);
+  }
+  for (const char* dip : {"180.0", "-180.0", "360.0", "90.0", "0.001", "1e-10", "1e-30", "1e-40"}) {
+    SCOPED_TRACE(dip);
+    ResetSources();
+    LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
+    l.DT = 0.5f;
+    EXPECT_EQ(Read(1, FaultFile({WithValue(FaultBlock(1, "0.0"), "Dip", dip)})), 1) << console;
+    for (int j = 1; j <= 20; ++j)
+      for (int i = 1; i <= 20; ++i) ASSERT_TRUE(std::isfinite(l.DEFZ(i, j, 41))) << i << " " << j;
+  }
+}
+
 std::string HumpFile(const std::string& x, const std::string& y, const std::string& size,
                      const std::string& height) {
   return Join({"# Initial Water Elevation #", IntLine("Index for Initial condition  :", "3"),

@@ -136,6 +136,13 @@ CornerTerms DISLOC_B(const CornerPoint& k, const DipTrig& dip, bool horizontal, 
   return o;
 }
 
+float DipRadians(float dip) { return dip * RUN_PARAMS.DEG; }
+
+bool DipHasNoSine(float dip) {
+  return std::sin(static_cast<double>(DipRadians(dip))) == 0.0 ||
+         std::sin(static_cast<Real>(DipRadians(dip))) == 0.0L;
+}
+
 void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& originY,
             float depth, float slip, float dip, float strike, float rake, float length,
             float width, std::int32_t& gx, std::int32_t& gy, int flag) {
@@ -220,7 +227,7 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
   if (i2 <= 0 || j2 <= 0 || i1 > l.IMAX || j1 > l.JMAX) return;
 
   // ---- closed form over the window ----
-  const float theta = strike * rho, delta = dip * rho, psi = rake * rho;
+  const float theta = strike * rho, delta = DipRadians(dip), psi = rake * rho;
   const double sT = std::sin(static_cast<double>(theta)), cT = std::cos(static_cast<double>(theta));
   const double sD = std::sin(static_cast<double>(delta));
   const double tD = std::tan(static_cast<double>(delta));

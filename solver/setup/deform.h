@@ -59,6 +59,16 @@ CornerTerms DISLOC_B(const CornerPoint& k, const DipTrig& dip, bool horizontal, 
 // both arguments lie within 1e-6 of zero.
 Real ATAN_GUARD(Real n, Real d);
 
+// The dip in radians as DEFORM takes it: degrees times RUN_PARAMS.DEG, in
+// single precision.
+float DipRadians(float dip);
+
+// True when a dip's sine is 0 as DEFORM computes it (0 and -0 degrees, and
+// dips too small for the product in single precision): the closed form
+// divides the depth by the sine and the tangent of the dip, so such a
+// fault has no defined deformation.
+bool DipHasNoSine(float dip);
+
 // Computes fault `fault` (1..1500) on layer L into slot r (1..41) of the
 // layer's deformation table and into the totals (slices 0, -1, -2), smooths
 // flagged cells, clears negligible values, logs the extremes and writes the
