@@ -250,7 +250,8 @@ void CExpEditDialog::ApplyLater(std::function<void()> apply) {
   const unsigned ticket = ++m_lastTicket;
   m_waiting.emplace_back(ticket, std::move(apply));
   platform::CallAfterWhileOpen(this, [this, ticket] {
-    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [ticket](const auto& w) { return w.first == ticket; });
+    const auto it =
+        std::find_if(m_waiting.begin(), m_waiting.end(), [ticket](const auto& w) { return w.first == ticket; });
     if (it == m_waiting.end()) return;
     const std::function<void()> apply = std::move(it->second);
     m_waiting.erase(it);

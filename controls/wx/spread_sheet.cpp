@@ -4,8 +4,8 @@
 #include <utility>
 
 #include <wx/clipbrd.h>
-#include <wx/weakref.h>
 #include <wx/dc.h>
+#include <wx/weakref.h>
 
 #include "controls/wx/control_helpers.h"
 #include "platform/wx/wx_platform.h"
