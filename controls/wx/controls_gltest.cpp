@@ -6,6 +6,9 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <string>
+#include <vector>
+
 #include "controls/sheet_cells.h"
 #include "controls/wx/exp_button.h"
 #include "controls/wx/exp_edit.h"
@@ -14,6 +17,7 @@
 #include "controls/wx/spread_sheet.h"
 #include "platform/message_box.h"
 #include "platform/wx/testing/pump.h"
+#include "platform/wx/wx_platform.h"
 
 namespace {
 
@@ -205,6 +209,154 @@ TEST_F(ControlsTest, NumberColumnsAndNumberFieldsRefuseTextThatIsNoNumber) {
   EXPECT_EQ(sheet->PasteText("8\tname\n"), (sheet::Block{1, 1, 2, 1}));
   EXPECT_EQ(sheet->GetText(1, 1), "8");
   EXPECT_EQ(boxes.Shown().size(), 3u);
+}
+
+// What a dialog does once a field is left runs after the focus change; its
+// confirm button runs it first, once, while it waits or while the focus is
+// still in the field, and never after a refused entry or for a field left
+// in a window that then closed.
+TEST_F(ControlsTest, ConfirmAppliesWhatLeavingAFieldDoesBeforeTheButton) {
+  struct CLeaveDialog : CExpEditDialog {
+    using CExpEditDialog::CExpEditDialog;
+    using CExpEditDialog::ApplyWhenLeft;
+  };
+  CLeaveDialog dlg(frame, wxID_ANY, "leave");
+  auto* other = new CExpEdit(&dlg, 101, "", wxPoint(10, 40));
+  auto* field = new CExpEdit(&dlg, 100, "1", wxPoint(10, 10));
+  field->SetIntRange(4, 0, 999, INT_MIN);
+  auto* ok = new wxButton(&dlg, wxID_OK, "OK", wxPoint(10, 80));
+  new wxButton(&dlg, wxID_CANCEL, "Cancel", wxPoint(100, 80));
+  std::vector<std::string> log;
+  dlg.ApplyWhenLeft(field, [&] { log.push_back("apply " + field->GetUtf8()); });
+  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { log.push_back("ok"); }, wxID_OK);
+  platform::ScopedMessageBoxHook boxes;
+  dlg.Show();
+  Pump();
+
+  const auto typeInto = [&](const char* text) {
+    field->SetFocus();
+    Pump();
+    field->ChangeValue(text);
+    log.clear();
+  };
+  const std::vector<std::string> applied{"apply 300", "ok"};
+
+  // OK by the keyboard: the focus is still in the field.
+  typeInto("300");
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(log, applied);
+
+  // A click: the field is left, and the button comes before the call.
+  typeInto("300");
+  ok->SetFocus();
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(log, applied);
+
+  // Left and applied already: the confirm does not apply it again.
+  typeInto("300");
+  other->SetFocus();
+  Pump();
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(log, applied);
+
+  // A refused entry applies nothing.
+  typeInto("abc");
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+
+  // Left for Cancel, which closed the window: the call is dropped, also
+  // from a confirm once the window is shown again.
+  typeInto("300");
+  other->SetFocus();
+  Pump();
+  log.clear();
+  Focus(field, wxEVT_KILL_FOCUS, nullptr);
+  dlg.Hide();
+  Pump();
+  dlg.Show();
+  Pump();
+  ASSERT_NE(wxWindow::FindFocus(), field);
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(log, std::vector<std::string>{"ok"});
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// A cell's edit whose editor lost the focus to Cancel stays the typed text
+// while the window is open: a following confirm saves it with its check
+// and change event, the focus moving on saves it, and Cancel closing the
+// window drops it.
+TEST_F(ControlsTest, CellEditLeftForCancelIsKeptUntilTheWindowCloses) {
+  CExpEditDialog dlg(frame, wxID_ANY, "held");
+  auto* sheet = new CSpreadSheet(&dlg, wxID_ANY, 2, 2, wxPoint(10, 10), wxSize(300, 100));
+  sheet->SetNumberColumn(1, {});
+  sheet->SetText(1, 1, "5");
+  auto* field = new CExpEdit(&dlg, 100, "", wxPoint(10, 120));
+  auto* ok = new wxButton(&dlg, wxID_OK, "OK", wxPoint(10, 160));
+  auto* cancel = new wxButton(&dlg, wxID_CANCEL, "Cancel", wxPoint(100, 160));
+  int confirmed = 0, changed = 0;
+  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++confirmed; }, wxID_OK);
+  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [&](wxGridEvent& e) {
+    changed += e.GetRow() == 0 && e.GetCol() == 0;
+    e.Skip();
+  });
+  platform::ScopedMessageBoxHook boxes;
+  dlg.Show();
+  Pump();
+  const auto typeThenFocusCancel = [&](const char* text) {
+    TypeIntoCellPending(*sheet, 1, 1, text);
+    Pump();
+    cancel->SetFocus();
+    Pump();
+    ASSERT_TRUE(platform::IsWindowOpen(sheet));
+    EXPECT_FALSE(sheet->IsCellEditControlEnabled());
+    EXPECT_EQ(sheet->GetCellValue(0, 0).utf8_string(), text) << "the cell shows what was typed";
+  };
+
+  typeThenFocusCancel("42");
+  EXPECT_EQ(sheet->GetText(1, 1), "5");
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(sheet->GetText(1, 1), "42");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(confirmed, 1);
+
+  // Held text that is no number is refused by the confirm, once.
+  typeThenFocusCancel("abc");
+  EXPECT_TRUE(boxes.Shown().empty());
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(confirmed, 1);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_EQ(sheet->GetText(1, 1), "42");
+
+  // The focus moves on within the window.
+  typeThenFocusCancel("8");
+  field->SetFocus();
+  Pump();
+  EXPECT_EQ(sheet->GetText(1, 1), "8");
+  EXPECT_EQ(changed, 2);
+
+  // Cancel closes the window: dropped, also for a confirm once it is
+  // shown again.
+  typeThenFocusCancel("9");
+  wx_testing::Press(cancel);
+  Pump();
+  EXPECT_FALSE(dlg.IsShown());
+  EXPECT_EQ(sheet->GetCellValue(0, 0).utf8_string(), "8");
+  dlg.Show();
+  Pump();
+  wx_testing::Press(ok);
+  Pump();
+  EXPECT_EQ(sheet->GetText(1, 1), "8");
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {

@@ -1,5 +1,7 @@
 #include "controls/wx/exp_edit.h"
 
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -212,8 +214,10 @@ bool CheckTypedEntries(wxWindow* root) {
 }
 
 bool CExpEditDialog::TryBefore(wxEvent& event) {
-  if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_OK && !CheckTypedEntries(this))
-    return true;
+  if (event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_OK) {
+    if (!CheckTypedEntries(this)) return true;
+    ApplyPending();
+  }
   // Esc closes the window as its close box does, also where its only
   // button confirms (a modeless "閉じる"), which Esc would otherwise press:
   // text typed and not yet accepted is dropped, never checked. An Esc that
@@ -227,4 +231,38 @@ bool CExpEditDialog::TryBefore(wxEvent& event) {
     }
   }
   return wxDialog::TryBefore(event);
+}
+
+bool CExpEditDialog::Show(bool show) {
+  if (!show) m_waiting.clear();
+  return wxDialog::Show(show);
+}
+
+void CExpEditDialog::ApplyWhenLeft(wxWindow* field, std::function<void()> apply) {
+  m_whenLeft.emplace_back(field, apply);
+  field->Bind(wxEVT_KILL_FOCUS, [this, apply = std::move(apply)](wxFocusEvent& e) {
+    e.Skip();
+    ApplyLater(apply);
+  });
+}
+
+void CExpEditDialog::ApplyLater(std::function<void()> apply) {
+  const unsigned ticket = ++m_lastTicket;
+  m_waiting.emplace_back(ticket, std::move(apply));
+  platform::CallAfterWhileOpen(this, [this, ticket] {
+    const auto it =
+        std::find_if(m_waiting.begin(), m_waiting.end(), [ticket](const auto& w) { return w.first == ticket; });
+    if (it == m_waiting.end()) return;
+    const std::function<void()> apply = std::move(it->second);
+    m_waiting.erase(it);
+    apply();
+  });
+}
+
+void CExpEditDialog::ApplyPending() {
+  for (auto& waiting : std::exchange(m_waiting, {})) waiting.second();
+  wxWindow* focus = FindFocus();
+  if (focus == nullptr) return;
+  for (const auto& [field, apply] : m_whenLeft)
+    if (focus == field || field->IsDescendant(focus)) apply();
 }

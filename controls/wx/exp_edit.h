@@ -15,7 +15,10 @@
 // unchecked.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -89,10 +92,36 @@ bool CheckTypedEntries(wxWindow* root);
 // field of the dialog holds an invalid entry or a sheet cell's typed text
 // was refused. Esc closes it as its close box does, never through the
 // confirm button.
+//
+// What the dialog does once a field is left or a cell's edit has ended
+// runs after the focus change, through ApplyWhenLeft and ApplyLater. The
+// confirm button, once the entries are checked, first runs every such call
+// still waiting, and the one of the field that holds the focus, as leaving
+// it would: a value typed and not yet applied is applied before the button
+// is handled. ×, Cancel and Esc hide the dialog, and the calls still
+// waiting are dropped.
 class CExpEditDialog : public wxDialog {
  public:
   using wxDialog::wxDialog;
 
+  bool Show(bool show = true) override;
+
  protected:
   bool TryBefore(wxEvent& event) override;
+
+  // `apply` runs each time the focus leaves `field`, once the focus change
+  // has finished and while the dialog is open.
+  void ApplyWhenLeft(wxWindow* field, std::function<void()> apply);
+  // `apply` runs once the events waiting now are handled, while the dialog
+  // is open.
+  void ApplyLater(std::function<void()> apply);
+
+ private:
+  // Runs the calls still waiting, then the one of the field with the focus.
+  void ApplyPending();
+
+  std::vector<std::pair<wxWindow*, std::function<void()>>> m_whenLeft;
+  // The calls waiting, by ticket.
+  std::vector<std::pair<unsigned, std::function<void()>>> m_waiting;
+  unsigned m_lastTicket = 0;
 };

@@ -1,9 +1,11 @@
 #include "controls/wx/spread_sheet.h"
 
+#include <optional>
 #include <utility>
 
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
+#include <wx/weakref.h>
 
 #include "controls/wx/control_helpers.h"
 #include "platform/wx/wx_platform.h"
@@ -16,8 +18,9 @@ class CSheetTable : public wxGridTableBase {
 
   int GetNumberRows() override { return m_model.GetMaxRows(); }
   int GetNumberCols() override { return m_model.GetMaxCols(); }
-  bool IsEmptyCell(int row, int col) override { return m_model.GetText(col + 1, row + 1).empty(); }
+  bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
   wxString GetValue(int row, int col) override {
+    if (m_held && m_held->row == row && m_held->col == col) return wxString::FromUTF8(m_held->text.c_str());
     return wxString::FromUTF8(m_model.GetText(col + 1, row + 1).c_str());
   }
   void SetValue(int row, int col, const wxString& value) override {
@@ -35,6 +38,12 @@ class CSheetTable : public wxGridTableBase {
   // While set, the first of several heading rows is left out of the
   // labels: the sheet draws it itself across its group of columns.
   bool m_groupRowDrawnApart = false;
+  // An edit held unsaved (0-based cell): its cell shows the typed text.
+  struct HeldEdit {
+    int row = 0, col = 0;
+    std::string text;
+  };
+  std::optional<HeldEdit> m_held;
   wxString GetRowLabelValue(int row) override {
     return wxString::FromUTF8(m_model.GetRowHeading(row + 1).c_str());
   }
@@ -101,23 +110,37 @@ CSpreadSheet::~CSpreadSheet() {
 
 void CSpreadSheet::DropPendingEdit() {
   m_refusal.clear();
+  if (m_table->m_held) {
+    m_table->m_held.reset();
+    if (!IsBeingDeleted()) ForceRefresh();
+  }
   if (!IsCellEditControlEnabled()) return;
   HideCellEditControl();
   m_cellEditCtrlEnabled = false;
 }
 
+bool CSpreadSheet::FocusOnCancel() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  return focus != nullptr && focus->GetId() == wxID_CANCEL &&
+         wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == wxGetTopLevelParent(const_cast<CSpreadSheet*>(this));
+}
+
 void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
-  // The focus that the cell's editor lost went to a Cancel button of the
-  // window, as a typed field's does: the window is being cancelled.
-  wxWindow* focus = wxWindow::FindFocus();
-  const bool cancelling =
-      focus != nullptr && focus->GetId() == wxID_CANCEL && wxGetTopLevelParent(focus) == wxGetTopLevelParent(this);
-  if (cancelling || !platform::IsWindowOpen(this)) {
+  if (!platform::IsWindowOpen(this)) {
     // The window is closing: what was typed was never accepted. The grid
     // saves an open edit when its editor loses the focus to the closing,
     // after the model behind the sheet may have gone.
     event.Veto();
     m_refusal.clear();
+    return;
+  }
+  if (!m_bConfirming && FocusOnCancel()) {
+    // The editor lost the focus to Cancel, which may yet close the window
+    // (a click) or not (Tab, a press dragged off the button): the edit is
+    // held, neither saved nor checked.
+    event.Veto();
+    m_refusal.clear();
+    HoldEdit(event.GetRow(), event.GetCol(), event.GetString().utf8_string());
     return;
   }
   const int col = event.GetCol() + 1, row = event.GetRow() + 1;
@@ -147,8 +170,49 @@ void CSpreadSheet::ShowRefusal() {
   SetFocus();
 }
 
+void CSpreadSheet::HoldEdit(int row, int col, const std::string& text) {
+  m_table->m_held = CSheetTable::HeldEdit{row, col, text};
+  ForceRefresh();
+  if (std::exchange(m_bWatchingWindow, true)) return;
+  // The window outlives many a sheet: what it calls holds the sheet weakly.
+  wxWindow* top = wxGetTopLevelParent(this);
+  if (top == nullptr) return;
+  const wxWeakRef<wxWindow> sheet(this);
+  top->Bind(wxEVT_CHILD_FOCUS, [sheet](wxChildFocusEvent& e) {
+    e.Skip();
+    // The focus moved on within the window: the held edit is saved once
+    // the focus change has finished, unless the focus is on Cancel then.
+    if (auto* self = static_cast<CSpreadSheet*>(sheet.get()); self != nullptr && self->m_table->m_held)
+      platform::CallAfterWhileOpen(self, [self] {
+        if (!self->FocusOnCancel()) self->SaveHeldEdit();
+      });
+  });
+  top->Bind(wxEVT_SHOW, [sheet](wxShowEvent& e) {
+    e.Skip();
+    // The window closed: the held edit was never accepted.
+    if (!e.IsShown() && sheet) static_cast<CSpreadSheet*>(sheet.get())->DropPendingEdit();
+  });
+}
+
+void CSpreadSheet::SaveHeldEdit() {
+  if (!m_table->m_held) return;
+  const CSheetTable::HeldEdit held = *std::exchange(m_table->m_held, std::nullopt);
+  ForceRefresh();
+  if (held.row >= GetNumberRows() || held.col >= GetNumberCols()) return;
+  const wxString old = GetCellValue(held.row, held.col);
+  const wxString text = wxString::FromUTF8(held.text.c_str());
+  if (text == old) return;
+  if (SendEvent(wxEVT_GRID_CELL_CHANGING, held.row, held.col, text) == Event_Vetoed) return;
+  SetCellValue(held.row, held.col, text);
+  if (SendEvent(wxEVT_GRID_CELL_CHANGED, held.row, held.col, old) == Event_Vetoed)
+    SetCellValue(held.row, held.col, old);
+}
+
 bool CSpreadSheet::CheckForConfirm() {
+  m_bConfirming = true;
   if (IsCellEditControlEnabled()) DisableCellEditControl();
+  SaveHeldEdit();
+  m_bConfirming = false;
   if (m_refusal.empty()) return true;
   ShowRefusal();
   return false;

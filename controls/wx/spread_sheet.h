@@ -10,7 +10,11 @@
 // is not a number, or that a cell check refuses, is refused with a message
 // and the cell keeps its text. Text typed into a cell of a window that is
 // closing (×, Cancel, Esc: hidden or destroyed) is dropped unsaved and
-// unchecked.
+// unchecked. An edit whose editor loses the focus to the window's Cancel
+// is held, shown in its cell and neither saved nor checked, for Cancel may
+// yet close the window; it is saved, with its checks, once the focus moves
+// on within the open window or a confirm comes, and dropped when the
+// window closes.
 #pragma once
 
 #include <functional>
@@ -78,16 +82,16 @@ class CSpreadSheet : public wxGrid, public ISheet {
   using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
   void SetCellCheck(CellCheck check) { m_cellCheck = std::move(check); }
 
-  // Before a confirm: ends an edit still open in a cell (its check runs)
-  // and shows a refusal still waiting to be shown (a click on a confirm
-  // button is handled before the warning of the cell it left). False, with
-  // the message shown and the cell current again, when a typed text was
-  // refused.
+  // Before a confirm: ends an edit still open or held in a cell (its check
+  // runs) and shows a refusal still waiting to be shown (a click on a
+  // confirm button is handled before the warning of the cell it left).
+  // False, with the message shown and the cell current again, when a typed
+  // text was refused.
   bool CheckForConfirm();
 
-  // Ends an edit still open in a cell without saving its text, and drops a
-  // refusal still waiting to be shown: no check runs, no change event is
-  // sent.
+  // Ends an edit still open or held in a cell without saving its text, and
+  // drops a refusal still waiting to be shown: no check runs, no change
+  // event is sent.
   void DropPendingEdit();
 
  private:
@@ -95,6 +99,13 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void OnKeyDown(wxKeyEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnCellChanging(wxGridEvent& event);
+  // Whether the focus is on the Cancel button of the sheet's window.
+  bool FocusOnCancel() const;
+  // Holds the edit of a cell (0-based) that was not saved.
+  void HoldEdit(int row, int col, const std::string& text);
+  // Saves a held edit as the grid saves an edit that ends: checked, the
+  // change events sent.
+  void SaveHeldEdit();
   void SizeChanged();
   void Changed();
 
@@ -111,4 +122,8 @@ class CSpreadSheet : public wxGrid, public ISheet {
   std::string m_refusal;
   int m_refusalRow = 0;
   int m_refusalCol = 0;
+  // A confirm is saving the edits: the focus on Cancel holds none.
+  bool m_bConfirming = false;
+  // The window's focus changes and closing are followed (once held).
+  bool m_bWatchingWindow = false;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -504,6 +505,69 @@ TEST_F(ConditionCommands, ViewPointBoxesRefuseTextThatIsNoNumber) {
   Pump();
   EXPECT_FALSE(editor->IsShown());
   EXPECT_EQ(hook.Shown().size(), 1u);
+}
+
+// A value typed and パラメータ確定 pressed with the focus still in its
+// field: the button first does what leaving the field does (derives the
+// seismic coefficients along x and y from the horizontal one and its
+// direction; rounds the output interval to its tenth of a second), then
+// stores the values.
+TEST_F(ConditionCommands, ConfirmDoesWhatLeavingAFieldDoesBeforeItStores) {
+  const auto typeInto = [](CConditionDialog& d, int id, const char* text) {
+    d.Control(id)->SetFocus();
+    Pump();
+    Type(d, id, text);
+  };
+  const struct {
+    const char* name;
+    int command;
+    std::function<void(CConditionDialog&)> edit;
+    std::function<bool(const COrbeckDoc&)> applied;
+  } cases[] = {
+      {"landslide conditions", cmd::kCalcConditions,
+       [&](CConditionDialog& d) {
+         using namespace landslide_cond;
+         Choose(d, kEarthquake);
+         Choose(d, kStatic);
+         auto* horizontal = dynamic_cast<wxCheckBox*>(d.Control(kHorizontal));
+         ASSERT_NE(horizontal, nullptr);
+         horizontal->SetValue(true);
+         wxCommandEvent clicked(wxEVT_CHECKBOX, kHorizontal);
+         clicked.SetEventObject(horizontal);
+         clicked.SetInt(1);
+         d.GetEventHandler()->ProcessEvent(clicked);
+         Choose(d, kByHorizontal);
+         Type(d, kTheta, "0");
+         typeInto(d, kKh, "0.25");
+       },
+       [](const COrbeckDoc& doc) {
+         const CDataCalcCondition& c = doc.m_Property.calcCondition;
+         return c.kh == 0.25 && c.kx == 0.25 && c.ky == 0.0;
+       }},
+      {"landslide output settings", cmd::kOutputSettings,
+       [&](CConditionDialog& d) {
+         Choose(d, output_set::kByTime);
+         typeInto(d, output_set::kIntervalSeconds, "150.26");
+       },
+       [](const COrbeckDoc& doc) { return doc.m_Property.outputSetting.outputIntervalTime == 150.3; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMode(0);
+    ASSERT_FALSE(c.applied(Doc())) << "the sample holds the values already";
+    bool seen = false;
+    WhenShown<CConditionDialog>(
+        [&](CConditionDialog& d) {
+          c.edit(d);
+          platform::ScopedMessageBoxHook hook;
+          Press(d, 1);
+          EXPECT_TRUE(hook.Shown().empty()) << hook.Shown()[0].text;
+        },
+        &seen);
+    ChooseMenu(c.command);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(c.applied(Doc()));
+  }
 }
 
 // The conditions dialog's "グラフ表示" runs the trigger graph modally above

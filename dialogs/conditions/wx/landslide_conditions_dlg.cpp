@@ -8,7 +8,6 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/conditions/wx/table_dialogs_dlg.h"
-#include "platform/wx/wx_platform.h"
 
 using namespace landslide_cond;
 
@@ -29,10 +28,7 @@ CDialogFieldcalcCondSetting::CDialogFieldcalcCondSetting(
     PushStates(m_model.m_states);
   }, kSubmergence);
   for (int id : {kKh, kTheta, kKx, kKy, kKxMax, kKyMax, kKvMax, kEW, kNS, kUD})
-    Control(id)->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
-      e.Skip();
-      platform::CallAfterWhileOpen(this, [this, id] { OnLeft(id); });
-    });
+    ApplyWhenLeft(Control(id), [this, id] { OnLeft(id); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     PullStates(m_model.m_states);
     m_model.TakeDirectionFromSection(m_section);

@@ -231,13 +231,10 @@ CDialogCalcStepSet::CDialogCalcStepSet(wxWindow* parent, std::string dataPath)
     m_model.OnTimeUnitChanged(unit->GetSelection());
     PushStates(m_model.m_states);
   }, kTimeUnit);
-  Control(kIntervalSeconds)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-    e.Skip();
-    platform::CallAfterWhileOpen(this, [this] {
-      PullStates(m_model.m_states);
-      m_model.OnIntervalSecondsLeft();
-      PushStates(m_model.m_states);
-    });
+  ApplyWhenLeft(Control(kIntervalSeconds), [this] {
+    PullStates(m_model.m_states);
+    m_model.OnIntervalSecondsLeft();
+    PushStates(m_model.m_states);
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     PullStates(m_model.m_states);

@@ -8,7 +8,6 @@
 #include "controls/exp_edit_rules.h"
 #include "controls/wx/spread_sheet.h"
 #include "platform/message_box.h"
-#include "platform/wx/wx_platform.h"
 
 using namespace view_slider;
 
@@ -66,10 +65,7 @@ CDialogViewSlider::CDialogViewSlider(wxWindow* parent, std::function<void()> app
   m_sheet->SetCellCheck([](int col, int, const std::string& text) { return CheckHistoryCell(col, text); });
   Button(1, "閉じる", 196, 278, 42, 15);
   for (int id : {kOffsetX, kOffsetY, kOffsetZ, kZoom, kAngleX, kAngleY, kAngleZ})
-    Control(id)->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
-      e.Skip();
-      platform::CallAfterWhileOpen(this, [this, id] { OnBoxLeft(id); });
-    });
+    ApplyWhenLeft(Control(id), [this, id] { OnBoxLeft(id); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetView(); }, kReset);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveToHistory(); }, kSave);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeFromHistory(); }, kTakeOut);

@@ -188,7 +188,7 @@ void CDialogEllipseSection::Build() {
       // The cell keeps its value until the ground gives one, once the
       // grid has closed its editor.
       e.Veto();
-      platform::CallAfterWhileOpen(this, [this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
+      ApplyLater([this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
         if (m_model) terrain(col, row);
       });
     });

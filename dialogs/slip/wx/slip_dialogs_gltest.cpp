@@ -334,6 +334,27 @@ TEST_F(EllipsoidEditorDisplay, StarFromEitherKeyTakesTheGroundAndOtherTextIsRefu
   Pump();
 }
 
+// "*" typed into an elevation cell and OK pressed at once, the cell's
+// editor still open: the elevation is taken from the ground before OK
+// stores the section.
+TEST_F(EllipsoidEditorDisplay, OkRightAfterAStarTakesTheGroundFirst) {
+  CEllipseSectionEditor* editor = OpenEllipsoidEditor();
+  ASSERT_NE(editor, nullptr);
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  const double zA = PlaceLineAlongTheValley(d).zA;
+  ASSERT_NE(zA, kNoValue);
+  CSpreadSheet* lon = d->Table(1);
+  TypeIntoCell(*lon, 1, 1, "30");
+  Pump();
+  TypeIntoCellPending(*lon, 2, 1, "*");
+  platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+  wx_testing::Press(d, wxID_OK);
+  Pump();
+  ASSERT_EQ(m_view->GetEllipseSectionDialog(), nullptr);
+  EXPECT_NEAR(m_doc.m_Property.ellipses[0].firstPoints[0].y, zA, 1e-3);
+}
+
 // A text typed into a cell that is no number is refused in a box that
 // belongs to the editor, so that a click on the editor cannot hide it.
 TEST_F(EllipsoidEditorDisplay, RefusalsBelongToTheEditor) {

@@ -3,7 +3,10 @@
 // accepted, then closed each way: the close box (×), キャンセル, Esc and OK.
 // ×, キャンセル and Esc close the window quietly; OK with text that is not
 // a number keeps the window open with one warning; no box ever shows once
-// its window has closed, and the program lives.
+// its window has closed, and the program lives. A number typed and not yet
+// accepted is applied by the window's own confirming button (OK, 閉じる,
+// パラメータ確定), also after the focus went to キャンセル without closing
+// the window: the window opened again shows it.
 //
 // A real message box runs an event loop of its own while it is up: the
 // boxes here serve the waiting events and the idle time (where closed
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <sstream>
 #include <string>
@@ -44,13 +48,16 @@ namespace {
 
 using wx_testing::PumpUntil;
 
-enum class Way { kCloseBox, kCancel, kEsc, kOk };
+// kCancelFocusThenOk: the focus goes to キャンセル (Tab, or a press dragged
+// off it), the window stays open, and OK follows.
+enum class Way { kCloseBox, kCancel, kEsc, kOk, kCancelFocusThenOk };
 const char* Name(Way way) {
   switch (way) {
     case Way::kCloseBox: return "×";
     case Way::kCancel: return "キャンセル";
     case Way::kEsc: return "Esc";
     case Way::kOk: return "OK";
+    case Way::kCancelFocusThenOk: return "キャンセル focused, then OK";
   }
   return "?";
 }
@@ -271,6 +278,8 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
         m_cancelTimer->Bind(wxEVT_TIMER, [this, &c, opener, limit](wxTimerEvent&) {
           if (Exists(c) && !limit.Reached()) return;
           m_cancelTimer->Stop();
+          // What this window confirmed is kept by confirming its opener.
+          if (m_confirmOpener && *opener) wx_testing::Press(opener->get(), wxID_OK);
           Cancel(opener->get());
         });
         m_cancelTimer->Start(5);
@@ -314,6 +323,8 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
   }
   std::unique_ptr<wxTimer> m_pressTimer;
   std::unique_ptr<wxTimer> m_cancelTimer;
+  // The window that opened the one under test is confirmed, not cancelled.
+  bool m_confirmOpener = false;
 
   // The shown window with the button `c.via`.
   static wxWindow* FindOpener(const WindowCase& c) {
@@ -460,6 +471,13 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
         // the field it left is checked: the focus stays in the field.
         wx_testing::Press(window, wxID_OK);
         break;
+      case Way::kCancelFocusThenOk:
+        if (wxWindow* cancel = window->FindWindow(wxID_CANCEL); cancel != nullptr && cancel->IsShown()) {
+          cancel->SetFocus();
+          Pump();
+        }
+        if (platform::IsWindowOpen(window)) wx_testing::Press(window, wxID_OK);
+        break;
     }
   }
 
@@ -475,6 +493,7 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
 
   // `text`: typed and not yet accepted; "abc" is not a number, "150" is.
   void RunCase(const WindowCase& c, Way way, const char* text) {
+    const bool number = std::string(text) != "abc";
     const std::string name = std::string(c.what) + " / \"" + text + "\" / " + Name(way);
     SCOPED_TRACE(name);
     std::vector<ShownBox> boxes;
@@ -524,7 +543,8 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     EXPECT_TRUE(typed) << name << ": nothing to type into";
     for (const ShownBox& b : boxes)
       EXPECT_TRUE(b.windowOpen) << name << ": \"" << b.text << "\" shown after its window had closed";
-    if (way != Way::kOk || c.ok == Ok::kDoesNotTakeText) {
+    const bool confirms = way == Way::kOk || way == Way::kCancelFocusThenOk;
+    if (!confirms || c.ok == Ok::kDoesNotTakeText || number) {
       EXPECT_FALSE(stayedOpen) << name << ": the window stayed open";
       EXPECT_TRUE(boxes.empty()) << name << ": " << boxes.size() << " boxes, the first \""
                                  << (boxes.empty() ? "" : boxes[0].text) << "\"";
@@ -534,11 +554,73 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
     }
   }
 
+  // The text of `c`'s target in the window opened again, which is then
+  // closed by its close box.
+  std::string ReadBack(const WindowCase& c) {
+    std::string text = "(nothing to read)";
+    bool done = false;
+    OpenWindow(c, [&] {
+      wxWindow* window = FindWindow(c);
+      Pump();
+      if (c.via == 0) Prepare(c, window);
+      if (c.target == Target::kCell) {
+        if (CSpreadSheet* sheet = FindSheet(window, c.control)) text = sheet->GetText(c.col, c.row);
+      } else if (wxTextCtrl* field = c.target == Target::kNthField
+                                         ? NthField(window, c.control)
+                                         : dynamic_cast<wxTextCtrl*>(window->FindWindow(c.control))) {
+        text = field->GetValue().utf8_string();
+      }
+      if (auto* dialog = wxDynamicCast(window, wxDialog); dialog != nullptr && dialog->IsModal())
+        dialog->EndModal(wxID_CANCEL);
+      else
+        frame->View().CloseAllDialogs();
+      done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done; })) << c.what << ": the window never opened again";
+    Settle();
+    frame->View().CloseAllDialogs();
+    Settle();
+    return text;
+  }
+
+  // Confirms `value` typed and not yet accepted the way `way`, and checks
+  // that the window opened again shows it (as a number: a window may show
+  // it in its own form, "150.0" say).
+  void ConfirmAndReadBack(const WindowCase& c, Way way, const char* value) {
+    m_confirmOpener = true;
+    RunCase(c, way, value);
+    const std::string shown = ReadBack(c);
+    m_confirmOpener = false;
+    char* end = nullptr;
+    const double read = std::strtod(shown.c_str(), &end);
+    EXPECT_TRUE(end != shown.c_str() && read == std::strtod(value, nullptr))
+        << c.what << " / " << Name(way) << ": \"" << value << "\" confirmed, \"" << shown << "\" shown again";
+  }
+
   static bool HasShown(wxWindow* window, int id) {
     wxWindow* button = window->FindWindow(id);
     return button != nullptr && button->IsShown();
   }
 };
+
+// Whether OK stores `c`'s one value typed and nothing more is asked: the
+// other windows' OK needs a whole row of their table, a file to read, or an
+// answer to a question of its own first, or writes files beside the case.
+bool ConfirmsOneValue(const WindowCase& c) {
+  static const std::set<std::string> needMore{
+      "EllipsoidPlan", "FillExcavate", "ViewPointHistory", "PlaneRange", "NamedRegions", "QuakeWaves", "FreeSection",
+      "ControlPointsToMesh", "ControlPointsToMeshDistance", "RainTable", "PorePressureTable", "LandslidePlacement"};
+  return c.ok == Ok::kRefuses && needMore.count(c.name) == 0;
+}
+
+// A number within the range of `c`'s target, and another one.
+const char* ConfirmedValue(const WindowCase& c) {
+  const std::string name = c.name;
+  if (name == "FieldDrawSpeed") return "50";
+  if (name == "TopographyBalance") return "0.5";
+  return "150";
+}
+const char* SecondValue(const WindowCase&) { return "120"; }
 
 TEST_P(PendingTextTest, ClosesEachWayWithoutABoxAfterIt) {
   const WindowCase& c = GetParam();
@@ -546,6 +628,11 @@ TEST_P(PendingTextTest, ClosesEachWayWithoutABoxAfterIt) {
   for (Way way : {Way::kCloseBox, Way::kCancel, Way::kEsc, Way::kOk}) RunCase(c, way, "abc");
   // A number typed and not yet accepted is dropped as quietly.
   for (Way way : {Way::kCloseBox, Way::kCancel, Way::kEsc}) RunCase(c, way, "150");
+  if (!ConfirmsOneValue(c)) return;
+  // The window's own confirming button applies it, and in a sheet also
+  // after the focus went to キャンセル and the window stayed open.
+  ConfirmAndReadBack(c, Way::kOk, ConfirmedValue(c));
+  if (c.target == Target::kCell) ConfirmAndReadBack(c, Way::kCancelFocusThenOk, SecondValue(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PendingTextTest, ::testing::ValuesIn(kWindows),
