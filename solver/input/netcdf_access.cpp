@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string_view>
 
 #include "platform/cp932.h"
@@ -329,7 +330,7 @@ std::string EndedReason(int status, const NetcdfRequest& request, double seconds
       case kAnswerFailed:
         return process + "could not write its answer";
       case kOrphaned:
-        return process + "found that this process had ended";
+        return process + "found another parent than this process";
       default:
         return "the netCDF library failed on the file in its reader process (status " +
                std::to_string(WEXITSTATUS(status)) + "; a damaged file)";
@@ -361,6 +362,9 @@ bool AskReaderProcess(const std::filesystem::path& file, const NetcdfRequest& re
     reason = "this program has no reader process for the netCDF library";
     return false;
   }
+  // One request at a time over the one channel.
+  static std::mutex asking;
+  const std::lock_guard<std::mutex> lock(asking);
   ReaderProcess& reader = Reader();
   if (!reader.running()) {
     std::string error;
