@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -573,6 +574,33 @@ bool PollFor(Done done, int polls) {
   return done();
 }
 
+// Starts tidemill in `folder`, its console into console.txt, with SIGINT
+// and SIGTERM as a terminal gives them (whatever this test process was
+// given); -1 when it cannot be started.
+pid_t StartTidemill(const std::filesystem::path& folder) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "console.txt",
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string program = (platform::ExecutableDir() / "tidemill").string();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return pid;
+}
+
 // tidemill ended by a signal to its PID alone while its reader process
 // spins in the library on a damaged bathymetry: the reader went on at
 // 100 % CPU under init for ever. Now it ends with tidemill: with SIGKILL
@@ -588,28 +616,8 @@ TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
     std::filesystem::copy_file(SourceFile("solver/testdata/netcdf4_hang.nc"),
                                folder.path() / "Input/Geometry.nc",
                                std::filesystem::copy_options::overwrite_existing);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "console.txt",
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string program = (platform::ExecutableDir() / "tidemill").string();
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    // SIGINT and SIGTERM as a terminal gives them, whatever this test
-    // process was given.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    pid_t tidemill = -1;
-    ASSERT_EQ(posix_spawn(&tidemill, program.c_str(), &actions, &attr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const pid_t tidemill = StartTidemill(folder.path());
+    ASSERT_GT(tidemill, 0);
     // The reader, once tidemill has started it.
     std::vector<pid_t> readers;
     EXPECT_TRUE(PollFor([&] { return !(readers = Children(tidemill)).empty(); }, 3000));
@@ -629,6 +637,67 @@ TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
       EXPECT_NE(console.find(line), std::string::npos) << console;
       EXPECT_EQ(console.find("DATA ERROR"), std::string::npos) << console;
     }
+  }
+}
+
+// SIGTERM or Ctrl-C during a result write left the write's temporary file
+// (Output/.NAME.nc.<pid>.N.tmp, a whole copy of the template), and they
+// piled up run after run. tidemill (with a netCDF-4 template) is stopped
+// here as soon as a temporary file appears in Output while it still
+// exists, and then interrupted: the run ends by the signal, and leaves no
+// temporary file.
+TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ControlFile control;
+    control.calcTime = "20.0";
+    control.layers[0].snap = "1,0,0";
+    control.layers[0].bathy = "Geometry.nc";
+    OptionFile option;
+    option.set["Extention of output files (nc/grd/dat)"] = "nc";
+    WriteCase(option, control);
+    WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::create_directories(folder.path() / "Output");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (folder.path() / "Output").c_str(), IN_CREATE), 0);
+    const pid_t tidemill = StartTidemill(folder.path());
+    ASSERT_GT(tidemill, 0);
+    // Stops tidemill at a temporary file that still exists once it is
+    // stopped; false when the run ended first.
+    const auto stopAtATemporaryFile = [&] {
+      alignas(inotify_event) char buffer[4096];
+      for (;;) {
+        pollfd pfd{watch, POLLIN, 0};
+        if (::poll(&pfd, 1, 100) == 0) {
+          if (::waitpid(tidemill, nullptr, WNOHANG) == tidemill) return false;
+          continue;
+        }
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+          const std::string name = event->len > 0 ? event->name : "";
+          if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+          ::kill(tidemill, SIGSTOP);
+          int status = 0;
+          if (::waitpid(tidemill, &status, WUNTRACED) != tidemill || !WIFSTOPPED(status)) return false;
+          if (std::filesystem::exists(folder.path() / "Output" / name)) return true;
+          ::kill(tidemill, SIGCONT);
+        }
+      }
+    };
+    const bool caught = stopAtATemporaryFile();
+    ::close(watch);
+    ASSERT_TRUE(caught) << "the run ended before a write was caught";
+    ::kill(tidemill, signal);
+    ::kill(tidemill, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tidemill, &status, 0), tidemill);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Output"))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
 
