@@ -287,7 +287,7 @@ TEST_F(SamplesRunTest, MetreChildOfASphericalLayerFeedsNoMaximaBack) {
 }
 
 // A netCDF-4 copy of a sample's bathymetry (nccopy -k nc4), read by the
-// library in its reader process, gives the results of the classic file:
+// library in the run's reader process, gives the results of the classic file:
 // with text results every result file byte for byte; with netCDF results
 // (copies of the bathymetry, so netCDF-4 files then, written in the reader
 // process) the gauges byte for byte and every grid value for value.
@@ -299,7 +299,7 @@ TEST_F(SamplesRunTest, Netcdf4BathymetryGivesTheResultsOfItsClassicFile) {
     for (const fs::path& run : {classic, hdf}) {
       CopySample("gauss-hump", run);
       // 30 steps, and the level grids alone: each netCDF-4 result is one
-      // start of the reader process.
+      // request to the run's reader process.
       SetCalculationTime(run / "Cntrl" / "case.cnt", "60.0");
       SetControlValue(run / "Cntrl" / "case.cnt", "Output value (Elv/Dph/Flx/Vel/Hpr/Max)", "Elv");
       SetControlValue(run / "Cntrl" / "options.opt", "Extention of output files (nc/grd/dat)", ext);

@@ -13,6 +13,7 @@
 #include "solver/input/control_file.h"
 #include "solver/input/input_files.h"
 #include "solver/input/landslide_maps.h"
+#include "solver/input/netcdf_access.h"
 #include "solver/input/option_file.h"
 #include "solver/output/result_grids.h"
 #include "solver/run/step_drivers.h"
@@ -266,6 +267,10 @@ int RunTidemill(const std::filesystem::path& workFolder, SolverCore& core, Solve
   std::int32_t NLAYER = 0;
   std::int32_t NACTIVE = 1;
   std::int32_t INIT_INDEX = 0;
+  // The reader process of netCDF-4 files serves one run.
+  struct ReaderOfTheRun {
+    ~ReaderOfTheRun() { EndNetcdfReader(); }
+  } reader;
   try {
     // The run starts from zero-filled parameters and no open files.
     ResetRunParams();

@@ -2,6 +2,7 @@
 // folder that holds Cntrl/cntrl.fil.
 #include <csignal>
 
+#include "solver/fio/interrupt_cleanup.h"
 #include "solver/input/netcdf_access.h"
 #include "solver/run/solver_sources.h"
 #include "solver/subroutine/core.h"
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write, which is reported like a full
   // disk, instead of killing the run silently.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A SIGCHLD ignored by whoever started tidemill survives exec, and the
+  // reader process could then not be waited for.
+  std::signal(SIGCHLD, SIG_DFL);
+  // Ctrl-C and SIGTERM end the run with the cleanup of an error.
+  fio::CleanUpOnInterrupt();
   tidemill::NumericalCore core;
   tidemill::SourcesAndOutput sources(core);
   return tidemill::RunTidemill({}, core, sources);

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netcdf.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +16,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,8 @@
 #include "solver/input/case_files_test_support.h"
 #include "solver/setup/setup_test_support.h"
 #include "solver/tidemill.h"
+
+extern char** environ;
 
 namespace tidemill {
 namespace {
@@ -499,6 +508,196 @@ TEST_F(NetcdfInputProcessTest, DamagedNetcdf4FilesAreDataErrorsWithinAMinute) {
     const std::string console = folder.Read("console.txt");
     EXPECT_NE(console.find("\nDATA ERROR : Input/" + file + "\n"), std::string::npos) << console;
     EXPECT_NE(console.find(c.reason), std::string::npos) << console;
+  }
+}
+
+// The bathymetry of the case (10 x 8 cells, 50 m deep) as a netCDF-4 file.
+void WriteNetcdf4Bathymetry(const std::filesystem::path& path) {
+  int id = 0, dx = 0, dy = 0, vz = 0;
+  ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &id), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "x", 10, &dx), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "y", 8, &dy), NC_NOERR);
+  const int dims[2] = {dy, dx};
+  ASSERT_EQ(nc_def_var(id, "z", NC_FLOAT, 2, dims, &vz), NC_NOERR);
+  ASSERT_EQ(nc_enddef(id), NC_NOERR);
+  const std::vector<float> z(80, 50.0f);
+  ASSERT_EQ(nc_put_var_float(id, vz, z.data()), NC_NOERR);
+  ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
+// A SIGCHLD ignored by whoever started tidemill survives exec: the reader
+// process could not be waited for, and every netCDF-4 file failed as
+// damaged ("status -1"). The run ends well, with netCDF-4 results.
+TEST_F(NetcdfInputProcessTest, Netcdf4RunEndsWellWhenItsStarterIgnoredSigchld) {
+  ControlFile control;
+  control.layers[0].bathy = "Geometry.nc";
+  OptionFile option;
+  option.set["Extention of output files (nc/grd/dat)"] = "nc";
+  WriteCase(option, control);
+  WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
+  // bash passes an ignored SIGCHLD on to what it starts (dash does not).
+  platform::ProcessLaunch process;
+  process.program = "/bin/bash";
+  process.arguments = {"-c", "trap '' CHLD; exec \"$0\" > console.txt",
+                       (platform::ExecutableDir() / "tidemill").string()};
+  process.workingDirectory = folder.path();
+  process.standardInput = "/dev/null";
+  const auto r = platform::RunProcess(process);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0) << folder.Read("console.txt");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Output/DMAX1.nc"));
+}
+
+// The children of a process (of its main thread, which starts the reader).
+std::vector<pid_t> Children(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; in >> child;) children.push_back(child);
+  return children;
+}
+
+// True while the process runs (a zombie has ended).
+bool Alive(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
+}
+
+// Waits, polling, for `done` at most `polls` times 10 ms; true when done.
+template <typename Done>
+bool PollFor(Done done, int polls) {
+  for (int k = 0; k < polls; ++k) {
+    if (done()) return true;
+    ::poll(nullptr, 0, 10);
+  }
+  return done();
+}
+
+// Starts tidemill in `folder`, its console into console.txt, with SIGINT
+// and SIGTERM as a terminal gives them (whatever this test process was
+// given); -1 when it cannot be started.
+pid_t StartTidemill(const std::filesystem::path& folder) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "console.txt",
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string program = (platform::ExecutableDir() / "tidemill").string();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return pid;
+}
+
+// tidemill ended by a signal to its PID alone while its reader process
+// spins in the library on a damaged bathymetry: the reader went on at
+// 100 % CPU under init for ever. Now it ends with tidemill: with SIGKILL
+// by its parent-death signal, with SIGTERM and SIGINT by the cleanup of
+// the interrupted run, which also reports the interruption in one line and
+// ends tidemill with the signal's status.
+TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
+  for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ControlFile control;
+    control.layers[0].bathy = "Geometry.nc";
+    WriteCase({}, control);
+    std::filesystem::copy_file(SourceFile("solver/testdata/netcdf4_hang.nc"),
+                               folder.path() / "Input/Geometry.nc",
+                               std::filesystem::copy_options::overwrite_existing);
+    const pid_t tidemill = StartTidemill(folder.path());
+    ASSERT_GT(tidemill, 0);
+    // The reader, once tidemill has started it.
+    std::vector<pid_t> readers;
+    EXPECT_TRUE(PollFor([&] { return !(readers = Children(tidemill)).empty(); }, 3000));
+    ::kill(tidemill, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tidemill, &status, 0), tidemill);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    for (pid_t reader : readers) {
+      const bool ended = PollFor([&] { return !Alive(reader); }, 3000);
+      EXPECT_TRUE(ended) << "the reader " << reader << " still runs";
+      if (!ended) ::kill(reader, SIGKILL);
+    }
+    const std::string console = folder.Read("console.txt");
+    if (signal != SIGKILL) {
+      const std::string line = std::string("\n ERROR; the run was interrupted (") +
+                               (signal == SIGINT ? "SIGINT" : "SIGTERM") + ")\n";
+      EXPECT_NE(console.find(line), std::string::npos) << console;
+      EXPECT_EQ(console.find("DATA ERROR"), std::string::npos) << console;
+    }
+  }
+}
+
+// SIGTERM or Ctrl-C during a result write left the write's temporary file
+// (Output/.NAME.nc.<pid>.N.tmp, a whole copy of the template), and they
+// piled up run after run. tidemill (with a netCDF-4 template) is stopped
+// here as soon as a temporary file appears in Output while it still
+// exists, and then interrupted: the run ends by the signal, and leaves no
+// temporary file.
+TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ControlFile control;
+    control.calcTime = "20.0";
+    control.layers[0].snap = "1,0,0";
+    control.layers[0].bathy = "Geometry.nc";
+    OptionFile option;
+    option.set["Extention of output files (nc/grd/dat)"] = "nc";
+    WriteCase(option, control);
+    WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::create_directories(folder.path() / "Output");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (folder.path() / "Output").c_str(), IN_CREATE), 0);
+    const pid_t tidemill = StartTidemill(folder.path());
+    ASSERT_GT(tidemill, 0);
+    // Stops tidemill at a temporary file that still exists once it is
+    // stopped; false when the run ended first.
+    const auto stopAtATemporaryFile = [&] {
+      alignas(inotify_event) char buffer[4096];
+      for (;;) {
+        pollfd pfd{watch, POLLIN, 0};
+        if (::poll(&pfd, 1, 100) == 0) {
+          if (::waitpid(tidemill, nullptr, WNOHANG) == tidemill) return false;
+          continue;
+        }
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+          const std::string name = event->len > 0 ? event->name : "";
+          if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+          ::kill(tidemill, SIGSTOP);
+          int status = 0;
+          if (::waitpid(tidemill, &status, WUNTRACED) != tidemill || !WIFSTOPPED(status)) return false;
+          if (std::filesystem::exists(folder.path() / "Output" / name)) return true;
+          ::kill(tidemill, SIGCONT);
+        }
+      }
+    };
+    const bool caught = stopAtATemporaryFile();
+    ::close(watch);
+    ASSERT_TRUE(caught) << "the run ended before a write was caught";
+    ::kill(tidemill, signal);
+    ::kill(tidemill, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tidemill, &status, 0), tidemill);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Output"))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/cp932.h"
 #include "platform/paths.h"
+#include "solver/fio/interrupt_cleanup.h"
 
 namespace fio {
 
@@ -1815,6 +1816,7 @@ Writer::Writer(Writer&& o) noexcept
       m_lineEnd(std::move(o.m_lineEnd)),
       m_path(std::move(o.m_path)),
       m_temp(std::exchange(o.m_temp, {})),
+      m_tempSlot(std::exchange(o.m_tempSlot, -1)),
       m_failed(o.m_failed),
       m_starred(o.m_starred) {}
 
@@ -1829,6 +1831,7 @@ Writer& Writer::operator=(Writer&& o) noexcept {
     m_lineEnd = std::move(o.m_lineEnd);
     m_path = std::move(o.m_path);
     m_temp = std::exchange(o.m_temp, {});
+    m_tempSlot = std::exchange(o.m_tempSlot, -1);
     m_failed = o.m_failed;
     m_starred = o.m_starred;
   }
@@ -1858,7 +1861,8 @@ int Writer::OpenReplacing(const std::filesystem::path& path) {
     const std::filesystem::path temp =
         dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                std::to_string(++counter) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int slot = -1;
+    const int fd = CreateHeldTemporary(temp, O_WRONLY | O_CLOEXEC, slot);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       const int err = errno;
@@ -1868,9 +1872,11 @@ int Writer::OpenReplacing(const std::filesystem::path& path) {
     if (!m_file) {
       ::close(fd);
       ::unlink(temp.c_str());
+      ReleaseTemporary(slot);
       return kOpenFailure;
     }
     m_temp = temp;
+    m_tempSlot = slot;
     m_path = target;
     m_owned = true;
     m_failed = false;
@@ -1889,6 +1895,7 @@ void Writer::Discard() {
   m_file = nullptr;
   ::unlink(m_temp.c_str());
   m_temp.clear();
+  ReleaseTemporary(m_tempSlot);
 }
 
 int Writer::Open(const std::filesystem::path& path) {
@@ -1944,6 +1951,7 @@ int Writer::Close() {
     if (st == kOk && ::rename(m_temp.c_str(), m_path.c_str()) != 0) st = kErrorDuringWrite;
     if (st != kOk) ::unlink(m_temp.c_str());
     m_temp.clear();
+    ReleaseTemporary(m_tempSlot);
   }
   return st;
 }

@@ -347,6 +347,7 @@ class Writer {
   std::string m_lineEnd;
   std::filesystem::path m_path;
   std::filesystem::path m_temp;  // OpenReplacing: the file written
+  int m_tempSlot = -1;           // its hold for removal on an interrupt
   bool m_failed = false;
   std::size_t m_starred = 0;
 };

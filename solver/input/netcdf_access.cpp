@@ -5,20 +5,25 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "platform/cp932.h"
+#include "solver/fio/interrupt_cleanup.h"
 #include "solver/input/netcdf_header.h"
 #include "solver/setup/setup_report.h"
 
@@ -30,11 +35,30 @@ namespace {
 
 constexpr const char* kReaderFlag = "--netcdf-reader-process";
 constexpr std::uint32_t kMagic = 0x544D4E43u;  // "TMNC"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+
+// The statuses with which the reader process ends, saying what failed.
+enum ReaderExit : int {
+  kServed = 0,        // its channel closed: the run needs it no more
+  kBadRequest = 2,    // arguments or a request it does not take
+  kOutOfMemory = 3,   // the values asked for cannot be allocated
+  kShortValues = 4,   // the values to write ended early
+  kAnswerFailed = 5,  // the answer cannot be written
+  kOrphaned = 6,      // the process that started it had ended
+};
+
+// The longest names a request carries.
+constexpr std::uint32_t kMostVariableBytes = 4096;
+constexpr std::uint32_t kMostPathBytes = 65536;
 
 std::filesystem::path& ReaderProgram() {
   static std::filesystem::path program;
   return program;
+}
+
+ReaderClock& ClockNow() {
+  static ReaderClock now = &std::chrono::steady_clock::now;
+  return now;
 }
 
 // The first bytes of a file of a classic format ("CDF" and 1, 2 or 5);
@@ -49,19 +73,34 @@ bool ClassicOrUnreadable(const std::filesystem::path& file) {
   return classic;
 }
 
-// The answer of the reader process: the facts, then the values read.
-class Answer {
+// Bytes to send: a request or an answer.
+class Message {
  public:
   template <typename T>
   void Put(T value) {
     const auto* p = reinterpret_cast<const char*>(&value);
     m_bytes.append(p, sizeof value);
   }
+  void PutText(const std::string& text) { m_bytes += text; }
   const std::string& bytes() const { return m_bytes; }
 
  private:
   std::string m_bytes;
 };
+
+// The fixed head of a request; the variable's name and the file's path
+// follow, then the values to write.
+struct RequestHead {
+  std::uint32_t magic = 0;
+  std::uint32_t version = 0;
+  std::int32_t write = 0;
+  std::int32_t type = 0;
+  std::uint64_t count = 0;
+  double seconds = 0;  // the limit of running time
+  std::uint32_t variableBytes = 0;
+  std::uint32_t pathBytes = 0;
+};
+static_assert(sizeof(RequestHead) == 40, "the head of a request has no padding");
 
 // The fixed head of the answer.
 struct AnswerHead {
@@ -87,45 +126,87 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-bool ReadAll(int fd, char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::read(fd, p, n);
+// Reads n bytes; returns the number read, fewer at the end of the input
+// or on an error.
+std::size_t ReadUpTo(int fd, char* p, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::read(fd, p + done, n - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
+    if (r <= 0) break;
+    done += static_cast<std::size_t>(r);
   }
-  return true;
+  return done;
 }
 
-using Clock = std::chrono::steady_clock;
+bool ReadAll(int fd, char* p, std::size_t n) { return ReadUpTo(fd, p, n) == n; }
 
-// The reader process: started, read from while it runs, and always
-// reaped; killed when it has not ended by the deadline.
+// True when the process is stopped (SIGSTOP, SIGTSTP, or traced).
+bool ProcessStopped(pid_t pid) {
+  char name[40];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[512];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  // The state follows the command name, which ends with the last ')'.
+  const char* end = std::strrchr(text, ')');
+  return end != nullptr && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
+}
+
+// The running time of a reader process on one request: the time on the
+// clock while neither the reader nor this process was stopped. A stop of
+// the process group (MORVANE's pause) stops this process too: the step of
+// the clock across it is counted as one wait of the poll at most.
+class RunningTime {
+ public:
+  RunningTime(pid_t pid, double limit) : m_pid(pid), m_limit(limit), m_last(ClockNow()()) {}
+
+  // Takes a reading; false once the limit has been used up.
+  bool Left() {
+    const auto now = ClockNow()();
+    const double step = std::chrono::duration<double>(now - m_last).count();
+    m_last = now;
+    if (step > 0 && !ProcessStopped(m_pid)) m_counted += std::min(step, kLongestStep);
+    return m_counted < m_limit;
+  }
+  // The wait of one poll, in milliseconds.
+  static constexpr int kPollMilliseconds = 50;
+
+ private:
+  static constexpr double kLongestStep = 0.25;
+  pid_t m_pid;
+  double m_limit;
+  std::chrono::steady_clock::time_point m_last;
+  double m_counted = 0;
+};
+
+enum class Transfer { kDone, kEnded, kTimedOut, kFailed };
+
+// The reader process of the run: started at the first file that needs it,
+// asked over one socket (its standard input and output) for every file
+// after that, and ended at the end of the run, when it failed, or when
+// this process ends.
 class ReaderProcess {
  public:
-  ~ReaderProcess() {
-    if (m_out >= 0) ::close(m_out);
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      Reap();
-    }
-  }
+  ~ReaderProcess() { End(); }
 
-  bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,
-             int input, std::string& error) {
+  bool running() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
+
+  bool Start(const std::filesystem::path& program, std::string& error) {
     int fds[2] = {-1, -1};
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
       error = std::strerror(errno);
       return false;
     }
-    m_out = fds[0];
+    m_channel = fds[0];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-      posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    else
-      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -135,13 +216,11 @@ class ReaderProcess {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    for (int signal : {SIGPIPE, SIGXCPU, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<std::string> all;
-    all.push_back(program.string());
-    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> all = {program.string(), kReaderFlag, std::to_string(::getpid())};
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -151,103 +230,131 @@ class ReaderProcess {
     ::close(fds[1]);
     if (rc != 0) {
       m_pid = -1;
+      ::close(m_channel);
+      m_channel = -1;
       error = std::strerror(rc);
       return false;
     }
+    fio::HoldChildProcess(m_pid);
     return true;
   }
 
-  void SetDeadline(Clock::time_point deadline) { m_deadline = deadline; }
-  bool timedOut() const { return m_timedOut; }
+  // Sends or receives n bytes while the running time lasts.
+  Transfer Send(const char* p, std::size_t n, RunningTime& time) {
+    return Move(const_cast<char*>(p), n, time, true);
+  }
+  Transfer Receive(char* p, std::size_t n, RunningTime& time) { return Move(p, n, time, false); }
 
-  // Reads exactly n bytes of the answer; false at its end, on an error or
-  // at the deadline.
-  bool Read(char* p, std::size_t n) {
-    while (n > 0) {
-      const ssize_t r = Next(p, n);
-      if (r <= 0) return false;
-      p += r;
-      n -= static_cast<std::size_t>(r);
-    }
-    return true;
-  }
-  // Stops reading: a process still writing gets a broken pipe.
-  void CloseAnswer() {
-    if (m_out >= 0) ::close(m_out);
-    m_out = -1;
-  }
-  // True when the answer ends here.
-  bool AtEnd() {
-    char extra = 0;
-    return Next(&extra, 1) == 0 && !m_timedOut;
-  }
-
-  // Waits for the process to end, until the deadline; kills it then.
-  // Returns the wait status, or -1 when it was killed for the deadline.
-  int Wait() {
+  // Waits for the process, which has closed its end, to end while the
+  // running time lasts; -1 when it had to be killed.
+  int Wait(RunningTime& time) {
     for (;;) {
       int status = 0;
       const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
       if (r == m_pid) {
-        m_pid = -1;
+        Forget();
         return status;
       }
       if (r < 0 && errno != EINTR) {
-        m_pid = -1;
+        Forget();
         return -1;
       }
-      if (Clock::now() >= m_deadline) {
-        m_timedOut = true;
-        ::kill(m_pid, SIGKILL);
-        Reap();
+      if (!time.Left()) {
+        End();
         return -1;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ::poll(nullptr, 0, 1);
     }
+  }
+
+  // Kills the process and reaps it.
+  void End() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      int status = 0;
+      while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    Forget();
   }
 
  private:
-  // One read of at most n bytes while the deadline has not passed: the
-  // bytes read, 0 at the end of the answer, -1 on an error or at the
-  // deadline.
-  ssize_t Next(char* p, std::size_t n) {
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
-      if (left.count() <= 0) {
-        m_timedOut = true;
-        return -1;
-      }
-      pollfd pfd{m_out, POLLIN, 0};
-      const int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-      if (ready < 0 && errno != EINTR) return -1;
+  Transfer Move(char* p, std::size_t n, RunningTime& time, bool out) {
+    while (n > 0) {
+      if (!time.Left()) return Transfer::kTimedOut;
+      pollfd pfd{m_channel, static_cast<short>(out ? POLLOUT : POLLIN), 0};
+      const int ready = ::poll(&pfd, 1, RunningTime::kPollMilliseconds);
+      if (ready < 0 && errno != EINTR) return Transfer::kFailed;
       if (ready <= 0) continue;
-      const ssize_t r = ::read(m_out, p, n);
-      if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return r;
+      const ssize_t r = out ? ::send(m_channel, p, n, MSG_NOSIGNAL | MSG_DONTWAIT)
+                            : ::recv(m_channel, p, n, MSG_DONTWAIT);
+      if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      if (r < 0 && (errno == EPIPE || errno == ECONNRESET)) return Transfer::kEnded;
+      if (r < 0) return Transfer::kFailed;
+      if (r == 0) return Transfer::kEnded;
+      p += r;
+      n -= static_cast<std::size_t>(r);
     }
+    return Transfer::kDone;
   }
-  void Reap() {
-    int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+  void Forget() {
+    if (m_channel >= 0) ::close(m_channel);
+    m_channel = -1;
     m_pid = -1;
+    fio::HoldChildProcess(0);
   }
 
   pid_t m_pid = -1;
-  int m_out = -1;
-  Clock::time_point m_deadline = Clock::now();
-  bool m_timedOut = false;
+  int m_channel = -1;
 };
 
-// Closes a descriptor when it goes.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
+ReaderProcess& Reader() {
+  static ReaderProcess reader;
+  return reader;
+}
+
+// Why a reader process that ended before its answer was whole failed.
+std::string EndedReason(int status, const NetcdfRequest& request, double seconds) {
+  const std::string process = "the reader process of the netCDF library ";
+  if (WIFEXITED(status)) {
+    switch (WEXITSTATUS(status)) {
+      case kServed:
+        return process + "ended before its answer was whole (a short answer)";
+      case kBadRequest:
+        return process + "refused its arguments or request (bad arguments)";
+      case kOutOfMemory:
+        return process + "ran out of memory asking for " + std::to_string(request.count * 4) +
+               " bytes for the values";
+      case kShortValues:
+        return process + "was handed fewer values to write than asked";
+      case kAnswerFailed:
+        return process + "could not write its answer";
+      case kOrphaned:
+        return process + "found another parent than this process";
+      default:
+        return "the netCDF library failed on the file in its reader process (status " +
+               std::to_string(WEXITSTATUS(status)) + "; a damaged file)";
+    }
   }
-};
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    if (signal == SIGXCPU)
+      return "the netCDF library used up the processor time of its reader process (" +
+             std::string(text) + " s) on the file (a damaged file)";
+    const char* name = ::strsignal(signal);
+    const std::string named =
+        "signal " + std::to_string(signal) + (name ? std::string(", ") + name : std::string());
+    if (signal == SIGKILL) return process + "was killed (" + named + ")";
+    return "the netCDF library crashed on the file in its reader process (" + named +
+           "; a damaged file)";
+  }
+  return process + "ended in a way that cannot be told";
+}
 
-// Asks the reader process; returns false with the reason when it failed.
+// Asks the reader process of the run; returns false with the reason when
+// it failed (the process is then ended).
 bool AskReaderProcess(const std::filesystem::path& file, const NetcdfRequest& request,
                       NetcdfVariableFacts& facts, std::string& reason) {
   const std::filesystem::path& program = ReaderProgram();
@@ -255,95 +362,168 @@ bool AskReaderProcess(const std::filesystem::path& file, const NetcdfRequest& re
     reason = "this program has no reader process for the netCDF library";
     return false;
   }
-  const std::size_t valueBytes = request.count * 4;
-  Descriptor input;
-  if (request.write) {
-    // The values to write are handed over in memory, whole before the
-    // process starts: nothing waits on the other side of a pipe.
-    input.fd = ::memfd_create("tidemill-netcdf-values", MFD_CLOEXEC);
-    if (input.fd < 0 ||
-        !WriteAll(input.fd, static_cast<const char*>(request.values), valueBytes) ||
-        ::lseek(input.fd, 0, SEEK_SET) != 0) {
-      reason = std::string("the values cannot be handed to the reader process: ") +
-               std::strerror(errno);
+  // One request at a time over the one channel.
+  static std::mutex asking;
+  const std::lock_guard<std::mutex> lock(asking);
+  ReaderProcess& reader = Reader();
+  if (!reader.running()) {
+    std::string error;
+    if (!reader.Start(program, error)) {
+      reason = "the reader process of the netCDF library cannot be started: " + error;
       return false;
     }
   }
   std::error_code ec;
   const std::uintmax_t fileBytes = std::filesystem::file_size(file, ec);
   const double seconds = NetcdfReaderSeconds(ec ? 0 : fileBytes, request.count);
+  const std::size_t valueBytes = request.count * 4;
 
-  ReaderProcess process;
-  std::string error;
-  const std::vector<std::string> args = {
-      kReaderFlag, request.write ? "write" : "read",
-      request.type == NetcdfValues::Int ? "int" : "float", std::to_string(request.count),
-      request.variable, file.string()};
-  if (!process.Start(program, args, input.fd, error)) {
-    reason = "the reader process of the netCDF library cannot be started: " + error;
-    return false;
-  }
-  process.SetDeadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(seconds)));
+  RequestHead head;
+  head.magic = kMagic;
+  head.version = kVersion;
+  head.write = request.write ? 1 : 0;
+  head.type = static_cast<std::int32_t>(request.type);
+  head.count = request.count;
+  head.seconds = seconds;
+  head.variableBytes = static_cast<std::uint32_t>(request.variable.size());
+  head.pathBytes = static_cast<std::uint32_t>(file.native().size());
+  Message message;
+  message.Put(head);
+  message.PutText(request.variable);
+  message.PutText(file.native());
+
+  RunningTime time(reader.pid(), seconds);
+  Transfer moved = reader.Send(message.bytes().data(), message.bytes().size(), time);
+  if (moved == Transfer::kDone && request.write)
+    moved = reader.Send(static_cast<const char*>(request.values), valueBytes, time);
   // The answer, held to what was asked before anything is kept.
-  AnswerHead head;
-  bool answered = process.Read(reinterpret_cast<char*>(&head), sizeof head) &&
-                  head.magic == kMagic && head.version == kVersion &&
-                  head.failedStep >= NetcdfVariableFacts::kNone &&
-                  head.failedStep <= NetcdfVariableFacts::kClose && head.rank <= NC_MAX_VAR_DIMS;
-  if (answered) {
-    facts.failedStep = head.failedStep;
-    facts.status = head.status;
-    facts.fileDimensionsStatus = head.fileDimensionsStatus;
-    facts.fileDimensions[0] = head.fileDimensions[0];
-    facts.fileDimensions[1] = head.fileDimensions[1];
-    facts.lengths.assign(static_cast<std::size_t>(head.rank), 0);
-    facts.valuesDone = head.valuesDone != 0;
-    answered = facts.lengths.empty() ||
-               process.Read(reinterpret_cast<char*>(facts.lengths.data()),
-                            facts.lengths.size() * sizeof(std::uint64_t));
+  AnswerHead answer;
+  bool asked = true;
+  if (moved == Transfer::kDone) {
+    moved = reader.Receive(reinterpret_cast<char*>(&answer), sizeof answer, time);
+    asked = moved != Transfer::kDone ||
+            (answer.magic == kMagic && answer.version == kVersion &&
+             answer.failedStep >= NetcdfVariableFacts::kNone &&
+             answer.failedStep <= NetcdfVariableFacts::kClose && answer.rank <= NC_MAX_VAR_DIMS);
+  }
+  if (moved == Transfer::kDone && asked) {
+    facts.failedStep = answer.failedStep;
+    facts.status = answer.status;
+    facts.fileDimensionsStatus = answer.fileDimensionsStatus;
+    facts.fileDimensions[0] = answer.fileDimensions[0];
+    facts.fileDimensions[1] = answer.fileDimensions[1];
+    facts.lengths.assign(static_cast<std::size_t>(answer.rank), 0);
+    facts.valuesDone = answer.valuesDone != 0;
+    if (!facts.lengths.empty())
+      moved = reader.Receive(reinterpret_cast<char*>(facts.lengths.data()),
+                             facts.lengths.size() * sizeof(std::uint64_t), time);
   }
   std::uint64_t valueCount = 0;
-  if (answered) answered = process.Read(reinterpret_cast<char*>(&valueCount), sizeof valueCount);
-  if (answered) {
+  if (moved == Transfer::kDone && asked)
+    moved = reader.Receive(reinterpret_cast<char*>(&valueCount), sizeof valueCount, time);
+  if (moved == Transfer::kDone && asked) {
     // Values only when they were read, and then exactly those asked for.
     const bool done = facts.valuesDone;
-    answered = done == (request.count > 0 && facts.Total() == request.count &&
-                        facts.Passed(NetcdfVariableFacts::kValues)) &&
-               valueCount == (done && !request.write ? request.count : 0);
+    asked = done == (request.count > 0 && facts.Total() == request.count &&
+                     facts.Passed(NetcdfVariableFacts::kValues)) &&
+            valueCount == (done && !request.write ? request.count : 0);
   }
-  if (answered && valueCount > 0)
-    answered = process.Read(static_cast<char*>(request.values), valueBytes);
-  if (answered) answered = process.AtEnd();
-  if (!answered) process.CloseAnswer();
-  const int status = process.Wait();
-  if (process.timedOut()) {
+  if (moved == Transfer::kDone && asked && valueCount > 0)
+    moved = reader.Receive(static_cast<char*>(request.values), valueBytes, time);
+  if (moved == Transfer::kDone && asked) return true;
+
+  int status = -1;
+  if (moved == Transfer::kEnded) status = reader.Wait(time);
+  if (moved == Transfer::kTimedOut || (moved == Transfer::kEnded && status == -1)) {
+    reader.End();
     char text[64];
     std::snprintf(text, sizeof text, "%.1f", seconds);
     reason = "the netCDF library did not finish with the file within " + std::string(text) +
-             " s in its reader process (a damaged file)";
+             " s of running time in its reader process (a damaged file)";
     return false;
   }
-  // A process cut off from a pipe no longer read has answered badly.
-  const bool cutOff = !answered && status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE;
-  if (status != -1 && WIFSIGNALED(status) && !cutOff) {
-    const int signal = WTERMSIG(status);
-    const char* name = ::strsignal(signal);
-    reason = "the netCDF library crashed on the file in its reader process (signal " +
-             std::to_string(signal) + (name ? std::string(", ") + name : std::string()) +
-             "; a damaged file)";
-    return false;
-  }
-  if (!cutOff && (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
-    reason = "the netCDF library failed on the file in its reader process (status " +
-             std::to_string(status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-             "; a damaged file)";
-    return false;
-  }
-  if (!answered) {
+  reader.End();
+  if (moved == Transfer::kEnded)
+    reason = EndedReason(status, request, seconds);
+  else if (moved == Transfer::kFailed)
+    reason = std::string("the reader process of the netCDF library cannot be asked: ") +
+             std::strerror(errno);
+  else
     reason = "the reader process of the netCDF library answered what was not asked";
-    return false;
+  return false;
+}
+
+// Sets the limit of processor time of the reader process to what it has
+// used so far and `seconds` more: past it the process gets SIGXCPU, which
+// ends it. The hard limit stays, so that the next request can raise it.
+void LimitProcessorTime(double seconds) {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const double used = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_CPU, &limit) != 0) return;
+  rlim_t wanted = static_cast<rlim_t>(std::ceil(used + seconds)) + 1;
+  if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max) wanted = limit.rlim_max;
+  limit.rlim_cur = wanted;
+  ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+// Serves one request read from standard input; false at the end of the
+// input. Ends the process with what failed otherwise.
+bool ServeRequest() {
+  RequestHead head;
+  const std::size_t got = ReadUpTo(STDIN_FILENO, reinterpret_cast<char*>(&head), sizeof head);
+  if (got == 0) return false;
+  if (got != sizeof head || head.magic != kMagic || head.version != kVersion ||
+      (head.write != 0 && head.write != 1) ||
+      (head.type != static_cast<std::int32_t>(NetcdfValues::Float) &&
+       head.type != static_cast<std::int32_t>(NetcdfValues::Int)) ||
+      head.count > std::numeric_limits<std::size_t>::max() / 4 ||
+      (head.write == 1 && head.type != static_cast<std::int32_t>(NetcdfValues::Float)) ||
+      !(head.seconds > 0 && head.seconds < 1e9) || head.variableBytes == 0 ||
+      head.variableBytes > kMostVariableBytes || head.pathBytes == 0 ||
+      head.pathBytes > kMostPathBytes)
+    _exit(kBadRequest);
+  NetcdfRequest request;
+  request.write = head.write == 1;
+  request.type = static_cast<NetcdfValues>(head.type);
+  request.count = static_cast<std::size_t>(head.count);
+  std::string path(head.pathBytes, '\0');
+  request.variable.assign(head.variableBytes, '\0');
+  if (!ReadAll(STDIN_FILENO, request.variable.data(), request.variable.size()) ||
+      !ReadAll(STDIN_FILENO, path.data(), path.size()) ||
+      request.variable.find('\0') != std::string::npos || path.find('\0') != std::string::npos)
+    _exit(kBadRequest);
+  LimitProcessorTime(head.seconds);
+  std::vector<std::int32_t> values;  // 4 bytes a value, float or int
+  try {
+    values.resize(request.count);
+  } catch (const std::bad_alloc&) {
+    _exit(kOutOfMemory);
   }
+  request.values = values.data();
+  if (request.write && !ReadAll(STDIN_FILENO, reinterpret_cast<char*>(values.data()), request.count * 4))
+    _exit(kShortValues);
+  const NetcdfVariableFacts facts = QueryNetcdfVariable(path, request);
+  AnswerHead answer;
+  answer.magic = kMagic;
+  answer.version = kVersion;
+  answer.failedStep = facts.failedStep;
+  answer.status = facts.status;
+  answer.fileDimensionsStatus = facts.fileDimensionsStatus;
+  answer.valuesDone = facts.valuesDone ? 1 : 0;
+  answer.fileDimensions[0] = facts.fileDimensions[0];
+  answer.fileDimensions[1] = facts.fileDimensions[1];
+  answer.rank = facts.lengths.size();
+  Message out;
+  out.Put(answer);
+  for (std::uint64_t n : facts.lengths) out.Put(n);
+  const std::uint64_t valueCount = facts.valuesDone && !request.write ? request.count : 0;
+  out.Put(valueCount);
+  if (!WriteAll(STDOUT_FILENO, out.bytes().data(), out.bytes().size()) ||
+      !WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(values.data()), valueCount * 4))
+    _exit(kAnswerFailed);
   return true;
 }
 
@@ -448,48 +628,31 @@ void ServeNetcdfReader(int argc, char** argv) {
     ReaderProgram() = "/proc/self/exe";
     return;
   }
-  if (argc != 7) _exit(2);
-  NetcdfRequest request;
-  const std::string_view mode = argv[2], type = argv[3], count = argv[4];
-  if ((mode != "read" && mode != "write") || (type != "float" && type != "int")) _exit(2);
-  request.write = mode == "write";
-  request.type = type == "int" ? NetcdfValues::Int : NetcdfValues::Float;
-  const auto parsed = std::from_chars(count.data(), count.data() + count.size(), request.count);
-  if (parsed.ec != std::errc() || parsed.ptr != count.data() + count.size() ||
-      request.count > std::numeric_limits<std::size_t>::max() / 4 || (request.write && type != "float"))
-    _exit(2);
-  request.variable = argv[5];
-  std::vector<std::int32_t> values;  // 4 bytes a value, float or int
-  try {
-    values.resize(request.count);
-  } catch (const std::bad_alloc&) {
-    _exit(3);
+  if (argc != 3) _exit(kBadRequest);
+  const std::string_view parentText = argv[2];
+  pid_t parent = 0;
+  const auto parsed =
+      std::from_chars(parentText.data(), parentText.data() + parentText.size(), parent);
+  if (parsed.ec != std::errc() || parsed.ptr != parentText.data() + parentText.size() || parent <= 1)
+    _exit(kBadRequest);
+  // The reader ends when tidemill ends, also when tidemill ended before
+  // this was set.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) _exit(kOrphaned);
+  while (ServeRequest()) {
   }
-  request.values = values.data();
-  if (request.write && !ReadAll(STDIN_FILENO, reinterpret_cast<char*>(values.data()), request.count * 4))
-    _exit(4);
-  const NetcdfVariableFacts facts = QueryNetcdfVariable(argv[6], request);
-  AnswerHead head;
-  head.magic = kMagic;
-  head.version = kVersion;
-  head.failedStep = facts.failedStep;
-  head.status = facts.status;
-  head.fileDimensionsStatus = facts.fileDimensionsStatus;
-  head.valuesDone = facts.valuesDone ? 1 : 0;
-  head.fileDimensions[0] = facts.fileDimensions[0];
-  head.fileDimensions[1] = facts.fileDimensions[1];
-  head.rank = facts.lengths.size();
-  Answer out;
-  out.Put(head);
-  for (std::uint64_t n : facts.lengths) out.Put(n);
-  const std::uint64_t valueCount = facts.valuesDone && !request.write ? request.count : 0;
-  out.Put(valueCount);
-  const bool written =
-      WriteAll(STDOUT_FILENO, out.bytes().data(), out.bytes().size()) &&
-      WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(values.data()), valueCount * 4);
-  _exit(written ? 0 : 5);
+  _exit(kServed);
 }
 
-void SetNetcdfReaderProgram(const std::filesystem::path& program) { ReaderProgram() = program; }
+void EndNetcdfReader() { Reader().End(); }
+
+void SetNetcdfReaderClock(ReaderClock now) {
+  ClockNow() = now != nullptr ? now : &std::chrono::steady_clock::now;
+}
+
+void SetNetcdfReaderProgram(const std::filesystem::path& program) {
+  Reader().End();
+  ReaderProgram() = program;
+}
 
 }  // namespace tidemill

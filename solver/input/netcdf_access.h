@@ -2,18 +2,26 @@
 // one variable of an outside file. A file of a classic format, whose
 // header tidemill has walked itself, is opened by the library in this
 // process. Any other file (netCDF-4, that is HDF5, or whatever the library
-// may take for it) is opened by the library in a reader process of its
-// own: a damaged HDF5 file can make the library crash or loop for ever,
-// and then only that process dies or is stopped; the run ends with a data
-// error that names the file.
+// may take for it) is opened by the library in a reader process: a damaged
+// HDF5 file can make the library crash or loop for ever, and then only
+// that process dies or is stopped; the run ends with a data error that
+// names the file.
 //
 // The reader process is this program started again (/proc/self/exe) with
-// an argument vector that asks for the reader (ServeNetcdfReader). Forking
-// this process would be simpler, but files are read and results written
-// after OpenMP's threads have run (and a fork of a process with threads
-// keeps only the forking thread, with whatever locks the others held).
+// an argument vector that asks for the reader (ServeNetcdfReader), once a
+// run: it serves every file of the run that needs it, one request at a
+// time over a socket, and ends with the run. Forking this process would be
+// simpler, but files are read and results written after OpenMP's threads
+// have run (and a fork of a process with threads keeps only the forking
+// thread, with whatever locks the others held).
+//
+// Each request has a limit of running time: time while the reader or this
+// process is stopped (a pause of the process group) does not count. The
+// reader also limits its own processor time to it, and is killed when the
+// process that started it ends, so that it never runs on by itself.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -70,16 +78,18 @@ NetcdfVariableFacts QueryNetcdfVariable(const std::filesystem::path& file,
                                         const NetcdfRequest& request);
 
 // Asks the library: in this process for a file of a classic format (or one
-// that cannot be opened at all), in a reader process for any other. When
-// the reader process dies, stops or does not finish within its time limit,
-// or answers what was not asked, the run ends with the data-error report
-// ("DATA ERROR : " and `shownPath`, then `what` when given and the reason).
+// that cannot be opened at all), in the run's reader process for any
+// other. When the reader process dies, does not finish within its limit of
+// running time, or answers what was not asked, it is ended and the run
+// ends with the data-error report ("DATA ERROR : " and `shownPath`, then
+// `what` when given and the reason: a damaged file when the library
+// crashed or ran past the limit; otherwise what failed).
 NetcdfVariableFacts AccessNetcdfVariable(const std::filesystem::path& file,
                                          const NetcdfRequest& request,
                                          const std::string& shownPath,
                                          const std::string& what = {});
 
-// The time a reader process is given for a file of `fileBytes` holding
+// The running time a reader process is given for a file of `fileBytes` holding
 // `count` values: a base of 5 s for the start of the process and the
 // library, and 1 s for every 2 MiB of the file and of the values at 8
 // bytes each (compressed data may be read as that much). The reader
@@ -88,9 +98,10 @@ NetcdfVariableFacts AccessNetcdfVariable(const std::filesystem::path& file,
 // processors; the limit for it is 73.7 s.
 double NetcdfReaderSeconds(std::uint64_t fileBytes, std::uint64_t count);
 
-// When argv asks for the reader (argv[1] is the reader's own flag), serves
-// one request and ends the process (_exit: no handler of the library runs
-// at exit); never returns then. Otherwise returns at once, after noting
+// When argv asks for the reader (argv[1] is the reader's own flag, argv[2]
+// the process that started it), serves requests until its input ends and
+// ends the process (_exit: no handler of the library runs at exit); never
+// returns then. Otherwise returns at once, after noting
 // that this program is its own reader (/proc/self/exe). Call it first in
 // main().
 void ServeNetcdfReader(int argc, char** argv);
@@ -99,5 +110,13 @@ void ServeNetcdfReader(int argc, char** argv);
 // tidemill). Empty, as in a program whose main does not call
 // ServeNetcdfReader, ends a run that needs a reader with the data error.
 void SetNetcdfReaderProgram(const std::filesystem::path& program);
+
+// Ends the run's reader process, if one runs. Called at the end of a run.
+void EndNetcdfReader();
+
+// The clock that the limit of running time reads (tests step it; null
+// gives the steady clock back).
+using ReaderClock = std::chrono::steady_clock::time_point (*)();
+void SetNetcdfReaderClock(ReaderClock now);
 
 }  // namespace tidemill

@@ -1,17 +1,28 @@
 // The library's reading and writing of a netCDF variable: in this process
-// for the classic formats, in the reader process (the built tidemill) for
-// netCDF-4; a reader process that fails or answers what was not asked ends
-// the run with the data error, and is never left behind.
+// for the classic formats, in the run's one reader process (the built
+// tidemill) for netCDF-4; a reader process that fails or answers what was
+// not asked ends the run with the data error that says what failed, and is
+// never left behind; time while it is stopped does not count against its
+// limit, and left alone it ends by its own limit of processor time.
 #include "solver/input/netcdf_access.h"
 
 #include <gtest/gtest.h>
 #include <netcdf.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/user_dirs.h"
 
 #include "solver/input/grid_reader.h"
 #include "solver/output/result_grids.h"
@@ -38,6 +49,20 @@ class NetcdfAccessTest : public testing::SetupTest {
     EXPECT_EQ(nc_put_var_float(id, vz, z), NC_NOERR);
     EXPECT_EQ(nc_close(id), NC_NOERR);
     return path;
+  }
+  // A reader program: a shell script with `body`, which may start the
+  // built tidemill as $TIDEMILL.
+  std::filesystem::path Script(const std::string& name, const std::string& body) {
+    const auto path = scratch.path() / name;
+    scratch.Write(name, "#!/bin/sh\nTIDEMILL='" +
+                            (platform::ExecutableDir() / "tidemill").string() + "'\n" + body +
+                            "\n");
+    EXPECT_EQ(::chmod(path.c_str(), 0755), 0);
+    return path;
+  }
+  void TearDown() override {
+    SetNetcdfReaderClock(nullptr);
+    SetupTest::TearDown();
   }
   // No child of this process is left, running or unreaped.
   static void ExpectNoChild() {
@@ -90,36 +115,131 @@ TEST_F(NetcdfAccessTest, ReaderProcessAnswersAsTheLibraryDoesHere) {
     EXPECT_EQ(missing.failedStep, NetcdfVariableFacts::kVariable);
     EXPECT_EQ(missing.status, NC_ENOTVAR);
   }
+  EndNetcdfReader();
   ExpectNoChild();
 }
 
-// A netCDF-4 template is written in the reader process: the result is the
-// template with z replaced.
-TEST_F(NetcdfAccessTest, Netcdf4TemplateIsWrittenInTheReaderProcess) {
+// A netCDF-4 template is written in the reader process: each result is
+// the template with z replaced, and one reader process serves every read
+// and write of the run (a process per file made runs many times slower).
+TEST_F(NetcdfAccessTest, Netcdf4TemplateIsWrittenInTheOneReaderProcessOfTheRun) {
+  SetNetcdfReaderProgram(Script("counting", "echo started >> \"$0.starts\"\nexec \"$TIDEMILL\" \"$@\""));
   RUN_PARAMS.OUT_EXT = "nc";
   Make("bathy.nc", NC_NETCDF4);
   FArray2<float> g;
   g.allocate(1, 3, 1, 2);
-  for (int j = 1; j <= 2; ++j)
-    for (int i = 1; i <= 3; ++i) g(i, j) = static_cast<float>(10 * j + i);
-  WriteCellGrid(3, 2, g, scratch.text(), "Z1000001.nc", scratch.text(), "bathy.nc");
-  std::vector<float> z(6);
-  int id = 0, var = 0, format = 0;
-  ASSERT_EQ(nc_open((scratch.path() / "Z1000001.nc").c_str(), NC_NOWRITE, &id), NC_NOERR);
-  ASSERT_EQ(nc_inq_format(id, &format), NC_NOERR);
-  EXPECT_EQ(format, NC_FORMAT_NETCDF4);
-  ASSERT_EQ(nc_inq_varid(id, "z", &var), NC_NOERR);
-  ASSERT_EQ(nc_get_var_float(id, var, z.data()), NC_NOERR);
-  nc_close(id);
-  EXPECT_EQ(z, (std::vector<float>{11, 12, 13, 21, 22, 23}));
+  for (int file = 1; file <= 3; ++file) {
+    for (int j = 1; j <= 2; ++j)
+      for (int i = 1; i <= 3; ++i) g(i, j) = static_cast<float>(100 * file + 10 * j + i);
+    WriteCellGrid(3, 2, g, scratch.text(), "Z100000" + std::to_string(file) + ".nc", scratch.text(),
+                  "bathy.nc");
+  }
+  for (int file = 1; file <= 3; ++file) {
+    SCOPED_TRACE(file);
+    std::vector<float> z(6);
+    int id = 0, var = 0, format = 0;
+    const auto path = scratch.path() / ("Z100000" + std::to_string(file) + ".nc");
+    ASSERT_EQ(nc_open(path.c_str(), NC_NOWRITE, &id), NC_NOERR);
+    ASSERT_EQ(nc_inq_format(id, &format), NC_NOERR);
+    EXPECT_EQ(format, NC_FORMAT_NETCDF4);
+    ASSERT_EQ(nc_inq_varid(id, "z", &var), NC_NOERR);
+    ASSERT_EQ(nc_get_var_float(id, var, z.data()), NC_NOERR);
+    nc_close(id);
+    const float f = 100.0f * static_cast<float>(file);
+    EXPECT_EQ(z, (std::vector<float>{f + 11, f + 12, f + 13, f + 21, f + 22, f + 23}));
+  }
+  FArray2<float> read;
+  READ_GRID(3, 2, 1, 1, 3, 2, 0.0f, 0, read, "Z1000002.nc", "*");
+  EXPECT_EQ(read(3, 2), 223.0f);
+  EXPECT_EQ(scratch.Read("counting.starts"), "started\n");
+  EndNetcdfReader();
   ExpectNoChild();
 }
 
-// A reader process that cannot be started, ends with a failure, or answers
-// what was not asked (here programs that are no reader) ends the run with
-// the data error naming the file; for a template, the result file is not
-// left behind.
-TEST_F(NetcdfAccessTest, FailedReaderProcessIsADataErrorNamingTheFile) {
+// Stepped clock of the limit of running time: the steady clock and an
+// offset that a test moves on; its readings are counted.
+struct SteppedClock {
+  static std::chrono::steady_clock::time_point Now() {
+    const auto now = std::chrono::steady_clock::now() + std::chrono::seconds(offset.load());
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++readings;
+    }
+    read.notify_all();
+    return now;
+  }
+  // Waits until the clock has been read `more` times after this call.
+  static void AwaitReadings(int more) {
+    std::unique_lock<std::mutex> lock(mutex);
+    const long target = readings + more;
+    read.wait(lock, [&] { return readings >= target; });
+  }
+  static inline std::atomic<long long> offset{0};
+  static inline std::mutex mutex;
+  static inline std::condition_variable read;
+  static inline long readings = 0;
+};
+
+// MORVANE's pause stops the process group, and a pause of more than the
+// limit (5 s here) while a reader ran ended a good run as a damaged file.
+// Here the reader stops itself; an hour passes on the clock while it is
+// stopped, and then it goes on: the answer is that of the file. A reader
+// left alone (a clock that no longer moves) still ends by its own limit of
+// processor time on a file on which the library spins.
+TEST_F(NetcdfAccessTest, OnlyRunningTimeCountsAndTheReaderLimitsItsOwnProcessorTime) {
+  const auto path = Make("g.nc", NC_NETCDF4);
+  SetNetcdfReaderProgram(Script("stopping", "kill -STOP $$\nexec \"$TIDEMILL\" \"$@\""));
+  SteppedClock::offset = 0;
+  SetNetcdfReaderClock(&SteppedClock::Now);
+  std::thread pauser([] {
+    siginfo_t info{};
+    // The reader, stopped (not reaped: NOWAIT).
+    if (::waitid(P_ALL, 0, &info, WSTOPPED | WNOWAIT) != 0) return;
+    SteppedClock::AwaitReadings(2);
+    SteppedClock::offset += 3600;
+    SteppedClock::AwaitReadings(3);
+    ::kill(info.si_pid, SIGCONT);
+  });
+  std::vector<float> z(6);
+  NetcdfRequest request;
+  request.count = 6;
+  request.values = z.data();
+  ::testing::internal::CaptureStdout();
+  NetcdfVariableFacts facts;
+  EXPECT_NO_THROW(facts = AccessNetcdfVariable(path, request, "g.nc"));
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  pauser.join();
+  EXPECT_EQ(console, "");
+  EXPECT_TRUE(facts.valuesDone);
+  EXPECT_EQ(z, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+
+  // Left alone: the clock stands still from here.
+  struct Frozen {
+    static std::chrono::steady_clock::time_point Now() { return {}; }
+  };
+  SetNetcdfReaderProgram(platform::ExecutableDir() / "tidemill");
+  SetNetcdfReaderClock(&Frozen::Now);
+  std::filesystem::copy_file(
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "testdata/netcdf4_hang.nc",
+      scratch.path() / "hang.nc");
+  FArray2<float> grid;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(READ_GRID(10, 8, 1, 1, 10, 8, 0.0f, 0, grid, "hang.nc", "*"), RunStopped);
+  const std::string spun = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(spun.find("\nDATA ERROR : " + scratch.text() +
+                      "hang.nc\n the netCDF library used up the processor time of its reader "
+                      "process ("),
+            std::string::npos)
+      << spun;
+  ExpectNoChild();
+}
+
+// A reader process that cannot be started, ends before its answer is
+// whole, or answers what was not asked (here programs that are no reader)
+// ends the run with the data error naming the file and saying what failed:
+// only a crash or a failure of the library is called a damaged file. For a
+// template, the result file is not left behind.
+TEST_F(NetcdfAccessTest, FailedReaderProcessIsADataErrorNamingTheFileAndWhatFailed) {
   Make("g.nc", NC_NETCDF4);
   struct Case {
     std::string program;
@@ -127,8 +247,22 @@ TEST_F(NetcdfAccessTest, FailedReaderProcessIsADataErrorNamingTheFile) {
   } cases[] = {
       {"", "this program has no reader process for the netCDF library"},
       {"/nonexistent/tidemill", "the reader process of the netCDF library cannot be started"},
-      {"/bin/false", "the netCDF library failed on the file in its reader process (status 1;"},
-      {"/bin/echo", "the reader process of the netCDF library answered what was not asked"},
+      {Script("garbage", "exec yes no-reader-answers-this"),
+       "the reader process of the netCDF library answered what was not asked"},
+      {Script("exit0", "exit 0"),
+       "the reader process of the netCDF library ended before its answer was whole (a short answer)"},
+      {Script("exit1", "exit 1"),
+       "the netCDF library failed on the file in its reader process (status 1; a damaged file)"},
+      {Script("exit2", "exit 2"),
+       "the reader process of the netCDF library refused its arguments or request (bad arguments)"},
+      {Script("exit3", "exit 3"),
+       "the reader process of the netCDF library ran out of memory asking for 24 bytes for the values"},
+      {Script("exit4", "exit 4"),
+       "the reader process of the netCDF library was handed fewer values to write than asked"},
+      {Script("segv", "kill -SEGV $$"),
+       "the netCDF library crashed on the file in its reader process (signal 11"},
+      {Script("killed", "kill -KILL $$"),
+       "the reader process of the netCDF library was killed (signal 9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -153,10 +287,8 @@ TEST_F(NetcdfAccessTest, FailedReaderProcessIsADataErrorNamingTheFile) {
               std::string::npos)
         << console;
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Z1000001.nc"));
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.path()))
-      ++files;
-    EXPECT_EQ(files, 2);  // g.nc and log.txt
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+      EXPECT_EQ(entry.path().filename().string().find("Z1000001"), std::string::npos) << entry.path();
   }
   ExpectNoChild();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "solver/fio/fio.h"
+#include "solver/fio/interrupt_cleanup.h"
 #include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
 #include "solver/input/netcdf_access.h"
@@ -52,7 +53,7 @@ class TemporaryBeside {
       const std::filesystem::path name =
           dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                  std::to_string(++counter) + ".tmp");
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int fd = fio::CreateHeldTemporary(name, O_WRONLY | O_CLOEXEC, m_slot);
       if (fd >= 0) {
         ::close(fd);
         m_temp = name;
@@ -63,6 +64,7 @@ class TemporaryBeside {
   }
   ~TemporaryBeside() {
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    fio::ReleaseTemporary(m_slot);
   }
   TemporaryBeside(const TemporaryBeside&) = delete;
   TemporaryBeside& operator=(const TemporaryBeside&) = delete;
@@ -70,12 +72,14 @@ class TemporaryBeside {
   bool Commit() {
     if (m_temp.empty() || ::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();
+    fio::ReleaseTemporary(m_slot);
     return true;
   }
 
  private:
   std::filesystem::path m_target;
   std::filesystem::path m_temp;
+  int m_slot = -1;  // the hold that removes it on an interrupt
 };
 
 // Reports a result file that cannot be created or written and ends the run.
