@@ -160,6 +160,5 @@ void CDialogViewSlider::TakeFromHistory() {
   if (m_model.TakeFromHistory(*m_sheet, m_sheet->GetGridCursorRow() + 1, &refusal))
     Apply();
   else if (!refusal.empty())
-    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                             platform::MsgIcon::Warning);
+    exp_edit::ShowWarning(refusal);
 }
