@@ -253,6 +253,10 @@ TEST(ViewSlider, HistoryCellsAreCheckedWhenTypedAndTakenOut) {
       {6, "361", "数値が範囲外です。\n\n（-360 ～ 360 までの範囲で入力してください。）"},
       {4, "abc", notNumber},
       {4, "", ""},  // an empty cell leaves its value
+      {1, " +12 ", ""},
+      {2, "1.5", notNumber},  // offsets and angles are taken out as whole numbers
+      {5, "1e2", notNumber},
+      {6, "-0.5", notNumber},
       {7, "0.001", ""},
       {7, "999.999", ""},
       {7, "-7", "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）"},

@@ -487,7 +487,9 @@ TEST(TableDialogs, CellsAndFieldsRefuseTextThatIsNoNumber) {
   const struct {
     const char* text;
     bool refused;
-  } cases[] = {{"abc", true}, {"1e", true}, {"1,5", true}, {"", false}, {" 12 ", false}, {"-1.5e1", false}};
+    bool pitchRefused;  // the pitch is stored as a whole number
+  } cases[] = {{"abc", true, true},     {"1e", true, true},       {"1,5", true, true}, {"", false, false},
+               {" 12 ", false, false},  {"-1.5e1", false, true},  {"2.5", false, true}, {"+3", false, false}};
   for (const auto& c : cases) {
     for (int col = 1; col <= 2; ++col)
       EXPECT_EQ(!rain.CheckTyped(col, 3, c.text).empty(), c.refused) << col << " \"" << c.text << '"';
@@ -496,7 +498,8 @@ TEST(TableDialogs, CellsAndFieldsRefuseTextThatIsNoNumber) {
     for (int id : {kRuPitchField, kRuSpeedField}) {
       CControlStates st = RuPitchStates(RuHistory());
       st.SetText(id, c.text);
-      EXPECT_EQ(st.RefusedNumber().has_value(), c.refused) << id << " \"" << c.text << '"';
+      EXPECT_EQ(st.RefusedNumber().has_value(), id == kRuPitchField ? c.pitchRefused : c.refused)
+          << id << " \"" << c.text << '"';
     }
   }
 }
