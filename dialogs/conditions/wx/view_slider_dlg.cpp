@@ -7,7 +7,6 @@
 
 #include "controls/exp_edit_rules.h"
 #include "controls/wx/spread_sheet.h"
-#include "platform/message_box.h"
 #include "platform/wx/wx_platform.h"
 
 using namespace view_slider;
