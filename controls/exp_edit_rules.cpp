@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/cp932.h"
+#include "platform/message_box.h"
 #include "platform/number_format.h"
 
 namespace exp_edit {
@@ -60,6 +61,11 @@ std::string NumberWarning(const NumberRule& rule, std::string_view text) {
   CExpEditRules rules;
   rules.SetNumberMode(rule);
   return rules.WarningText(CheckNumber(rule, text));
+}
+
+void ShowWarning(const std::string& warning) {
+  platform::ShowMessageBox(warning, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
+                           platform::MsgIcon::Warning);
 }
 
 std::size_t Cp932Length(std::string_view utf8) {

@@ -40,6 +40,8 @@ using ::NumberRule;
 int CheckNumber(const NumberRule& rule, std::string_view text);
 // The warning for a text the rule refuses ("" when it takes it).
 std::string NumberWarning(const NumberRule& rule, std::string_view text);
+// Shows the warning of refused input (caption "入力確認", warning icon, OK).
+void ShowWarning(const std::string& warning);
 
 // Length of the text in code page 932 bytes. A character that code page
 // 932 cannot hold counts two bytes (it can only have come from the

@@ -373,18 +373,24 @@ std::string CSheetModel::CutText(Block block) {
   return text;
 }
 
-Block CSheetModel::ForPastedCells(int col, int row, std::string_view text,
-                                  const std::function<bool(int, int, const std::string&)>& write) const {
-  const auto rows = sheet::ParseTsv(text);
-  if (!InData(col, row) || rows.empty()) return {};
+Block CSheetModel::PasteText(int col, int row, std::string_view text) {
+  return sheet::ForPastedCells(*this, col, row, sheet::ParseTsv(text), [this](int c, int r, const std::string& cell) {
+    SetCellText(c, r, cell);
+    return true;
+  });
+}
+
+Block sheet::ForPastedCells(const ISheet& s, int col, int row, const Cells& cells, const CellVisit& visit) {
+  const int cols = s.GetMaxCols(), rows = s.GetMaxRows();
+  if (col < 1 || row < 1 || col > cols || row > rows || cells.empty()) return {};
   Block covered{col, row, col, row};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
     const int r = row + static_cast<int>(i);
-    if (r > m_rows) break;
-    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+    if (r > rows) break;
+    for (std::size_t j = 0; j < cells[i].size(); ++j) {
       const int c = col + static_cast<int>(j);
-      if (c > m_cols) break;
-      if (!IsLocked(c, r) && !write(c, r, rows[i][j])) return covered;
+      if (c > cols) break;
+      if (!s.IsLocked(c, r) && !visit(c, r, cells[i][j])) return covered;
       covered.col2 = std::max(covered.col2, c);
       covered.row2 = std::max(covered.row2, r);
     }
@@ -392,18 +398,15 @@ Block CSheetModel::ForPastedCells(int col, int row, std::string_view text,
   return covered;
 }
 
-Block CSheetModel::PasteText(int col, int row, std::string_view text) {
-  return ForPastedCells(col, row, text, [this](int c, int r, const std::string& cell) {
-    SetCellText(c, r, cell);
-    return true;
-  });
-}
-
 std::string CSheetModel::CheckPaste(int col, int row, std::string_view text,
                                     const CellCheck& cellCheck) const {
+  return sheet::CheckPaste(*this, col, row, sheet::ParseTsv(text), cellCheck);
+}
+
+std::string sheet::CheckPaste(const ISheet& s, int col, int row, const Cells& cells, const CellCheck& cellCheck) {
   std::string refusal;
-  ForPastedCells(col, row, text, [&](int c, int r, const std::string& cell) {
-    refusal = CheckTyped(c, r, cell);
+  ForPastedCells(s, col, row, cells, [&](int c, int r, const std::string& cell) {
+    refusal = s.CheckTyped(c, r, cell);
     if (refusal.empty() && cellCheck) refusal = cellCheck(c, r, cell);
     return refusal.empty();
   });

@@ -82,6 +82,10 @@ class ISheet {
   // cell keeps its text. Columns not declared hold free text; sheet::kAll
   // declares every column not declared by itself.
   virtual void SetNumberColumn(int col, const exp_edit::NumberRule& rule) = 0;
+  // The warning for `text` typed into the cell by its column's number rule
+  // ("" when the cell takes it: a column of free text, or a number its
+  // rule takes).
+  virtual std::string CheckTyped(int col, int row, std::string_view text) const = 0;
 
   // The selected block as the grid reports it (with -1 marks).
   virtual sheet::Block GetSelectionBounds() const = 0;
@@ -89,6 +93,23 @@ class ISheet {
   virtual void SetActiveCell(int col, int row) = 0;
   virtual void SelectBlock(int col1, int row1, int col2, int row2) = 0;
 };
+
+namespace sheet {
+// The cells of a paste as ParseTsv reads them.
+using Cells = std::vector<std::vector<std::string>>;
+// Calls `visit` for every unlocked cell that a paste of `cells` at
+// (col, row) writes, clipped to the sheet (which does not grow), until it
+// returns false; the block the paste covers (all zero when it covers
+// none).
+using CellVisit = std::function<bool(int col, int row, const std::string& text)>;
+Block ForPastedCells(const ISheet& sheet, int col, int row, const Cells& cells, const CellVisit& visit);
+// The warning for the first cell that a paste of `cells` at (col, row)
+// would write with a text the cell refuses when typed (ISheet::CheckTyped,
+// then `cellCheck` when given); "" when every cell takes its text. Every
+// paste into a sheet checks this first: a refused paste writes nothing.
+using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
+std::string CheckPaste(const ISheet& sheet, int col, int row, const Cells& cells, const CellCheck& cellCheck = {});
+}  // namespace sheet
 
 class CSheetModel : public ISheet {
  public:
@@ -109,9 +130,7 @@ class CSheetModel : public ISheet {
   bool IsLocked(int col, int row) const override;
 
   void SetNumberColumn(int col, const exp_edit::NumberRule& rule) override { m_numberColumns[col] = rule; }
-  // The warning for `text` typed into the cell ("" when the cell takes it:
-  // a column of free text, or a number its rule takes).
-  std::string CheckTyped(int col, int row, std::string_view text) const;
+  std::string CheckTyped(int col, int row, std::string_view text) const override;
 
   sheet::Block GetSelectionBounds() const override { return m_selection; }
   void SetActiveCell(int col, int row) override;
@@ -142,11 +161,8 @@ class CSheetModel : public ISheet {
   // leaving locked cells as they are; the block written (empty block, all
   // zero, when nothing was).
   sheet::Block PasteText(int col, int row, std::string_view text);
-  // The warning for the first cell that a paste of `text` at (col, row)
-  // would write with a text the cell refuses when typed (its column's
-  // number rule, then `cellCheck` when given); "" when every cell takes
-  // its text. A refused paste writes nothing.
-  using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
+  // sheet::CheckPaste of `text` on this sheet.
+  using CellCheck = sheet::CellCheck;
   std::string CheckPaste(int col, int row, std::string_view text, const CellCheck& cellCheck = {}) const;
   // Empties the unlocked cells of the block.
   void ClearBlock(sheet::Block block);
@@ -179,10 +195,6 @@ class CSheetModel : public ISheet {
   void SetCellText(int col, int row, std::string_view text);
   Line* RowLine(int row, bool create);
   const Line* RowLine(int row) const;
-  // Calls `write` for every unlocked cell that a paste of `text` at
-  // (col, row) writes, until it returns false; the block the paste covers.
-  sheet::Block ForPastedCells(int col, int row, std::string_view text,
-                              const std::function<bool(int col, int row, const std::string& text)>& write) const;
   bool InData(int col, int row) const { return col >= 1 && col <= m_cols && row >= 1 && row <= m_rows; }
 
   int m_cols = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cfloat>
+#include <climits>
 #include <string_view>
 
 // Handles the user-interface events that are waiting and returns at once
@@ -28,3 +29,8 @@ struct NumberRule {
 // 0 taken, 1 not a number (not one finite number, blanks alone, an empty
 // text the rule does not take), 2 out of range.
 int CheckNumberText(const NumberRule& rule, std::string_view text);
+// A field or cell whose value is stored as a whole number takes only a
+// whole number that an int holds ("1e3", "1.0" and ".5" are refused, so
+// that no text is stored as another number than the one it shows); an
+// empty text too.
+inline constexpr NumberRule kWholeNumberRule{INT_MIN, INT_MAX, 0, true, true};

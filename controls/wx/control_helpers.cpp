@@ -77,8 +77,7 @@ bool ShowInputWarning(wxWindow* control, const std::string& text) {
   const wxWeakRef<wxWindow> self(control);
   {
     const platform::ScopedMessageBoxOwner owner(control);
-    platform::ShowMessageBox(text, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                             platform::MsgIcon::Warning);
+    exp_edit::ShowWarning(text);
   }
   return self && platform::IsWindowOpen(control);
 }

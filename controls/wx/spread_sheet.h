@@ -47,6 +47,9 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void SetLocked(int col, int row, bool locked) override;
   bool IsLocked(int col, int row) const override { return m_model.IsLocked(col, row); }
   void SetNumberColumn(int col, const exp_edit::NumberRule& rule) override { m_model.SetNumberColumn(col, rule); }
+  std::string CheckTyped(int col, int row, std::string_view text) const override {
+    return m_model.CheckTyped(col, row, text);
+  }
   sheet::Block GetSelectionBounds() const override;
   void SetActiveCell(int col, int row) override;
   void SelectBlock(int col1, int row1, int col2, int row2) override;

@@ -39,9 +39,11 @@ void CLandslideConditionsModel::Load() {
     kind = 2;
   st.SetRadio(kSimulation, kind);
 
-  st.DeclareNumbers({kRuValue, kRuMax, kRuRamp, kRuDuration, kRuStart, kHz, kCycles, kDuration, kSeismicStart,
-                     kRise, kRiseCycles, kKx, kKy, kKh, kTheta, kKv, kKxMax, kKyMax, kKvMax, kEW, kNS, kUD, kDL,
-                     kDU, kHcr, kGamma, kWaterLevel});
+  st.DeclareNumbers({kRuValue, kRuMax, kRuRamp, kRuDuration, kRuStart, kHz, kDuration, kSeismicStart, kRise,
+                     kKx, kKy, kKh, kTheta, kKv, kKxMax, kKyMax, kKvMax, kEW, kNS, kUD, kHcr, kGamma});
+  // Cycle counts, the reduction steps and the water level are stored as
+  // whole numbers.
+  st.DeclareNumbers({kCycles, kRiseCycles, kDL, kDU, kWaterLevel}, kWholeNumberRule);
   st.SetNumber(kRuValue, c.ruValue, 2);
   st.SetNumber(kRuMax, c.ruMax, 2);
   st.SetNumber(kRuRamp, c.ruRampTime, 1);

@@ -203,7 +203,10 @@ TEST(LandslideConditions, DirectionFromTheEllipsoidSection) {
 // Every number field refuses text that is not one number: OK names it
 // (the dialog shows the numeric field's warning), and leaving a field
 // derives nothing from it (Kx and Ky are not recomputed from "abc" as 0).
-// Empty fields and blanks around a number are taken as before.
+// Empty fields and blanks around a number are taken as before. The fields
+// stored as whole numbers (cycle counts, reduction steps, water level)
+// take only whole numbers: "2.5", "1e3" or ".5" would be stored as
+// another number.
 TEST(LandslideConditions, TextThatIsNoNumberIsRefusedAndDerivesNothing) {
   for (const CDataCalcCondition& c : {Earthquake(0, 1, 0), Earthquake(1, 3, 1)}) {
     const auto m = Loaded(c);
@@ -220,13 +223,17 @@ TEST(LandslideConditions, TextThatIsNoNumberIsRefusedAndDerivesNothing) {
         EXPECT_EQ(refused->first, id);
         EXPECT_EQ(refused->second, "値が正しくありません。\n\n（数値を入力してください。）");
       }
-      for (const char* text : {"", " 12 ", "0.5"}) {
+      const bool whole = rule.integer;
+      for (const char* text : {"", " 12 ", "+3", "0.5", "1e3", "1.0", "-0.5"}) {
+        const bool decimal = std::string_view(text).find_first_of(".e") != std::string_view::npos;
         auto copy = m;
         copy.m_states.SetText(id, text);
-        EXPECT_FALSE(copy.m_states.RefusedNumber()) << id << " \"" << text << '"';
+        EXPECT_EQ(copy.m_states.RefusedNumber().has_value(), whole && decimal) << id << " \"" << text << '"';
       }
     }
     EXPECT_GT(checked, 5);
+    for (int id : {kCycles, kRiseCycles, kDL, kDU, kWaterLevel})
+      EXPECT_TRUE(m.m_states.numbers.at(id).integer) << id;
   }
 
   auto left = Loaded(Earthquake(0, 1, 1));  // Kh and θs are typed, Kx and Ky follow

@@ -115,7 +115,8 @@ platform::MessageBoxRequest ReservedFolderBox() {
 
 void CTsunamiOutputModel::Load(const CDataOutputSetting& s, int drawContent) {
   CControlStates& st = m_states;
-  st.DeclareNumbers({kWaitTime, kFirstStep, kLastStep});
+  st.DeclareNumber(kWaitTime);
+  st.DeclareNumbers({kFirstStep, kLastStep}, kWholeNumberRule);
   st.SetText(kNote, s.comment);
   st.SetNumber(kWaitTime, s.resultWaitTime, 2);
   ShowStep(st, kFirstStep, s.firstOutputStep);
@@ -181,8 +182,8 @@ std::optional<platform::MessageBoxRequest> CTsunamiOutputModel::Store(CDataOutpu
 
 void CLandslideOutputModel::Load(const CDataOutputSetting& s) {
   CControlStates& st = m_states;
-  st.DeclareNumbers({kStepLimit, kIntervalSteps, kIntervalSeconds, kFirstStep, kLastStep, kSamples, kMinTime,
-                     kWaitTime, kPeriod});
+  st.DeclareNumbers({kIntervalSeconds, kMinTime, kWaitTime, kPeriod});
+  st.DeclareNumbers({kStepLimit, kIntervalSteps, kFirstStep, kLastStep, kSamples}, kWholeNumberRule);
   st.SetNumber(kStepLimit, s.stepLimit, 0);
   st.SetNumber(kIntervalSteps, s.outputInterval, 0);
   st.SetNumber(kIntervalSeconds, s.outputIntervalTime, 1);

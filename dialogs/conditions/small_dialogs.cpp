@@ -81,7 +81,8 @@ namespace time_step {
 
 void CTimeStepModel::Load() {
   CControlStates& st = m_states;
-  st.DeclareNumbers({kDT1, kUpper, kConstantStep, kN, kM});
+  st.DeclareNumbers({kDT1, kUpper, kConstantStep});
+  st.DeclareNumbers({kN, kM}, kWholeNumberRule);
   st.SetNumber(kDT1, m_step.firstTimeStep, 4);
   st.SetNumber(kUpper, m_step.maxTimeStep, 4);
   st.SetNumber(kConstantStep, m_step.constantTimeStep, 4);

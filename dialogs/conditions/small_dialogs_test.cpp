@@ -76,8 +76,11 @@ TEST(TimeStep, Refusals) {
       {"empty constant while unused", false, {{kConstantStep, ""}}, 1215},
       {"constant 0 while unused", false, {{kConstantStep, "0"}}, 0},
       {"constant 0 in use", true, {{kConstantStep, "0"}}, 1216},
-      {"N 0.7", false, {{kN, "0.7"}}, 1216},
-      {"N 1.6", false, {{kN, "1.6"}}, 0},
+      {"N 0", false, {{kN, "0"}}, 1216},
+      {"N 0.7, no whole number", false, {{kN, "0.7"}}, -1},
+      {"N 1.6, no whole number", false, {{kN, "1.6"}}, -1},
+      {"M 1e1, no whole number", false, {{kM, "1e1"}}, -1},
+      {"M +2", false, {{kM, "+2"}}, 0},
       {"M not a number", false, {{kM, "abc"}}, -1},
       {"DT1 with a decimal comma", false, {{kDT1, "0,5"}}, -1},
       {"upper limit 1e", false, {{kUpper, "1e"}}, -1},
@@ -101,7 +104,7 @@ TEST(TimeStep, Refusals) {
   }
   CTimeStepModel m;
   m.Load();
-  m.m_states.SetText(kN, "1.6");
+  m.m_states.SetText(kN, " 2 ");
   m.m_states.SetText(kDT1, "0.00004");
   ASSERT_FALSE(m.Store());
   EXPECT_EQ(m.m_step.stepsPerMesh, 2);
@@ -250,6 +253,10 @@ TEST(ViewSlider, HistoryCellsAreCheckedWhenTypedAndTakenOut) {
       {6, "361", "数値が範囲外です。\n\n（-360 ～ 360 までの範囲で入力してください。）"},
       {4, "abc", notNumber},
       {4, "", ""},  // an empty cell leaves its value
+      {1, " +12 ", ""},
+      {2, "1.5", notNumber},  // offsets and angles are taken out as whole numbers
+      {5, "1e2", notNumber},
+      {6, "-0.5", notNumber},
       {7, "0.001", ""},
       {7, "999.999", ""},
       {7, "-7", "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）"},

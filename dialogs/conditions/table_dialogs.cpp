@@ -115,7 +115,8 @@ bool ShowPitchNote(double pitch) { return pitch != 1.0; }
 
 CControlStates RuPitchStates(const RuHistory& table) {
   CControlStates st;
-  st.DeclareNumbers({kRuPitchField, kRuSpeedField});
+  st.DeclareNumber(kRuPitchField, kWholeNumberRule);  // stored as a whole number
+  st.DeclareNumber(kRuSpeedField);
   st.SetNumber(kRuPitchField, table.timeStepFactor, 0);
   st.SetNumber(kRuSpeedField, table.speedLimit, 2);
   return st;

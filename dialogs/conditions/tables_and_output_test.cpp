@@ -230,14 +230,25 @@ TEST(OutputSettings, TsunamiCorrectionsAndPath) {
 // Every number field of both output dialogs refuses text that is not one
 // number at OK: the warning of the numeric field, nothing stored. An
 // empty field keeps its meaning, blanks around a number are fine; a field
-// the dialog hides (the trigger-graph period) is not checked.
+// the dialog hides (the trigger-graph period) is not checked. Step
+// numbers, the step limit and the sample count are stored as whole
+// numbers: "2.5" or "1.5e1" in one of them is refused too.
 TEST(OutputSettings, TextThatIsNoNumberIsRefusedNotReadAsZero) {
   using namespace output_set;
   const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
-  const char* const refused[] = {"abc", "1e", "1,5", "12abc", "  "};
-  const char* const taken[] = {"", " 12 ", "3", "1.5e1"};
+  const std::vector<std::string> refusedAny = {"abc", "1e", "1,5", "12abc", "  "};
+  std::vector<std::string> refusedWhole = refusedAny;
+  refusedWhole.insert(refusedWhole.end(), {"2.5", "1.5e1", ".5"});
+  const auto isWhole = [](int id) {
+    return id == kFirstStep || id == kLastStep || id == kStepLimit || id == kIntervalSteps || id == kSamples;
+  };
+  const auto refusedOf = [&](int id) { return isWhole(id) ? refusedWhole : refusedAny; };
+  const auto takenOf = [&](int id) {
+    return isWhole(id) ? std::vector<std::string>{"", " 12 ", "3", "+15"}
+                       : std::vector<std::string>{"", " 12 ", "3", "1.5e1"};
+  };
   for (int id : {kWaitTime, kFirstStep, kLastStep}) {
-    for (const char* text : refused) {
+    for (const std::string& text : refusedOf(id)) {
       CTsunamiOutputModel m;
       CDataOutputSetting s;
       s.resultWaitTime = 1.5;
@@ -255,7 +266,7 @@ TEST(OutputSettings, TextThatIsNoNumberIsRefusedNotReadAsZero) {
       EXPECT_EQ(s.lastOutputStep, 9);
       EXPECT_EQ(content, -1);
     }
-    for (const char* text : taken) {
+    for (const std::string& text : takenOf(id)) {
       CTsunamiOutputModel m;
       CDataOutputSetting s;
       m.Load(s, 1);
@@ -266,7 +277,7 @@ TEST(OutputSettings, TextThatIsNoNumberIsRefusedNotReadAsZero) {
   }
   for (int id : {kStepLimit, kIntervalSteps, kIntervalSeconds, kFirstStep, kLastStep, kSamples, kMinTime,
                  kWaitTime}) {
-    for (const char* text : refused) {
+    for (const std::string& text : refusedOf(id)) {
       CLandslideOutputModel m;
       CDataOutputSetting s;
       s.saveResults = 0;
@@ -388,7 +399,8 @@ TEST(OutputSettings, LandslideRefusalsAndClamps) {
        LoadMessageText(1218, 0)},
       {"only the seconds count by time", {{kIntervalSteps, "0"}, {kIntervalSeconds, "5"}}, 1, ""},
       {"limit 0", {{kStepLimit, "0"}}, 1, LoadMessageText(1218, 0)},
-      {"sampling 0.5", {{kSamples, "0.5"}}, 1, LoadMessageText(1218, 1)},
+      {"sampling 0", {{kSamples, "0"}}, 1, LoadMessageText(1218, 1)},
+      {"sampling 0.5, no whole number", {{kSamples, "0.5"}}, 1, "値が正しくありません。\n\n（数値を入力してください。）"},
       {"reserved save folder", {{kSaveFolderLabel, "/etc/out"}}, 1, "folder"},
       {"prefix in the root", {{kPathLabel, "/run1"}}, 1, "folder"},
       {"program folder", {{kSaveFolderLabel, GetModuleFolder().string() + "/r"}}, 1, "folder"},
@@ -475,7 +487,9 @@ TEST(TableDialogs, CellsAndFieldsRefuseTextThatIsNoNumber) {
   const struct {
     const char* text;
     bool refused;
-  } cases[] = {{"abc", true}, {"1e", true}, {"1,5", true}, {"", false}, {" 12 ", false}, {"-1.5e1", false}};
+    bool pitchRefused;  // the pitch is stored as a whole number
+  } cases[] = {{"abc", true, true},     {"1e", true, true},       {"1,5", true, true}, {"", false, false},
+               {" 12 ", false, false},  {"-1.5e1", false, true},  {"2.5", false, true}, {"+3", false, false}};
   for (const auto& c : cases) {
     for (int col = 1; col <= 2; ++col)
       EXPECT_EQ(!rain.CheckTyped(col, 3, c.text).empty(), c.refused) << col << " \"" << c.text << '"';
@@ -484,7 +498,8 @@ TEST(TableDialogs, CellsAndFieldsRefuseTextThatIsNoNumber) {
     for (int id : {kRuPitchField, kRuSpeedField}) {
       CControlStates st = RuPitchStates(RuHistory());
       st.SetText(id, c.text);
-      EXPECT_EQ(st.RefusedNumber().has_value(), c.refused) << id << " \"" << c.text << '"';
+      EXPECT_EQ(st.RefusedNumber().has_value(), id == kRuPitchField ? c.pitchRefused : c.refused)
+          << id << " \"" << c.text << '"';
     }
   }
 }

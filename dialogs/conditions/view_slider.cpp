@@ -31,8 +31,9 @@ const char* const kColumnNames[kCols] = {"X", "Y", "Z", "Angle X", "Angle Y", "A
 }  // namespace
 
 std::string CheckHistoryCell(int column, std::string_view text) {
-  if (column >= 1 && column <= 3) return CheckCellNumber(text, 0, -999999, 99999999, true);
-  if (column >= 4 && column <= 6) return CheckCellNumber(text, 0, -kAngleLimit, kAngleLimit, true);
+  // Offsets and angles are taken out as whole numbers.
+  if (column >= 1 && column <= 3) return exp_edit::NumberWarning({-999999, 99999999, 0, true, true}, text);
+  if (column >= 4 && column <= 6) return exp_edit::NumberWarning({-kAngleLimit, kAngleLimit, 0, true, true}, text);
   if (column == 7) return CheckCellNumber(text, 3, 0.001, 999.999, true);
   if (column == 8 && exp_edit::Utf8CharCount(text) > kCommentLength)
     return "コメントが長すぎます。\n\n（" + std::to_string(kCommentLength) + " 文字以内で入力してください。）";

@@ -95,7 +95,7 @@ std::optional<std::string> CorrectedEditText(std::string_view text, const EditBo
 
 void DeclareSheetNumbers(ISheet& light, ISheet& amount, ISheet& wave) {
   light.SetNumberColumn(1, {});
-  amount.SetNumberColumn(1, {});
+  amount.SetNumberColumn(1, kAmountRule);
   wave.SetNumberColumn(2, {});
 }
 

@@ -52,10 +52,17 @@ std::optional<std::string> CorrectedEditText(std::string_view text, const EditBo
 // Every edit of the dialog holds one number (the record has no empty
 // value: an empty edit is refused too).
 inline constexpr NumberRule kEditRule{-DBL_MAX, DBL_MAX, 0, false, false};
+// The edits whose value is stored as a whole number (the water plane's
+// elevation and transparency, the emphasis count, the slope emphasis) hold
+// a whole number, so that what OK stores is the number shown.
+inline constexpr NumberRule kWholeEditRule{-DBL_MAX, DBL_MAX, 0, true, false};
 // The number columns of the tables: light position (x, y, z), light
-// amounts (%), tsunami heights (column 2; column 1 holds the colours).
-// An empty cell reads 0, as before.
+// amounts (whole per cents, kAmountRule), tsunami heights (column 2;
+// column 1 holds the colours). An empty cell reads 0, as before.
 void DeclareSheetNumbers(ISheet& light, ISheet& amount, ISheet& wave);
+// A light amount: a whole per cent from 0 to 100, read as SheetGetInt reads
+// it.
+inline constexpr NumberRule kAmountRule{0.0, 100.0, 0, true, true};
 inline constexpr EditBounds kTransparencyBounds{0.0, 100.0, 0};
 inline constexpr EditBounds kIntervalBounds{0.1, 10000.0, 1};
 inline constexpr EditBounds kEmphasisBounds{0.0, 10000.0, 0};

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "controls/sheet_cells.h"
 #include "document/orbeck_doc.h"
 #include "model/field.h"
 
@@ -252,4 +254,26 @@ TEST(FieldColorChecks, TextThatIsNoNumberIsRefusedNotCorrected) {
   };
   for (const auto& c : cells)
     EXPECT_EQ(!c.sheet->CheckTyped(c.col, 1, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}
+
+// A light amount is a whole per cent from 0 to 100: text that the cell
+// takes is read as the number it shows, never as another ("1e3" as 1,
+// ".5" or "-0.5" as 0); anything else is refused.
+TEST(FieldColorChecks, LightAmountsTakeWholePerCentsOnly) {
+  CSheetModel light(1, 3), amount(1, 2), wave(2, 5);
+  DeclareSheetNumbers(light, amount, wave);
+  const struct {
+    const char* text;
+    std::optional<int> read;  // nothing: refused
+  } cases[] = {{"1e3", std::nullopt}, {".5", std::nullopt},  {"-0.5", std::nullopt}, {"1.0", std::nullopt},
+               {"50.", std::nullopt}, {"101", std::nullopt}, {"-1", std::nullopt},   {"abc", std::nullopt},
+               {" 7 ", 7},            {"+3", 3},             {"0", 0},               {"100", 100},
+               {"", 0}};
+  for (const auto& c : cases) {
+    const bool refused = !amount.CheckTyped(1, 2, c.text).empty();
+    EXPECT_EQ(refused, !c.read.has_value()) << '"' << c.text << '"';
+    if (refused) continue;
+    amount.SetText(1, 2, c.text);
+    EXPECT_EQ(SheetGetInt(amount, 1, 2), *c.read) << '"' << c.text << '"';
+  }
 }

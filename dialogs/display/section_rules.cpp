@@ -16,7 +16,7 @@ namespace section {
 
 const char* const kLineCaptions[5] = {"地表面", "すべり面", "計算後", "水面", "波面"};
 
-void DeclareLineTable(ISheet& lines) { lines.SetNumberColumn(2, {}); }
+void DeclareLineTable(ISheet& lines) { lines.SetNumberColumn(2, kLineWidthRule); }
 
 namespace {
 

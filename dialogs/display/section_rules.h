@@ -37,9 +37,12 @@ enum SectionLineKind : std::int32_t {
 int LineSlot(int kind);
 // Captions of the slots in the line table.
 extern const char* const kLineCaptions[5];
-// The line table: column 1 the colours, column 2 the widths (numbers; an
-// empty cell reads 0).
+// The line table: column 1 the colours, column 2 the widths
+// (kLineWidthRule).
 void DeclareLineTable(ISheet& lines);
+// A line width: a whole number of pixels from 1 to 100 (a stored width of
+// 0 or beyond 100 reads back as 1), read as SheetGetInt reads it.
+inline constexpr NumberRule kLineWidthRule{1.0, 100.0, 0, true, false};
 // The wave exaggeration field holds one number (an empty field has no
 // value of its own).
 inline constexpr NumberRule kFactorRule{-DBL_MAX, DBL_MAX, 0, false, false};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/sheet_cells.h"
 #include "core/numeric.h"
 #include "dialogs/slip/recording_canvas.h"
 #include "document/orbeck_doc.h"
@@ -449,10 +450,11 @@ TEST(SectionSpin, HeldButtonSpeedsUpTwoSecondsAfterThePressAndStaysInRange) {
         << c.from << " " << c.direction << " " << c.step;
 }
 
-// The section coordinates dialog: the line widths and the wave
-// exaggeration hold numbers. Text that is not one is refused (a width or
-// a factor of 0); an empty width cell reads 0 as before, an empty factor
-// is refused.
+// The section coordinates dialog: the wave exaggeration holds a number,
+// a line width a whole number of pixels from 1 to 100. Text that is not
+// one is refused (not stored as a width or a factor of 0, nor a width
+// "1e3" as 1 or ".5" as 0); an empty cell or factor is refused. A width
+// the cell takes is read back as the number it shows.
 TEST(SectionValue, WidthsAndFactorRefuseTextThatIsNoNumber) {
   CSheetModel lines(2, 5);
   section::DeclareLineTable(lines);
@@ -460,11 +462,19 @@ TEST(SectionValue, WidthsAndFactorRefuseTextThatIsNoNumber) {
     const char* text;
     bool widthRefused;
     bool factorRefused;
-  } cases[] = {{"abc", true, true}, {"1e", true, true},   {"1,5", true, true},
-               {"", false, true},   {" 3 ", false, false}, {"2.5e1", false, false}};
+    int width;  // as read when taken
+  } cases[] = {{"abc", true, true, 0},    {"1e", true, true, 0},     {"1,5", true, true, 0},
+               {"", true, true, 0},       {" 3 ", false, false, 3},  {"2.5e1", true, false, 0},
+               {"1e3", true, false, 0},   {".5", true, false, 0},    {"-0.5", true, false, 0},
+               {"1.0", true, false, 0},   {"+7", false, false, 7},   {"100", false, false, 100},
+               {"0", true, false, 0},     {"101", true, false, 0},   {"-2", true, false, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(!lines.CheckTyped(2, 4, c.text).empty(), c.widthRefused) << '"' << c.text << '"';
+    const std::string refusal = lines.CheckTyped(2, 4, c.text);
+    EXPECT_EQ(!refusal.empty(), c.widthRefused) << '"' << c.text << '"';
     EXPECT_EQ(CheckNumberText(section::kFactorRule, c.text) != 0, c.factorRefused) << '"' << c.text << '"';
+    if (!refusal.empty()) continue;
+    lines.SetText(2, 4, c.text);
+    EXPECT_EQ(SheetGetInt(lines, 2, 4), c.width) << '"' << c.text << '"';
   }
   EXPECT_EQ(lines.CheckTyped(1, 4, "abc"), "");  // the colour column
 }

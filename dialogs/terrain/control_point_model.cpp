@@ -220,8 +220,13 @@ void CControlPointPage::Paste(const std::string& text) {
   const auto rows = sheet::ParseTsv(text);
   const int need = std::min<std::int64_t>(static_cast<std::int64_t>(sel.row1) + rows.size() - 1,
                                           static_cast<std::int64_t>(s->GetMaxRows()) + kMaxPasteRows);
-  if (need > s->GetMaxRows()) s->SetMaxRows(need);
-  meshsheet::PasteIntoSheet(*s, text);
+  const int rowsBefore = s->GetMaxRows();
+  if (need > rowsBefore) s->SetMaxRows(need);
+  if (!meshsheet::PasteIntoSheet(*s, text)) {
+    s->SetMaxRows(rowsBefore);
+    m_bBusy = false;
+    return;
+  }
   ReplacePointsFromSheet(*s, *f);
   FillSheet();
   s->SetActiveCell(1, std::max(f->GetControlPointCount(), 1));

@@ -1,6 +1,7 @@
 #include "dialogs/terrain/mesh_pages.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "conditions/mesh_param.h"
@@ -42,29 +43,24 @@ std::optional<std::pair<int, int>> meshsheet::CellOfPoint(double x, double y, do
   return std::make_pair(static_cast<int>(c), static_cast<int>(r));
 }
 
-sheet::Block meshsheet::PasteIntoSheet(ISheet& s, const std::string& text) {
+std::optional<sheet::Block> meshsheet::PasteIntoSheet(ISheet& s, const std::string& text) {
   const sheet::Block sel = SheetGetSelection(s, false);
-  if (sel.col1 < 1 || sel.row1 < 1) return {};
+  if (sel.col1 < 1 || sel.row1 < 1) return sheet::Block{};
   const auto rows = sheet::ParseTsv(text);
   std::size_t cells = 0;
   for (const auto& r : rows) cells += r.size();
-  if (cells > kMaxPasteCells) return {};
-  sheet::Block written{sel.col1, sel.row1, sel.col1, sel.row1};
-  bool any = false;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = sel.row1 + static_cast<int>(i);
-    if (r > s.GetMaxRows()) break;
-    for (std::size_t k = 0; k < rows[i].size(); ++k) {
-      const int c = sel.col1 + static_cast<int>(k);
-      if (c > s.GetMaxCols()) break;
-      if (!s.IsLocked(c, r)) s.SetText(c, r, rows[i][k]);
-      written.col2 = std::max(written.col2, c);
-      written.row2 = std::max(written.row2, r);
-      any = true;
-    }
+  if (cells > kMaxPasteCells) return sheet::Block{};
+  if (const std::string refusal = sheet::CheckPaste(s, sel.col1, sel.row1, rows); !refusal.empty()) {
+    exp_edit::ShowWarning(refusal);
+    return std::nullopt;
   }
-  return any ? written : sheet::Block{};
+  return sheet::ForPastedCells(s, sel.col1, sel.row1, rows, [&s](int c, int r, const std::string& cell) {
+    s.SetText(c, r, cell);
+    return true;
+  });
 }
+
+void meshsheet::DeclareValueCells(ISheet& s) { s.SetNumberColumn(sheet::kAll, {-DBL_MAX, DBL_MAX, 3, false, true}); }
 
 std::string meshsheet::CheckTypedCell(std::string_view text) {
   return CheckCellNumber(text, 3, -99999.999, 99999.999, false);
@@ -95,8 +91,7 @@ bool meshsheet::TakesAssignedValue(std::string_view valueText) {
   rule.emptyAllowed = false;
   const std::string warning = exp_edit::NumberWarning(rule, valueText);
   if (warning.empty()) return true;
-  platform::ShowMessageBox(warning, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                           platform::MsgIcon::Warning);
+  exp_edit::ShowWarning(warning);
   return false;
 }
 
@@ -104,7 +99,10 @@ bool meshsheet::TakesAssignedValue(std::string_view valueText) {
 
 CMeshGroundPage::CMeshGroundPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& first, ISheet& second,
                                  const std::int32_t& headerMode)
-    : m_doc(doc), m_host(host), m_first(first), m_second(second), m_headerMode(headerMode) {}
+    : m_doc(doc), m_host(host), m_first(first), m_second(second), m_headerMode(headerMode) {
+  meshsheet::DeclareValueCells(first);
+  meshsheet::DeclareValueCells(second);
+}
 
 std::optional<CMeshGroundPage::Target> CMeshGroundPage::GetTarget() const {
   const CDataFieldDraw& d = m_doc.m_Property.fieldDraw;
@@ -296,7 +294,10 @@ void CMeshGroundPage::Paste(const std::string& text) {
   m_bPasting = true;
   const sheet::Block b = SheetGetSelection(s, false);
   s.SelectBlock(b.col1, b.row1, b.col2, b.row2);
-  meshsheet::PasteIntoSheet(s, text);
+  if (!meshsheet::PasteIntoSheet(s, text)) {
+    m_bPasting = false;
+    return;
+  }
   StoreSheetToSurface(s, t->surface);
   m_bPasting = false;
   m_host.DataModified();
@@ -455,7 +456,9 @@ void CMeshGroundPage::OnSheetLeaveCell(int newColumn, int newRow) {
 
 CMeshManningPage::CMeshManningPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& sheet,
                                    const std::int32_t& headerMode, CDataMeshParam& work)
-    : m_doc(doc), m_host(host), m_sheet(sheet), m_headerMode(headerMode), m_work(work) {}
+    : m_doc(doc), m_host(host), m_sheet(sheet), m_headerMode(headerMode), m_work(work) {
+  meshsheet::DeclareValueCells(sheet);
+}
 
 void CMeshManningPage::SetupSheet() {
   m_sheet.SetMaxCols(std::max(m_work.nx, 0));
@@ -559,7 +562,10 @@ void CMeshManningPage::Paste(const std::string& text) {
   const sheet::Block b = SheetGetSelection(m_sheet, false);
   m_sheet.SelectBlock(b.col1, b.row1, b.col2, b.row2);
   m_bPasting = true;
-  meshsheet::PasteIntoSheet(m_sheet, text);
+  if (!meshsheet::PasteIntoSheet(m_sheet, text)) {
+    m_bPasting = false;
+    return;
+  }
   const int nx = m_work.nx, ny = m_work.ny;
   const std::size_t n = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
   if (m_work.manningRoughness.size() >= n)

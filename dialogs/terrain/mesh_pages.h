@@ -52,8 +52,15 @@ std::optional<std::pair<int, int>> CellOfPoint(double x, double y, double xmin, 
                                                double dy, int nx, int ny);
 // Writes tab-separated text from the selection's first cell, clipped to the
 // sheet (which never grows) and leaving locked cells. The block written;
-// an empty block when nothing was.
-sheet::Block PasteIntoSheet(ISheet& sheet, const std::string& text);
+// an empty block when nothing was. A paste that would give a cell a text
+// the cell refuses when typed (its column's number rule) is refused whole:
+// the warning is shown and nothing is written (nothing returned).
+std::optional<sheet::Block> PasteIntoSheet(ISheet& sheet, const std::string& text);
+// The number rule of the value sheets: each cell holds one number (a
+// pasted value beyond +-99999.999 is taken and becomes 0 where the page
+// holds values to that range) or nothing. Typing is held to CheckTypedCell
+// besides.
+void DeclareValueCells(ISheet& sheet);
 // The check of a value typed into a cell of the editor's sheets: a number
 // within +-99999.999, the range a pasted value is held to. "" when
 // accepted, else the warning to show (the cell then keeps its value).

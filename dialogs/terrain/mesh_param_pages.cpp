@@ -53,7 +53,9 @@ std::optional<meshsheet::FontScale> meshsheet::FontScaleFor(int command) {
 
 CMeshSoilParamPage::CMeshSoilParamPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet& items, ISheet& values,
                                        const std::int32_t& headerMode, CDataMeshParam& work)
-    : m_doc(doc), m_host(host), m_items(items), m_values(values), m_headerMode(headerMode), m_work(work) {}
+    : m_doc(doc), m_host(host), m_items(items), m_values(values), m_headerMode(headerMode), m_work(work) {
+  meshsheet::DeclareValueCells(values);
+}
 
 const char* CMeshSoilParamPage::ItemSymbol(int item) {
   static const char* const kSymbols[kItems] = {"k",   "tan φi",        "tanφa",     "tan φm", "τss",
@@ -197,7 +199,10 @@ void CMeshSoilParamPage::Paste(const std::string& text) {
   const sheet::Block b = SheetGetSelection(m_values, false);
   m_values.SelectBlock(b.col1, b.row1, b.col2, b.row2);
   m_bPasting = true;
-  meshsheet::PasteIntoSheet(m_values, text);
+  if (!meshsheet::PasteIntoSheet(m_values, text)) {
+    m_bPasting = false;
+    return;
+  }
   std::vector<double>* a = ItemArray(m_work, m_nItem);
   const int nx = m_work.nx, ny = m_work.ny;
   for (int i = 0; i < nx; ++i)

@@ -116,13 +116,17 @@ bool PasteIntoTable(ISheet& t, const std::string& text) {
   if (sel.col1 < 1) sel.col1 = 1;
   if (sel.row1 < 1) sel.row1 = 1;
   const int needed = sel.row1 + static_cast<int>(rows.size()) - 1;
-  if (needed > t.GetMaxRows()) t.SetMaxRows(needed);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t k = 0; k < rows[i].size(); ++k) {
-      const int c = sel.col1 + static_cast<int>(k);
-      if (c > t.GetMaxCols()) break;
-      t.SetText(c, sel.row1 + static_cast<int>(i), rows[i][k]);
-    }
+  const int rowsBefore = t.GetMaxRows();
+  if (needed > rowsBefore) t.SetMaxRows(needed);
+  if (const std::string refusal = sheet::CheckPaste(t, sel.col1, sel.row1, rows); !refusal.empty()) {
+    t.SetMaxRows(rowsBefore);
+    exp_edit::ShowWarning(refusal);
+    return false;
+  }
+  sheet::ForPastedCells(t, sel.col1, sel.row1, rows, [&t](int c, int r, const std::string& cell) {
+    t.SetText(c, r, cell);
+    return true;
+  });
   return true;
 }
 

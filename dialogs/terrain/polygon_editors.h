@@ -58,7 +58,8 @@ void InsertTableRows(ISheet& table, int at, int count);
 void DeleteTableRows(ISheet& table, int first, int last);
 // Pastes tab-separated text at the selection's first cell; the table grows
 // to hold every pasted row. False (nothing written) when the text holds
-// more than kMaxPasteRows rows.
+// more than kMaxPasteRows rows, or when a cell would get a text it refuses
+// when typed (the warning is then shown, and the table keeps its rows).
 inline constexpr int kMaxPasteRows = 100000;
 bool PasteIntoTable(ISheet& table, const std::string& text);
 // The selected block's text, tab-separated; Cut also empties it.

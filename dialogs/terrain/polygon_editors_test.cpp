@@ -2,11 +2,14 @@
 // named-region editor's table and list, the water-plane range's polygon.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/sheet_cells.h"
 #include "dialogs/slip/draw_figure.h"
 #include "dialogs/slip/recording_canvas.h"
 #include "dialogs/terrain/polygon_editors.h"
 #include "document/orbeck_doc.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -228,4 +231,45 @@ TEST_F(RegionFixture, CornerCellsRefuseTextThatIsNoNumber) {
   for (CSheetModel* t : {&planeTable, &regionTable})
     for (const auto& c : cases)
       EXPECT_EQ(!t->CheckTyped(c.col, 3, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
+}
+
+// A paste into a corner table is held to the same rule as typing: a cell
+// text that is not a number refuses the whole paste with the input
+// warning, and neither the table (its rows included) nor the outline
+// changes.
+TEST_F(RegionFixture, PastedTextThatIsNoNumberIsRefusedWhole) {
+  AddRegion("A", {{0, 0}, {50, 0}, {50, 50}});
+  Point2DArray& poly = doc.m_Property.planeRangePolygon;
+  poly.RemoveAll();
+  poly.Add(0, 0);
+  poly.Add(100, 0);
+  poly.Add(100, 100);
+  CSheetModel planeTable(2, 0), regionTable(2, 0);
+  CPlaneAreaModel plane(doc, planeTable);
+  plane.Open();
+  CPolyRegionModel regions(doc, regionTable);
+  regions.Open();
+  const std::function<void(const std::string&)> pastes[] = {
+      [&](const std::string& t) { plane.Paste(t); }, [&](const std::string& t) { regions.Paste(t); }};
+  CSheetModel* tables[] = {&planeTable, &regionTable};
+  // The last one's refused cell lies in rows the table grows to hold.
+  const std::string texts[] = {"1\tabc\n", "1\t2\n3\t1e999\n", "1,5\t2\n",
+                               "1\t2\n" + std::string(2000, '\n') + "x\t1\n"};
+  for (const std::string& text : texts) {
+    for (int k = 0; k < 2; ++k) {
+      CSheetModel& t = *tables[k];
+      t.SelectBlock(1, 2, 1, 2);
+      const std::string before = t.CopyText({1, 1, 2, t.GetMaxRows()});
+      const int rows = t.GetMaxRows();
+      platform::ScopedMessageBoxHook hook;
+      pastes[k](text);
+      ASSERT_EQ(hook.Shown().size(), 1u) << k << " " << text;
+      EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
+      EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+      EXPECT_EQ(t.GetMaxRows(), rows) << k << " " << text;
+      EXPECT_EQ(t.CopyText({1, 1, 2, t.GetMaxRows()}), before) << k << " " << text;
+    }
+  }
+  EXPECT_EQ(poly.GetCount(), 3);
+  EXPECT_EQ(regions.m_regions.GetAt(0).outline.GetCount(), 3);
 }

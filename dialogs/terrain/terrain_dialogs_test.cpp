@@ -457,7 +457,7 @@ TEST(MeshSheet, PasteNeverGrowsTheSheet) {
   s.SelectBlock(2, 2, 2, 2);
   std::string big;
   for (int r = 0; r < 1000; ++r) big += "1\t2\t3\t4\n";
-  const sheet::Block b = meshsheet::PasteIntoSheet(s, big);
+  const sheet::Block b = meshsheet::PasteIntoSheet(s, big).value();
   EXPECT_EQ(s.GetMaxRows(), 2);
   EXPECT_EQ(b, (sheet::Block{2, 2, 3, 2}));
 }
@@ -620,6 +620,29 @@ TEST_F(ControlPointFixture, CutAndPasteRewriteThePoints) {
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetControlPoint(1).x, 5);
   EXPECT_EQ(ground.GetText(1, 2), "5.000");
   EXPECT_EQ(ground.GetText(1, 4), "");
+}
+
+// A paste into a control point sheet is held to the rule of typing: a cell
+// text that is not a number refuses the whole paste with the input
+// warning; no point is added or moved and the sheet keeps its rows.
+TEST_F(ControlPointFixture, PastedTextThatIsNoNumberIsRefusedWhole) {
+  ground.SelectBlock(1, 1, 1, 1);
+  page->Paste("1\t1\t1\n2\t2\t2\n");
+  ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 2);
+  for (const char* text : {"5\tabc\t5\n", "7\t7\t7\n8\t8\t1e999\n", "9\t9\t1,5\n"}) {
+    ground.SelectBlock(1, 2, 1, 2);
+    const std::string before = ground.CopyText({1, 1, 3, ground.GetMaxRows()});
+    const int rows = ground.GetMaxRows(), modified = host.modified;
+    platform::ScopedMessageBoxHook hook;
+    page->Paste(text);
+    ASSERT_EQ(hook.Shown().size(), 1u) << text;
+    EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
+    EXPECT_EQ(ground.GetMaxRows(), rows) << text;
+    EXPECT_EQ(ground.CopyText({1, 1, 3, ground.GetMaxRows()}), before) << text;
+    ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 2) << text;
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetControlPoint(1).x, 2) << text;
+    EXPECT_EQ(host.modified, modified) << text;
+  }
 }
 
 TEST_F(ControlPointFixture, CapacityRisesToTheNextThousandWithItsMessage) {

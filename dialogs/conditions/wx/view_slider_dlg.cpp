@@ -7,7 +7,6 @@
 
 #include "controls/exp_edit_rules.h"
 #include "controls/wx/spread_sheet.h"
-#include "platform/message_box.h"
 
 using namespace view_slider;
 
@@ -156,6 +155,5 @@ void CDialogViewSlider::TakeFromHistory() {
   if (m_model.TakeFromHistory(*m_sheet, m_sheet->GetGridCursorRow() + 1, &refusal))
     Apply();
   else if (!refusal.empty())
-    platform::ShowMessageBox(refusal, CExpEditRules::kWarningCaption, platform::MsgButtons::Ok,
-                             platform::MsgIcon::Warning);
+    exp_edit::ShowWarning(refusal);
 }

@@ -81,9 +81,9 @@ void CDialogSetFieldColor::Build() {
   auto label = [&](const char* text, int x, int y, int w, int h = 10, long style = 0) {
     return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text), at(x, y), size(w, h), style);
   };
-  auto edit = [&](int x, int y, int w) {
+  auto edit = [&](int x, int y, int w, const NumberRule& rule = kEditRule) {
     auto* e = new CExpEdit(this, wxID_ANY, wxEmptyString, at(x, y - 1), size(w, 12), wxTE_RIGHT);
-    e->SetNumberMode(kEditRule);
+    e->SetNumberMode(rule);
     return e;
   };
   auto button = [&](int id, const char* text, int x, int y, int w) {
@@ -121,12 +121,12 @@ void CDialogSetFieldColor::Build() {
   // The water plane.
   box("水平面の配色", 150, 2, 142, 84);
   label("水平面の標高", 158, 17, 52);
-  m_elevation = edit(212, 16, 40);
+  m_elevation = edit(212, 16, 40, kWholeEditRule);
   label("(m)", 256, 17, 16);
   label("配色", 158, 33, 20);
   m_plane = color(180, 32, 1);
   label("透明度", 210, 33, 26);
-  m_transparency = edit(238, 32, 26);
+  m_transparency = edit(238, 32, 26, kWholeEditRule);
   label("(%)", 268, 33, 16);
   m_blendMix = new wxRadioButton(this, wxID_ANY,
                                  wxString::FromUTF8("水平面と地形の混合 (DST_COLOR)"), at(158, 50),
@@ -143,7 +143,7 @@ void CDialogSetFieldColor::Build() {
   label("(m)", 272, 105, 16);
   label("強調線", 158, 123, 34);
   m_major = color(194, 122, 1);
-  m_emphasis = edit(224, 122, 26);
+  m_emphasis = edit(224, 122, 26, kWholeEditRule);
   label("本ごと", 254, 123, 30);
   label("水平面上", 158, 141, 34);
   m_planeContour = color(194, 140, 1);
@@ -196,7 +196,7 @@ void CDialogSetFieldColor::Build() {
   DeclareSheetNumbers(*m_lightSheet, *m_amountSheet, *m_waveSheet);
   button(kIdHarmoniseWave, "上下で色を調和", 308, 210, 64);
   label("傾斜強調度", 308, 229, 42);
-  m_slope = edit(352, 228, 30);
+  m_slope = edit(352, 228, 30, kWholeEditRule);
   label("(倍)", 386, 229, 16);
 
   new wxButton(this, wxID_OK, "OK", at(340, 250), size(50, 14));

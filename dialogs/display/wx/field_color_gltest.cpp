@@ -18,6 +18,7 @@
 #include "dialogs/display/wx/field_color_dialog.h"
 #include "model/field.h"
 #include "model/grid_points.h"
+#include "platform/message_box.h"
 #include "shell/command_ids.h"
 #include "shell/wx/program_test_fixture.h"
 
@@ -109,11 +110,11 @@ TEST_F(FieldColorCommand, OkRecoloursTheGroundAndStoresTheRecord) {
         d.OnPatternA();
         // Every stop red: the whole ground takes that colour.
         for (int k = 0; k <= 8; ++k) d.StopButton(k)->TakeChosenColor(kRed);
-        d.ElevationEdit()->ChangeValue("12.9");
+        d.ElevationEdit()->ChangeValue("12");
         d.IntervalEdit()->ChangeValue("2.5");
         d.EmphasisEdit()->ChangeValue("4");
-        d.SlopeEdit()->ChangeValue("2.7");
-        SheetSetText(*d.AmountSheet(), 1, 1, "30.9");
+        d.SlopeEdit()->ChangeValue(" 2 ");
+        SheetSetText(*d.AmountSheet(), 1, 1, "+30");
         // Typed out of range: corrected when the edit is left.
         d.TransparencyEdit()->ChangeValue("150");
         d.OnKillFocusTransparency();
@@ -155,6 +156,43 @@ TEST_F(FieldColorCommand, OkRecoloursTheGroundAndStoresTheRecord) {
     ASSERT_FLOAT_EQ(colors[k + 1], 0.0f) << "node " << k / 3;
   }
   Shot(frame, "terrain_colours_applied");
+}
+
+// The edits whose value is stored as a whole number take only whole
+// numbers: OK with "12.9", ".5" or "1e3" in one of them shows the input
+// warning and keeps the dialog, and nothing is stored (the value would
+// have been another number than the one typed).
+TEST_F(FieldColorCommand, WholeNumberEditsRefuseOtherNumbersOnOk) {
+  Doc().SetModified(false);
+  const CDataFieldDraw before = Doc().m_Property.fieldDraw;
+  const std::function<wxTextCtrl*(CDialogSetFieldColor&)> edits[] = {
+      [](CDialogSetFieldColor& d) { return d.ElevationEdit(); },
+      [](CDialogSetFieldColor& d) { return d.TransparencyEdit(); },
+      [](CDialogSetFieldColor& d) { return d.EmphasisEdit(); },
+      [](CDialogSetFieldColor& d) { return d.SlopeEdit(); }};
+  for (const auto& edit : edits)
+    for (const char* text : {"12.9", ".5", "1e3"}) {
+      platform::ScopedMessageBoxHook hook;
+      bool stayed = false;
+      const bool seen = RunDialog(
+          [&](CDialogSetFieldColor& d) {
+            edit(d)->ChangeValue(text);
+            wx_testing::Press(&d, wxID_OK);
+            Pump();
+            stayed = d.IsModal();
+          },
+          false);
+      ASSERT_TRUE(seen);
+      EXPECT_TRUE(stayed) << text;
+      ASSERT_EQ(hook.Shown().size(), 1u) << text;
+      EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+    }
+  const CDataFieldDraw& after = Doc().m_Property.fieldDraw;
+  EXPECT_EQ(after.referenceHeight, before.referenceHeight);
+  EXPECT_EQ(after.planeTransparency, before.planeTransparency);
+  EXPECT_EQ(after.majorContour.interval, before.majorContour.interval);
+  EXPECT_EQ(after.slopeEmphasis, before.slopeEmphasis);
+  EXPECT_FALSE(Doc().IsModified());
 }
 
 TEST_F(FieldColorCommand, EnterOnTheOkButtonMovesOnAndNeverEndsTheDialog) {

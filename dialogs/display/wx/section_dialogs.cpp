@@ -540,8 +540,7 @@ void CDialogSectionValue::FillTable(CSpreadSheet& sheet, bool constantX) {
 void CDialogSectionValue::StoreControls() {
   for (int r = 0; r < 5; ++r) {
     m_record.lineColors[r] = SheetGetBackColor(*m_lines, 1, r + 1);
-    const double w = SheetGetDouble(*m_lines, 2, r + 1, 0.0);
-    m_record.lineWidths[r] = static_cast<std::int32_t>(ClampToRange(-1e9, 1e9, std::trunc(w)));
+    m_record.lineWidths[r] = SheetGetInt(*m_lines, 2, r + 1);
   }
   m_record.waveExaggeration = RoundToDecimals(GetWindowDouble(m_factor), 1);
 }

@@ -253,6 +253,7 @@ TEST_F(DisplayDialogsInProgram, SectionValuesRefuseTextThatIsNoNumber) {
   platform::ScopedMessageBoxHook hook;
   bool seen = false, stayed = false;
   std::string width, widthAfter;
+  std::vector<std::string> widths, widthsAfter;
   wxTheApp->CallAfter([&] {
     for (wxWindow* w : wxTopLevelWindows) {
       auto* values = dynamic_cast<CDialogSectionValue*>(w);
@@ -260,11 +261,19 @@ TEST_F(DisplayDialogsInProgram, SectionValuesRefuseTextThatIsNoNumber) {
       seen = true;
       CSpreadSheet& lines = *values->LineTable();
       width = lines.GetText(2, 1);
+      widths = {lines.GetText(2, 3), lines.GetText(2, 4)};
       TypeIntoCell(lines, 2, 1, "abc");
       Pump();
       widthAfter = lines.GetText(2, 1);
       TypeIntoCell(lines, 2, 2, " 3 ");
       Pump();
+      // A width is a whole number of pixels: ".5" and "1e3" would be
+      // stored as 0 and 1.
+      TypeIntoCell(lines, 2, 3, ".5");
+      Pump();
+      TypeIntoCell(lines, 2, 4, "1e3");
+      Pump();
+      widthsAfter = {lines.GetText(2, 3), lines.GetText(2, 4)};
       values->FactorEdit()->ChangeValue("abc");
       wxWindow* close = values->FindWindow(wxID_OK);
       wx_testing::Press(close);
@@ -281,10 +290,12 @@ TEST_F(DisplayDialogsInProgram, SectionValuesRefuseTextThatIsNoNumber) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(widthAfter, width);
-  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(widthsAfter, widths);
+  ASSERT_EQ(hook.Shown().size(), 4u);
   for (const auto& box : hook.Shown()) EXPECT_EQ(box.text, "値が正しくありません。\n\n（数値を入力してください。）");
   EXPECT_DOUBLE_EQ(dialog->WorkingRecord().waveExaggeration, 2.5);
   EXPECT_EQ(dialog->WorkingRecord().lineWidths[1], 3);
+  EXPECT_EQ(std::to_string(dialog->WorkingRecord().lineWidths[2]), widths[0]);
 }
 
 // Held down with the mouse, an up-down button of the section dialog steps

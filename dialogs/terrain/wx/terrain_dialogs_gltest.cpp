@@ -331,4 +331,41 @@ TEST_F(MeshEditorDisplay, RefusesTypedCellsThatAreNoNumberInRange) {
   core->OnOK(1);
 }
 
+// Ctrl+V in the editor's sheet pastes through the page's own path, held to
+// the rule of every sheet: "1<TAB>abc<TAB>3" is refused whole with one
+// input warning, and neither the cells nor the case change; a paste of
+// numbers is then taken.
+TEST_F(MeshEditorDisplay, CtrlVRefusesAPasteWithTextThatIsNoNumber) {
+  ASSERT_NE(dlg, nullptr);
+  CSpreadSheet* sheet = dlg->m_groundFirst;
+  const auto ctrlV = [sheet] {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'V';
+    key.m_controlDown = true;
+    key.SetEventObject(sheet);
+    sheet->ProcessWindowEvent(key);
+    Pump();
+  };
+  doc.SetModified(false);
+  const std::string before = sheet->Model().CopyText({1, 1, 3, 1});
+  terrainwx::SetClipboardText("1\tabc\t3");
+  sheet->SetGridCursor(0, 0);
+  sheet->SelectBlock(1, 1, 1, 1);
+  {
+    platform::ScopedMessageBoxHook hook;
+    ctrlV();
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+    EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
+  }
+  EXPECT_EQ(sheet->Model().CopyText({1, 1, 3, 1}), before);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 12.0);
+  EXPECT_FALSE(doc.IsModified());
+  terrainwx::SetClipboardText("1\t2\t3");
+  ctrlV();
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 2.0);
+  EXPECT_TRUE(doc.IsModified());
+  core->OnOK(1);
+}
+
 }  // namespace
