@@ -191,10 +191,16 @@ TEST_F(NetcdfAccessTest, OnlyRunningTimeCountsAndTheReaderLimitsItsOwnProcessorT
   SetNetcdfReaderProgram(Script("stopping", "kill -STOP $$\nexec \"$TIDEMILL\" \"$@\""));
   SteppedClock::offset = 0;
   SetNetcdfReaderClock(&SteppedClock::Now);
-  std::thread pauser([] {
+  std::atomic<bool> answered{false};
+  std::thread pauser([&answered] {
     siginfo_t info{};
-    // The reader, stopped (not reaped: NOWAIT).
-    if (::waitid(P_ALL, 0, &info, WSTOPPED | WNOWAIT) != 0) return;
+    // The reader, stopped (not reaped: NOWAIT). Until it is started there
+    // is no child to wait for.
+    int waited;
+    while ((waited = ::waitid(P_ALL, 0, &info, WSTOPPED | WNOWAIT)) != 0 && errno == ECHILD &&
+           !answered)
+      std::this_thread::yield();
+    if (waited != 0) return;
     SteppedClock::AwaitReadings(2);
     SteppedClock::offset += 3600;
     SteppedClock::AwaitReadings(3);
@@ -207,6 +213,7 @@ TEST_F(NetcdfAccessTest, OnlyRunningTimeCountsAndTheReaderLimitsItsOwnProcessorT
   ::testing::internal::CaptureStdout();
   NetcdfVariableFacts facts;
   EXPECT_NO_THROW(facts = AccessNetcdfVariable(path, request, "g.nc"));
+  answered = true;
   const std::string console = ::testing::internal::GetCapturedStdout();
   pauser.join();
   EXPECT_EQ(console, "");
