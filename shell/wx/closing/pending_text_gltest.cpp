@@ -603,9 +603,13 @@ class PendingTextTest : public CProgramTest, public ::testing::WithParamInterfac
   }
 };
 
-// Whether OK stores `c`'s one value typed and nothing more is asked: the
-// other windows' OK needs a whole row of their table, a file to read, or an
-// answer to a question of its own first, or writes files beside the case.
+// Whether OK stores `c`'s one value typed and nothing more is asked. The
+// other windows' OK needs more: a point of the plane range, the named
+// regions and the free section is a whole row (x and y); a saved view
+// point is stored by its own button (保存), not by 閉じる; the quake, rain
+// and pore-pressure tables refuse a lone cell; the ellipsoid plan, 埋め戻し
+// and the control-point conversion ask a question or need a file first;
+// the landslide placement writes files beside the case.
 bool ConfirmsOneValue(const WindowCase& c) {
   static const std::set<std::string> needMore{
       "EllipsoidPlan", "FillExcavate", "ViewPointHistory", "PlaneRange", "NamedRegions", "QuakeWaves", "FreeSection",
@@ -613,14 +617,20 @@ bool ConfirmsOneValue(const WindowCase& c) {
   return c.ok == Ok::kRefuses && needMore.count(c.name) == 0;
 }
 
-// A number within the range of `c`'s target, and another one.
+// Two numbers within the range of `c`'s target: where 150 is out of range
+// (the light amounts are per cents, line widths 1 to 100), 50 and 60; the
+// colour balance is a ratio.
 const char* ConfirmedValue(const WindowCase& c) {
   const std::string name = c.name;
-  if (name == "FieldDrawSpeed") return "50";
+  if (name == "FieldDrawSpeed" || name == "TopographyColours" || name == "SectionLines") return "50";
   if (name == "TopographyBalance") return "0.5";
   return "150";
 }
-const char* SecondValue(const WindowCase&) { return "120"; }
+const char* SecondValue(const WindowCase& c) {
+  const std::string name = c.name;
+  if (name == "TopographyColours" || name == "SectionLines") return "60";
+  return "120";
+}
 
 TEST_P(PendingTextTest, ClosesEachWayWithoutABoxAfterIt) {
   const WindowCase& c = GetParam();
