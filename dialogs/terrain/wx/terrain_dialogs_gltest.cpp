@@ -258,7 +258,7 @@ TEST_F(MeshEditorDisplay, EditPasteAndFaceAssignmentChangeTheCase) {
   terrainwx::SetClipboardText("1.26\t2\n3\t4\n");
   EXPECT_EQ(terrainwx::ClipboardText(), "1.26\t2\n3\t4\n");
   sheet->SelectBlock(3, 2, 3, 2);
-  core->GroundPage()->Paste(terrainwx::ClipboardText());
+  sheet->PasteClipboard();
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), 1.3);
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(3, 2), 4.0);
   EXPECT_TRUE(doc.IsModified());
