@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -44,29 +43,6 @@ class ControlsTest : public ::testing::Test {
 void Focus(wxWindow* w, wxEventType type, wxWindow* other) {
   wxFocusEvent event(type, w->GetId());
   event.SetWindow(other);
-  event.SetEventObject(w);
-  w->ProcessWindowEvent(event);
-}
-
-void SetClipboard(const std::string& text) {
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text.c_str())));
-  wxTheClipboard->Close();
-}
-
-std::string Clipboard() {
-  wxTextDataObject data;
-  if (!wxTheClipboard->Open()) return "(closed)";
-  if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT))
-    wxTheClipboard->GetData(data);
-  wxTheClipboard->Close();
-  return data.GetText().utf8_string();
-}
-
-void PressKey(wxWindow* w, int key, bool control = false) {
-  wxKeyEvent event(wxEVT_KEY_DOWN);
-  event.m_keyCode = key;
-  event.m_controlDown = control;
   event.SetEventObject(w);
   w->ProcessWindowEvent(event);
 }
@@ -460,22 +436,22 @@ TEST_F(ControlsTest, PasteCutAndDeleteChangeTheirCellsAsTypedEdits) {
 
   // Cut: the cells that hold text are emptied as typed, the text copied.
   fill();
-  SetClipboard("before");
+  PutOnClipboard("before");
   sheet->SelectBlock(1, 1, 3, 3);
   sheet->CutSelection();
   EXPECT_EQ(log, (std::vector<std::string>{"changing 1,1 ", "changing 2,1 ", "changed 1,1 a>", "changed 2,1 1>",
                                            "block"}));
-  EXPECT_EQ(Clipboard(), "a\t1\t\n\t\t\n\t\t固定\n");
+  EXPECT_EQ(ClipboardHolds(), "a\t1\t\n\t\t\n\t\t固定\n");
   EXPECT_EQ(sheet->GetText(3, 3), "固定");
 
   // Delete: the same, the clipboard left as it was.
   fill();
-  SetClipboard("before");
+  PutOnClipboard("before");
   sheet->SelectBlock(1, 1, 2, 1);
-  PressKey(sheet, WXK_DELETE);
+  PressSheetKey(*sheet, WXK_DELETE);
   EXPECT_EQ(log, (std::vector<std::string>{"changing 1,1 ", "changing 2,1 ", "changed 1,1 a>", "changed 2,1 1>",
                                            "block"}));
-  EXPECT_EQ(Clipboard(), "before");
+  EXPECT_EQ(ClipboardHolds(), "before");
 
   // A cut or Delete that a cell refuses copies and empties nothing.
   sheet->SetCellCheck([](int col, int, const std::string& text) {
@@ -484,12 +460,12 @@ TEST_F(ControlsTest, PasteCutAndDeleteChangeTheirCellsAsTypedEdits) {
   for (const bool cut : {true, false}) {
     platform::ScopedMessageBoxHook refusals;
     fill();
-    SetClipboard("before");
+    PutOnClipboard("before");
     sheet->SelectBlock(1, 1, 2, 1);
-    cut ? PressKey(sheet, 'X', true) : PressKey(sheet, WXK_DELETE);
+    cut ? PressSheetKey(*sheet, 'X', true) : PressSheetKey(*sheet, WXK_DELETE);
     EXPECT_EQ(sheet->GetText(1, 1), "a") << cut;
     EXPECT_EQ(sheet->GetText(2, 1), "1") << cut;
-    EXPECT_EQ(Clipboard(), "before") << cut;
+    EXPECT_EQ(ClipboardHolds(), "before") << cut;
     EXPECT_EQ(log.size(), 1u) << "only the refused cell was asked";
     ASSERT_EQ(refusals.Shown().size(), 1u);
     EXPECT_EQ(refusals.Shown()[0].text, "空にできません。");
@@ -498,9 +474,9 @@ TEST_F(ControlsTest, PasteCutAndDeleteChangeTheirCellsAsTypedEdits) {
 
   // Ctrl+V pastes the clipboard the same way.
   fill();
-  SetClipboard("x\t9\n");
+  PutOnClipboard("x\t9\n");
   SheetSetActiveCell(*sheet, 1, 4);
-  PressKey(sheet, 'V', true);
+  PressSheetKey(*sheet, 'V', true);
   EXPECT_EQ(log, (std::vector<std::string>{"changing 1,4 x", "changing 2,4 9", "changed 1,4 >x", "changed 2,4 >9",
                                            "block"}));
 }
