@@ -707,7 +707,7 @@ TEST(RegionEditorDisplay, PastedCutAndDeletedCornersAreTakenAsTyped) {
 
 // The water-plane range takes pasted and deleted corners as typed ones:
 // the polygon follows, OK stores it, and the table grows to hold a long
-// paste.
+// paste. Delete leaves the clipboard alone.
 TEST(PlaneRangeDisplay, PastedAndDeletedCornersMakeThePolygon) {
   COrbeckDoc doc;
   MakeCase(doc);
@@ -731,7 +731,9 @@ TEST(PlaneRangeDisplay, PastedAndDeletedCornersMakeThePolygon) {
   };
   EXPECT_EQ(run([](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, "0\t0\n50\t0\n50\t40\n0\t40\n"); }),
             (std::vector<double>{0, 0, 50, 0, 50, 40, 0, 40}));
+  PutOnClipboard("before");
   EXPECT_EQ(run([](CSpreadSheet& t) { DeleteBlock(t, 1, 3, 2, 3); }), (std::vector<double>{0, 0, 50, 0, 0, 40}));
+  EXPECT_EQ(ClipboardHolds(), "before") << "Delete copies nothing";
   std::string many;
   for (int k = 0; k < 300; ++k) many += std::to_string(k % 50) + "\t" + std::to_string(k / 50) + "\n";
   EXPECT_EQ(run([&many](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, many); }).size(), 600u);
