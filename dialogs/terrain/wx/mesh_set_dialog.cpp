@@ -425,8 +425,10 @@ void CDialogMeshSetBase::BindSheet(CSpreadSheet* sheet, int item) {
     else if (item == 5)
       m_core->ManningPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
   });
-  sheet->Bind(EVT_SHEET_BLOCK_CHANGED, [this, item](wxCommandEvent&) {
-    if (m_core && item == 0) m_core->GroundPage()->OnSheetBlockChange();
+  sheet->Bind(EVT_SHEET_BLOCK_CHANGED, [this, sheet, item](wxCommandEvent&) {
+    if (!m_core || item != 0) return;
+    wxGridUpdateLocker lock(sheet);
+    m_core->GroundPage()->OnSheetBlockChange();
   });
   sheet->Bind(wxEVT_GRID_SELECT_CELL, [this, item](wxGridEvent& e) {
     e.Skip();
