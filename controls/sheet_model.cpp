@@ -398,21 +398,6 @@ Block sheet::ForPastedCells(const ISheet& s, int col, int row, const Cells& cell
   return covered;
 }
 
-std::string CSheetModel::CheckPaste(int col, int row, std::string_view text,
-                                    const CellCheck& cellCheck) const {
-  return sheet::CheckPaste(*this, col, row, sheet::ParseTsv(text), cellCheck);
-}
-
-std::string sheet::CheckPaste(const ISheet& s, int col, int row, const Cells& cells, const CellCheck& cellCheck) {
-  std::string refusal;
-  ForPastedCells(s, col, row, cells, [&](int c, int r, const std::string& cell) {
-    refusal = s.CheckTyped(c, r, cell);
-    if (refusal.empty() && cellCheck) refusal = cellCheck(c, r, cell);
-    return refusal.empty();
-  });
-  return refusal;
-}
-
 std::size_t CSheetModel::TextCellCount() const {
   std::size_t count = 0;
   for (const auto& line : m_lines)

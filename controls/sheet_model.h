@@ -103,12 +103,6 @@ using Cells = std::vector<std::vector<std::string>>;
 // none).
 using CellVisit = std::function<bool(int col, int row, const std::string& text)>;
 Block ForPastedCells(const ISheet& sheet, int col, int row, const Cells& cells, const CellVisit& visit);
-// The warning for the first cell that a paste of `cells` at (col, row)
-// would write with a text the cell refuses when typed (ISheet::CheckTyped,
-// then `cellCheck` when given); "" when every cell takes its text. Every
-// paste into a sheet checks this first: a refused paste writes nothing.
-using CellCheck = std::function<std::string(int col, int row, const std::string& text)>;
-std::string CheckPaste(const ISheet& sheet, int col, int row, const Cells& cells, const CellCheck& cellCheck = {});
 }  // namespace sheet
 
 class CSheetModel : public ISheet {
@@ -161,9 +155,6 @@ class CSheetModel : public ISheet {
   // leaving locked cells as they are; the block written (empty block, all
   // zero, when nothing was).
   sheet::Block PasteText(int col, int row, std::string_view text);
-  // sheet::CheckPaste of `text` on this sheet.
-  using CellCheck = sheet::CellCheck;
-  std::string CheckPaste(int col, int row, std::string_view text, const CellCheck& cellCheck = {}) const;
   // Empties the unlocked cells of the block.
   void ClearBlock(sheet::Block block);
 

@@ -235,35 +235,3 @@ TEST(SheetCells, NumberColumnsRefuseTypedText) {
   EXPECT_EQ(all.CheckTyped(1, 2, "1.5"), "");
   EXPECT_EQ(all.CheckTyped(3, 1, "1.5"), notNumber);
 }
-
-// A paste is held to the same checks as typing, cell by cell (locked cells
-// and cells past the sheet, which the paste leaves, are not checked); the
-// first refusal is the warning, and a check of the caller's comes after
-// the column's rule.
-TEST(SheetCells, PastedTextIsCheckedAsTypedText) {
-  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
-  CSheetModel sheet(3, 3);
-  sheet.SetNumberColumn(2, {});
-  SheetSetText(sheet, 2, 2, "固定");
-  SheetSetCellFlag(sheet, 2, 2, true);
-  const auto noNegative = [](int, int, const std::string& text) {
-    return text.starts_with("-") ? std::string("負の値は入力できません。") : std::string();
-  };
-  struct {
-    int col, row;
-    const char* text;
-    std::string warning;
-  } cases[] = {
-      {1, 1, "名前\t12\n名前\t\n", ""},           // free text, a number, an empty cell
-      {1, 1, "名前\tabc\n", notNumber},            // a number column takes no letters
-      {1, 1, "a\t1\nb\t\nc\t1,5\n", notNumber},   // nor a decimal comma, rows down
-      {1, 2, "x\tabc\n", ""},                     // the locked cell keeps its text
-      {2, 1, "1\t2\t3\tabc\n", ""},               // past the sheet's edge
-      {1, 1, "x\t-1\n", "負の値は入力できません。"},  // the caller's check
-      {1, 1, "x\tabc\t-1\n", notNumber},          // the column's rule first
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(sheet.CheckPaste(c.col, c.row, c.text, noNegative), c.warning)
-        << c.col << "," << c.row << " \"" << c.text << '"';
-  EXPECT_EQ(sheet.CheckPaste(1, 1, "x\t-1\n"), "") << "without the caller's check";
-}

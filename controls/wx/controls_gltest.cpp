@@ -16,6 +16,7 @@
 #include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "platform/wx/testing/pump.h"
 #include "platform/wx/wx_platform.h"
 
@@ -357,6 +358,202 @@ TEST_F(ControlsTest, CellEditLeftForCancelIsKeptUntilTheWindowCloses) {
   EXPECT_EQ(sheet->GetText(1, 1), "8");
   EXPECT_EQ(changed, 2);
   EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// A paste, a cut and Delete change their cells as typed edits do: every
+// changed cell (not a locked one, not one that keeps its text) is asked
+// with wxEVT_GRID_CELL_CHANGING first, then written and told with
+// wxEVT_GRID_CELL_CHANGED (the old text in the event, the new one in the
+// cell), in rows from the top; EVT_SHEET_BLOCK_CHANGED ends the block.
+// A veto of any cell refuses the block whole; a vetoed change of one cell
+// puts that cell back, as for a typed edit.
+TEST_F(ControlsTest, PasteCutAndDeleteChangeTheirCellsAsTypedEdits) {
+  auto* sheet = new CSpreadSheet(panel, wxID_ANY, 3, 4, wxPoint(0, 0), wxSize(400, 200));
+  sheet->SetNumberColumn(2, {});
+  std::vector<std::string> log;
+  std::string vetoChanging, vetoChanged;
+  sheet->Bind(wxEVT_GRID_CELL_CHANGING, [&](wxGridEvent& e) {
+    const std::string text = e.GetString().utf8_string();
+    log.push_back(platform::Format("changing %d,%d %s", e.GetCol() + 1, e.GetRow() + 1, text.c_str()) +
+                  (sheet->IsWritingBlock() ? "" : " (not in a block)"));
+    if (!vetoChanging.empty() && text == vetoChanging) return e.Veto();
+    e.Skip();
+  });
+  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [&](wxGridEvent& e) {
+    const std::string now = sheet->GetText(e.GetCol() + 1, e.GetRow() + 1);
+    log.push_back(platform::Format("changed %d,%d %s>%s", e.GetCol() + 1, e.GetRow() + 1,
+                                   e.GetString().utf8_string().c_str(), now.c_str()));
+    if (!vetoChanged.empty() && now == vetoChanged) return e.Veto();
+    e.Skip();
+  });
+  sheet->Bind(EVT_SHEET_BLOCK_CHANGED, [&](wxCommandEvent&) { log.push_back("block"); });
+  const auto fill = [&] {
+    const char* rows[4][3] = {{"a", "1", ""}, {"", "", ""}, {"", "", "固定"}, {"", "", ""}};
+    for (int r = 1; r <= 4; ++r)
+      for (int c = 1; c <= 3; ++c) sheet->SetText(c, r, rows[r - 1][c - 1]);
+    sheet->SetLocked(3, 3, true);
+    log.clear();
+  };
+  const auto all = [&] { return sheet->Model().CopyText({1, 1, 3, sheet->GetMaxRows()}); };
+  platform::ScopedMessageBoxHook boxes;
+  Pump();
+
+  fill();
+  SheetSetActiveCell(*sheet, 1, 1);
+  EXPECT_EQ(sheet->PasteText("a\t2\nb\t3\n"), (sheet::Block{1, 1, 2, 2}));
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 2,1 2", "changing 1,2 b", "changing 2,2 3", "changed 2,1 1>2",
+                                           "changed 1,2 >b", "changed 2,2 >3", "block"}));
+  EXPECT_FALSE(sheet->IsWritingBlock());
+
+  // Locked cells and cells past the sheet's edge are left.
+  fill();
+  SheetSetActiveCell(*sheet, 2, 3);
+  sheet->PasteText("5\tx\tfar\n6\n7\n");
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 2,3 5", "changing 2,4 6", "changed 2,3 >5", "changed 2,4 >6",
+                                           "block"}));
+  EXPECT_EQ(sheet->GetText(3, 3), "固定");
+
+  // A window's veto of one cell refuses the whole block, without a word.
+  fill();
+  vetoChanging = "veto";
+  const std::string before = all();
+  SheetSetActiveCell(*sheet, 1, 1);
+  EXPECT_EQ(sheet->PasteText("b\t2\nveto\t3\n"), sheet::Block{});
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 1,1 b", "changing 2,1 2", "changing 1,2 veto"}));
+  EXPECT_EQ(all(), before);
+  EXPECT_TRUE(boxes.Shown().empty());
+  vetoChanging.clear();
+
+  // A vetoed change puts its cell back; the others stay.
+  fill();
+  vetoChanged = "no";
+  SheetSetActiveCell(*sheet, 1, 1);
+  sheet->PasteText("no\t2\n");
+  EXPECT_EQ(sheet->GetText(1, 1), "a");
+  EXPECT_EQ(sheet->GetText(2, 1), "2");
+  EXPECT_EQ(log.back(), "block");
+  vetoChanged.clear();
+
+  // Cut: the cells that hold text are emptied as typed, the text copied.
+  fill();
+  PutOnClipboard("before");
+  sheet->SelectBlock(1, 1, 3, 3);
+  sheet->CutSelection();
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 1,1 ", "changing 2,1 ", "changed 1,1 a>", "changed 2,1 1>",
+                                           "block"}));
+  EXPECT_EQ(ClipboardHolds(), "a\t1\t\n\t\t\n\t\t固定\n");
+  EXPECT_EQ(sheet->GetText(3, 3), "固定");
+
+  // Delete: the same, the clipboard left as it was.
+  fill();
+  PutOnClipboard("before");
+  sheet->SelectBlock(1, 1, 2, 1);
+  PressSheetKey(*sheet, WXK_DELETE);
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 1,1 ", "changing 2,1 ", "changed 1,1 a>", "changed 2,1 1>",
+                                           "block"}));
+  EXPECT_EQ(ClipboardHolds(), "before");
+
+  // A cut or Delete that a cell refuses copies and empties nothing.
+  sheet->SetCellCheck([](int col, int, const std::string& text) {
+    return col == 1 && text.empty() ? std::string("空にできません。") : std::string();
+  });
+  for (const bool cut : {true, false}) {
+    platform::ScopedMessageBoxHook refusals;
+    fill();
+    PutOnClipboard("before");
+    sheet->SelectBlock(1, 1, 2, 1);
+    cut ? PressSheetKey(*sheet, 'X', true) : PressSheetKey(*sheet, WXK_DELETE);
+    EXPECT_EQ(sheet->GetText(1, 1), "a") << cut;
+    EXPECT_EQ(sheet->GetText(2, 1), "1") << cut;
+    EXPECT_EQ(ClipboardHolds(), "before") << cut;
+    EXPECT_EQ(log.size(), 1u) << "only the refused cell was asked";
+    ASSERT_EQ(refusals.Shown().size(), 1u);
+    EXPECT_EQ(refusals.Shown()[0].text, "空にできません。");
+  }
+  sheet->SetCellCheck({});
+
+  // Ctrl+V pastes the clipboard the same way.
+  fill();
+  PutOnClipboard("x\t9\n");
+  SheetSetActiveCell(*sheet, 1, 4);
+  PressSheetKey(*sheet, 'V', true);
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 1,4 x", "changing 2,4 9", "changed 1,4 >x", "changed 2,4 >9",
+                                           "block"}));
+}
+
+// A pasted text is checked as typed text, cell by cell: the first refusal
+// (the column's number rule before the window's check) is shown once and
+// the paste writes nothing. Locked cells and cells past the sheet's edge,
+// which the paste leaves, are not checked.
+TEST_F(ControlsTest, APasteThatACellRefusesIsRefusedWhole) {
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  auto* sheet = new CSpreadSheet(panel, wxID_ANY, 3, 3, wxPoint(0, 0), wxSize(400, 200));
+  sheet->SetNumberColumn(2, {});
+  sheet->SetCellCheck([](int, int, const std::string& text) {
+    return text.starts_with("-") ? std::string("負の値は入力できません。") : std::string();
+  });
+  const struct {
+    int col, row;
+    const char* text;
+    std::string warning;
+  } cases[] = {
+      {1, 1, "名前\t12\n名前\t\n", ""},               // free text, a number, an empty cell
+      {1, 1, "名前\tabc\n", notNumber},               // a number column takes no letters
+      {1, 1, "a\t1\nb\t\nc\t1,5\n", notNumber},       // nor a decimal comma, rows down
+      {1, 2, "x\tabc\n", ""},                         // the locked cell keeps its text
+      {2, 1, "1\t2\t3\tabc\n", ""},                   // past the sheet's edge
+      {1, 1, "x\t-1\n", "負の値は入力できません。"},  // the window's check
+      {1, 1, "x\tabc\t-1\n", notNumber},              // the column's rule first
+  };
+  for (const auto& c : cases) {
+    sheet->Model().ClearBlock({1, 1, 3, 3});
+    sheet->SetLocked(2, 2, false);
+    SheetSetText(*sheet, 2, 2, "固定");
+    sheet->SetLocked(2, 2, true);
+    const std::string before = sheet->Model().CopyText({1, 1, 3, 3});
+    platform::ScopedMessageBoxHook boxes;
+    SheetSetActiveCell(*sheet, c.col, c.row);
+    const sheet::Block written = sheet->PasteText(c.text);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(boxes.Shown().empty()) << c.text;
+      EXPECT_NE(written, sheet::Block{}) << c.text;
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.text;
+    EXPECT_EQ(boxes.Shown()[0].text, c.warning) << c.text;
+    EXPECT_EQ(boxes.Shown()[0].caption, "入力確認");
+    EXPECT_EQ(written, sheet::Block{}) << c.text;
+    EXPECT_EQ(sheet->Model().CopyText({1, 1, 3, 3}), before) << c.text;
+  }
+}
+
+// A sheet set to grow takes the rows a paste reaches, up to its limit; a
+// refused paste leaves it as long as it was. Other sheets cut the paste at
+// their last row.
+TEST_F(ControlsTest, ASheetGrowsForAPasteAsFarAsItsLimit) {
+  auto* sheet = new CSpreadSheet(panel, wxID_ANY, 2, 4, wxPoint(0, 0), wxSize(400, 200));
+  sheet->SetNumberColumn(1, {});
+  platform::ScopedMessageBoxHook boxes;
+  const std::string rows = "1\ta\n2\tb\n3\tc\n4\td\n5\te\n";
+  SheetSetActiveCell(*sheet, 1, 3);
+  EXPECT_EQ(sheet->PasteText(rows), (sheet::Block{1, 3, 2, 4}));
+  EXPECT_EQ(sheet->GetMaxRows(), 4);
+  sheet->SetPasteRowGrowth(3);
+  SheetSetActiveCell(*sheet, 1, 2);
+  EXPECT_EQ(sheet->PasteText(rows), (sheet::Block{1, 2, 2, 6}));
+  EXPECT_EQ(sheet->GetMaxRows(), 6);
+  EXPECT_EQ(sheet->GetNumberRows(), 6);
+  EXPECT_EQ(sheet->GetText(2, 6), "e");
+  SheetSetActiveCell(*sheet, 1, 6);
+  EXPECT_EQ(sheet->PasteText(rows), (sheet::Block{1, 6, 2, 9}));
+  EXPECT_EQ(sheet->GetMaxRows(), 9) << "grown by 3 at the most";
+  EXPECT_EQ(sheet->GetText(2, 9), "d");
+  SheetSetActiveCell(*sheet, 1, 9);
+  EXPECT_EQ(sheet->PasteText("9\tx\nabc\ty\n"), sheet::Block{});
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(sheet->GetMaxRows(), 9);
+  EXPECT_EQ(sheet->GetNumberRows(), 9);
+  EXPECT_EQ(sheet->GetText(2, 9), "d");
 }
 
 TEST_F(ControlsTest, ButtonClicksAndDoubleClicks) {

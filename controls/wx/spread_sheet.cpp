@@ -1,5 +1,7 @@
 #include "controls/wx/spread_sheet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -9,6 +11,8 @@
 
 #include "controls/wx/control_helpers.h"
 #include "platform/wx/wx_platform.h"
+
+wxDEFINE_EVENT(EVT_SHEET_BLOCK_CHANGED, wxCommandEvent);
 
 // The virtual table: every call reads the model (0-based grid rows and
 // columns are the model's 1-based cells).
@@ -126,6 +130,20 @@ bool CSpreadSheet::FocusOnCancel() const {
 }
 
 void CSpreadSheet::OnCellChanging(wxGridEvent& event) {
+  if (m_bWritingBlock) {
+    // A cell of a paste, cut or Delete: checked as typed text; the block
+    // shows the first refusal once all its cells were asked.
+    const std::string text = event.GetString().utf8_string();
+    std::string refusal = m_model.CheckTyped(event.GetCol() + 1, event.GetRow() + 1, text);
+    if (refusal.empty() && m_cellCheck) refusal = m_cellCheck(event.GetCol() + 1, event.GetRow() + 1, text);
+    if (refusal.empty()) {
+      event.Skip();
+      return;
+    }
+    event.Veto();
+    if (m_blockRefusal.empty()) m_blockRefusal = refusal;
+    return;
+  }
   if (!platform::IsWindowOpen(this)) {
     // The window is closing: what was typed was never accepted. The grid
     // saves an open edit when its editor loses the focus to the closing,
@@ -329,24 +347,100 @@ void CSpreadSheet::CopySelection() {
   }
 }
 
+std::vector<CSpreadSheet::CellText> CSpreadSheet::ChangedCells(std::vector<CellText> cells) const {
+  std::erase_if(cells, [this](const CellText& c) {
+    return c.col < 1 || c.row < 1 || c.col > m_model.GetMaxCols() || c.row > m_model.GetMaxRows() ||
+           m_model.IsLocked(c.col, c.row) || m_model.GetText(c.col, c.row) == c.text;
+  });
+  return cells;
+}
+
+std::vector<CSpreadSheet::CellText> CSpreadSheet::ClearedCells(sheet::Block block) const {
+  const sheet::Block b = sheet::ExpandSelection(block, m_model.GetMaxCols(), m_model.GetMaxRows(), false);
+  std::vector<CellText> cells;
+  for (int r = std::max(b.row1, 1); r <= std::min(b.row2, m_model.GetMaxRows()); ++r)
+    for (int c = std::max(b.col1, 1); c <= std::min(b.col2, m_model.GetMaxCols()); ++c)
+      if (!m_model.GetText(c, r).empty()) cells.push_back({c, r, {}});
+  return ChangedCells(std::move(cells));
+}
+
+bool CSpreadSheet::CheckBlock(const std::vector<CellText>& cells) {
+  m_blockRefusal.clear();
+  bool refused = false;
+  m_bWritingBlock = true;
+  for (const CellText& c : cells)
+    if (SendEvent(wxEVT_GRID_CELL_CHANGING, c.row - 1, c.col - 1, wxString::FromUTF8(c.text.c_str())) ==
+        Event_Vetoed) {
+      refused = true;
+      break;
+    }
+  m_bWritingBlock = false;
+  if (!refused) return true;
+  if (!m_blockRefusal.empty()) ShowInputWarning(this, std::exchange(m_blockRefusal, std::string()));
+  return false;
+}
+
+void CSpreadSheet::WriteBlock(const std::vector<CellText>& cells) {
+  if (cells.empty()) return;
+  {
+    wxGridUpdateLocker lock(this);
+    m_bWritingBlock = true;
+    for (const CellText& c : cells) {
+      // What a cell's change did to the sheet holds for the cells after
+      // it, as it does for typed edits.
+      if (c.col > m_model.GetMaxCols() || c.row > m_model.GetMaxRows() || m_model.IsLocked(c.col, c.row)) continue;
+      const std::string old = m_model.GetText(c.col, c.row);
+      if (old == c.text) continue;
+      m_model.SetText(c.col, c.row, c.text);
+      if (SendEvent(wxEVT_GRID_CELL_CHANGED, c.row - 1, c.col - 1, wxString::FromUTF8(old.c_str())) ==
+              Event_Vetoed &&
+          c.col <= m_model.GetMaxCols() && c.row <= m_model.GetMaxRows())
+        m_model.SetText(c.col, c.row, old);
+    }
+    m_bWritingBlock = false;
+    Changed();
+  }
+  wxCommandEvent written(EVT_SHEET_BLOCK_CHANGED, GetId());
+  written.SetEventObject(this);
+  ProcessWindowEvent(written);
+}
+
 void CSpreadSheet::CutSelection() {
+  const std::vector<CellText> cells = ClearedCells(GetSelectionBounds());
+  if (!CheckBlock(cells)) return;
   CopySelection();
-  m_model.ClearBlock(GetSelectionBounds());
-  Changed();
+  WriteBlock(cells);
+}
+
+void CSpreadSheet::ClearSelectedCells() {
+  const std::vector<CellText> cells = ClearedCells(GetSelectionBounds());
+  if (CheckBlock(cells)) WriteBlock(cells);
 }
 
 sheet::Block CSpreadSheet::PasteText(std::string_view text) {
   const sheet::Block sel = sheet::ExpandSelection(GetSelectionBounds(), m_model.GetMaxCols(), m_model.GetMaxRows(), false);
+  const sheet::Cells rows = sheet::ParseTsv(text);
+  const int rowsBefore = m_model.GetMaxRows();
+  if (m_pasteRowGrowth > 0 && sel.row1 >= 1 && sel.row1 <= rowsBefore) {
+    const std::int64_t needed = std::int64_t{sel.row1} + static_cast<std::int64_t>(rows.size()) - 1;
+    const std::int64_t most = std::min<std::int64_t>(std::int64_t{rowsBefore} + m_pasteRowGrowth, sheet::kMaxDimension);
+    if (needed > rowsBefore) SetMaxRows(static_cast<int>(std::min(needed, most)));
+  }
+  std::vector<CellText> cells;
+  const sheet::Block covered =
+      sheet::ForPastedCells(m_model, sel.col1, sel.row1, rows, [&cells](int c, int r, const std::string& cell) {
+        cells.push_back({c, r, cell});
+        return true;
+      });
+  cells = ChangedCells(std::move(cells));
   // Pasted text is held to the checks of typed text: when a cell would
   // refuse its text, the paste is refused whole and writes nothing.
-  const std::string refusal = m_model.CheckPaste(sel.col1, sel.row1, text, m_cellCheck);
-  if (!refusal.empty()) {
-    ShowInputWarning(this, refusal);
-    return {};
+  if (cells.empty() || !CheckBlock(cells)) {
+    if (m_model.GetMaxRows() != rowsBefore) SetMaxRows(rowsBefore);
+    return cells.empty() ? covered : sheet::Block{};
   }
-  const sheet::Block written = m_model.PasteText(sel.col1, sel.row1, text);
-  Changed();
-  return written;
+  WriteBlock(cells);
+  return covered;
 }
 
 void CSpreadSheet::PasteClipboard() {
@@ -421,10 +515,6 @@ void CSpreadSheet::OnKeyDown(wxKeyEvent& event) {
     if (key == 'V') return PasteClipboard();
   }
   if (event.ShiftDown() && key == WXK_INSERT) return PasteClipboard();
-  if (key == WXK_DELETE && !IsCellEditControlEnabled()) {
-    m_model.ClearBlock(GetSelectionBounds());
-    Changed();
-    return;
-  }
+  if (key == WXK_DELETE && !IsCellEditControlEnabled()) return ClearSelectedCells();
   event.Skip();
 }

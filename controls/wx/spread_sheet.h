@@ -6,6 +6,11 @@
 // whole row or column). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
 // tab-separated text; Delete empties the selected cells; locked cells
 // cannot be edited; Esc in a cell's editor ends that edit and nothing else.
+// A paste, a cut and Delete change their cells as typing the same texts
+// into those cells one after another does: each changed cell sends the
+// wxEVT_GRID_CELL_CHANGING and wxEVT_GRID_CELL_CHANGED events of a typed
+// edit, with the same checks; a text that a cell would refuse refuses the
+// whole block, which then writes nothing.
 // Text typed into a cell of a number column (ISheet::SetNumberColumn) that
 // is not a number, or that a cell check refuses, is refused with a message
 // and the cell keeps its text. Text typed into a cell of a window that is
@@ -21,12 +26,19 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/grid.h>
 
 #include "controls/sheet_model.h"
 
 class CSheetTable;
+
+// Sent by a sheet (its id, the sheet as the event object) once a paste, a
+// cut or Delete has written its block and every cell's change event was
+// sent: for a window that takes the block whole rather than cell by cell
+// (its change handler does nothing while CSpreadSheet::IsWritingBlock()).
+wxDECLARE_EVENT(EVT_SHEET_BLOCK_CHANGED, wxCommandEvent);
 
 class CSpreadSheet : public wxGrid, public ISheet {
  public:
@@ -61,12 +73,22 @@ class CSpreadSheet : public wxGrid, public ISheet {
   int DeleteSheetRows(int at, int count);
 
   // The clipboard commands on the selection (paste: from its first cell).
+  // A cut that a cell refuses copies nothing and empties nothing.
   void CopySelection();
   void CutSelection();
   void PasteClipboard();
   // Pastes tab-separated text at the selection's first cell; the block
-  // written.
+  // the paste covers (all zero when it was refused or covers no cell).
   sheet::Block PasteText(std::string_view text);
+  // Empties the unlocked cells of the selection (the Delete key).
+  void ClearSelectedCells();
+  // A paste that reaches past the last row makes the sheet longer by the
+  // rows it needs, `rows` at the most (0, the default: the paste is cut at
+  // the last row). A refused paste leaves the sheet as long as it was.
+  void SetPasteRowGrowth(int rows) { m_pasteRowGrowth = rows; }
+  // True while a paste, a cut or Delete sends the change events of its
+  // cells.
+  bool IsWritingBlock() const { return m_bWritingBlock; }
 
   // With two heading rows, the first holds group headings: the group of
   // 1-based column `col` as its first and last column ({0, 0}: none). The
@@ -112,6 +134,24 @@ class CSpreadSheet : public wxGrid, public ISheet {
   void SizeChanged();
   void Changed();
 
+  // A cell's new text in a block the sheet writes (1-based cell).
+  struct CellText {
+    int col = 0, row = 0;
+    std::string text;
+  };
+  // The cells of `cells` that the block changes: unlocked, within the
+  // sheet, their text not already the cell's.
+  std::vector<CellText> ChangedCells(std::vector<CellText> cells) const;
+  // Sends each cell's wxEVT_GRID_CELL_CHANGING; false, with the refusal
+  // shown, when one was vetoed.
+  bool CheckBlock(const std::vector<CellText>& cells);
+  // Writes each cell and sends its wxEVT_GRID_CELL_CHANGED (a veto puts the
+  // cell's old text back, as for a typed edit), then
+  // EVT_SHEET_BLOCK_CHANGED.
+  void WriteBlock(const std::vector<CellText>& cells);
+  // The block's cells emptied.
+  std::vector<CellText> ClearedCells(sheet::Block block) const;
+
   // The cells, shared with the table: the grid's own destruction, which
   // runs after this class's members are gone, still asks the table.
   std::shared_ptr<CSheetModel> m_cells;
@@ -129,4 +169,9 @@ class CSpreadSheet : public wxGrid, public ISheet {
   bool m_bConfirming = false;
   // The window's focus changes and closing are followed (once held).
   bool m_bWatchingWindow = false;
+  // A paste, cut or Delete is sending the change events of its cells, and
+  // the first refusal of a cell in it.
+  bool m_bWritingBlock = false;
+  std::string m_blockRefusal;
+  int m_pasteRowGrowth = 0;
 };

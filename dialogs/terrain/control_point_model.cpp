@@ -182,54 +182,22 @@ void CControlPointPage::ReplacePointsFromSheet(ISheet& s, CField& f) {
   f.SetControlPoints(xyz.empty() ? nullptr : xyz.data(), static_cast<std::int32_t>(xyz.size() / 3));
 }
 
-std::string CControlPointPage::Cut() {
-  const std::int32_t sel = m_doc.m_Property.fieldDraw.surfaceSelection;
-  ISheet* s = TargetSheet();
-  CField* f = TargetField();
-  if (sel == 2 || sel == 4 || s == nullptr || f == nullptr) return {};
+bool CControlPointPage::TakesBlockEdit() const {
+  if (TargetSheet() == nullptr || TargetField() == nullptr) return false;
   if (IsTargetLocked()) {
     meshsheet::ShowLockedMessage();
-    return {};
+    return false;
   }
-  m_bBusy = true;
-  const std::string text = CopyText();
-  const sheet::Block b = SheetGetSelection(*s, false);
-  for (int r = b.row1; r <= b.row2; ++r)
-    for (int c = b.col1; c <= b.col2; ++c) s->SetText(c, r, "");
-  ReplacePointsFromSheet(*s, *f);
-  FillSheet();
-  s->SetActiveCell(1, 1);
-  m_host.InvalidateView(true);
-  m_bBusy = false;
-  m_host.DataModified();
-  return text;
+  return true;
 }
 
-void CControlPointPage::Paste(const std::string& text) {
+void CControlPointPage::OnSheetBlockChange() {
   ISheet* s = TargetSheet();
   CField* f = TargetField();
   if (s == nullptr || f == nullptr) return;
-  if (IsTargetLocked()) {
-    meshsheet::ShowLockedMessage();
-    return;
-  }
   m_bBusy = true;
-  // The sheet grows only as far as the pasted rows reach (bounded), not by
-  // a fixed 100000 rows.
-  const sheet::Block sel = SheetGetSelection(*s, false);
-  const auto rows = sheet::ParseTsv(text);
-  const int need = std::min<std::int64_t>(static_cast<std::int64_t>(sel.row1) + rows.size() - 1,
-                                          static_cast<std::int64_t>(s->GetMaxRows()) + kMaxPasteRows);
-  const int rowsBefore = s->GetMaxRows();
-  if (need > rowsBefore) s->SetMaxRows(need);
-  if (!meshsheet::PasteIntoSheet(*s, text)) {
-    s->SetMaxRows(rowsBefore);
-    m_bBusy = false;
-    return;
-  }
   ReplacePointsFromSheet(*s, *f);
   FillSheet();
-  s->SetActiveCell(1, std::max(f->GetControlPointCount(), 1));
   m_host.InvalidateView(true);
   m_bBusy = false;
   m_host.DataModified();

@@ -1,7 +1,7 @@
 // The control-point editor ("Control Point 編集") without its window: the
 // page's two sheets (ground points, second-surface points), typing a row,
-// cut and paste that rewrite the points from the complete rows, the
-// automatic capacity rule and the capacity field.
+// pasted, cut and emptied blocks that rewrite the points from the complete
+// rows, the automatic capacity rule and the capacity field.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,13 @@ class CControlPointPage {
   void OnSheetChange(int column, int row);
   void OnActiveCell(int column, int row);
   std::string CopyText() const;
-  // Cut: the text cut to the clipboard (empty when refused).
-  std::string Cut();
-  void Paste(const std::string& text);
+  // Whether the sheet of the surface edited takes a paste, a cut or an
+  // emptied block: not without one, and not when it is locked (the locked
+  // message is shown).
+  bool TakesBlockEdit() const;
+  // A block was pasted, cut or emptied in the sheet: the points become the
+  // sheet's complete rows, and the sheet shows them again from row 1.
+  void OnSheetBlockChange();
 
   // Called after a fill raised the capacity (and told the user), so that
   // the capacity field shows the capacity the message named.

@@ -43,23 +43,6 @@ std::optional<std::pair<int, int>> meshsheet::CellOfPoint(double x, double y, do
   return std::make_pair(static_cast<int>(c), static_cast<int>(r));
 }
 
-std::optional<sheet::Block> meshsheet::PasteIntoSheet(ISheet& s, const std::string& text) {
-  const sheet::Block sel = SheetGetSelection(s, false);
-  if (sel.col1 < 1 || sel.row1 < 1) return sheet::Block{};
-  const auto rows = sheet::ParseTsv(text);
-  std::size_t cells = 0;
-  for (const auto& r : rows) cells += r.size();
-  if (cells > kMaxPasteCells) return sheet::Block{};
-  if (const std::string refusal = sheet::CheckPaste(s, sel.col1, sel.row1, rows); !refusal.empty()) {
-    exp_edit::ShowWarning(refusal);
-    return std::nullopt;
-  }
-  return sheet::ForPastedCells(s, sel.col1, sel.row1, rows, [&s](int c, int r, const std::string& cell) {
-    s.SetText(c, r, cell);
-    return true;
-  });
-}
-
 void meshsheet::DeclareValueCells(ISheet& s) { s.SetNumberColumn(sheet::kAll, {-DBL_MAX, DBL_MAX, 3, false, true}); }
 
 std::string meshsheet::CheckTypedCell(std::string_view text) {
@@ -283,23 +266,21 @@ void CMeshGroundPage::AssignInRectangle(const std::string& valueText) {
   m_host.DataModified();
 }
 
-void CMeshGroundPage::Paste(const std::string& text) {
+bool CMeshGroundPage::TakesPaste() const {
   const auto t = GetTarget();
-  if (!t) return;
-  ISheet& s = *t->sheet;
+  if (!t) return false;
+  const ISheet& s = *t->sheet;
   if (s.GetMaxCols() > 0 && s.GetMaxRows() > 0 && s.IsLocked(1, 1)) {
     meshsheet::ShowLockedMessage();
-    return;
+    return false;
   }
-  m_bPasting = true;
-  const sheet::Block b = SheetGetSelection(s, false);
-  s.SelectBlock(b.col1, b.row1, b.col2, b.row2);
-  if (!meshsheet::PasteIntoSheet(s, text)) {
-    m_bPasting = false;
-    return;
-  }
-  StoreSheetToSurface(s, t->surface);
-  m_bPasting = false;
+  return true;
+}
+
+void CMeshGroundPage::OnSheetBlockChange() {
+  const auto t = GetTarget();
+  if (!t) return;
+  StoreSheetToSurface(*t->sheet, t->surface);
   m_host.DataModified();
 }
 
@@ -432,7 +413,7 @@ void CMeshGroundPage::StoreCellValue(ISheet& s, int column, int row, int surface
 }
 
 void CMeshGroundPage::OnSheetChange(int column, int row, bool pageVisibleOrEditing) {
-  if (!pageVisibleOrEditing || m_bPasting || column <= 0 || row <= 0) return;
+  if (!pageVisibleOrEditing || column <= 0 || row <= 0) return;
   const auto t = GetTarget();
   if (!t) return;
   StoreCellValue(*t->sheet, column, row, t->surface);
@@ -558,29 +539,6 @@ void CMeshManningPage::AssignInRectangle(const std::string& valueText) {
   AssignValueInFace(platform::ParseLeadingDouble(valueText), 0);
 }
 
-void CMeshManningPage::Paste(const std::string& text) {
-  const sheet::Block b = SheetGetSelection(m_sheet, false);
-  m_sheet.SelectBlock(b.col1, b.row1, b.col2, b.row2);
-  m_bPasting = true;
-  if (!meshsheet::PasteIntoSheet(m_sheet, text)) {
-    m_bPasting = false;
-    return;
-  }
-  const int nx = m_work.nx, ny = m_work.ny;
-  const std::size_t n = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
-  if (m_work.manningRoughness.size() >= n)
-    for (int i = 0; i < nx; ++i)
-      for (int j = 0; j < ny; ++j) {
-        double v = RoundToDecimals(SheetGetDouble(m_sheet, i + 1, j + 1, 0.0), 3);
-        if (!(std::fabs(v) <= 99999.999)) {
-          SetCell(i, j, 0.0);
-          v = 0.0;
-        }
-        m_work.manningRoughness[static_cast<std::size_t>(j) * nx + i] = v;
-      }
-  m_bPasting = false;
-}
-
 std::string CMeshManningPage::CopyText() const {
   const sheet::Block b = SheetGetSelection(m_sheet, false);
   std::vector<std::vector<std::string>> cells;
@@ -592,7 +550,7 @@ std::string CMeshManningPage::CopyText() const {
 }
 
 void CMeshManningPage::OnSheetChange(int column, int row) {
-  if (column <= 0 || row <= 0 || m_bPasting) return;
+  if (column <= 0 || row <= 0) return;
   const int nx = m_work.nx, ny = m_work.ny;
   if (column > nx || row > ny) return;
   const std::size_t k = static_cast<std::size_t>(row - 1) * nx + column - 1;

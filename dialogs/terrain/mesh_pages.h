@@ -41,29 +41,18 @@ inline constexpr double kEmpty = 1e300;
 inline constexpr ColorRef kSourceColour = 0xD0D0FF;  // RGB(255, 208, 208)
 inline constexpr ColorRef kLockedText = 0xA0A0A0;
 inline constexpr const char* kLockedMessage = "This sheet is locked.";
-// Pasted text larger than this many cells is refused (the mesh sheets never
-// grow by a paste; this only bounds the parse).
-inline constexpr std::size_t kMaxPasteCells = std::size_t{20} * 1000 * 1000;
 
 // The cell of a plan point: the nearest node (half-way goes east and
 // south); nothing outside the nodes' half-pitch surroundings or for an
 // undefined point.
 std::optional<std::pair<int, int>> CellOfPoint(double x, double y, double xmin, double ymax, double dx,
                                                double dy, int nx, int ny);
-// Writes tab-separated text from the selection's first cell, clipped to the
-// sheet (which never grows) and leaving locked cells. The block written;
-// an empty block when nothing was. A paste that would give a cell a text
-// the cell refuses when typed (its column's number rule) is refused whole:
-// the warning is shown and nothing is written (nothing returned).
-std::optional<sheet::Block> PasteIntoSheet(ISheet& sheet, const std::string& text);
-// The number rule of the value sheets: each cell holds one number (a
-// pasted value beyond +-99999.999 is taken and becomes 0 where the page
-// holds values to that range) or nothing. Typing is held to CheckTypedCell
-// besides.
+// The number rule of the value sheets: each cell holds one number or
+// nothing. Typed and pasted text is held to CheckTypedCell besides.
 void DeclareValueCells(ISheet& sheet);
-// The check of a value typed into a cell of the editor's sheets: a number
-// within +-99999.999, the range a pasted value is held to. "" when
-// accepted, else the warning to show (the cell then keeps its value).
+// The check of a value typed or pasted into a cell of the editor's sheets:
+// a number within +-99999.999. "" when accepted, else the warning to show
+// (the cell then keeps its value).
 std::string CheckTypedCell(std::string_view text);
 // Column headers x, row headers y of the nodes, as integers truncated
 // toward zero (mode 1), or the sheet's own numbering (mode 0).
@@ -108,8 +97,11 @@ class CMeshGroundPage {
   void AssignValueInFace(double value, std::int32_t polygonMode);
   // Button "選択矩形内代入" with the text of the value field.
   void AssignInRectangle(const std::string& valueText);
-  // The clipboard text pasted at the selection and stored once.
-  void Paste(const std::string& text);
+  // Whether the sheet of the values edited takes a paste: not without one,
+  // and not when it is locked (the locked message is shown).
+  bool TakesPaste() const;
+  // A block was pasted into the sheet: the sheet is stored once, whole.
+  void OnSheetBlockChange();
   std::string CopyText() const;
   void StoreSheetToSurface(ISheet& sheet, int surface);
   void StoreCellValue(ISheet& sheet, int column, int row, int surface);
@@ -121,7 +113,6 @@ class CMeshGroundPage {
   std::int32_t m_nItem = 0;
   std::int32_t m_nActiveCol = -1;
   std::int32_t m_nActiveRow = -1;
-  bool m_bPasting = false;
 
  private:
   void FillSheet(ISheet& sheet, int surface);
@@ -154,15 +145,13 @@ class CMeshManningPage {
   // lies inside the outline.
   void AssignInOutline(double value, const Point2DArray& outline);
   void AssignInRectangle(const std::string& valueText);
-  void Paste(const std::string& text);
   std::string CopyText() const;
-  // A typed value is rounded to 3 decimals, and one beyond +-99999.999
-  // becomes 0 (cell and array), as a pasted one.
+  // A typed or pasted value is rounded to 3 decimals, and one beyond
+  // +-99999.999 becomes 0 (cell and array).
   void OnSheetChange(int column, int row);
   void OnSheetLeaveCell(int newColumn, int newRow);
 
   ISheet& Sheet() { return m_sheet; }
-  bool m_bPasting = false;
 
  private:
   void SetCell(int i, int j, double v);

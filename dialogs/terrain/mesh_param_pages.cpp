@@ -195,29 +195,10 @@ void CMeshSoilParamPage::AssignInRectangle(const std::string& valueText) {
   AssignValueInFace(platform::ParseLeadingDouble(valueText), 0);
 }
 
-void CMeshSoilParamPage::Paste(const std::string& text) {
-  const sheet::Block b = SheetGetSelection(m_values, false);
-  m_values.SelectBlock(b.col1, b.row1, b.col2, b.row2);
-  m_bPasting = true;
-  if (!meshsheet::PasteIntoSheet(m_values, text)) {
-    m_bPasting = false;
-    return;
-  }
-  std::vector<double>* a = ItemArray(m_work, m_nItem);
-  const int nx = m_work.nx, ny = m_work.ny;
-  for (int i = 0; i < nx; ++i)
-    for (int j = 0; j < ny; ++j) {
-      const auto v = LimitedValue(SheetGetDouble(m_values, i + 1, j + 1, 0.0));
-      if (!v) SetCell(i, j, 0.0);
-      if (a != nullptr && a->size() >= NodeCountOf(nx, ny)) (*a)[static_cast<std::size_t>(j) * nx + i] = v.value_or(0.0);
-    }
-  m_bPasting = false;
-}
-
 std::string CMeshSoilParamPage::CopyText() const { return TsvOfSelection(m_values); }
 
 void CMeshSoilParamPage::OnSheetChange(int column, int row) {
-  if (column < 1 || row < 1 || m_bPasting) return;
+  if (column < 1 || row < 1) return;
   std::vector<double>* a = ItemArray(m_work, m_nItem);
   const int nx = m_work.nx, ny = m_work.ny;
   if (a == nullptr || column > nx || row > ny || a->size() < NodeCountOf(nx, ny)) return;

@@ -66,10 +66,9 @@ class CMeshSoilParamPage {
   void AssignInOutline(double value, const Point2DArray& outline);
   // Button "選択矩形内代入" with the text of the value field.
   void AssignInRectangle(const std::string& valueText);
-  void Paste(const std::string& text);
   std::string CopyText() const;
-  // A typed value is rounded to 3 decimals; one beyond +-99999.999, or not
-  // a number, becomes 0 (cell and array), as a pasted one.
+  // A typed or pasted value is rounded to 3 decimals; one beyond
+  // +-99999.999, or not a number, becomes 0 (cell and array).
   void OnSheetChange(int column, int row);
   void OnSheetLeaveCell(int newColumn, int newRow);
   void SelectCellAtPoint(const Point3D& p);
@@ -83,7 +82,6 @@ class CMeshSoilParamPage {
   std::int32_t m_nItem = 1;
   bool m_bHideNote = false;
   bool m_bDirectTanPhiA = false;
-  bool m_bPasting = false;
 
  private:
   void WriteArray();

@@ -132,17 +132,15 @@ TEST_F(SoilFixture, AssignedValuesAreRoundedAndClampedPerItem) {
   }
 }
 
-TEST_F(SoilFixture, PastedAndTypedValuesKeepThreeDecimalsAndDropHugeOnes) {
+TEST_F(SoilFixture, TypedValuesKeepThreeDecimalsAndDropHugeOnes) {
   page->OnItemClick(1, 5);
-  values.SelectBlock(1, 1, 1, 1);
-  page->Paste("123456\t5000\t0.12345\n\t7\n");
+  values.SetText(1, 1, "123456");
+  page->OnSheetChange(1, 1);
   EXPECT_DOUBLE_EQ(At(5, 0, 0), 0.0);
   EXPECT_EQ(values.GetText(1, 1), "0.0000");
-  EXPECT_DOUBLE_EQ(At(5, 1, 0), 5000.0);  // pasted values are not clamped to the item's range
-  EXPECT_DOUBLE_EQ(At(5, 2, 0), 0.123);
-  EXPECT_DOUBLE_EQ(At(5, 0, 1), 0.0);  // an empty cell reads 0
-  EXPECT_DOUBLE_EQ(At(5, 1, 1), 7.0);
-  // Typed values follow the same limit.
+  values.SetText(2, 1, "5000");
+  page->OnSheetChange(2, 1);
+  EXPECT_DOUBLE_EQ(At(5, 1, 0), 5000.0);  // not clamped to the item's range
   struct Case {
     const char* text;
     double stored;
@@ -321,49 +319,6 @@ struct FullEditorFixture : ::testing::Test {
     editor->StoreUnstablePage();
   }
 };
-
-// The editor's pages (ground, soil, Manning) paste through their own path,
-// held to the rule of every sheet: a paste with a cell text that is not a
-// number is refused whole with the input warning and writes nothing,
-// neither into the sheet nor into the case or the work copy. An empty
-// cell and a number beyond the typing range are taken as before.
-TEST_F(FullEditorFixture, PastedTextThatIsNoNumberIsRefusedWhole) {
-  const struct {
-    std::int32_t item;
-    CSheetModel* sheet;
-  } pages[] = {{0, &first}, {4, &soilValues}, {5, &manning}};
-  const auto paste = [this](std::int32_t item, const std::string& text) {
-    if (item == 0) editor->GroundPage()->Paste(text);
-    if (item == 4) editor->SoilPage()->Paste(text);
-    if (item == 5) editor->ManningPage()->Paste(text);
-  };
-  for (const auto& p : pages) {
-    editor->SelectItem(p.item);
-    for (const char* text : {"1\tabc\t3", "1\t2\n3\t1e999", "1,5", "1\tnan"}) {
-      p.sheet->SelectBlock(1, 1, 1, 1);
-      const std::string sheetBefore = p.sheet->CopyText({1, 1, 4, 3});
-      const std::vector<double> ground = doc.m_Property.meshValues[0];
-      const std::vector<double> manningBefore = editor->m_workParam.manningRoughness;
-      const std::vector<double> soilBefore = editor->m_workParam.lateralPressureRatio;
-      const int modified = host.modified;
-      platform::ScopedMessageBoxHook hook;
-      paste(p.item, text);
-      ASSERT_EQ(hook.Shown().size(), 1u) << p.item << " " << text;
-      EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
-      EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
-      EXPECT_EQ(p.sheet->CopyText({1, 1, 4, 3}), sheetBefore) << p.item << " " << text;
-      EXPECT_EQ(doc.m_Property.meshValues[0], ground) << p.item << " " << text;
-      EXPECT_EQ(editor->m_workParam.manningRoughness, manningBefore) << p.item << " " << text;
-      EXPECT_EQ(editor->m_workParam.lateralPressureRatio, soilBefore) << p.item << " " << text;
-      EXPECT_EQ(host.modified, modified) << p.item << " " << text;
-    }
-    platform::ScopedMessageBoxHook hook;
-    p.sheet->SelectBlock(1, 1, 1, 1);
-    paste(p.item, "1\t123456\t");
-    EXPECT_TRUE(hook.Shown().empty()) << p.item;
-    EXPECT_EQ(p.sheet->GetText(1, 1).substr(0, 1), "1") << p.item;
-  }
-}
 
 TEST_F(FullEditorFixture, TabsListTheLandslidePagesOnlyWhereTheyApply) {
   EXPECT_EQ(editor->Tabs(), (std::vector<std::int32_t>{0, 3, 4, 5}));

@@ -109,27 +109,6 @@ void DeleteTableRows(ISheet& t, int first, int last) {
     for (int c = 1; c <= 2; ++c) t.SetText(c, r, r + count <= end ? t.GetText(c, r + count) : std::string());
 }
 
-bool PasteIntoTable(ISheet& t, const std::string& text) {
-  const auto rows = sheet::ParseTsv(text);
-  if (rows.size() > static_cast<std::size_t>(kMaxPasteRows)) return false;
-  sheet::Block sel = SheetGetSelection(t, false);
-  if (sel.col1 < 1) sel.col1 = 1;
-  if (sel.row1 < 1) sel.row1 = 1;
-  const int needed = sel.row1 + static_cast<int>(rows.size()) - 1;
-  const int rowsBefore = t.GetMaxRows();
-  if (needed > rowsBefore) t.SetMaxRows(needed);
-  if (const std::string refusal = sheet::CheckPaste(t, sel.col1, sel.row1, rows); !refusal.empty()) {
-    t.SetMaxRows(rowsBefore);
-    exp_edit::ShowWarning(refusal);
-    return false;
-  }
-  sheet::ForPastedCells(t, sel.col1, sel.row1, rows, [&t](int c, int r, const std::string& cell) {
-    t.SetText(c, r, cell);
-    return true;
-  });
-  return true;
-}
-
 std::string CopyBlock(const ISheet& t) {
   const sheet::Block b = SheetGetSelection(t, false);
   std::vector<std::vector<std::string>> cells;
@@ -138,14 +117,6 @@ std::string CopyBlock(const ISheet& t) {
     for (int c = std::max(b.col1, 1); c <= b.col2; ++c) cells.back().push_back(t.GetText(c, r));
   }
   return sheet::FormatTsv(cells);
-}
-
-std::string CutBlock(ISheet& t) {
-  const std::string text = CopyBlock(t);
-  const sheet::Block b = SheetGetSelection(t, false);
-  for (int r = std::max(b.row1, 1); r <= b.row2; ++r)
-    for (int c = std::max(b.col1, 1); c <= b.col2; ++c) t.SetText(c, r, "");
-  return text;
 }
 
 }  // namespace planview
@@ -278,21 +249,9 @@ bool CPolyRegionModel::Click(const Point2D& world, bool shift, bool mouseInput) 
   return true;
 }
 
-std::string CPolyRegionModel::Cut() {
-  m_bBusy = true;
-  const std::string text = planview::CutBlock(m_table);
+void CPolyRegionModel::OnSheetBlockChange() {
+  KeepRows();
   RebuildOutline();
-  m_bBusy = false;
-  return text;
-}
-
-void CPolyRegionModel::Paste(const std::string& text) {
-  m_bBusy = true;
-  if (planview::PasteIntoTable(m_table, text)) {
-    KeepRows();
-    RebuildOutline();
-  }
-  m_bBusy = false;
 }
 
 void CPolyRegionModel::InsertRows() {
@@ -384,21 +343,9 @@ bool CPlaneAreaModel::Click(const Point2D& world, bool mouseInput) {
   return true;
 }
 
-std::string CPlaneAreaModel::Cut() {
-  m_bBusy = true;
-  const std::string text = planview::CutBlock(m_table);
+void CPlaneAreaModel::OnSheetBlockChange() {
+  m_table.SetMaxRows(planview::LastDataRow(m_table) + kRowMargin);
   RebuildPolygon();
-  m_bBusy = false;
-  return text;
-}
-
-void CPlaneAreaModel::Paste(const std::string& text) {
-  m_bBusy = true;
-  if (planview::PasteIntoTable(m_table, text)) {
-    m_table.SetMaxRows(planview::LastDataRow(m_table) + kRowMargin);
-    RebuildPolygon();
-  }
-  m_bBusy = false;
 }
 
 void CPlaneAreaModel::OnSheetChange() {

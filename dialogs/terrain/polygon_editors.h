@@ -56,15 +56,10 @@ int LastDataRow(const ISheet& table);
 // columns 1 and 2 (the table grows by `count` on insertion).
 void InsertTableRows(ISheet& table, int at, int count);
 void DeleteTableRows(ISheet& table, int first, int last);
-// Pastes tab-separated text at the selection's first cell; the table grows
-// to hold every pasted row. False (nothing written) when the text holds
-// more than kMaxPasteRows rows, or when a cell would get a text it refuses
-// when typed (the warning is then shown, and the table keeps its rows).
+// The rows a paste may add to a corner table at the most.
 inline constexpr int kMaxPasteRows = 100000;
-bool PasteIntoTable(ISheet& table, const std::string& text);
-// The selected block's text, tab-separated; Cut also empties it.
+// The selected block's text, tab-separated.
 std::string CopyBlock(const ISheet& table);
-std::string CutBlock(ISheet& table);
 
 }  // namespace planview
 
@@ -102,12 +97,13 @@ class CPolyRegionModel {
   int ActiveRow() const { return m_nActiveRow; }
 
   // Table commands; each rebuilds the outline once.
-  std::string Cut();
-  void Paste(const std::string& text);
   void InsertRows();
   void DeleteRows();
   // A cell changed (typed): the outline follows unless busy.
   void OnSheetChange(int column, int row);
+  // A block was pasted, cut or emptied: the table keeps its margin of
+  // empty rows and the outline follows, once.
+  void OnSheetBlockChange();
   // OK: the table into the outline, the index put in range, the list
   // written back.
   void OnOK();
@@ -142,9 +138,10 @@ class CPlaneAreaModel {
   bool Click(const Point2D& world, bool mouseInput);
   void SetActiveRow(int row) { m_nActiveRow = row; }
   int ActiveRow() const { return m_nActiveRow; }
-  std::string Cut();
-  void Paste(const std::string& text);
   void OnSheetChange();
+  // A block was pasted, cut or emptied: the table keeps its margin of
+  // empty rows and the polygon follows, once.
+  void OnSheetBlockChange();
   void OnOK();
   void OnCancel();
   // The outline with its direction arrow, and the rubber band from the

@@ -96,16 +96,17 @@ TEST_F(RegionFixture, OutlineRebuildSkipsIncompleteAndRepeatedRows) {
   EXPECT_EQ(doc.m_Property.polyAreas.GetAt(0).outline.GetCount(), 3);
 }
 
-TEST_F(RegionFixture, PasteAndInsertKeepEveryCorner) {
+TEST_F(RegionFixture, PastedBlocksAndInsertKeepEveryCorner) {
   AddRegion("A", {});
   CPolyRegionModel m(doc, table);
   m.Open();
-  // 1500 corners pasted at row 1: the table grows past its 1000 rows and
-  // keeps a margin; inserting rows keeps the tail too.
+  // 1500 corners pasted at row 1 into a table grown past its 1000 rows:
+  // the table keeps a margin; inserting rows keeps the tail too.
   std::string text;
   for (int k = 0; k < 1500; ++k) text += std::to_string(k) + "\t" + std::to_string(k % 7) + "\n";
-  table.SetActiveCell(1, 1);
-  m.Paste(text);
+  table.SetMaxRows(1500);
+  table.PasteText(1, 1, text);
+  m.OnSheetBlockChange();
   EXPECT_EQ(m.m_regions.GetAt(0).outline.GetCount(), 1500);
   EXPECT_GE(table.GetMaxRows(), 1500 + CPolyRegionModel::kRowMargin);
   table.SelectBlock(1, 1, 2, 3);
@@ -117,13 +118,10 @@ TEST_F(RegionFixture, PasteAndInsertKeepEveryCorner) {
   m.DeleteRows();
   EXPECT_EQ(SheetGetText(table, 1, 1), "0");
   EXPECT_EQ(m.m_regions.GetAt(0).outline.GetCount(), 1500);
-  // A paste of more rows than allowed writes nothing.
-  std::string huge;
-  for (int k = 0; k <= planview::kMaxPasteRows; ++k) huge += "1\t1\n";
-  const int rowsBefore = table.GetMaxRows();
-  m.Paste(huge);
-  EXPECT_EQ(table.GetMaxRows(), rowsBefore);
-  EXPECT_EQ(m.m_regions.GetAt(0).outline.GetCount(), 1500);
+  // An emptied block: its corners leave the outline.
+  table.ClearBlock({1, 1, 2, 500});
+  m.OnSheetBlockChange();
+  EXPECT_EQ(m.m_regions.GetAt(0).outline.GetCount(), 1000);
 }
 
 TEST_F(RegionFixture, DeleteSelectsThePreviousRegionAndClickSnapsWithShift) {
@@ -176,8 +174,8 @@ TEST_F(RegionFixture, PlaneRangeFollowsTheTableAndCancelRestores) {
   CSheetModel fresh(2, 0);
   CPlaneAreaModel ok(doc, fresh);
   ok.Open();
-  fresh.SelectBlock(1, 1, 1, 1);
-  ok.Paste("0\t0\n50\t0\n50\t50\n0\t50\n");
+  fresh.PasteText(1, 1, "0\t0\n50\t0\n50\t50\n0\t50\n");
+  ok.OnSheetBlockChange();
   EXPECT_EQ(fresh.GetMaxRows(), 4 + CPlaneAreaModel::kRowMargin);
   ok.OnOK();
   ASSERT_EQ(poly.GetCount(), 4);
@@ -231,45 +229,4 @@ TEST_F(RegionFixture, CornerCellsRefuseTextThatIsNoNumber) {
   for (CSheetModel* t : {&planeTable, &regionTable})
     for (const auto& c : cases)
       EXPECT_EQ(!t->CheckTyped(c.col, 3, c.text).empty(), c.refused) << c.col << " \"" << c.text << '"';
-}
-
-// A paste into a corner table is held to the same rule as typing: a cell
-// text that is not a number refuses the whole paste with the input
-// warning, and neither the table (its rows included) nor the outline
-// changes.
-TEST_F(RegionFixture, PastedTextThatIsNoNumberIsRefusedWhole) {
-  AddRegion("A", {{0, 0}, {50, 0}, {50, 50}});
-  Point2DArray& poly = doc.m_Property.planeRangePolygon;
-  poly.RemoveAll();
-  poly.Add(0, 0);
-  poly.Add(100, 0);
-  poly.Add(100, 100);
-  CSheetModel planeTable(2, 0), regionTable(2, 0);
-  CPlaneAreaModel plane(doc, planeTable);
-  plane.Open();
-  CPolyRegionModel regions(doc, regionTable);
-  regions.Open();
-  const std::function<void(const std::string&)> pastes[] = {
-      [&](const std::string& t) { plane.Paste(t); }, [&](const std::string& t) { regions.Paste(t); }};
-  CSheetModel* tables[] = {&planeTable, &regionTable};
-  // The last one's refused cell lies in rows the table grows to hold.
-  const std::string texts[] = {"1\tabc\n", "1\t2\n3\t1e999\n", "1,5\t2\n",
-                               "1\t2\n" + std::string(2000, '\n') + "x\t1\n"};
-  for (const std::string& text : texts) {
-    for (int k = 0; k < 2; ++k) {
-      CSheetModel& t = *tables[k];
-      t.SelectBlock(1, 2, 1, 2);
-      const std::string before = t.CopyText({1, 1, 2, t.GetMaxRows()});
-      const int rows = t.GetMaxRows();
-      platform::ScopedMessageBoxHook hook;
-      pastes[k](text);
-      ASSERT_EQ(hook.Shown().size(), 1u) << k << " " << text;
-      EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
-      EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
-      EXPECT_EQ(t.GetMaxRows(), rows) << k << " " << text;
-      EXPECT_EQ(t.CopyText({1, 1, 2, t.GetMaxRows()}), before) << k << " " << text;
-    }
-  }
-  EXPECT_EQ(poly.GetCount(), 3);
-  EXPECT_EQ(regions.m_regions.GetAt(0).outline.GetCount(), 3);
 }

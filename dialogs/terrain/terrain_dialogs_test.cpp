@@ -375,8 +375,8 @@ TEST_F(GroundFixture, TypedValuesAreStoredUnroundedPastedAndAssignedOnesRounded)
   page->OnSheetChange(2, 1, true);
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 12.345);
   EXPECT_DOUBLE_EQ(doc.m_Property.meshValues[0][1], 12.345);
-  first.SelectBlock(1, 2, 2, 3);
-  page->Paste("12.345\t1\n2\t3\n");
+  first.PasteText(1, 2, "12.345\t1\n2\t3\n");
+  page->OnSheetBlockChange();
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 1), 12.3);
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 2), 3.0);
   EXPECT_GE(host.modified, 2);
@@ -387,8 +387,8 @@ TEST_F(GroundFixture, TypedValuesAreStoredUnroundedPastedAndAssignedOnesRounded)
 
 TEST_F(GroundFixture, AnEmptyCellDropsTheMeshButKeepsTheArray) {
   first.SetText(1, 1, "");
-  first.SelectBlock(4, 3, 4, 3);
-  page->Paste("9");
+  first.SetText(4, 3, "9");
+  page->OnSheetBlockChange();
   EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 0);
   EXPECT_DOUBLE_EQ(doc.m_Property.meshValues[0][0], 1e300);
   EXPECT_DOUBLE_EQ(doc.m_Property.meshValues[0][11], 9.0);
@@ -427,6 +427,9 @@ TEST_F(GroundFixture, LockedSheetIsRefusedWithItsMessage) {
   ASSERT_EQ(hook.Shown().size(), 1u);
   EXPECT_EQ(hook.Shown()[0].text, "This sheet is locked.");
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), 5.0);
+  EXPECT_FALSE(page->TakesPaste());
+  ASSERT_EQ(hook.Shown().size(), 2u);
+  EXPECT_EQ(hook.Shown()[1].text, "This sheet is locked.");
 }
 
 TEST(MeshSheet, ClickedCellIsTheNearestNodeInsideHalfAPitch) {
@@ -452,17 +455,7 @@ TEST(MeshSheet, ClickedCellIsTheNearestNodeInsideHalfAPitch) {
   }
 }
 
-TEST(MeshSheet, PasteNeverGrowsTheSheet) {
-  CSheetModel s(3, 2);
-  s.SelectBlock(2, 2, 2, 2);
-  std::string big;
-  for (int r = 0; r < 1000; ++r) big += "1\t2\t3\t4\n";
-  const sheet::Block b = meshsheet::PasteIntoSheet(s, big).value();
-  EXPECT_EQ(s.GetMaxRows(), 2);
-  EXPECT_EQ(b, (sheet::Block{2, 2, 3, 2}));
-}
-
-TEST(ManningPage, AssignClampsAndRoundsTypedAndPastedFollowTheLimit) {
+TEST(ManningPage, AssignClampsAndRoundsTypedFollowTheLimit) {
   COrbeckDoc doc;
   MakeFlatCase(doc, 3, 2, 10, 0.0);
   RecordingHost host;
@@ -488,10 +481,8 @@ TEST(ManningPage, AssignClampsAndRoundsTypedAndPastedFollowTheLimit) {
   page.OnSheetChange(3, 1);
   EXPECT_DOUBLE_EQ(work.manningRoughness[2], 0.0);
   EXPECT_EQ(sheet.GetText(3, 1), "0.0000");
-  sheet.SelectBlock(1, 2, 1, 2);
-  page.Paste("123456\t\t0.0255\n");
-  EXPECT_DOUBLE_EQ(work.manningRoughness[3], 0.0);
-  EXPECT_DOUBLE_EQ(work.manningRoughness[4], 0.0);
+  sheet.SetText(3, 2, "0.0255");
+  page.OnSheetChange(3, 2);
   EXPECT_DOUBLE_EQ(work.manningRoughness[5], 0.026);
 }
 
@@ -610,39 +601,29 @@ TEST_F(ControlPointFixture, RowsAreStoredOnlyWhenCompleteAndAtTheEnd) {
   EXPECT_EQ(doc.GetField(0).GetControlPointCount(), 1);
 }
 
-TEST_F(ControlPointFixture, CutAndPasteRewriteThePoints) {
-  ground.SelectBlock(1, 1, 1, 1);
-  page->Paste("1\t1\t1\n2\t2\t2\n3\t\t3\n4\t4\t4\n5\t5\t5\n6\t6\t6\n");
+// A pasted, cut or emptied block makes the points the sheet's complete
+// rows, shown again from row 1; a locked sheet takes no block.
+TEST_F(ControlPointFixture, BlocksRewriteThePoints) {
+  ground.PasteText(1, 1, "1\t1\t1\n2\t2\t2\n3\t\t3\n4\t4\t4\n5\t5\t5\n6\t6\t6\n");
+  ASSERT_TRUE(page->TakesBlockEdit());
+  page->OnSheetBlockChange();
   ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 5);  // the row with an empty cell is skipped
-  ground.SelectBlock(sheet::kAll, 2, sheet::kAll, 3);
-  page->Cut();
+  EXPECT_GE(host.modified, 1);
+  ground.ClearBlock({sheet::kAll, 2, sheet::kAll, 3});
+  page->OnSheetBlockChange();
   ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 3);
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetControlPoint(1).x, 5);
   EXPECT_EQ(ground.GetText(1, 2), "5.000");
   EXPECT_EQ(ground.GetText(1, 4), "");
-}
 
-// A paste into a control point sheet is held to the rule of typing: a cell
-// text that is not a number refuses the whole paste with the input
-// warning; no point is added or moved and the sheet keeps its rows.
-TEST_F(ControlPointFixture, PastedTextThatIsNoNumberIsRefusedWhole) {
-  ground.SelectBlock(1, 1, 1, 1);
-  page->Paste("1\t1\t1\n2\t2\t2\n");
-  ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 2);
-  for (const char* text : {"5\tabc\t5\n", "7\t7\t7\n8\t8\t1e999\n", "9\t9\t1,5\n"}) {
-    ground.SelectBlock(1, 2, 1, 2);
-    const std::string before = ground.CopyText({1, 1, 3, ground.GetMaxRows()});
-    const int rows = ground.GetMaxRows(), modified = host.modified;
-    platform::ScopedMessageBoxHook hook;
-    page->Paste(text);
-    ASSERT_EQ(hook.Shown().size(), 1u) << text;
-    EXPECT_EQ(hook.Shown()[0].caption, "入力確認");
-    EXPECT_EQ(ground.GetMaxRows(), rows) << text;
-    EXPECT_EQ(ground.CopyText({1, 1, 3, ground.GetMaxRows()}), before) << text;
-    ASSERT_EQ(doc.GetField(0).GetControlPointCount(), 2) << text;
-    EXPECT_DOUBLE_EQ(doc.GetField(0).GetControlPoint(1).x, 2) << text;
-    EXPECT_EQ(host.modified, modified) << text;
-  }
+  doc.m_Property.fieldDraw.inputCombination = 3;
+  page->RefreshPage();
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_FALSE(page->TakesBlockEdit());
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "This sheet is locked.");
+  doc.m_Property.fieldDraw.surfaceSelection = 2;
+  EXPECT_FALSE(page->TakesBlockEdit()) << "no control point sheet is edited";
 }
 
 TEST_F(ControlPointFixture, CapacityRisesToTheNextThousandWithItsMessage) {
@@ -666,14 +647,6 @@ TEST_F(ControlPointFixture, CapacityRisesToTheNextThousandWithItsMessage) {
   EXPECT_FALSE(changed);
   EXPECT_EQ(ApplyControlPointCapacity(doc, "3000", false, &changed), 3000);
   EXPECT_TRUE(changed);
-}
-
-TEST_F(ControlPointFixture, PasteGrowsOnlyAsFarAsItsRows) {
-  ground.SelectBlock(1, 8, 1, 8);
-  std::string rows;
-  for (int k = 0; k < 20; ++k) rows += "1\t2\t3\n";
-  page->Paste(rows);
-  EXPECT_LT(ground.GetMaxRows(), 1100);
 }
 
 }  // namespace

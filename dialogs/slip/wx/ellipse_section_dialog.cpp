@@ -158,7 +158,7 @@ void CDialogEllipseSection::Build() {
   // "*" in the elevation column of a section table computes the elevation
   // on the ground: the keypad's multiply key, "*" from the main keyboard
   // (a character, after the key-down with its unshifted code), or "*"
-  // typed into the cell's editor.
+  // typed into the cell's editor or pasted into the cell.
   for (int v = 1; v <= 2; ++v) {
     const auto terrain = [this, v](int col, int row) {
       m_model->TerrainElevationKey(EView(v), col, row);
@@ -180,17 +180,15 @@ void CDialogEllipseSection::Build() {
       }
       e.Skip();
     });
-    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGING, [this, terrain](wxGridEvent& e) {
-      if (e.GetCol() + 1 != 2 || !ellipse::IsTerrainRequest(e.GetString().utf8_string())) {
+    m_tables[v]->Bind(wxEVT_GRID_CELL_CHANGED, [this, v, terrain](wxGridEvent& e) {
+      const int col = e.GetCol() + 1, row = e.GetRow() + 1;
+      if (!m_model || col != 2 || row < 1 || !ellipse::IsTerrainRequest(m_tables[v]->GetText(col, row))) {
         e.Skip();
         return;
       }
-      // The cell keeps its value until the ground gives one, once the
-      // grid has closed its editor.
-      e.Veto();
-      ApplyLater([this, terrain, col = e.GetCol() + 1, row = e.GetRow() + 1] {
-        if (m_model) terrain(col, row);
-      });
+      // The cell keeps its value until the ground gives one.
+      m_tables[v]->SetText(col, row, e.GetString().utf8_string());
+      terrain(col, row);
     });
   }
   m_main->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SwitchSection(0); });

@@ -3,12 +3,16 @@
 // Pictures of the charts are written to $MORVANE_SHOT_DIR when set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -148,6 +152,117 @@ TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
   EXPECT_TRUE(doc.m_Property.freeSection.sectionLine.IsValid());
   EXPECT_NEAR(doc.m_Property.freeSection.sectionLine.GetLength(), 180, 1.0);
   EXPECT_EQ(frame.modified, 0);  // the free section sends no data-modified message
+}
+
+// The picture a panel draws now.
+wxImage Picture(CFigurePanel* panel) { return panel->Snapshot().ConvertToImage(); }
+
+bool SamePicture(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// An edit of a sheet: cells typed one after another, or a block pasted,
+// cut or deleted.
+using SheetEdit = std::function<void(CSpreadSheet&)>;
+
+SheetEdit TypeCells(std::vector<std::tuple<int, int, const char*>> cells) {
+  return [cells](CSpreadSheet& t) {
+    for (const auto& [c, r, text] : cells) TypeIntoCell(t, c, r, text);
+  };
+}
+
+// What the free section shows, draws and stores after an edit of its end
+// points (the active cell put back on the start, whose point the plan
+// marks).
+struct FreeSectionSeen {
+  std::string endpoints, coordinates;
+  wxImage plan, profile;
+  int boxes = 0;
+  double x = 0, y = 0, dx = 0, dy = 0;
+};
+
+FreeSectionSeen EditFreeSection(COrbeckDoc& doc, FakeFrame& frame, const SheetEdit& edit) {
+  FreeSectionSeen seen;
+  platform::ScopedMessageBoxHook boxes;
+  wxTheApp->CallAfter([&] {
+    CDialogFreeSection* d = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* f = dynamic_cast<CDialogFreeSection*>(w)) d = f;
+    ASSERT_NE(d, nullptr);
+    Pump();
+    edit(*d->EndpointTable());
+    Pump();
+    d->EndpointTable()->SetGridCursor(0, 0);
+    seen.endpoints = d->EndpointTable()->Model().CopyText({1, 1, 2, 2});
+    CSpreadSheet* list = d->CoordinateTable();
+    seen.coordinates = list->GetMaxRows() > 0 ? list->Model().CopyText({1, 1, 4, list->GetMaxRows()}) : "";
+    seen.plan = Picture(d->PlanView());
+    seen.profile = Picture(d->ProfileView());
+    wx_testing::Press(d, wxID_OK);
+  });
+  EXPECT_TRUE(RunFreeSectionDialog(nullptr, doc, frame));
+  seen.boxes = static_cast<int>(boxes.Shown().size());
+  const Line2D& line = doc.m_Property.freeSection.sectionLine;
+  seen.x = line.x, seen.y = line.y, seen.dx = line.dx, seen.dy = line.dy;
+  return seen;
+}
+
+void ExpectSameAsTyped(const FreeSectionSeen& typed, const FreeSectionSeen& block, const char* what) {
+  EXPECT_EQ(block.endpoints, typed.endpoints) << what;
+  EXPECT_EQ(block.coordinates, typed.coordinates) << what;
+  EXPECT_TRUE(SamePicture(block.plan, typed.plan)) << what;
+  EXPECT_TRUE(SamePicture(block.profile, typed.profile)) << what;
+  EXPECT_EQ(block.boxes, typed.boxes) << what;
+  EXPECT_EQ(std::make_tuple(block.x, block.y, block.dx, block.dy), std::make_tuple(typed.x, typed.y, typed.dx, typed.dy))
+      << what;
+}
+
+// A block pasted into the end points, and one cut or deleted from them, is
+// shown, charted and stored by "閉じる" as the same cells typed one after
+// another; reopened, the window reads it back. A paste with a cell that is
+// no number is refused whole and changes nothing.
+TEST(SlipDialogsDisplay, FreeSectionTakesPastedCutAndDeletedBlocksAsTypedCells) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  const CFreeSectionSystem empty = doc.m_Property.freeSection;
+  const FreeSectionSeen typed =
+      EditFreeSection(doc, frame, TypeCells({{1, 1, "10"}, {2, 1, "60"}, {1, 2, "190"}, {2, 2, "60"}}));
+  ASSERT_TRUE(doc.m_Property.freeSection.sectionLine.IsValid());
+  EXPECT_NEAR(doc.m_Property.freeSection.sectionLine.GetLength(), 180, 1e-9);
+  EXPECT_FALSE(typed.coordinates.empty());
+  doc.m_Property.freeSection = empty;
+  const FreeSectionSeen pasted = EditFreeSection(doc, frame, [](CSpreadSheet& t) {
+    PasteIntoCell(t, 1, 1, "10\t60\n190\t60\n");
+  });
+  ExpectSameAsTyped(typed, pasted, "paste");
+  wx_testing::SaveShot(pasted.profile, "free_section_pasted_profile.png");
+  const CFreeSectionSystem line = doc.m_Property.freeSection;
+  const FreeSectionSeen reopened = EditFreeSection(doc, frame, [](CSpreadSheet&) {});
+  EXPECT_EQ(reopened.endpoints, "10.000\t60.000\n190.000\t60.000\n");
+  EXPECT_EQ(reopened.coordinates, typed.coordinates);
+  EXPECT_TRUE(SamePicture(reopened.profile, typed.profile));
+
+  // The end point emptied by typing, by Delete and by a cut.
+  const FreeSectionSeen typedEmpty = EditFreeSection(doc, frame, TypeCells({{1, 2, ""}, {2, 2, ""}}));
+  EXPECT_EQ(typedEmpty.endpoints, "10.000\t60.000\n\t\n");
+  for (const bool cut : {false, true}) {
+    doc.m_Property.freeSection = line;
+    ExpectSameAsTyped(typedEmpty, EditFreeSection(doc, frame, [cut](CSpreadSheet& t) { DeleteBlock(t, 1, 2, 2, 2, cut); }),
+                      cut ? "cut" : "delete");
+  }
+  EXPECT_EQ(ClipboardHolds(), "190.000\t60.000\n");
+
+  // Refused whole: nothing changes but the warning.
+  doc.m_Property.freeSection = line;
+  const FreeSectionSeen refused = EditFreeSection(doc, frame, [](CSpreadSheet& t) {
+    PasteIntoCell(t, 1, 1, "300\t900\n1500\tabc\n");
+  });
+  EXPECT_EQ(refused.boxes, 1);
+  EXPECT_EQ(refused.endpoints, reopened.endpoints);
+  EXPECT_TRUE(SamePicture(refused.profile, reopened.profile));
+  EXPECT_NEAR(doc.m_Property.freeSection.sectionLine.GetLength(), 180, 1e-9);
 }
 
 TEST(SlipDialogsDisplay, CutAndFillMarksLevelsAndAppliesToTheGround) {
@@ -484,6 +599,122 @@ TEST_F(EllipsoidEditorDisplay, PlanViewUsesItsGrowth) {
               after.ymax != before.ymax);
   editor->Dialog()->OnCancel();
   Pump();
+}
+
+// What the ellipsoid editor shows and draws after an edit of 通過点 C, and
+// what OK stores (the cross section's pass point C and the surface made).
+struct EllipsoidSeen {
+  std::string cross, result;
+  std::array<wxImage, 3> views;
+  int boxes = 0;
+  Point2D storedC;
+  double slipSum = 0;
+};
+
+// A complete ellipsoid on the sloping case, then `edit` on its cross-section
+// table, then OK; each run on a case of its own.
+EllipsoidSeen EditPassPointC(const SheetEdit& edit) {
+  EllipsoidSeen seen;
+  COrbeckDoc doc;
+  MakeCase(doc);
+  FakeFrame frame;
+  FakeWindow window;
+  auto owner = std::make_unique<wxFrame>(nullptr, wxID_ANY, "owner");
+  auto view = std::make_unique<COrbeckViewCore>(doc, frame, window);
+  RegisterSlipEditors(*view, owner.get());
+  view->OpenEllipseSectionDialog();
+  auto* editor = dynamic_cast<CEllipseSectionEditor*>(view->GetEllipseSectionDialog());
+  EXPECT_NE(editor, nullptr);
+  if (editor == nullptr) return seen;
+  CDialogEllipseSection* d = editor->Dialog();
+  Pump();
+  CSpreadSheet* plan = d->Table(0);
+  SheetSetText(*plan, 1, 1, "20");
+  SheetSetText(*plan, 2, 1, "60");
+  SheetSetText(*plan, 1, 2, "180");
+  SheetSetText(*plan, 2, 2, "60");
+  d->TableChanged(0);
+  ellipse::CEllipseSectionModel& m = d->Model();
+  CSpreadSheet* lon = d->Table(1);
+  SheetSetDouble(*lon, 1, 1, 30, 3);
+  SheetSetDouble(*lon, 2, 1, m.GroundAt(ellipse::kLongitudinal, 30), 3);
+  SheetSetDouble(*lon, 1, 2, 110, 3);
+  SheetSetDouble(*lon, 2, 2, m.GroundAt(ellipse::kLongitudinal, 110), 3);
+  SheetSetDouble(*lon, 1, 3, 80, 3);
+  SheetSetDouble(*lon, 2, 3, m.GroundAt(ellipse::kLongitudinal, 30) + 5, 3);
+  d->TableChanged(1);
+  CSpreadSheet* cross = d->Table(2);
+  const double xd = SheetGetDouble(*cross, 1, 2, -1);
+  SheetSetDouble(*cross, 1, 1, xd - 30, 3);
+  SheetSetDouble(*cross, 2, 1, m.GroundAt(ellipse::kCross, xd - 30), 3);
+  SheetSetDouble(*cross, 1, 3, xd, 3);
+  d->TableChanged(2);
+  EXPECT_TRUE(m.Current().IsEllipsoidDefined());
+  // Warnings and OK's question are answered with OK.
+  platform::ScopedMessageBoxHook boxes({MsgResult::Ok, MsgResult::Ok, MsgResult::Ok});
+  edit(*cross);
+  Pump();
+  cross->SetGridCursor(0, 0);
+  seen.cross = cross->Model().CopyText({1, 1, 2, 3});
+  seen.result = d->ResultText()->GetValue().utf8_string();
+  for (int v = 0; v < 3; ++v) seen.views[v] = Picture(d->View(v));
+  const std::size_t asked = boxes.Shown().size();
+  d->OnOK();
+  Pump();
+  seen.boxes = static_cast<int>(asked);
+  EXPECT_EQ(view->GetEllipseSectionDialog(), nullptr);
+  seen.storedC = doc.m_Property.ellipses[0].firstPoints[1];
+  const CDataCalcArea a = doc.m_Property.GetCalcArea();
+  for (int j = 0; j < a.ny; ++j)
+    for (int i = 0; i < a.nx; ++i) seen.slipSum += doc.GetField(1).GetNodeValue(i, j);
+  // Reopened, the editor reads the stored C back.
+  view->OpenEllipseSectionDialog();
+  editor = dynamic_cast<CEllipseSectionEditor*>(view->GetEllipseSectionDialog());
+  if (editor != nullptr) {
+    EXPECT_EQ(SheetGetDouble(*editor->Dialog()->Table(2), 1, 1, kNoValue), RoundToDecimals(seen.storedC.x, 3));
+    editor->Dialog()->OnCancel();
+  }
+  Pump();
+  return seen;
+}
+
+void ExpectSameAsTyped(const EllipsoidSeen& typed, const EllipsoidSeen& block, const char* what) {
+  EXPECT_EQ(block.cross, typed.cross) << what;
+  EXPECT_EQ(block.result, typed.result) << what;
+  for (int v = 0; v < 3; ++v) EXPECT_TRUE(SamePicture(block.views[v], typed.views[v])) << what << " view " << v;
+  EXPECT_EQ(block.boxes, typed.boxes) << what;
+  EXPECT_EQ(block.storedC.x, typed.storedC.x) << what;
+  EXPECT_EQ(block.storedC.y, typed.storedC.y) << what;
+  EXPECT_EQ(block.slipSum, typed.slipSum) << what;
+}
+
+// 通過点 C pasted into the cross section, "*" for its elevation among the
+// pasted cells, and C cut or deleted: the section, its marker, Lw and the
+// surface OK makes are those of the same cells typed one after another. A
+// paste with a cell that is no number is refused whole.
+TEST(EllipsoidEditorBlocks, PassPointCPastedCutOrDeletedIsTakenAsTyped) {
+  const EllipsoidSeen untouched = EditPassPointC([](CSpreadSheet&) {});
+  const EllipsoidSeen typed = EditPassPointC(TypeCells({{1, 1, "45"}, {2, 1, "100"}}));
+  EXPECT_NE(typed.result, untouched.result) << "Lw follows C";
+  EXPECT_NEAR(typed.storedC.x, 45, 1e-9);
+  ExpectSameAsTyped(typed, EditPassPointC([](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, "45\t100"); }), "paste");
+
+  const EllipsoidSeen typedStar = EditPassPointC(TypeCells({{1, 1, "45"}, {2, 1, "*"}}));
+  EXPECT_NE(typedStar.storedC.y, typed.storedC.y) << "the elevation comes from the ground";
+  ExpectSameAsTyped(typedStar, EditPassPointC([](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, "45\t*"); }),
+                    "paste with *");
+
+  const EllipsoidSeen typedEmpty = EditPassPointC(TypeCells({{1, 1, ""}, {2, 1, ""}}));
+  EXPECT_EQ(typedEmpty.cross.substr(0, 2), "\t\n");
+  for (const bool cut : {false, true})
+    ExpectSameAsTyped(typedEmpty, EditPassPointC([cut](CSpreadSheet& t) { DeleteBlock(t, 1, 1, 2, 1, cut); }),
+                      cut ? "cut" : "delete");
+
+  const EllipsoidSeen refused = EditPassPointC([](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, "45\tabc"); });
+  EXPECT_EQ(refused.boxes, 1);
+  EXPECT_EQ(refused.cross, untouched.cross);
+  EXPECT_EQ(refused.storedC.x, untouched.storedC.x);
+  EXPECT_EQ(refused.slipSum, untouched.slipSum);
 }
 
 TEST_F(EllipsoidEditorDisplay, CancelLeavesTheCase) {

@@ -176,22 +176,25 @@ void CDialogControlPointBase::Menu(CSpreadSheet* sheet) {
   if (!m_editor) return;
   CControlPointPage& page = m_editor->Page();
   if (cmd == kCmdCopy) terrainwx::SetClipboardText(page.CopyText());
-  if (cmd == kCmdCut) {
-    wxGridUpdateLocker lock(sheet);
-    const std::string text = page.Cut();
-    if (!text.empty()) terrainwx::SetClipboardText(text);
-  }
-  if (cmd == kCmdPaste) {
+  if (cmd == kCmdCut && page.TakesBlockEdit()) sheet->CutSelection();
+  if (cmd == kCmdPaste && page.TakesBlockEdit()) {
     wxBusyCursor busy;
-    wxGridUpdateLocker lock(sheet);
-    page.Paste(terrainwx::ClipboardText());
+    sheet->PasteClipboard();
   }
 }
 
 void CDialogControlPointBase::BindSheet(CSpreadSheet* sheet) {
-  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
+  // A pasted, cut or emptied block rewrites the points once, whole; the
+  // sheet grows to hold the rows pasted.
+  sheet->SetPasteRowGrowth(CControlPointPage::kMaxPasteRows);
+  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this, sheet](wxGridEvent& e) {
     e.Skip();
-    if (m_editor) m_editor->Page().OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
+    if (m_editor && !sheet->IsWritingBlock()) m_editor->Page().OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
+  });
+  sheet->Bind(EVT_SHEET_BLOCK_CHANGED, [this, sheet](wxCommandEvent&) {
+    if (!m_editor) return;
+    wxGridUpdateLocker lock(sheet);
+    m_editor->Page().OnSheetBlockChange();
   });
   sheet->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& e) {
     e.Skip();
@@ -206,16 +209,13 @@ void CDialogControlPointBase::BindSheet(CSpreadSheet* sheet) {
     CControlPointPage& page = m_editor->Page();
     const int key = e.GetKeyCode();
     if (e.ControlDown() && (key == 'C' || key == WXK_INSERT)) return terrainwx::SetClipboardText(page.CopyText());
-    if ((e.ControlDown() && key == 'X') || (key == WXK_DELETE && !sheet->IsCellEditControlEnabled())) {
-      wxGridUpdateLocker lock(sheet);
-      const std::string text = page.Cut();
-      if (key != WXK_DELETE && !text.empty()) terrainwx::SetClipboardText(text);
-      return;
-    }
-    if ((e.ControlDown() && key == 'V') || (e.ShiftDown() && key == WXK_INSERT)) {
+    // Cut, Delete and paste are the sheet's, where the page takes them.
+    const bool cut = (e.ControlDown() && key == 'X') || (key == WXK_DELETE && !sheet->IsCellEditControlEnabled());
+    const bool paste = (e.ControlDown() && key == 'V') || (e.ShiftDown() && key == WXK_INSERT);
+    if ((cut || paste) && !page.TakesBlockEdit()) return;
+    if (paste) {
       wxBusyCursor busy;
-      wxGridUpdateLocker lock(sheet);
-      page.Paste(terrainwx::ClipboardText());
+      sheet->PasteClipboard();
       return;
     }
     e.Skip();

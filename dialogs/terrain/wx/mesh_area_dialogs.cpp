@@ -133,8 +133,7 @@ void CMeshAreaDialogBase::BindValueSheet(bool clipboard) {
   });
   const auto paste = [this] {
     wxBusyCursor busy;
-    wxGridUpdateLocker lock(m_values);
-    Paste(terrainwx::ClipboardText());
+    m_values->PasteClipboard();
   };
   m_values->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this, clipboard, paste](wxGridEvent& e) {
     if (!clipboard) return e.Skip();  // the soil-mass sheet has no menu

@@ -48,7 +48,6 @@ class CMeshAreaDialogBase : public wxDialog {
 
   virtual void Apply() = 0;
   virtual std::string CopyText() { return {}; }
-  virtual void Paste(const std::string&) {}
   virtual void OnSheetChange(int, int) {}
 
  private:
@@ -67,7 +66,6 @@ class CDialogManningMesh : public CMeshAreaDialogBase {
  private:
   void Apply() override { m_model->Apply(); }
   std::string CopyText() override { return m_model->Page().CopyText(); }
-  void Paste(const std::string& text) override { m_model->Page().Paste(text); }
   void OnSheetChange(int column, int row) override { m_model->Page().OnSheetChange(column, row); }
   std::unique_ptr<CManningMeshDialogModel> m_model;
 };
@@ -84,7 +82,6 @@ class CDialogSoilParamMesh : public CMeshAreaDialogBase {
  private:
   void Apply() override { m_model->Apply(); }
   std::string CopyText() override { return m_model->Page().CopyText(); }
-  void Paste(const std::string& text) override { m_model->Page().Paste(text); }
   void OnSheetChange(int column, int row) override { m_model->Page().OnSheetChange(column, row); }
   void ShowNote();
   std::unique_ptr<CSoilParamMeshDialogModel> m_model;

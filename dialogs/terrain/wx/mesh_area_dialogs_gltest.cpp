@@ -11,10 +11,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/terrain/wx/mesh_area_dialogs.h"
 #include "shell/wx/program_test_fixture.h"
 #include "dialogs/terrain/mesh_editor_test_host.h"
+#include "platform/message_box.h"
 #include "platform/wx/testing/pump.h"
 
 namespace {
@@ -116,6 +118,61 @@ TEST_F(MeshAreaDialogsTest, SoilAndMassDialogsCancelLeavesTheCaseOkStoresIt) {
   Pump();
   EXPECT_EQ(host.modified, 1);
   EXPECT_DOUBLE_EQ(Doc().m_Property.meshParam.porePressureRate[static_cast<std::size_t>(area.nx) + 1], 0.5);
+}
+
+// Values pasted into the Manning and soil dialogs' sheets with Ctrl+V are
+// taken as the same cells typed: OK stores them and the dialog opened
+// again reads them back. A paste with a text that typing would refuse (no
+// number, no value, beyond the mesh limit) is refused whole.
+TEST_F(MeshAreaDialogsTest, PastedValuesAreStoredAndRefusedAsTypedOnes) {
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  const std::string outOfRange = "数値が範囲外です。\n\n（-99999.999 ～ 99999.999 までの範囲で入力してください。）";
+  const std::size_t nx = static_cast<std::size_t>(Doc().m_Property.calcArea.nx);
+  auto* manning = new CDialogManningMesh(frame, Doc(), host);
+  manning->Show();
+  Pump();
+  PasteIntoCell(*manning->m_values, 2, 2, "0.031\t0.0325\n");
+  const std::string cells = manning->m_values->Model().CopyText({1, 1, 4, 3});
+  const struct {
+    const char* text;
+    std::string refusal;
+  } refused[] = {{"0.05\tabc", notNumber}, {"0.05\t\t0.06", notNumber}, {"0.05\t123456", outOfRange}};
+  for (const auto& r : refused) {
+    platform::ScopedMessageBoxHook hook;
+    PasteIntoCell(*manning->m_values, 1, 1, r.text);
+    ASSERT_EQ(hook.Shown().size(), 1u) << r.text;
+    EXPECT_EQ(hook.Shown()[0].text, r.refusal) << r.text;
+    EXPECT_EQ(manning->m_values->Model().CopyText({1, 1, 4, 3}), cells) << r.text;
+  }
+  Press(wxWindow::FindWindowById(wxID_OK, manning));
+  Pump();
+  const std::vector<double>& stored = Doc().m_Property.meshParam.manningRoughness;
+  EXPECT_DOUBLE_EQ(stored[nx + 1], 0.031);
+  EXPECT_DOUBLE_EQ(stored[nx + 2], 0.033);
+  manning = new CDialogManningMesh(frame, Doc(), host);
+  manning->Show();
+  Pump();
+  EXPECT_EQ(manning->m_values->Model().CopyText({2, 2, 3, 2}), "0.0310\t0.0330\n");
+  Press(wxWindow::FindWindowById(wxID_CANCEL, manning));
+  Pump();
+
+  auto* soil = new CDialogSoilParamMesh(frame, Doc(), host);
+  soil->Show();
+  Pump();
+  PasteIntoCell(*soil->m_values, 1, 1, "0.25\t0.5\n");
+  {
+    platform::ScopedMessageBoxHook hook;
+    PasteIntoCell(*soil->m_values, 1, 2, "0.25\t1e20\n");
+    EXPECT_EQ(hook.Shown().size(), 1u);
+  }
+  Press(wxWindow::FindWindowById(wxID_OK, soil));
+  Pump();
+  soil = new CDialogSoilParamMesh(frame, Doc(), host);
+  soil->Show();
+  Pump();
+  EXPECT_EQ(soil->m_values->Model().CopyText({1, 1, 2, 1}).substr(0, 5), "0.250");
+  Press(wxWindow::FindWindowById(wxID_CANCEL, soil));
+  Pump();
 }
 
 }  // namespace

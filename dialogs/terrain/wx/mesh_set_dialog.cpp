@@ -386,16 +386,9 @@ std::string CDialogMeshSetBase::CopyText(int item) {
 }
 
 void CDialogMeshSetBase::Paste(CSpreadSheet* sheet, int item) {
-  if (!m_core) return;
+  if (!m_core || (item == 0 && !m_core->GroundPage()->TakesPaste())) return;
   wxBusyCursor busy;
-  wxGridUpdateLocker lock(sheet);
-  const std::string text = terrainwx::ClipboardText();
-  if (item == 0)
-    m_core->GroundPage()->Paste(text);
-  else if (item == 4 && m_core->SoilPage())
-    m_core->SoilPage()->Paste(text);
-  else if (item == 5)
-    m_core->ManningPage()->Paste(text);
+  sheet->PasteClipboard();
 }
 
 void CDialogMeshSetBase::OnSheetMenu(CSpreadSheet* sheet, int item) {
@@ -420,15 +413,22 @@ void CDialogMeshSetBase::OnSheetMenu(CSpreadSheet* sheet, int item) {
 void CDialogMeshSetBase::BindSheet(CSpreadSheet* sheet, int item) {
   RecordSheetBase(sheet);
   sheet->SetCellCheck([](int, int, const std::string& text) { return meshsheet::CheckTypedCell(text); });
-  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this, item](wxGridEvent& e) {
+  sheet->Bind(wxEVT_GRID_CELL_CHANGED, [this, sheet, item](wxGridEvent& e) {
     e.Skip();
     if (!m_core) return;
+    // The ground page stores a pasted block once, whole.
+    if (item == 0 && sheet->IsWritingBlock()) return;
     if (item == 0)
       m_core->GroundPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1, true);
     else if (item == 4 && m_core->SoilPage())
       m_core->SoilPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
     else if (item == 5)
       m_core->ManningPage()->OnSheetChange(e.GetCol() + 1, e.GetRow() + 1);
+  });
+  sheet->Bind(EVT_SHEET_BLOCK_CHANGED, [this, sheet, item](wxCommandEvent&) {
+    if (!m_core || item != 0) return;
+    wxGridUpdateLocker lock(sheet);
+    m_core->GroundPage()->OnSheetBlockChange();
   });
   sheet->Bind(wxEVT_GRID_SELECT_CELL, [this, item](wxGridEvent& e) {
     e.Skip();
@@ -448,8 +448,8 @@ void CDialogMeshSetBase::BindSheet(CSpreadSheet* sheet, int item) {
     sheet->SetGridCursor(e.GetRow(), e.GetCol());
     OnSheetMenu(sheet, item);
   });
-  // The clipboard keys go through the page's rules (stored once); the
-  // pages offer no cut and no clearing.
+  // The clipboard keys go through the page's rules; the pages offer no cut
+  // and no clearing.
   sheet->Bind(wxEVT_KEY_DOWN, [this, sheet, item](wxKeyEvent& e) {
     const int key = e.GetKeyCode();
     if (!m_core) return e.Skip();

@@ -88,10 +88,14 @@ CPlanEditorDialog::CPlanEditorDialog(wxWindow* parent, const wxString& title, CO
     Point2D w;
     if (m_mouseInput->GetValue() && WorldOfPixel(e.GetPosition(), w)) SetMouseInput(false);
   });
+  // A pasted, cut or emptied block is taken whole, once its cells are
+  // written; the table grows to hold the rows pasted.
+  m_table->SetPasteRowGrowth(planview::kMaxPasteRows);
   m_table->Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
     e.Skip();
-    OnTableEdited();
+    if (!m_table->IsWritingBlock()) OnTableEdited();
   });
+  m_table->Bind(EVT_SHEET_BLOCK_CHANGED, [this](wxCommandEvent&) { OnTableBlockEdited(); });
 
   const wxRect ok = DU(this, 0, 0, 50, 15);
   const wxSize client = GetClientSize();
@@ -170,18 +174,6 @@ CDialogPolyArea::CDialogPolyArea(wxWindow* parent, COrbeckDoc& doc)
     m_model.SetActiveRow(e.GetRow() + 1);
     m_plan->RefreshOverlay();
   });
-  // The clipboard keys and Delete go through the model (the outline follows).
-  m_table->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    const int key = e.GetKeyCode();
-    wxGridUpdateLocker lock(m_table);
-    if ((e.ControlDown() && key == 'X') || (key == WXK_DELETE && !m_table->IsCellEditControlEnabled()))
-      terrainwx::SetClipboardText(m_model.Cut());
-    else if ((e.ControlDown() && key == 'V') || (e.ShiftDown() && key == WXK_INSERT))
-      m_model.Paste(terrainwx::ClipboardText());
-    else
-      return e.Skip();
-    m_plan->RefreshOverlay();
-  });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_model.OnOK();
     if (IsModal()) EndModal(wxID_OK); else SetReturnCode(wxID_OK);
@@ -252,6 +244,11 @@ void CDialogPolyArea::OnTableEdited() {
   m_plan->RefreshOverlay();
 }
 
+void CDialogPolyArea::OnTableBlockEdited() {
+  m_model.OnSheetBlockChange();
+  m_plan->RefreshOverlay();
+}
+
 void CDialogPolyArea::OnTableMenu() {
   wxMenu menu;
   menu.Append(kCmdCut, "Cut (&X)");
@@ -261,13 +258,20 @@ void CDialogPolyArea::OnTableMenu() {
   menu.Append(kCmdInsert, "Insert (&I)");
   menu.Append(kCmdDelete, "Delete (&D)");
   const int cmd = m_table->GetPopupMenuSelectionFromUser(menu);
-  wxGridUpdateLocker lock(m_table);
   switch (cmd) {
-    case kCmdCut: terrainwx::SetClipboardText(m_model.Cut()); break;
-    case kCmdCopy: terrainwx::SetClipboardText(planview::CopyBlock(*m_table)); break;
-    case kCmdPaste: m_model.Paste(terrainwx::ClipboardText()); break;
-    case kCmdInsert: m_model.InsertRows(); break;
-    case kCmdDelete: m_model.DeleteRows(); break;
+    case kCmdCut: return m_table->CutSelection();
+    case kCmdCopy: return terrainwx::SetClipboardText(planview::CopyBlock(*m_table));
+    case kCmdPaste: return m_table->PasteClipboard();
+    case kCmdInsert: {
+      wxGridUpdateLocker lock(m_table);
+      m_model.InsertRows();
+      break;
+    }
+    case kCmdDelete: {
+      wxGridUpdateLocker lock(m_table);
+      m_model.DeleteRows();
+      break;
+    }
     default: return;
   }
   m_plan->RefreshOverlay();
@@ -289,20 +293,20 @@ void CDialogPlaneArea::OnTableEdited() {
   m_plan->RefreshOverlay();
 }
 
+void CDialogPlaneArea::OnTableBlockEdited() {
+  m_model.OnSheetBlockChange();
+  m_plan->RefreshOverlay();
+}
+
 void CDialogPlaneArea::OnTableMenu() {
   wxMenu menu;
   menu.Append(kCmdCut, "Cut (&X)");
   menu.Append(kCmdCopy, "Copy (&C)");
   menu.Append(kCmdPaste, "Paste (&V)");
   const int cmd = m_table->GetPopupMenuSelectionFromUser(menu);
-  wxGridUpdateLocker lock(m_table);
-  switch (cmd) {
-    case kCmdCut: terrainwx::SetClipboardText(m_model.Cut()); break;
-    case kCmdCopy: terrainwx::SetClipboardText(planview::CopyBlock(*m_table)); break;
-    case kCmdPaste: m_model.Paste(terrainwx::ClipboardText()); break;
-    default: return;
-  }
-  m_plan->RefreshOverlay();
+  if (cmd == kCmdCut) m_table->CutSelection();
+  if (cmd == kCmdCopy) terrainwx::SetClipboardText(planview::CopyBlock(*m_table));
+  if (cmd == kCmdPaste) m_table->PasteClipboard();
 }
 
 CDialogPlaneArea::CDialogPlaneArea(wxWindow* parent, COrbeckDoc& doc)
@@ -317,17 +321,6 @@ CDialogPlaneArea::CDialogPlaneArea(wxWindow* parent, COrbeckDoc& doc)
   m_table->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& e) {
     e.Skip();
     m_model.SetActiveRow(e.GetRow() + 1);
-    m_plan->RefreshOverlay();
-  });
-  m_table->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    const int key = e.GetKeyCode();
-    wxGridUpdateLocker lock(m_table);
-    if ((e.ControlDown() && key == 'X') || (key == WXK_DELETE && !m_table->IsCellEditControlEnabled()))
-      terrainwx::SetClipboardText(m_model.Cut());
-    else if ((e.ControlDown() && key == 'V') || (e.ShiftDown() && key == WXK_INSERT))
-      m_model.Paste(terrainwx::ClipboardText());
-    else
-      return e.Skip();
     m_plan->RefreshOverlay();
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

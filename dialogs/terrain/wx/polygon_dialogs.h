@@ -46,7 +46,9 @@ class CPlanEditorDialog : public CExpEditDialog {
   double BaseSize() const;
   virtual void OnPlanClick(const Point2D& world, bool shift) = 0;
   virtual void DrawOverlay(CDrawFigureObject& figure) = 0;
+  // A cell typed, and a block pasted, cut or emptied.
   virtual void OnTableEdited() = 0;
+  virtual void OnTableBlockEdited() = 0;
 
   COrbeckDoc& m_doc;
   CField m_groundCopy;
@@ -75,6 +77,7 @@ class CDialogPolyArea : public CPlanEditorDialog {
   void OnPlanClick(const Point2D& world, bool shift) override;
   void DrawOverlay(CDrawFigureObject& figure) override;
   void OnTableEdited() override;
+  void OnTableBlockEdited() override;
   void OnTableMenu();
 };
 
@@ -87,6 +90,7 @@ class CDialogPlaneArea : public CPlanEditorDialog {
   void OnPlanClick(const Point2D& world, bool shift) override;
   void DrawOverlay(CDrawFigureObject& figure) override;
   void OnTableEdited() override;
+  void OnTableBlockEdited() override;
   void OnTableMenu();
 };
 

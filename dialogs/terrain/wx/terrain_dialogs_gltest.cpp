@@ -4,7 +4,11 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <tuple>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -17,14 +21,19 @@
 #include "controls/sheet_cells.h"
 #include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
+#include "dialogs/slip/wx/figure_panel.h"
 #include "dialogs/terrain/terrain_case_ops.h"
 #include "dialogs/terrain/wx/calc_area_dialog.h"
+#include "dialogs/terrain/wx/dem_tool_dialog.h"
 #include "dialogs/terrain/wx/mesh_set_dialog.h"
+#include "dialogs/terrain/wx/polygon_dialogs.h"
 #include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
 #include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
+#include "view/view_core.h"
 
 namespace {
 
@@ -221,13 +230,22 @@ class MeshEditorDisplay : public ::testing::Test {
     MakeCase(doc);
     frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 700));
     frame->Show();
+    Open();
+  }
+  // The editor opened on its ground page.
+  void Open() {
     core = std::make_unique<CMeshSetEditorCore>(doc, host);
-    AttachMeshSetWindow(*core, frame);
+    dlg = AttachMeshSetWindow(*core, frame);
     core->SelectItem(0);
     core->ShowEditor(true);
     Pump();
-    dlg = wxDynamicCast(wxWindow::FindWindowById(1489, nullptr)->GetParent()->GetParent()->GetParent(),
-                        CDialogMeshSetBase);
+  }
+  // "閉じる", then the editor opened again.
+  void CloseAndReopen() {
+    wx_testing::Press(dlg, wxID_OK);
+    core.reset();
+    Pump();
+    Open();
   }
   void TearDown() override {
     core.reset();
@@ -258,7 +276,7 @@ TEST_F(MeshEditorDisplay, EditPasteAndFaceAssignmentChangeTheCase) {
   terrainwx::SetClipboardText("1.26\t2\n3\t4\n");
   EXPECT_EQ(terrainwx::ClipboardText(), "1.26\t2\n3\t4\n");
   sheet->SelectBlock(3, 2, 3, 2);
-  core->GroundPage()->Paste(terrainwx::ClipboardText());
+  sheet->PasteClipboard();
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), 1.3);
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(3, 2), 4.0);
   EXPECT_TRUE(doc.IsModified());
@@ -366,6 +384,359 @@ TEST_F(MeshEditorDisplay, CtrlVRefusesAPasteWithTextThatIsNoNumber) {
   EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 0), 2.0);
   EXPECT_TRUE(doc.IsModified());
   core->OnOK(1);
+}
+
+// A block pasted into the ground sheet or the Manning sheet with Ctrl+V is
+// stored (the ground once, its values rounded as pasted values are) and
+// read back by the editor opened again after "閉じる". A paste with a text
+// that typing it into its cell would refuse (no number, no value, beyond
+// the mesh limit) is refused whole with that warning: nothing changes.
+// The pages offer no cut and no clearing.
+TEST_F(MeshEditorDisplay, PastedBlocksAreStoredAndRefusedAsTypedCells) {
+  ASSERT_NE(dlg, nullptr);
+  const std::string notNumber = "値が正しくありません。\n\n（数値を入力してください。）";
+  const std::string outOfRange = "数値が範囲外です。\n\n（-99999.999 ～ 99999.999 までの範囲で入力してください。）";
+  doc.SetModified(false);
+  PasteIntoCell(*dlg->m_groundFirst, 2, 2, "21.5\t22\n23\t24.54\n");
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 1), 21.5);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), 22.0);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 2), 23.0);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 2), 24.5);
+  EXPECT_TRUE(doc.IsModified());
+
+  const struct {
+    int item;
+    const char* text;
+    std::string refusal;
+  } refused[] = {{0, "1\tabc", notNumber}, {0, "1\t\t3", notNumber}, {0, "1\t1e20", outOfRange},
+                 {5, "0.05\t123456", outOfRange}, {5, "0.05\t\t0.06", notNumber}};
+  for (const auto& r : refused) {
+    core->SelectItem(r.item);
+    Pump();
+    CSpreadSheet& sheet = r.item == 0 ? *dlg->m_groundFirst : *dlg->m_manning;
+    const std::string cells = sheet.Model().CopyText({1, 1, 6, 5});
+    const std::vector<double> ground = doc.m_Property.meshValues[0];
+    const std::vector<double> manning = core->m_workParam.manningRoughness;
+    doc.SetModified(false);
+    platform::ScopedMessageBoxHook hook;
+    PasteIntoCell(sheet, 1, 1, r.text);
+    Pump();
+    ASSERT_EQ(hook.Shown().size(), 1u) << r.text;
+    EXPECT_EQ(hook.Shown()[0].text, r.refusal) << r.text;
+    EXPECT_EQ(sheet.Model().CopyText({1, 1, 6, 5}), cells) << r.text;
+    EXPECT_EQ(doc.m_Property.meshValues[0], ground) << r.text;
+    EXPECT_EQ(doc.GetField(0).GetMesh().GetNx(), 6) << r.text;
+    EXPECT_EQ(core->m_workParam.manningRoughness, manning) << r.text;
+    EXPECT_FALSE(doc.IsModified()) << r.text;
+  }
+
+  core->SelectItem(0);
+  Pump();
+  {
+    platform::ScopedMessageBoxHook hook;
+    for (const bool cut : {false, true}) DeleteBlock(*dlg->m_groundFirst, 1, 1, 2, 2, cut);
+    Pump();
+    EXPECT_TRUE(hook.Shown().empty());
+    EXPECT_EQ(dlg->m_groundFirst->GetText(2, 2), "21.5");
+  }
+
+  core->SelectItem(5);
+  Pump();
+  PasteIntoCell(*dlg->m_manning, 1, 1, "0.05\t0.0612\n");
+  EXPECT_DOUBLE_EQ(core->m_workParam.manningRoughness[0], 0.05);
+  EXPECT_DOUBLE_EQ(core->m_workParam.manningRoughness[1], 0.061);
+  CloseAndReopen();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_DOUBLE_EQ(doc.m_Property.meshParam.manningRoughness[1], 0.061);
+  EXPECT_EQ(dlg->m_groundFirst->Model().CopyText({2, 2, 3, 3}), "21.5\t22.0\n23.0\t24.5\n");
+  core->SelectItem(5);
+  Pump();
+  EXPECT_EQ(dlg->m_manning->Model().CopyText({1, 1, 2, 1}), "0.0500\t0.0610\n");
+  core->OnOK(1);
+}
+
+// --- Blocks pasted, cut and deleted in the other terrain windows ---------------------------------
+
+using SheetEdit = std::function<void(CSpreadSheet&)>;
+
+SheetEdit TypeCells(std::vector<std::tuple<int, int, const char*>> cells) {
+  return [cells](CSpreadSheet& t) {
+    for (const auto& [c, r, text] : cells) TypeIntoCell(t, c, r, text);
+  };
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+class FakeWindow : public IViewWindow {
+ public:
+  void InvalidateWindow(bool) override {}
+  void GetClientSize(int& w, int& h) const override { w = h = 100; }
+  bool RenderForCapture(RgbImage*, int, int, float*) override { return false; }
+  bool ChooseMovieCodec(MovieCodec&) override { return false; }
+};
+
+class FakeFrame : public IViewFrame {
+ public:
+  std::intptr_t SendFrameMessage(FrameMessage, std::intptr_t) override { return 0; }
+  std::string GetAppTitle() const override { return "MORVANE"; }
+  void ShowRunProgress(const std::string&) override {}
+  void SetDisplayMode(std::int32_t) override {}
+};
+
+// A block pasted into the control-point sheet, and one deleted or cut from
+// it, makes the points the sheet's complete rows (shown again from row 1);
+// "Close", then the editor opened again, reads them back. A paste with a
+// cell that is no number is refused whole.
+TEST(ControlPointEditorDisplay, PastedCutAndDeletedRowsBecomeThePoints) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  doc.m_Property.calcArea.controlPointCapacity = 10;
+  FakeFrame frame;
+  FakeWindow window;
+  auto owner = std::make_unique<wxFrame>(nullptr, wxID_ANY, "owner");
+  COrbeckViewCore view(doc, frame, window);
+  RegisterTerrainEditors(view, owner.get());
+  const auto open = [&]() -> CSpreadSheet* {
+    view.OpenControlPointDialog();
+    Pump();
+    return wxDynamicCast(wxWindow::FindWindowById(1487), CSpreadSheet);
+  };
+  const auto points = [&doc] {
+    std::vector<double> xyz;
+    const CField& f = doc.GetField(0);
+    for (int k = 0; k < f.GetControlPointCount(); ++k) {
+      const CCoordinate& p = f.GetControlPoint(k);
+      xyz.insert(xyz.end(), {p.x, p.y, p.z});
+    }
+    return xyz;
+  };
+  CSpreadSheet* sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->IsShown());
+  PasteIntoCell(*sheet, 1, 1, "10\t20\t30\n40\t50\t60\n70\t80\t90\n");
+  EXPECT_EQ(points(), (std::vector<double>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
+  PutOnClipboard("before");
+  DeleteBlock(*sheet, 1, 2, 3, 2);
+  EXPECT_EQ(points(), (std::vector<double>{10, 20, 30, 70, 80, 90}));
+  EXPECT_EQ(sheet->Model().CopyText({1, 1, 3, 3}), "10.000\t20.000\t30.000\n70.000\t80.000\t90.000\n\t\t\n");
+  EXPECT_EQ(ClipboardHolds(), "before");
+  DeleteBlock(*sheet, 1, 1, 3, 1, true);
+  EXPECT_EQ(points(), (std::vector<double>{70, 80, 90}));
+  EXPECT_EQ(ClipboardHolds(), "10.000\t20.000\t30.000\n");
+  {
+    platform::ScopedMessageBoxHook hook;
+    PasteIntoCell(*sheet, 1, 2, "1\tabc\t3\n");
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, "値が正しくありません。\n\n（数値を入力してください。）");
+  }
+  EXPECT_EQ(points(), (std::vector<double>{70, 80, 90}));
+  EXPECT_EQ(sheet->GetText(1, 2), "");
+  wx_testing::Press(sheet->GetParent()->GetParent()->GetParent(), wxID_OK);
+  Pump();
+  ASSERT_EQ(view.GetControlPointDialog(), nullptr);
+  sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->Model().CopyText({1, 1, 3, 2}), "70.000\t80.000\t90.000\n\t\t\n");
+  view.CloseControlPointDialog();
+  Pump();
+}
+
+// What the DEM tool shows after an edit of its grid and what "取込開始"
+// makes of the file.
+struct DemSeen {
+  std::string grid;
+  bool made = false;
+  std::vector<std::string> boxes;
+  CDataCalcArea area;
+  std::size_t nodes = 0;
+};
+
+DemSeen EditDemGrid(COrbeckDoc& doc, const std::filesystem::path& file, const SheetEdit& edit) {
+  DemSeen seen;
+  platform::ScopedMessageBoxHook hook;
+  wxTheApp->CallAfter([&] {
+    CDialogDemTool* d = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* t = dynamic_cast<CDialogDemTool*>(w)) d = t;
+    ASSERT_NE(d, nullptr);
+    Pump();
+    d->m_fileName->SetLabel(wxString::FromUTF8(file.string()));
+    d->m_reference->SetValue("3");
+    edit(*d->m_grid);
+    Pump();
+    seen.grid = d->m_grid->Model().CopyText({1, 1, 5, 2});
+    if (!d->MakeMeshData()) d->EndModal(wxID_CANCEL);
+  });
+  std::vector<double> nodes;
+  bool changed = false;
+  seen.made = RunDemToolDialog(nullptr, doc, nodes, seen.area, changed);
+  seen.nodes = nodes.size();
+  for (const auto& b : hook.Shown()) seen.boxes.push_back(b.text);
+  return seen;
+}
+
+// A row pasted into the DEM tool's grid is recounted (its Grid) as the same
+// cells typed are, and "取込開始" reads the file on that grid; opened again
+// on the area made, the tool reads the grid back. A pitch deleted or cut is
+// what emptying it by typing is. A paste with a cell that is no number is
+// refused whole.
+TEST(DemToolDisplay, PastedCutAndDeletedGridCellsAreTakenAsTyped) {
+  platform::testing_support::TempDir dir;
+  const std::filesystem::path file = dir.path() / "dem.xyz";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int j = 0; j <= 20; ++j)
+      for (int i = 0; i <= 30; ++i) out << i * 5 << " " << j * 5 << " " << 100 + i * 0.5 + j * 0.25 << "\r\n";
+  }
+  COrbeckDoc doc;
+  MakeCase(doc);
+  const DemSeen typed = EditDemGrid(
+      doc, file,
+      TypeCells({{1, 1, "0"}, {2, 1, "150"}, {3, 1, "10"}, {1, 2, "0"}, {2, 2, "100"}, {3, 2, "10"}}));
+  ASSERT_TRUE(typed.made);
+  EXPECT_EQ(typed.area.nx, 16);
+  EXPECT_EQ(typed.area.ny, 11);
+  const DemSeen pasted = EditDemGrid(doc, file, [](CSpreadSheet& g) {
+    PasteIntoCell(g, 1, 1, "0\t150\t10\n0\t100\t10\n");
+  });
+  EXPECT_EQ(pasted.grid, typed.grid);
+  EXPECT_EQ(pasted.grid.substr(0, pasted.grid.find('\n')), "0\t150\t10\t15\t0.000");
+  EXPECT_TRUE(pasted.made);
+  EXPECT_TRUE(pasted.area == typed.area);
+  EXPECT_EQ(pasted.nodes, typed.nodes);
+  EXPECT_EQ(pasted.boxes, typed.boxes);
+
+  doc.m_Property.calcArea = pasted.area;
+  const DemSeen reopened = EditDemGrid(doc, file, [](CSpreadSheet&) {});
+  EXPECT_EQ(reopened.grid.substr(0, reopened.grid.find('\n')), "0.000\t150.000\t10.000\t15.000\t0.000");
+
+  const DemSeen typedEmpty = EditDemGrid(doc, file, TypeCells({{3, 1, ""}}));
+  EXPECT_FALSE(typedEmpty.made);
+  for (const bool cut : {false, true}) {
+    const DemSeen deleted = EditDemGrid(doc, file, [cut](CSpreadSheet& g) { DeleteBlock(g, 3, 1, 3, 1, cut); });
+    EXPECT_EQ(deleted.grid, typedEmpty.grid) << cut;
+    EXPECT_EQ(deleted.made, typedEmpty.made) << cut;
+    EXPECT_EQ(deleted.boxes, typedEmpty.boxes) << cut;
+  }
+
+  const DemSeen refused = EditDemGrid(doc, file, [](CSpreadSheet& g) { PasteIntoCell(g, 1, 1, "0\tabc\t10\n"); });
+  EXPECT_EQ(refused.grid, reopened.grid);
+  ASSERT_FALSE(refused.boxes.empty());
+  EXPECT_EQ(refused.boxes[0], "値が正しくありません。\n\n（数値を入力してください。）");
+  EXPECT_TRUE(refused.made);
+}
+
+// What 領域編集 shows and draws after an edit of its corner table, and the
+// outline OK stores.
+struct RegionSeen {
+  std::string table;
+  wxImage plan;
+  std::vector<double> stored;
+  std::string clipboard;
+};
+
+RegionSeen EditRegion(COrbeckDoc& doc, const SheetEdit& edit) {
+  RegionSeen seen;
+  PutOnClipboard("before");
+  wxTheApp->CallAfter([&] {
+    CDialogPolyArea* d = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* t = dynamic_cast<CDialogPolyArea*>(w)) d = t;
+    ASSERT_NE(d, nullptr);
+    Pump();
+    edit(*d->m_table);
+    Pump();
+    d->m_table->SetGridCursor(0, 0);
+    d->m_model.SetActiveRow(1);
+    seen.table = d->m_table->Model().CopyText({1, 1, 2, 5});
+    seen.plan = d->m_plan->Snapshot().ConvertToImage();
+    wx_testing::Press(d, wxID_OK);
+  });
+  EXPECT_TRUE(RunPolyAreaDialog(nullptr, doc));
+  const Point2DArray& o = doc.m_Property.polyAreas.GetAt(0).outline;
+  for (std::int32_t k = 0; k < o.GetCount(); ++k) seen.stored.insert(seen.stored.end(), {o.GetPoint(k).x, o.GetPoint(k).y});
+  seen.clipboard = ClipboardHolds();
+  return seen;
+}
+
+void ExpectSameAsTyped(const RegionSeen& typed, const RegionSeen& block, const char* what) {
+  EXPECT_EQ(block.table, typed.table) << what;
+  EXPECT_TRUE(SamePicture(block.plan, typed.plan)) << what;
+  EXPECT_EQ(block.stored, typed.stored) << what;
+}
+
+// Corners pasted into 領域編集 draw the region's outline and OK stores it,
+// as the same cells typed; reopened, the table reads them back. A corner
+// deleted or cut is what emptying its cells by typing is; Delete leaves the
+// clipboard alone. A paste with a cell that is no number is refused whole.
+TEST(RegionEditorDisplay, PastedCutAndDeletedCornersAreTakenAsTyped) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  doc.m_Property.polyAreas.AddNew().name = "A";
+  const CPolyAreaArray opening = doc.m_Property.polyAreas;
+  const RegionSeen typed = EditRegion(
+      doc, TypeCells({{1, 1, "0"}, {2, 1, "0"}, {1, 2, "40"}, {2, 2, "0"}, {1, 3, "40"}, {2, 3, "30"}}));
+  EXPECT_EQ(typed.stored, (std::vector<double>{0, 0, 40, 0, 40, 30}));
+  doc.m_Property.polyAreas.Copy(opening);
+  const RegionSeen pasted = EditRegion(doc, [](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, "0\t0\n40\t0\n40\t30\n"); });
+  ExpectSameAsTyped(typed, pasted, "paste");
+  wx_testing::SaveShot(pasted.plan, "region_pasted.png");
+  const CPolyAreaArray triangle = doc.m_Property.polyAreas;
+  const RegionSeen reopened = EditRegion(doc, [](CSpreadSheet&) {});
+  EXPECT_EQ(reopened.table, "0.0000\t0.0000\n40.0000\t0.0000\n40.0000\t30.0000\n\t\n\t\n");
+
+  const RegionSeen typedEmpty = EditRegion(doc, TypeCells({{1, 2, ""}, {2, 2, ""}}));
+  EXPECT_EQ(typedEmpty.stored, (std::vector<double>{0, 0, 40, 30}));
+  for (const bool cut : {false, true}) {
+    doc.m_Property.polyAreas.Copy(triangle);
+    const RegionSeen deleted = EditRegion(doc, [cut](CSpreadSheet& t) { DeleteBlock(t, 1, 2, 2, 2, cut); });
+    ExpectSameAsTyped(typedEmpty, deleted, cut ? "cut" : "delete");
+    EXPECT_EQ(deleted.clipboard, cut ? "40.0000\t0.0000\n" : "before");
+  }
+
+  doc.m_Property.polyAreas.Copy(triangle);
+  platform::ScopedMessageBoxHook hook;
+  const RegionSeen refused = EditRegion(doc, [](CSpreadSheet& t) { PasteIntoCell(t, 1, 4, "9\t9\n9\tabc\n"); });
+  EXPECT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(refused.table, reopened.table);
+  EXPECT_EQ(refused.stored, reopened.stored);
+}
+
+// The water-plane range takes pasted and deleted corners as typed ones:
+// the polygon follows, OK stores it, and the table grows to hold a long
+// paste. Delete leaves the clipboard alone.
+TEST(PlaneRangeDisplay, PastedAndDeletedCornersMakeThePolygon) {
+  COrbeckDoc doc;
+  MakeCase(doc);
+  doc.m_Property.planeRangePolygon.RemoveAll();
+  const auto run = [&doc](const SheetEdit& edit) {
+    wxTheApp->CallAfter([&doc, edit] {
+      CDialogPlaneArea* d = nullptr;
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<CDialogPlaneArea*>(w)) d = t;
+      ASSERT_NE(d, nullptr);
+      Pump();
+      edit(*d->m_table);
+      Pump();
+      wx_testing::Press(d, wxID_OK);
+    });
+    EXPECT_TRUE(RunPlaneAreaDialog(nullptr, doc));
+    const Point2DArray& p = doc.m_Property.planeRangePolygon;
+    std::vector<double> xy;
+    for (std::int32_t k = 0; k < p.GetCount(); ++k) xy.insert(xy.end(), {p.GetPoint(k).x, p.GetPoint(k).y});
+    return xy;
+  };
+  EXPECT_EQ(run([](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, "0\t0\n50\t0\n50\t40\n0\t40\n"); }),
+            (std::vector<double>{0, 0, 50, 0, 50, 40, 0, 40}));
+  PutOnClipboard("before");
+  EXPECT_EQ(run([](CSpreadSheet& t) { DeleteBlock(t, 1, 3, 2, 3); }), (std::vector<double>{0, 0, 50, 0, 0, 40}));
+  EXPECT_EQ(ClipboardHolds(), "before") << "Delete copies nothing";
+  std::string many;
+  for (int k = 0; k < 300; ++k) many += std::to_string(k % 50) + "\t" + std::to_string(k / 50) + "\n";
+  EXPECT_EQ(run([&many](CSpreadSheet& t) { PasteIntoCell(t, 1, 1, many); }).size(), 600u);
 }
 
 }  // namespace
