@@ -418,6 +418,55 @@ TEST_F(GroundFixture, ThicknessFollowsGroundMinusSlipSurface) {
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(doc.GetField(2).GetNodeValue(i, j), 3.0);
 }
 
+// Typing, assigning and pasting on the ground page reach the ground sheet
+// that it shows, whatever surface the case shows in the view: a sliding
+// surface made or a fill applied while the editor is open leaves selection
+// 4 with the sliding surface or the thickness as the edited kind, the
+// control-point editor 1 or 3. The sliding surface keeps every value, and
+// the page's sheet is read again from the ground.
+TEST_F(GroundFixture, EditsReachTheShownSheetWhateverSurfaceTheCaseShows) {
+  const std::vector<double> slip(12, 1.0);
+  doc.GetField(1).SetProperty(&doc.m_Property);
+  ASSERT_EQ(doc.GetField(1).SetMeshValues(slip.data()), 1);
+  doc.m_Property.meshValues[1] = slip;
+  const auto slipNodes = [this] {
+    std::vector<double> nodes;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 4; ++i) nodes.push_back(doc.GetField(1).GetNodeValue(i, j));
+    return nodes;
+  };
+  struct State {
+    std::int32_t selection, kind;
+  };
+  int v = 10;
+  for (const State st : {State{2, 1}, State{4, 1}, State{4, 2}, State{1, 1}, State{3, 2}}) {
+    SCOPED_TRACE(testing::Message() << "selection " << st.selection << ", kind " << st.kind);
+    doc.m_Property.fieldDraw.surfaceSelection = st.selection;
+    doc.m_Property.fieldDraw.editedValueKind = st.kind;
+    const auto target = page->GetTarget();
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->sheet, &first);
+    EXPECT_EQ(target->surface, 0);
+    first.SetText(1, 1, std::to_string(v));
+    page->OnSheetChange(1, 1, true);
+    first.SelectBlock(2, 2, 3, 2);
+    page->AssignInRectangle(std::to_string(v + 1));
+    first.SelectBlock(4, 3, 4, 3);
+    page->Paste(std::to_string(v + 2));
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), v);
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 1), v + 1);
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), v + 1);
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(3, 2), v + 2);
+    EXPECT_DOUBLE_EQ(doc.GetField(2).GetNodeValue(0, 0), v - 1.0);
+    EXPECT_EQ(slipNodes(), slip);
+    EXPECT_EQ(doc.m_Property.meshValues[1], slip);
+    doc.GetField(0).SetNodeValue(3, 0, v + 3);
+    page->LoadSheetValues();
+    EXPECT_EQ(first.GetText(4, 1), std::to_string(v + 3) + ".0");
+    v += 10;
+  }
+}
+
 TEST_F(GroundFixture, LockedSheetIsRefusedWithItsMessage) {
   doc.m_Property.fieldDraw.inputCombination = 3;
   page->ApplyLocks();
