@@ -629,6 +629,56 @@ TEST_F(EditorFixture, FacePanelAddDeleteAndItemFormats) {
   EXPECT_EQ(panel.RefreshControls().label, "地表面標高");
 }
 
+// A command that changes the case while the editor is open (the ellipsoid
+// sliding surface, cut and fill) leaves the shown page as it was;
+// ReloadFromCase shows the case on it: the ground on the ground page, the
+// thickness on the soil-mass page. The editor keeps its item, the case
+// keeps the surface it shows, and a cell typed after it reaches the ground.
+TEST(MeshEditorReload, TheShownPageShowsTheCaseAsACommandLeftIt) {
+  COrbeckDoc doc;
+  MakeFlatCase(doc, 4, 3, 10, 5.0);
+  doc.m_Property.calcCondition.analysisMode = 1;
+  RecordingHost host;
+  CSheetModel first, second, manning, list, soilItems, soilValues, unstable;
+  CMeshSetEditorCore editor(doc, host);
+  editor.Attach(nullptr, first, second, manning, list, &soilItems, &soilValues, &unstable);
+  editor.SelectItem(0);  // as the view opens it
+  ASSERT_EQ(first.GetText(2, 2), "5.0");
+  // As a command leaves it: new ground, sliding surface and thickness, the
+  // view on the sliding surface.
+  const auto setSurface = [&doc](int surface, double value) {
+    const std::vector<double> values(12, value);
+    doc.GetField(surface).SetProperty(&doc.m_Property);
+    ASSERT_EQ(doc.GetField(surface).SetMeshValues(values.data()), 1);
+    doc.m_Property.meshValues[surface] = values;
+  };
+  setSurface(0, 7.5);
+  setSurface(1, 6.0);
+  setSurface(2, 1.5);
+  CDataFieldDraw& d = doc.m_Property.fieldDraw;
+  d.surfaceSelection = 4;
+  d.editedValueKind = 1;
+  d.editedSurface = 1;
+  const std::size_t selectionsSent = host.selections.size();
+  editor.ReloadFromCase();
+  EXPECT_EQ(first.GetText(2, 2), "7.5");
+  EXPECT_EQ(editor.m_nItem, 0);
+  EXPECT_EQ(d.surfaceSelection, 4);
+  EXPECT_EQ(host.selections.size(), selectionsSent);
+  first.SetText(1, 1, "8");
+  editor.GroundPage()->OnSheetChange(1, 1, true);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), 8.0);
+  EXPECT_DOUBLE_EQ(doc.GetField(1).GetNodeValue(0, 0), 6.0);
+
+  editor.SelectItem(3);
+  EXPECT_DOUBLE_EQ(SheetGetDouble(unstable, 2, 2, -1), 1.5);
+  setSurface(1, 5.0);
+  setSurface(2, 2.5);
+  editor.ReloadFromCase();
+  EXPECT_EQ(editor.m_nItem, 3);
+  EXPECT_DOUBLE_EQ(SheetGetDouble(unstable, 2, 2, -1), 2.5);
+}
+
 // --- Control points ---------------------------------------------------------------------------------
 
 struct ControlPointFixture : ::testing::Test {
