@@ -411,6 +411,7 @@ void COrbeckViewCore::CloseEllipseSectionDialog() {
         m_doc.UpdateContours();
       }
       SendDataModified();
+      ReloadMeshSetDialog();
     }
     m_pEllipseSectionDlg->ShowEditor(false);
     m_pEllipseSectionDlg.reset();
@@ -446,6 +447,10 @@ void COrbeckViewCore::CloseMeshSetDialog() {
 
 bool COrbeckViewCore::IsMeshSetDialogVisible() const {
   return m_pMeshSetDlg && m_pMeshSetDlg->IsEditorVisible();
+}
+
+void COrbeckViewCore::ReloadMeshSetDialog() {
+  if (m_pMeshSetDlg) m_pMeshSetDlg->ReloadFromCase();
 }
 
 void COrbeckViewCore::OpenControlPointDialog() {

@@ -125,6 +125,9 @@ class COrbeckViewCore : public ISlideHost {
   void OpenMeshSetDialog(std::int32_t item);
   void CloseMeshSetDialog();
   bool IsMeshSetDialogVisible() const;
+  // After a command that changed the case's surfaces: the open mesh editor
+  // shows the case as it now is.
+  void ReloadMeshSetDialog();
   void OpenControlPointDialog();
   void CloseControlPointDialog();
   void HideTriggerGraph();

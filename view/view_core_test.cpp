@@ -111,7 +111,9 @@ class FakeMesh : public Fake<IMeshSetEditor> {
   void StoreUnstablePage() override { ++m_log.stored; }
   void AddClickedPoint(const Point3D& p) override { m_log.clicks.push_back(p); }
   void GetActiveCell(std::int32_t& c, std::int32_t& r) const override { c = 3, r = 1; }
+  void ReloadFromCase() override { ++reloads; }
   bool polygon = false;
+  int reloads = 0;
   int item = -1;
   CPolyArea face;
 };
@@ -312,6 +314,23 @@ TEST_F(ViewCore, EllipseSectionEditorChecksAndTakesBack) {
   EXPECT_EQ(frame.displayMode, -1);
   EXPECT_EQ(doc.m_Property.fieldDraw.surfaceSelection, 2);
   EXPECT_EQ(view.GetEllipseSectionDialog(), nullptr);
+}
+
+// The ellipsoid editor's OK changes the case under an open mesh editor,
+// which then reads the case again; Cancel changes nothing.
+TEST_F(ViewCore, AcceptedEllipsoidReloadsTheOpenMeshEditor) {
+  view.ReloadMeshSetDialog();  // no editor: nothing
+  doc.m_Property.fieldDraw.surfaceSelection = 2;
+  view.OpenMeshSetDialog(0);
+  ASSERT_NE(Mesh(), nullptr);
+  view.OpenEllipseSectionDialog();
+  ASSERT_NE(view.GetEllipseSectionDialog(), nullptr);
+  view.CloseEllipseSectionDialog();
+  EXPECT_EQ(Mesh()->reloads, 0);
+  view.OpenEllipseSectionDialog();
+  view.GetEllipseSectionDialog()->m_bAccepted = true;
+  view.CloseEllipseSectionDialog();
+  EXPECT_EQ(Mesh()->reloads, 1);
 }
 
 TEST_F(ViewCore, TriggerGraphAndMessageWindowLinks) {

@@ -101,6 +101,10 @@ class IMeshSetEditor : public IViewEditor {
   virtual void AddClickedPoint(const Point3D& p) = 0;
   // Active column and row (from 1); left unchanged when there is none.
   virtual void GetActiveCell(std::int32_t& column, std::int32_t& row) const = 0;
+  // A command changed the case's surfaces while the editor was open: the
+  // shown page reads the case again. The editor keeps its item and the case
+  // the surface it shows.
+  virtual void ReloadFromCase() {}
   // Set by its close button "閉じる".
   bool m_bAccepted = false;
   CDataMeshParam m_workParam;

@@ -399,6 +399,22 @@ void CMeshSetEditorCore::GetActiveCell(std::int32_t& column, std::int32_t& row) 
   }
 }
 
+void CMeshSetEditorCore::ReloadFromCase() {
+  // The ground page shows items 0 to 2 and the soil-mass page the
+  // thickness; the soil and Manning pages show the editor's work copy,
+  // which such a command leaves alone.
+  if (m_nItem >= 0 && m_nItem <= 2 && m_ground) {
+    m_ground->Reload(0);
+    m_ground->LoadSheetValues();
+    m_ground->UpdateHeaders();
+  } else if (m_nItem == 3 && m_unstable) {
+    m_unstable->LoadSheet();
+    m_unstable->UpdateHeaders();
+  }
+  ApplyPolygonRule();
+  m_host.InvalidateView(true);
+}
+
 void CMeshSetEditorCore::OnHeaderMode(std::int32_t mode) {
   // The clicked radio decides (clicking the checked one changes nothing).
   if (mode != 0 && mode != 1) return;

@@ -124,6 +124,7 @@ class CMeshSetEditorCore : public IMeshSetEditor {
   void StoreUnstablePage() override;
   void AddClickedPoint(const Point3D& p) override;
   void GetActiveCell(std::int32_t& column, std::int32_t& row) const override;
+  void ReloadFromCase() override;
 
   // Window events.
   void OnTabSelChange(int tabIndex);

@@ -88,12 +88,14 @@ CMeshGroundPage::CMeshGroundPage(COrbeckDoc& doc, IMeshEditorHost& host, ISheet&
 }
 
 std::optional<CMeshGroundPage::Target> CMeshGroundPage::GetTarget() const {
-  const CDataFieldDraw& d = m_doc.m_Property.fieldDraw;
-  if (d.surfaceSelection == 2) return Target{&m_first, 0};
-  if (d.surfaceSelection == 4) {
-    if (d.editedValueKind == 1) return Target{&m_second, 1};
-    if (d.editedValueKind == 2) return Target{&m_second, 2};
-  }
+  if (m_nItem == 0) return Target{&m_first, 0};
+  if (m_nItem == 1 || m_nItem == 2) return Target{&m_second, m_nItem};
+  return std::nullopt;
+}
+
+std::optional<int> CMeshGroundPage::EditedKindSurface() const {
+  const std::int32_t kind = m_doc.m_Property.fieldDraw.editedValueKind;
+  if (kind == 1 || kind == 2) return kind;
   return std::nullopt;
 }
 
@@ -131,10 +133,7 @@ void CMeshGroundPage::Reload(std::int32_t flags) {
   if (s_lastSecond == 0) s_lastSecond = d.editedValueKind;
   if (s_lastSecond != d.editedValueKind) {
     s_lastSecond = d.editedValueKind;
-    const CDataFieldDraw saved = d;
-    d.surfaceSelection = 4;
-    if (auto t = GetTarget()) FillSheet(m_second, t->surface);
-    d = saved;
+    if (const auto surface = EditedKindSurface()) FillSheet(m_second, *surface);
   }
   ApplyLocks();
   if ((flags & 2) == 0) {
@@ -181,12 +180,7 @@ void CMeshGroundPage::FillSheet(ISheet& s, int surface) {
 }
 
 std::int32_t CMeshGroundPage::LoadSheetValues() {
-  const CDataFieldDraw& d = m_doc.m_Property.fieldDraw;
-  if (d.surfaceSelection == 1 || d.surfaceSelection == 2) {
-    FillSheet(m_first, 0);
-  } else if (d.surfaceSelection == 3 || d.surfaceSelection == 4) {
-    if (d.editedValueKind == 1 || d.editedValueKind == 2) FillSheet(m_second, d.editedValueKind);
-  }
+  if (const auto t = GetTarget()) FillSheet(*t->sheet, t->surface);
   return 1;
 }
 
@@ -308,20 +302,15 @@ void CMeshGroundPage::ApplyDerivedSurfaces() {
   // Two of the three surfaces meshed: the third is built from them.
   const bool g = HasMesh(m_doc.GetField(0)), sl = HasMesh(m_doc.GetField(1)), th = HasMesh(m_doc.GetField(2));
   if (g + sl + th != 2) return;
-  CDataFieldDraw& d = m_doc.m_Property.fieldDraw;
-  const std::int32_t saved = d.surfaceSelection;
   if (!th) {
     m_doc.MakeThicknessFromSlipSurface();
   } else if (!sl) {
     m_doc.MakeSlipSurfaceFromThickness();
-    d.surfaceSelection = 4;
-    if (auto t = GetTarget()) FillSheet(m_second, t->surface);
+    if (const auto surface = EditedKindSurface()) FillSheet(m_second, *surface);
   } else {
     m_doc.MakeGroundFromSlipSurface();
-    d.surfaceSelection = 2;
     FillSheet(m_first, 0);
   }
-  d.surfaceSelection = (saved >= 0 && saved <= 4) ? saved : 0;
 }
 
 void CMeshGroundPage::AfterStore(int surface, bool /*rebuildContours*/) {

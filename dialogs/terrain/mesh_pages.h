@@ -75,8 +75,10 @@ class CMeshGroundPage {
     ISheet* sheet;
     int surface;
   };
-  // The target of value operations by the surface selection (2 first sheet
-  // and ground; 4 second sheet and the second surface), if any.
+  // The target of typing, pasting and assigning: the sheet the item shows
+  // and the surface it holds (item 0 the first sheet and the ground, items
+  // 1 and 2 the second sheet and the sliding surface or the thickness),
+  // whatever surface the case shows in the view; none for another item.
   std::optional<Target> GetTarget() const;
   // The sheet the item shows.
   ISheet& ShownSheet() { return m_nItem == 0 ? m_first : m_second; }
@@ -88,6 +90,7 @@ class CMeshGroundPage {
 
   void SetupSheets();
   void Reload(std::int32_t flags);
+  // The sheet the item shows, from the case's surface of the item.
   std::int32_t LoadSheetValues();
   void UpdateHeaders();
   void ApplyLocks();
@@ -116,6 +119,9 @@ class CMeshGroundPage {
 
  private:
   void FillSheet(ISheet& sheet, int surface);
+  // The surface of the case's edited-value kind (1 sliding surface, 2
+  // thickness), if it names one.
+  std::optional<int> EditedKindSurface() const;
   void AfterStore(int surface, bool rebuildContours);
   void ApplyDerivedSurfaces();
 

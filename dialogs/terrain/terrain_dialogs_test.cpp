@@ -418,6 +418,55 @@ TEST_F(GroundFixture, ThicknessFollowsGroundMinusSlipSurface) {
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(doc.GetField(2).GetNodeValue(i, j), 3.0);
 }
 
+// Typing, assigning and pasting on the ground page reach the ground sheet
+// that it shows, whatever surface the case shows in the view: a sliding
+// surface made or a fill applied while the editor is open leaves selection
+// 4 with the sliding surface or the thickness as the edited kind, the
+// control-point editor 1 or 3. The sliding surface keeps every value, and
+// the page's sheet is read again from the ground.
+TEST_F(GroundFixture, EditsReachTheShownSheetWhateverSurfaceTheCaseShows) {
+  const std::vector<double> slip(12, 1.0);
+  doc.GetField(1).SetProperty(&doc.m_Property);
+  ASSERT_EQ(doc.GetField(1).SetMeshValues(slip.data()), 1);
+  doc.m_Property.meshValues[1] = slip;
+  const auto slipNodes = [this] {
+    std::vector<double> nodes;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 4; ++i) nodes.push_back(doc.GetField(1).GetNodeValue(i, j));
+    return nodes;
+  };
+  struct State {
+    std::int32_t selection, kind;
+  };
+  int v = 10;
+  for (const State st : {State{2, 1}, State{4, 1}, State{4, 2}, State{1, 1}, State{3, 2}}) {
+    SCOPED_TRACE(testing::Message() << "selection " << st.selection << ", kind " << st.kind);
+    doc.m_Property.fieldDraw.surfaceSelection = st.selection;
+    doc.m_Property.fieldDraw.editedValueKind = st.kind;
+    const auto target = page->GetTarget();
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->sheet, &first);
+    EXPECT_EQ(target->surface, 0);
+    first.SetText(1, 1, std::to_string(v));
+    page->OnSheetChange(1, 1, true);
+    first.SelectBlock(2, 2, 3, 2);
+    page->AssignInRectangle(std::to_string(v + 1));
+    first.SelectBlock(4, 3, 4, 3);
+    page->Paste(std::to_string(v + 2));
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), v);
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 1), v + 1);
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), v + 1);
+    EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(3, 2), v + 2);
+    EXPECT_DOUBLE_EQ(doc.GetField(2).GetNodeValue(0, 0), v - 1.0);
+    EXPECT_EQ(slipNodes(), slip);
+    EXPECT_EQ(doc.m_Property.meshValues[1], slip);
+    doc.GetField(0).SetNodeValue(3, 0, v + 3);
+    page->LoadSheetValues();
+    EXPECT_EQ(first.GetText(4, 1), std::to_string(v + 3) + ".0");
+    v += 10;
+  }
+}
+
 TEST_F(GroundFixture, LockedSheetIsRefusedWithItsMessage) {
   doc.m_Property.fieldDraw.inputCombination = 3;
   page->ApplyLocks();
@@ -569,6 +618,56 @@ TEST_F(EditorFixture, FacePanelAddDeleteAndItemFormats) {
   EXPECT_FALSE(s.enabled);
   EXPECT_EQ(s.label, "");
   EXPECT_EQ(panel.RefreshControls().label, "地表面標高");
+}
+
+// A command that changes the case while the editor is open (the ellipsoid
+// sliding surface, cut and fill) leaves the shown page as it was;
+// ReloadFromCase shows the case on it: the ground on the ground page, the
+// thickness on the soil-mass page. The editor keeps its item, the case
+// keeps the surface it shows, and a cell typed after it reaches the ground.
+TEST(MeshEditorReload, TheShownPageShowsTheCaseAsACommandLeftIt) {
+  COrbeckDoc doc;
+  MakeFlatCase(doc, 4, 3, 10, 5.0);
+  doc.m_Property.calcCondition.analysisMode = 1;
+  RecordingHost host;
+  CSheetModel first, second, manning, list, soilItems, soilValues, unstable;
+  CMeshSetEditorCore editor(doc, host);
+  editor.Attach(nullptr, first, second, manning, list, &soilItems, &soilValues, &unstable);
+  editor.SelectItem(0);  // as the view opens it
+  ASSERT_EQ(first.GetText(2, 2), "5.0");
+  // As a command leaves it: new ground, sliding surface and thickness, the
+  // view on the sliding surface.
+  const auto setSurface = [&doc](int surface, double value) {
+    const std::vector<double> values(12, value);
+    doc.GetField(surface).SetProperty(&doc.m_Property);
+    ASSERT_EQ(doc.GetField(surface).SetMeshValues(values.data()), 1);
+    doc.m_Property.meshValues[surface] = values;
+  };
+  setSurface(0, 7.5);
+  setSurface(1, 6.0);
+  setSurface(2, 1.5);
+  CDataFieldDraw& d = doc.m_Property.fieldDraw;
+  d.surfaceSelection = 4;
+  d.editedValueKind = 1;
+  d.editedSurface = 1;
+  const std::size_t selectionsSent = host.selections.size();
+  editor.ReloadFromCase();
+  EXPECT_EQ(first.GetText(2, 2), "7.5");
+  EXPECT_EQ(editor.m_nItem, 0);
+  EXPECT_EQ(d.surfaceSelection, 4);
+  EXPECT_EQ(host.selections.size(), selectionsSent);
+  first.SetText(1, 1, "8");
+  editor.GroundPage()->OnSheetChange(1, 1, true);
+  EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), 8.0);
+  EXPECT_DOUBLE_EQ(doc.GetField(1).GetNodeValue(0, 0), 6.0);
+
+  editor.SelectItem(3);
+  EXPECT_DOUBLE_EQ(SheetGetDouble(unstable, 2, 2, -1), 1.5);
+  setSurface(1, 5.0);
+  setSurface(2, 2.5);
+  editor.ReloadFromCase();
+  EXPECT_EQ(editor.m_nItem, 3);
+  EXPECT_DOUBLE_EQ(SheetGetDouble(unstable, 2, 2, -1), 2.5);
 }
 
 // --- Control points ---------------------------------------------------------------------------------

@@ -585,12 +585,19 @@ class CMeshSetEditor : public CMeshSetEditorCore {
  public:
   CMeshSetEditor(COrbeckDoc& doc, COrbeckViewCore& view, wxWindow* parent)
       : CMeshSetEditorCore(doc, m_hostImpl), m_hostImpl(view) {
-    CDialogMeshSetBase* dlg = AttachMeshSetWindow(*this, parent);
-    dlg->m_onSlipSurface = [dlg, &doc, &view] { RunSlideMakeChoice(dlg, doc, view, view.GetFrame()); };
+    m_dlg = AttachMeshSetWindow(*this, parent);
+    m_dlg->m_onSlipSurface = [dlg = m_dlg, &doc, &view] { RunSlideMakeChoice(dlg, doc, view, view.GetFrame()); };
+  }
+
+  // The sheets are redrawn once, after all their cells are written.
+  void ReloadFromCase() override {
+    wxGridUpdateLocker l1(m_dlg->m_groundFirst), l2(m_dlg->m_groundSecond), l3(m_dlg->m_unstable);
+    CMeshSetEditorCore::ReloadFromCase();
   }
 
  private:
   CViewEditorHost m_hostImpl;
+  CDialogMeshSetBase* m_dlg = nullptr;
 };
 
 }  // namespace

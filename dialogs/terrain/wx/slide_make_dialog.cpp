@@ -49,6 +49,6 @@ void RunSlideMakeChoice(wxWindow* parent, COrbeckDoc& doc, COrbeckViewCore& view
   }
   if (method == 0)
     view.OpenEllipseSectionDialog();
-  else if (method == 1)
-    RunFillExcavateDialog(parent, doc, frame);
+  else if (method == 1 && RunFillExcavateDialog(parent, doc, frame))
+    view.ReloadMeshSetDialog();
 }

@@ -21,5 +21,6 @@ class CDialogSlideMake : public wxDialog {
 };
 
 // Runs the choice; way 0 opens the ellipsoid editor through the view, way
-// 1 the cut-and-fill dialog. Cancel starts nothing.
+// 1 the cut-and-fill dialog, after whose OK the open mesh editor shows the
+// case again. Cancel starts nothing.
 void RunSlideMakeChoice(wxWindow* parent, COrbeckDoc& doc, COrbeckViewCore& view, IViewFrame& frame);
