@@ -452,7 +452,8 @@ TEST_F(GroundFixture, EditsReachTheShownSheetWhateverSurfaceTheCaseShows) {
     first.SelectBlock(2, 2, 3, 2);
     page->AssignInRectangle(std::to_string(v + 1));
     first.SelectBlock(4, 3, 4, 3);
-    page->Paste(std::to_string(v + 2));
+    first.SetText(4, 3, std::to_string(v + 2));
+    page->OnSheetBlockChange();
     EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(0, 0), v);
     EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(1, 1), v + 1);
     EXPECT_DOUBLE_EQ(doc.GetField(0).GetNodeValue(2, 1), v + 1);
