@@ -1,8 +1,10 @@
 #include "solver/tidemill.h"
 
+#include <fcntl.h>
 #include <omp.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -254,6 +256,18 @@ void PreferPassiveOpenMpWait(char** argv, const char* program) {
   if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
   ::execv(program, argv);
   // Not restarted: the run goes on with the runtime's default policy.
+}
+
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, as those below it are open.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
 }
 
 void WaitForEnterOnTerminal() {

@@ -54,6 +54,11 @@ std::string ProgressLine(int n, int NSTEP, int iSize, int jSize, int NACTIVE, in
 // The start step of layer L: NINT(TSTART(L) / DT(1)).
 std::int32_t StartStep(const LayerArray& LAYERS, int L);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (a
+// program started with `<&- >&-`), so that no file that the run opens takes
+// the place of a standard stream. Call it first thing in main().
+void OpenClosedStandardStreams();
+
 // Waits for one line of standard input when it is a terminal.
 void WaitForEnterOnTerminal();
 

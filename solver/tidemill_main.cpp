@@ -9,6 +9,9 @@
 #include "solver/tidemill.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard stream would be taken by
+  // the next file (log.txt, the reader's channel).
+  tidemill::OpenClosedStandardStreams();
   // Started again as the reader process of a netCDF file that is not of a
   // classic format: serves it and ends there.
   tidemill::ServeNetcdfReader(argc, argv);
@@ -19,7 +22,7 @@ int main(int argc, char** argv) {
   // A SIGCHLD ignored by whoever started tidemill survives exec, and the
   // reader process could then not be waited for.
   std::signal(SIGCHLD, SIG_DFL);
-  // Ctrl-C and SIGTERM end the run with the cleanup of an error.
+  // Ctrl-C, SIGTERM and SIGHUP end the run with the cleanup of an error.
   fio::CleanUpOnInterrupt();
   tidemill::NumericalCore core;
   tidemill::SourcesAndOutput sources(core);

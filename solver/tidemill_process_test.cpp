@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,8 +130,8 @@ TEST_F(TidemillProcessTest, EndOfInputDoesNotHangARun) {
   EXPECT_EQ(r.exitCode, 0);
 }
 
-// A thread count far above the processors is brought down to them with a
-// note; it used to crash the OpenMP runtime.
+// A thread count far above the processors, more than the OpenMP runtime
+// can start, is brought down to them with a note.
 TEST_F(TidemillProcessTest, ThreadCountAboveTheProcessorsIsBroughtDown) {
   OptionFile option;
   option.set["Number of OpenMP threads"] = "100000";
@@ -408,10 +409,9 @@ TEST_F(TidemillProcessTest, MessagesPrintTheirNumbersWhole) {
 }
 
 // A classic netCDF bathymetry whose header names a type its format has not
-// (an attribute of type 12, past whose value the library read on and then
-// divided by the zero size of that type) ends the run with the data-error
-// report and a failure status; the program used to die of a floating-point
-// exception inside the library. The files are the fuzz target's seeds.
+// (an attribute of type 12, whose size of 0 the library would read past and
+// divide by) ends the run with the data-error report and a failure status,
+// before the library opens it. The files are the fuzz target's seeds.
 TEST_F(TidemillProcessTest, NetcdfHeaderOfATypeTheFormatHasNotIsADataError) {
   const char* root = std::getenv("MORVANE_SOURCE_DIR");
   const std::filesystem::path seeds =
@@ -435,8 +435,8 @@ TEST_F(TidemillProcessTest, NetcdfHeaderOfATypeTheFormatHasNotIsADataError) {
 }
 
 // A null value on a line of one number (here the hump's maximum written
-// ",5") is refused with its line and fails the run, before any result; the
-// hump used to be 0 high and the run to end with success.
+// ",5") is refused with its line and fails the run, before any result: it
+// does not stand for a hump 0 m high.
 TEST_F(TidemillProcessTest, NullValueOnALineOfOneNumberIsRefusedWithItsLine) {
   WriteCase();
   folder.Write("Cntrl/faults.int", testing::HumpFile(",5"));
@@ -473,12 +473,11 @@ class NetcdfInputProcessTest : public TidemillProcessTest {
 };
 
 // Damaged netCDF-4 files (a bathymetry of 10 x 8 cells written as
-// netCDF-4, one byte changed): the library crashed inside HDF5 on the
-// first (SIGSEGV in H5HG_read under nc_inq_varndims) and looped for ever
-// on the second, and the run with it. Read in a reader process of their
-// own, each ends the run with the data error that names the file and
-// status 1, well within a minute: as the bathymetry, the Manning map and
-// the seawall map.
+// netCDF-4, one byte changed): the library crashes inside HDF5 on the
+// first (SIGSEGV in H5HG_read under nc_inq_varndims) and loops for ever on
+// the second. Read in the reader process, each ends the run with the data
+// error that names the file and status 1, well within a minute: as the
+// bathymetry, the Manning map and the seawall map.
 TEST_F(NetcdfInputProcessTest, DamagedNetcdf4FilesAreDataErrorsWithinAMinute) {
   struct Case {
     const char* fixture;
@@ -525,8 +524,8 @@ void WriteNetcdf4Bathymetry(const std::filesystem::path& path) {
   ASSERT_EQ(nc_close(id), NC_NOERR);
 }
 
-// A SIGCHLD ignored by whoever started tidemill survives exec: the reader
-// process could not be waited for, and every netCDF-4 file failed as
+// A SIGCHLD ignored by whoever started tidemill survives exec; a reader
+// process that cannot be waited for would fail every netCDF-4 file as
 // damaged ("status -1"). The run ends well, with netCDF-4 results.
 TEST_F(NetcdfInputProcessTest, Netcdf4RunEndsWellWhenItsStarterIgnoredSigchld) {
   ControlFile control;
@@ -574,41 +573,52 @@ bool PollFor(Done done, int polls) {
   return done();
 }
 
-// Starts tidemill in `folder`, its console into console.txt, with SIGINT
-// and SIGTERM as a terminal gives them (whatever this test process was
-// given); -1 when it cannot be started.
-pid_t StartTidemill(const std::filesystem::path& folder) {
+// Starts tidemill in `folder`, its console into console.txt, with SIGINT,
+// SIGTERM and SIGHUP as a terminal gives them (whatever this test process
+// was given); -1 when it cannot be started. With a `script`, /bin/sh runs
+// it with tidemill as $0; with `ownGroup`, in a process group of its own.
+pid_t StartTidemill(const std::filesystem::path& folder, const std::string& script = {},
+                    bool ownGroup = false) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "console.txt",
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string program = (platform::ExecutableDir() / "tidemill").string();
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+  const std::string tidemill = (platform::ExecutableDir() / "tidemill").string();
+  std::vector<std::string> all = {tidemill};
+  if (!script.empty()) all = {"/bin/sh", "-c", script, tidemill};
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0));
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   return pid;
 }
 
+std::string InterruptLine(int signal) {
+  return std::string("\n ERROR; the run was interrupted (") +
+         (signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM") + ")\n";
+}
+
 // tidemill ended by a signal to its PID alone while its reader process
-// spins in the library on a damaged bathymetry: the reader went on at
-// 100 % CPU under init for ever. Now it ends with tidemill: with SIGKILL
-// by its parent-death signal, with SIGTERM and SIGINT by the cleanup of
-// the interrupted run, which also reports the interruption in one line and
+// spins in the library on a damaged bathymetry: the reader, which would
+// spin on under init, ends with tidemill; with SIGKILL by its parent-death
+// signal, with SIGTERM, SIGINT and SIGHUP by the cleanup of the
+// interrupted run, which also reports the interruption in one line and
 // ends tidemill with the signal's status.
 TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
-  for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+  for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     ControlFile control;
     control.layers[0].bathy = "Geometry.nc";
@@ -632,22 +642,20 @@ TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
     }
     const std::string console = folder.Read("console.txt");
     if (signal != SIGKILL) {
-      const std::string line = std::string("\n ERROR; the run was interrupted (") +
-                               (signal == SIGINT ? "SIGINT" : "SIGTERM") + ")\n";
-      EXPECT_NE(console.find(line), std::string::npos) << console;
+      EXPECT_NE(console.find(InterruptLine(signal)), std::string::npos) << console;
       EXPECT_EQ(console.find("DATA ERROR"), std::string::npos) << console;
     }
   }
 }
 
-// SIGTERM or Ctrl-C during a result write left the write's temporary file
-// (Output/.NAME.nc.<pid>.N.tmp, a whole copy of the template), and they
-// piled up run after run. tidemill (with a netCDF-4 template) is stopped
-// here as soon as a temporary file appears in Output while it still
-// exists, and then interrupted: the run ends by the signal, and leaves no
-// temporary file.
+// SIGTERM, Ctrl-C or SIGHUP during a result write: the write's temporary
+// file (Output/.NAME.nc.<pid>.N.tmp, a whole copy of the template, named by
+// the PID) is removed. tidemill (with a netCDF-4 template) is stopped here
+// as soon as a temporary file appears in Output while it still exists, and
+// then interrupted: the run ends by the signal, and leaves no temporary
+// file.
 TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     ControlFile control;
     control.calcTime = "20.0";
@@ -701,12 +709,180 @@ TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
   }
 }
 
+// ---- How tidemill is started: a netCDF-4 run ends as the same run of a
+// classic file does ----
+
+class TidemillStartTest : public NetcdfInputProcessTest {
+ protected:
+  // A netCDF-4 bathymetry that is the template of netCDF results, a
+  // snapshot every step of 0.5 s: every read and write goes through the
+  // reader process.
+  void WriteNetcdf4Case(const char* calcTime) {
+    ControlFile control;
+    control.calcTime = calcTime;
+    control.layers[0].snap = "1,0,0";
+    control.layers[0].bathy = "Geometry.nc";
+    OptionFile option;
+    option.set["Extention of output files (nc/grd/dat)"] = "nc";
+    WriteCase(option, control);
+    WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::create_directories(folder.path() / "Output");
+  }
+  // The case with the damaged bathymetry on which the library spins.
+  void WriteSpinningCase() {
+    ControlFile control;
+    control.layers[0].bathy = "Geometry.nc";
+    WriteCase({}, control);
+    std::filesystem::copy_file(SourceFile("solver/testdata/netcdf4_hang.nc"),
+                               folder.path() / "Input/Geometry.nc",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void ExpectNoTemporaryFile() {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Output"))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+  // The unshare command that makes its program process 1 of a new PID
+  // namespace: as root, or else in a user namespace of its own. Empty, with
+  // `why`, when neither can be made here.
+  std::string PidNamespaceCommand(std::string& why) {
+    for (const std::string command : {"unshare --pid --fork --mount-proc",
+                                      "unshare --user --map-root-user --pid --fork --mount-proc"}) {
+      const auto r = RunThroughShell(command + " true 2> unshare.txt");
+      if (r.started && r.exitCode == 0) return command;
+      why += folder.Read("unshare.txt");
+    }
+    return {};
+  }
+};
+
+// A container's command (docker run, a Kubernetes job) is process 1 of its
+// PID namespace, and so is tidemill under `unshare --pid --fork`: its
+// reader process has process 1 as its parent and serves the run.
+TEST_F(TidemillStartTest, Netcdf4RunEndsWellAsProcessOneOfAPidNamespace) {
+  std::string why;
+  const std::string unshare = PidNamespaceCommand(why);
+  if (unshare.empty()) GTEST_SKIP() << "no PID namespace can be made here: " << why;
+  WriteNetcdf4Case("2.0");
+  const auto r = RunThroughShell("exec " + unshare + " \"$0\" > console.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0) << folder.Read("console.txt");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Output/Z1000004.nc"));
+}
+
+// SIGTERM to tidemill as process 1 of a PID namespace (docker stop), whose
+// signals of default action the kernel drops: the run ends all the same,
+// after the cleanup and its line, with the status of a process killed by
+// SIGTERM (143), and ends its reader.
+TEST_F(TidemillStartTest, InterruptEndsTheRunOfProcessOneOfAPidNamespace) {
+  std::string why;
+  const std::string unshare = PidNamespaceCommand(why);
+  if (unshare.empty()) GTEST_SKIP() << "no PID namespace can be made here: " << why;
+  WriteSpinningCase();
+  const pid_t started = StartTidemill(folder.path(), "exec " + unshare + " \"$0\"");
+  ASSERT_GT(started, 0);
+  std::vector<pid_t> tidemill, readers;
+  EXPECT_TRUE(PollFor([&] { return !(tidemill = Children(started)).empty(); }, 3000));
+  EXPECT_TRUE(PollFor(
+      [&] { return !tidemill.empty() && !(readers = Children(tidemill[0])).empty(); }, 3000));
+  if (!tidemill.empty()) ::kill(tidemill[0], SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(started, &status, 0), started);
+  EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) ||
+              (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+      << status;
+  const std::string console = folder.Read("console.txt");
+  EXPECT_NE(console.find(InterruptLine(SIGTERM)), std::string::npos) << console;
+  EXPECT_EQ(console.find("DATA ERROR"), std::string::npos) << console;
+  for (pid_t reader : readers) EXPECT_TRUE(PollFor([&] { return !Alive(reader); }, 3000)) << reader;
+}
+
+// A run started with SIGINT ignored (`tidemill &` in a script) or SIGTERM
+// ignored keeps ignoring it, and so does its reader process: a Ctrl-C to
+// the whole process group (the terminal's), or SIGTERM to it, ends neither
+// and the run ends well.
+TEST_F(TidemillStartTest, SignalThatTheStarterIgnoredEndsNeitherTheRunNorItsReader) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    WriteNetcdf4Case("10.0");
+    const std::string trap = signal == SIGINT ? "INT" : "TERM";
+    const pid_t group = StartTidemill(folder.path(), "trap '' " + trap + "; exec \"$0\"", true);
+    ASSERT_GT(group, 0);
+    // The group stops once the reader has started, so that the signal
+    // reaches the reader with most of the run's reads and writes ahead.
+    std::vector<pid_t> readers;
+    EXPECT_TRUE(PollFor([&] { return !(readers = Children(group)).empty(); }, 3000));
+    ::kill(-group, SIGSTOP);
+    ::kill(-group, signal);
+    ::kill(-group, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(group, &status, 0), group);
+    const std::string console = folder.Read("console.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << console;
+    EXPECT_NE(console.find("Computation Terminated"), std::string::npos) << console;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Output/Z1000020.nc"));
+  }
+}
+
+// Started with its standard streams closed (`tidemill <&- >&-`, as some
+// schedulers and daemons start programs), tidemill runs as with them open:
+// no file that it opens takes the place of one.
+TEST_F(TidemillStartTest, Netcdf4RunEndsWellWithItsStandardStreamsClosed) {
+  for (const std::string closed : {"<&- >&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    WriteNetcdf4Case("2.0");
+    std::filesystem::remove(folder.path() / "log.txt");
+    const auto r = RunThroughShell("exec \"$0\" " + closed);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Output/Z1000004.nc"));
+    const std::string log = folder.Read("log.txt");
+    EXPECT_NE(log.find("# Numerical condition #\r\n"), std::string::npos) << log.substr(0, 200);
+  }
+}
+
+// The reader process runs with a core-file limit of 0: a library that
+// crashes or uses up its processor time (SIGXCPU) leaves no core file in
+// the case folder, whatever limit tidemill was given.
+TEST_F(TidemillStartTest, ReaderProcessMakesNoCoreFile) {
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  if (core.rlim_max == 0)
+    GTEST_SKIP() << "core files are off for this test (hard limit 0): the reader's own limit "
+                    "cannot be told from the one it is given";
+  WriteSpinningCase();
+  // tidemill gets core files as large as this process may allow.
+  const rlimit given{core.rlim_max, core.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &given), 0);
+  const pid_t tidemill = StartTidemill(folder.path());
+  ::setrlimit(RLIMIT_CORE, &core);
+  ASSERT_GT(tidemill, 0);
+  // The soft limit of core files of a process, as /proc shows it.
+  const auto coreLimit = [](pid_t pid) {
+    const std::string label = "Max core file size";
+    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+    std::string line, soft;
+    while (std::getline(in, line))
+      if (line.rfind(label, 0) == 0) std::istringstream(line.substr(label.size())) >> soft;
+    return soft;
+  };
+  std::vector<pid_t> readers;
+  EXPECT_TRUE(PollFor([&] { return !(readers = Children(tidemill)).empty(); }, 3000));
+  for (pid_t reader : readers) {
+    // Set by the reader once it has started.
+    PollFor([&] { return coreLimit(reader) == "0"; }, 500);
+    EXPECT_EQ(coreLimit(reader), "0");
+  }
+  ::kill(tidemill, SIGKILL);
+  ASSERT_EQ(::waitpid(tidemill, nullptr, 0), tidemill);
+  for (pid_t reader : readers) EXPECT_TRUE(PollFor([&] { return !Alive(reader); }, 3000)) << reader;
+}
+
 // Classic files whose header gives record sizes (vsize) below the truth,
 // cut within their records, and a file with a fixed z and a record z: the
-// program read them with the missing depths as zeros and ended with status
-// 0. Now the first two are short files and the third names two variables
-// alike: status 1 and the report. The files are the netCDF fuzz target's
-// seeds.
+// first two are short files and the third names two variables alike, so
+// that no missing depth is read as zero: status 1 and the report. The files
+// are the netCDF fuzz target's seeds.
 TEST_F(NetcdfInputProcessTest, ClassicFilesShorterThanTheirRecordsAreDataErrors) {
   struct Case {
     const char* seed;

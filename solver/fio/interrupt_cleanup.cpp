@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,6 +23,9 @@ struct Slot {
   char path[PATH_MAX] = {};
 };
 
+// The signals that end a run with the cleanup.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
 constexpr int kSlots = 32;
 Slot g_slots[kSlots];
 std::atomic<pid_t> g_child{0};
@@ -38,12 +42,47 @@ void WriteText(const char* text) {
   }
 }
 
+const char* InterruptLine(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "\n ERROR; the run was interrupted (SIGINT)\n";
+    case SIGHUP:
+      return "\n ERROR; the run was interrupted (SIGHUP)\n";
+    default:
+      return "\n ERROR; the run was interrupted (SIGTERM)\n";
+  }
+}
+
+// Ends the process by `signal`, here and now (other interrupts stay
+// blocked). Process 1 of a PID namespace takes no signal whose action is
+// the default: it ends with the status that a shell gives a process killed
+// by the signal.
+[[noreturn]] void EndBySignal(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
 void OnInterrupt(int signal) {
-  // A second signal on another thread waits for the first one's end.
+  // The cleanup runs on the main thread only: it creates the temporary
+  // files with these signals blocked, so that none is created after the
+  // sweep. A signal that another thread takes is passed on to it, and
+  // waits there while it is blocked.
+  const pid_t process = ::getpid();
+  if (static_cast<pid_t>(::syscall(SYS_gettid)) != process) {
+    const int saved = errno;
+    ::syscall(SYS_tgkill, process, process, signal);
+    errno = saved;
+    return;
+  }
+  // One cleanup: an interrupt that finds it under way waits for its end.
   if (g_interrupted.exchange(true)) {
     for (;;) ::pause();
   }
-  const int saved = errno;
   const pid_t child = g_child.load();
   if (child > 0) {
     ::kill(child, SIGKILL);
@@ -59,22 +98,17 @@ void OnInterrupt(int signal) {
     }
     if (slot.state.load() == kHeld) ::unlink(slot.path);
   }
-  WriteText(signal == SIGINT ? "\n ERROR; the run was interrupted (SIGINT)\n"
-                             : "\n ERROR; the run was interrupted (SIGTERM)\n");
-  errno = saved;
-  // Ends with the signal's status once the handler returns.
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
+  WriteText(InterruptLine(signal));
+  EndBySignal(signal);
 }
 
-// Blocks SIGINT and SIGTERM on this thread while it lives.
+// Blocks the interrupts on this thread while it lives.
 class InterruptsBlocked {
  public:
   InterruptsBlocked() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    for (int signal : kInterrupts) sigaddset(&set, signal);
     ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
   }
   ~InterruptsBlocked() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
@@ -119,12 +153,12 @@ void CleanUpOnInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
+  for (int signal : kInterrupts) sigaddset(&action.sa_mask, signal);
   action.sa_flags = SA_RESTART;
   // A signal that whoever started tidemill ignores (a run in the
-  // background of a shell ignores SIGINT) stays ignored.
-  for (int signal : {SIGINT, SIGTERM}) {
+  // background of a shell ignores SIGINT, nohup ignores SIGHUP) stays
+  // ignored.
+  for (int signal : kInterrupts) {
     struct sigaction before {};
     if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);

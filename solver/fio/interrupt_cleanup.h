@@ -1,12 +1,15 @@
-// What an interrupted run cleans up. SIGINT (Ctrl-C) and SIGTERM (kill, a
-// batch scheduler, a service manager) end tidemill as an error does: the
-// temporary files of the result writes in progress are removed, the reader
-// process of the netCDF library is ended, one line says that the run was
-// interrupted, and tidemill ends with the signal's own status (killed by
-// it, as a shell and MORVANE read it).
+// What an interrupted run cleans up. SIGINT (Ctrl-C), SIGTERM (kill, a
+// batch scheduler, a service manager) and SIGHUP (the terminal closed) end
+// tidemill as an error does: the temporary files of the result writes in
+// progress are removed, the reader process of the netCDF library is ended,
+// one line says that the run was interrupted, and tidemill ends with the
+// signal's own status (killed by it, as a shell and MORVANE read it).
+// SIGQUIT keeps its default.
 //
-// The handler runs on whichever thread gets the signal, so what it cleans
-// up is held in fixed slots that it reads with async-signal-safe calls only.
+// The cleanup runs on the main thread: another thread that gets one of
+// these signals passes it on to the main thread, where it waits while the
+// main thread creates a temporary file. What it cleans up is held in fixed
+// slots that it reads with async-signal-safe calls only.
 #pragma once
 
 #include <sys/types.h>
@@ -29,8 +32,8 @@ void ReleaseTemporary(int& slot);
 // The child process that an interrupt kills and reaps (0: none).
 void HoldChildProcess(pid_t pid);
 
-// Installs the handlers of SIGINT and SIGTERM (one that is ignored stays
-// ignored). Called by tidemill's main.
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP (one that is ignored
+// stays ignored). Called by tidemill's main.
 void CleanUpOnInterrupt();
 
 }  // namespace fio

@@ -19,6 +19,8 @@ constexpr std::string_view kFileLabel = "\"*.cnt\"";
 constexpr std::string_view kGaugeList = "tide gauge";
 constexpr std::string_view kSeawallList = "seawall";
 constexpr std::string_view kRiverList = "river flow";
+constexpr std::string_view kSeawallHeader = "--- SEAWALL ---";
+constexpr std::string_view kRiverHeader = "--- RIVER FLOW ---";
 
 std::string TwoDigits(int n) { return fio::Write(fio::Format("(I2.2)"), {n}); }
 
@@ -66,12 +68,13 @@ class ControlReader {
   // most `limit` lines after the start line, blank and "#" lines skipped but
   // counted. Entries beyond the limit are passed over up to the list's END
   // (or up to a section heading, for a list without one); the result tells
-  // whether there were any. A list that does not open (OpenList) ends the
-  // run with its start line.
+  // whether there were any. A list that does not open (OpenList, up to the
+  // heading `next` that is looked for after it, or the next layer block)
+  // ends the run with the line that shows it.
   template <typename Entry>
-  bool ReadList(std::string_view what, int L, int limit, Entry entry) {
+  bool ReadList(std::string_view what, int L, int limit, std::string_view next, Entry entry) {
     const std::string start = m_v.Next();
-    const ListOpening opening = OpenList(start, m_v.stream(), m_line);
+    const ListOpening opening = OpenList(start, m_v.stream(), m_line, {next, kLayerMark});
     if (opening == ListOpening::Wrong) m_v.Refuse(ListOpeningRefusal(what, L));
     if (opening == ListOpening::Empty) return false;
     for (int k = 0; k < limit; ++k) {
@@ -341,10 +344,11 @@ void ControlReader::ReadOutput(int L) {
   m_v.Next();  // the list's column titles
 
   l.NGAUGE = 0;
-  const bool gaugesCut = ReadList(kGaugeList, L, kMaxGauges, [&](const std::string& rec) {
-    ++l.NGAUGE;
-    m_v.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
-  });
+  const bool gaugesCut =
+      ReadList(kGaugeList, L, kMaxGauges, kSeawallHeader, [&](const std::string& rec) {
+        ++l.NGAUGE;
+        m_v.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
+      });
   if (gaugesCut) ListCut(kGaugeList, L, kMaxGauges);
   if (l.GAUGE_COORD == 1)
     for (int g = 1; g <= l.NGAUGE; ++g)
@@ -363,7 +367,7 @@ void ControlReader::ReadOutput(int L) {
 
 void ControlReader::ReadSeawalls(int L) {
   LAYER& l = m_layers(L);
-  Find("--- SEAWALL ---", m_layerLabel);
+  Find(kSeawallHeader, m_layerLabel);
   m_v.Next();
   l.NSEAWALL = 0;
   const auto tableFull = [&]() {
@@ -372,18 +376,19 @@ void ControlReader::ReadSeawalls(int L) {
                             kMaxSeawalls, " entries"}));
     m_v.Fail(0);
   };
-  const bool seawallsCut = ReadList(kSeawallList, L, kMaxSeawalls, [&](const std::string& rec) {
-    if (rec.rfind("READ", 0) == 0) {
-      READ_IGRID(m_layers, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
-      return;
-    }
-    // Entries after a map may not run past the table.
-    if (l.NSEAWALL >= kMaxSeawalls) tableFull();
-    const int n = ++l.NSEAWALL;
-    m_v.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}, 1,
-                 50);
-    l.SEAWALL.HEIGHT(n) -= l.TIDE;
-  });
+  const bool seawallsCut =
+      ReadList(kSeawallList, L, kMaxSeawalls, kRiverHeader, [&](const std::string& rec) {
+        if (rec.rfind("READ", 0) == 0) {
+          READ_IGRID(m_layers, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
+          return;
+        }
+        // Entries after a map may not run past the table.
+        if (l.NSEAWALL >= kMaxSeawalls) tableFull();
+        const int n = ++l.NSEAWALL;
+        m_v.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)},
+                     1, 50);
+        l.SEAWALL.HEIGHT(n) -= l.TIDE;
+      });
   // A seawall left out would let the water through: more entries than the
   // table holds are an error, not a cut list.
   if (seawallsCut) tableFull();
@@ -399,18 +404,19 @@ void ControlReader::ReadSeawalls(int L) {
 void ControlReader::ReadRivers(int L) {
   const RunParams& p = RUN_PARAMS;
   LAYER& l = m_layers(L);
-  Find("--- RIVER FLOW ---", m_layerLabel);
+  Find(kRiverHeader, m_layerLabel);
   m_v.Next();
   l.NRIVER = 0;
   // Angle and rate carry over from one list line to the next when a line
   // ends early; the first line starts from zero.
   float angle = 0.0f, rate = 0.0f;
-  const bool riversCut = ReadList(kRiverList, L, kMaxRivers, [&](const std::string& rec) {
-    const int n = ++l.NRIVER;
-    m_v.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
-    l.RIVER.QX(n) = rate * std::cos(angle * p.DEG) / l.DX;
-    l.RIVER.QY(n) = rate * std::sin(angle * p.DEG) / l.DX;
-  });
+  const bool riversCut =
+      ReadList(kRiverList, L, kMaxRivers, kLayerMark, [&](const std::string& rec) {
+        const int n = ++l.NRIVER;
+        m_v.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
+        l.RIVER.QX(n) = rate * std::cos(angle * p.DEG) / l.DX;
+        l.RIVER.QY(n) = rate * std::sin(angle * p.DEG) / l.DX;
+      });
   if (riversCut) ListCut(kRiverList, L, kMaxRivers);
   EchoInt("Number of discharge", 45, l.NRIVER);
   EchoLine(fio::Write(fio::Format("(4A13)"), {"X-Grid", " Y-Grid", " X-Flow rate", " Y-Flow rate"}));

@@ -796,10 +796,10 @@ INSTANTIATE_TEST_SUITE_P(OneValueLines, InputErrorTest, ::testing::ValuesIn(kOne
 // ---- How a list opens -------------------------------------------------
 
 // A list opens with START in columns 1 to 5. Any other start line is an
-// empty list only when it holds no START or END, in any case or column,
-// and nothing but blank and comment lines follow it up to the next
-// heading; otherwise the run stops with the start line. Line 43 opens the
-// tide gauge list, 46 the seawall list and 49 the river list.
+// empty list unless a line from it up to the heading read next (or the end
+// of the file) is an entry or a misplaced keyword (list_opening_test.cpp);
+// the run then stops with that line. Line 43 opens the tide gauge list, 46
+// the seawall list and 49 the river list.
 std::vector<std::string> ListReport(const std::string& list, int line) {
   return {" ERROR; the " + list + " list of Layer-01 does not open: a list opens with START in "
           "columns 1 to 5",
@@ -812,6 +812,11 @@ const ErrorCase kListOpeningCases[] = {
        c.layers[0].gaugeLines = {"start", "         3         4", "end"};
      },
      ListReport("tide gauge", 43)},
+    {"one gauge without START",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"         3         4"};
+     },
+     ListReport("tide gauge", 43)},
     {"indented START",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].seawallLines = {" START", "       3       4    1     5.0", "END"};
@@ -821,33 +826,36 @@ const ErrorCase kListOpeningCases[] = {
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].riverLines = {"", "START", "       2       3    90.0    10.0", "END"};
      },
-     ListReport("river flow", 49)},
+     ListReport("river flow", 50)},
     {"entries without START",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].seawallLines = {"       3       4    1     5.0", "END"};
+     },
+     ListReport("seawall", 46)},
+    {"seawall map without START",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"READ walls.dat"};
      },
      ListReport("seawall", 46)},
     {"entries after NONE, a comment and a blank line",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].seawallLines = {"NONE", "# walls", "", "       3       4    1     5.0"};
      },
-     ListReport("seawall", 46)},
+     ListReport("seawall", 49)},
+    {"entries after NONE and a line of dashes",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"NONE", "------------------------------",
+                                   "      50      30    1    50.0"};
+     },
+     ListReport("seawall", 48)},
     {"END alone",
      [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].gaugeLines = {"END"}; },
      ListReport("tide gauge", 43)},
-    {"start line naming START in another column",
-     [](OptionFile&, ControlFile& c, std::string&) {
-       c.layers[0].gaugeLines = {"NONE; START below"};
-     },
-     ListReport("tide gauge", 43)},
-    {"start line naming END in lower case",
-     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].riverLines = {"none, the end"}; },
-     ListReport("river flow", 49)},
     {"entries after NONE at the end of the file",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].riverLines = {"NONE", "", "       2       3    90.0    10.0"};
      },
-     ListReport("river flow", 49)},
+     ListReport("river flow", 51)},
     {"wrong list after an empty one with blank lines",  // the blank lines are counted
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].gaugeLines = {"NONE", "", "# no gauges"};
@@ -859,12 +867,19 @@ const ErrorCase kListOpeningCases[] = {
 INSTANTIATE_TEST_SUITE_P(ListOpenings, InputErrorTest, ::testing::ValuesIn(kListOpeningCases),
                          CaseName);
 
-// A start line other than START that holds no START or END, followed by
-// nothing but blank and comment lines up to the next heading or the end of
-// the file, is an empty list, and the file is read on from that heading.
+// A start line other than START followed by free notes, blank and comment
+// lines, with no entry or keyword up to the next heading or the end of the
+// file, is an empty list, and the file is read on from that heading.
 TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
   const std::vector<std::vector<std::string>> kEmpty = {
-      {"NONE"}, {"none", "", "# no entries", " \t "}, {""}, {"0"}, {"  -", "#"}};
+      {"NONE"},
+      {"none", "", "# no entries", " \t "},
+      {""},
+      {"  -", "#"},
+      {"NONE (pending survey)"},
+      {"NONE", "(no seawalls in this layer)"},
+      {"NONE; START below"},
+      {"none, the end"}};
   for (const auto& lines : kEmpty) {
     SCOPED_TRACE(::testing::PrintToString(lines));
     ResetRunParams();
@@ -895,9 +910,9 @@ TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
   }
 }
 
-// What may follow the one value of a line is read as before: a separator
-// or a slash, a note that is no number (after a comma as well), and the
-// value may carry a repeat count of one. A blank field leaves the value as
+// The one value of a line is read whatever may follow it: a separator or
+// a slash, a note that is no number (after a comma as well), and the value
+// may carry a repeat count of one. A blank field leaves the value as
 // the reader found it.
 TEST_F(ReadersTest, LineOfOneNumberReadsItsValueWithWhatMayFollowIt) {
   struct Case {

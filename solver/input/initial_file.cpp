@@ -20,6 +20,11 @@ namespace {
 
 SourceState* g_sources = nullptr;
 
+constexpr std::string_view kElevationHeader = "# Initial Water Elevation #";
+constexpr std::string_view kDataReadHeader = "# Data Read #";
+constexpr std::string_view kFaultHeader = "# Fault parameter #";
+constexpr std::string_view kGaussHeader = "# Gauss Distribution #";
+
 // "--- Layer 01 ---" for layer 1.
 std::string LayerHeading(int L) {
   return fio::Write(fio::Format("(A,I2.2,A)"), {"--- Layer ", L, " ---"});
@@ -28,7 +33,7 @@ std::string LayerHeading(int L) {
 void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
   fio::Reader& in = Files().fault;
   SourceState& s = SOURCES();
-  FIND_SECTION(in, line, "# Data Read #", kInitialFileLabel);
+  FIND_SECTION(in, line, kDataReadHeader, kInitialFileLabel);
   const std::string formatLine = NextInitialLine(line);
   s.READ_FORMAT = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(formatLine, 31, 60))));
   if (s.READ_FORMAT.empty()) s.READ_FORMAT = "*";
@@ -41,12 +46,18 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
     FIND_SECTION(in, line, heading, kInitialFileLabel);
     LogLine(fio::Pad(heading, 50));
     // A block that does not open with START leaves an empty list, or stops
-    // the run when it holds entries or a misspelt START (OpenList).
+    // the run when it holds entries or a misplaced keyword (OpenList) before
+    // the next layer's heading; the last block ends at the next section of
+    // the file.
     if (!l.READ_FILES.allocated()) l.READ_FILES.allocate(1, kMaxReadFiles + 1);
     for (auto& name : l.READ_FILES) name.clear();
     l.NREAD = 0;
     const std::string first = NextInitialLine(line);
-    const ListOpening opening = OpenList(first, in, line);
+    const ListOpening opening =
+        L < NLAYER ? OpenList(first, in, line, {LayerHeading(L + 1)}, ListEntries::FileNames)
+                   : OpenList(first, in, line,
+                              {kElevationHeader, kDataReadHeader, kFaultHeader, kGaussHeader},
+                              ListEntries::FileNames);
     if (opening == ListOpening::Wrong)
       InitialValueRefused(ListOpeningRefusal("data file", L), line,
                           " in " + std::string(kInitialFileLabel));
@@ -181,7 +192,7 @@ void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
   ConsoleLine(" 2. Initial water elevation");
   fio::Reader& in = Files().fault;
   int line = 0;
-  FIND_SECTION(in, line, "# Initial Water Elevation #", kInitialFileLabel);
+  FIND_SECTION(in, line, kElevationHeader, kInitialFileLabel);
   const std::string indexLine = NextInitialLine(line);
   std::int32_t index = INIT_INDEX;
   const int st = ReadFreeColumns(indexLine, 31, 60, {index});
@@ -205,7 +216,7 @@ void READ_INITIAL(LayerArray& LAYERS, int NLAYER, std::int32_t& INIT_INDEX) {
       break;
     case 3:
       ConsoleLine(" * Gauss distribution");
-      FIND_SECTION(in, line, "# Gauss Distribution #", kInitialFileLabel);
+      FIND_SECTION(in, line, kGaussHeader, kInitialFileLabel);
       GAUSS_HUMP(LAYERS(1).IMAX, LAYERS(1).JMAX, LAYERS(1).H, LAYERS(1).Z, CflSpeed(LAYERS(1)),
                  line);
       break;

@@ -127,21 +127,33 @@ TEST_F(InitialFileTest, LayerBlocksOutOfOrderAreNotFound) {
 }
 
 // A data file list opens with START in columns 1 to 5. Another start line
-// is an empty list only when it holds no START or END and nothing but blank
-// and comment lines follow it up to the next heading or the end of the
-// file; otherwise the run stops with the start line (line 10).
+// is an empty list unless a line from it up to the next layer's heading
+// (for the last layer, the next section of the file) is a file name, a
+// number or a keyword; the run then stops with that line (the start line
+// is line 10).
 TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
-  const std::vector<std::vector<std::string>> kWrong = {
-      {"start", "a.dat", "end"}, {" START", "a.dat", "END"}, {"", "START", "a.dat", "END"},
-      {"a.dat", "b.dat"},        {"NONE", "", "a.dat"},      {"NONE (see the end)"}};
-  for (const auto& lines : kWrong) {
-    SCOPED_TRACE(::testing::PrintToString(lines));
+  struct Case {
+    std::vector<std::string> lines;
+    int line;
+  } kWrong[] = {
+      {{"start", "a.dat", "end"}, 10},
+      {{" START", "a.dat", "END"}, 10},
+      {{"", "START", "a.dat", "END"}, 11},
+      {{"a.dat", "b.dat"}, 10},
+      {{"NONE", "", "a.dat"}, 12},
+      {{"      50      30    1    50.0"}, 10},
+      {{"NONE", "------------------------------", "a.dat"}, 12},
+      {{"NONE (pending survey)", "", "Input/M0000000.grd", "# Fault parameter #"}, 12},
+  };
+  for (const Case& c : kWrong) {
+    SCOPED_TRACE(::testing::PrintToString(c.lines));
     std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
                                      "--- Layer 01 ---"};
-    text.insert(text.end(), lines.begin(), lines.end());
+    text.insert(text.end(), c.lines.begin(), c.lines.end());
     const std::string out = Refused(Head("2") + Join(text));
     EXPECT_NE(out.find(" ***************\n ERROR; the data file list of Layer-01 does not open: a "
-                       "list opens with START in columns 1 to 5\n ERROR; line  10 in \"*.int\"\n"),
+                       "list opens with START in columns 1 to 5\n ERROR; line  " +
+                       std::to_string(c.line) + " in \"*.int\"\n"),
               std::string::npos)
         << out;
   }
@@ -149,13 +161,15 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
   // and at the end of the file.
   for (const std::vector<std::string>& tail :
        {std::vector<std::string>{"NONE", "", "# Fault parameter #",
-                                 IntLine("Number of faults             :", "0")},
-        std::vector<std::string>{"", "  "}}) {
+                                 IntLine("Number of faults             :", "0"), "0.0 (none)"},
+        std::vector<std::string>{"", "  "},
+        std::vector<std::string>{"NONE (see the end)", "(no data in this layer)"}}) {
+    SCOPED_TRACE(::testing::PrintToString(tail));
     LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
     LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
     std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
-                                     "--- Layer 01 ---", "NONE", "", "# none here",
-                                     "--- Layer 02 ---"};
+                                     "--- Layer 01 ---", "NONE (pending survey)", "", "# none here",
+                                     "(a note)", "--- Layer 02 ---"};
     text.insert(text.end(), tail.begin(), tail.end());
     EXPECT_EQ(Read(2, Head("2") + Join(text)), 2) << console;
     EXPECT_EQ(l1.NREAD, 0);
@@ -454,9 +468,9 @@ TEST_F(InitialFileTest, DecimalCommaInALineOfOneValueIsRefusedWithItsLine) {
   }
 }
 
-// Plain numbers, exponents and text after a number are read as before (the
-// slip line's comma between slip and factor: SlipFactorAndFaultErrors).
-TEST_F(InitialFileTest, NumbersWithoutADecimalCommaAreReadAsBefore) {
+// Plain numbers, exponents and text after a number are read as written
+// (the slip line's comma between slip and factor: SlipFactorAndFaultErrors).
+TEST_F(InitialFileTest, NumbersWithoutADecimalCommaAreReadAsWritten) {
   ResetSources();
   LAYER& l = MakeLayer(LAYERS, 1, 20, 20);
   l.DT = 0.5f;
@@ -543,9 +557,9 @@ TEST_F(InitialFileTest, NullOrSecondValueInALineOfOneValueIsRefusedWithItsLine) 
   }
 }
 
-// What may follow the one value of a line is read as before: a separator
-// or a slash, a note that is no number, and the value may carry a repeat
-// count of one. Fault 2 may still leave a value blank to keep fault 1's.
+// The one value of a line is read whatever may follow it: a separator or
+// a slash, a note that is no number, and the value may carry a repeat
+// count of one. Fault 2 may leave a value blank to keep fault 1's.
 TEST_F(InitialFileTest, LineOfOneValueReadsItsValueWithWhatMayFollowIt) {
   for (const char* depth : {"1500.0", "1500.0,", "1500.0 ,", "1500.0 /", "1500.0/2",
                             "1500.0 m", "1500.0, m below the sea", "1*1500.0", "1*1500.0 /"}) {

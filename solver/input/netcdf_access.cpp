@@ -213,10 +213,13 @@ class ReaderProcess {
 #endif
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
+    // The reader keeps ignoring the interrupts that this process ignores (a
+    // Ctrl-C to the process group of a run started with SIGINT ignored must
+    // not end it); those that this process handles reach it as defaults.
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGXCPU, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
+    for (int signal : {SIGPIPE, SIGXCPU}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -346,7 +349,9 @@ std::string EndedReason(int status, const NetcdfRequest& request, double seconds
     const char* name = ::strsignal(signal);
     const std::string named =
         "signal " + std::to_string(signal) + (name ? std::string(", ") + name : std::string());
-    if (signal == SIGKILL) return process + "was killed (" + named + ")";
+    // Signals that come from outside the library.
+    if (signal == SIGKILL || signal == SIGINT || signal == SIGTERM || signal == SIGHUP)
+      return process + "was killed (" + named + ")";
     return "the netCDF library crashed on the file in its reader process (" + named +
            "; a damaged file)";
   }
@@ -633,12 +638,18 @@ void ServeNetcdfReader(int argc, char** argv) {
   pid_t parent = 0;
   const auto parsed =
       std::from_chars(parentText.data(), parentText.data() + parentText.size(), parent);
-  if (parsed.ec != std::errc() || parsed.ptr != parentText.data() + parentText.size() || parent <= 1)
+  // Process 1 is a real parent where tidemill is the first process of a PID
+  // namespace (a container's command).
+  if (parsed.ec != std::errc() || parsed.ptr != parentText.data() + parentText.size() || parent < 1)
     _exit(kBadRequest);
   // The reader ends when tidemill ends, also when tidemill ended before
   // this was set.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) _exit(kOrphaned);
+  // A library that crashes or runs out of processor time leaves no core
+  // file in the case folder.
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
   while (ServeRequest()) {
   }
   _exit(kServed);

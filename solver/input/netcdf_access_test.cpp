@@ -157,10 +157,12 @@ TEST_F(NetcdfAccessTest, Netcdf4TemplateIsWrittenInTheOneReaderProcessOfTheRun) 
 }
 
 // Stepped clock of the limit of running time: the steady clock and an
-// offset that a test moves on; its readings are counted.
+// offset that a test moves on, at once or by a step at every reading; its
+// readings are counted.
 struct SteppedClock {
   static std::chrono::steady_clock::time_point Now() {
-    const auto now = std::chrono::steady_clock::now() + std::chrono::seconds(offset.load());
+    const auto now =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(offset += stepPerReading);
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++readings;
@@ -168,28 +170,42 @@ struct SteppedClock {
     read.notify_all();
     return now;
   }
-  // Waits until the clock has been read `more` times after this call.
-  static void AwaitReadings(int more) {
+  // Waits until the clock has been read `more` times after this call, or
+  // is read no more (Unused); false then.
+  static bool AwaitReadings(int more) {
     std::unique_lock<std::mutex> lock(mutex);
     const long target = readings + more;
-    read.wait(lock, [&] { return readings >= target; });
+    read.wait(lock, [&] { return readings >= target || unused; });
+    return readings >= target;
   }
-  static inline std::atomic<long long> offset{0};
+  static void Unused() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      unused = true;
+    }
+    read.notify_all();
+  }
+  static inline std::atomic<long long> offset{0};          // ms
+  static inline std::atomic<long long> stepPerReading{0};  // ms
   static inline std::mutex mutex;
   static inline std::condition_variable read;
   static inline long readings = 0;
+  static inline bool unused = false;
 };
 
-// MORVANE's pause stops the process group, and a pause of more than the
-// limit (5 s here) while a reader ran ended a good run as a damaged file.
-// Here the reader stops itself; an hour passes on the clock while it is
-// stopped, and then it goes on: the answer is that of the file. A reader
-// left alone (a clock that no longer moves) still ends by its own limit of
+// MORVANE's pause stops the process group: a pause of more than the limit
+// (5 s here) while a reader runs does not end a good run as a damaged file.
+// Here the reader stops itself; while it is stopped the clock moves on by
+// steps of 0.25 s at every reading, 6 s in all, and then by an hour at
+// once, and then the reader goes on: the answer is that of the file. A
+// reader left alone (a clock that no longer moves) ends by its own limit of
 // processor time on a file on which the library spins.
 TEST_F(NetcdfAccessTest, OnlyRunningTimeCountsAndTheReaderLimitsItsOwnProcessorTime) {
   const auto path = Make("g.nc", NC_NETCDF4);
   SetNetcdfReaderProgram(Script("stopping", "kill -STOP $$\nexec \"$TIDEMILL\" \"$@\""));
   SteppedClock::offset = 0;
+  SteppedClock::stepPerReading = 0;
+  SteppedClock::unused = false;
   SetNetcdfReaderClock(&SteppedClock::Now);
   std::atomic<bool> answered{false};
   std::thread pauser([&answered] {
@@ -201,10 +217,12 @@ TEST_F(NetcdfAccessTest, OnlyRunningTimeCountsAndTheReaderLimitsItsOwnProcessorT
            !answered)
       std::this_thread::yield();
     if (waited != 0) return;
-    SteppedClock::AwaitReadings(2);
-    SteppedClock::offset += 3600;
-    SteppedClock::AwaitReadings(3);
-    ::kill(info.si_pid, SIGCONT);
+    SteppedClock::stepPerReading = 250;
+    const bool stepped = SteppedClock::AwaitReadings(24);
+    SteppedClock::stepPerReading = 0;
+    SteppedClock::offset += 3600 * 1000;
+    // A reader ended for its time is reaped already.
+    if (stepped && SteppedClock::AwaitReadings(3)) ::kill(info.si_pid, SIGCONT);
   });
   std::vector<float> z(6);
   NetcdfRequest request;
@@ -214,6 +232,7 @@ TEST_F(NetcdfAccessTest, OnlyRunningTimeCountsAndTheReaderLimitsItsOwnProcessorT
   NetcdfVariableFacts facts;
   EXPECT_NO_THROW(facts = AccessNetcdfVariable(path, request, "g.nc"));
   answered = true;
+  SteppedClock::Unused();
   const std::string console = ::testing::internal::GetCapturedStdout();
   pauser.join();
   EXPECT_EQ(console, "");
@@ -270,7 +289,24 @@ TEST_F(NetcdfAccessTest, FailedReaderProcessIsADataErrorNamingTheFileAndWhatFail
        "the netCDF library crashed on the file in its reader process (signal 11"},
       {Script("killed", "kill -KILL $$"),
        "the reader process of the netCDF library was killed (signal 9"},
+      {Script("interrupted", "kill -INT $$"),
+       "the reader process of the netCDF library was killed (signal 2"},
+      {Script("terminated", "kill -TERM $$"),
+       "the reader process of the netCDF library was killed (signal 15"},
+      {Script("hung-up", "kill -HUP $$"),
+       "the reader process of the netCDF library was killed (signal 1"},
   };
+  // The interrupts as a terminal gives them, whatever this test was given.
+  struct DefaultInterrupts {
+    DefaultInterrupts() {
+      for (int k = 0; k < 3; ++k) m_before[k] = ::signal(kSignals[k], SIG_DFL);
+    }
+    ~DefaultInterrupts() {
+      for (int k = 0; k < 3; ++k) ::signal(kSignals[k], m_before[k]);
+    }
+    const int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+    sighandler_t m_before[3];
+  } defaults;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     SetNetcdfReaderProgram(c.program);

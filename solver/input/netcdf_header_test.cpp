@@ -636,13 +636,13 @@ TEST_F(NetcdfHeaderTest, TheDataOfTheFileEndWhereItsHeaderPutsThem) {
 // The size of a record is worked out from the dimensions and types of the
 // record variables, as the library lays the records out, whatever sizes
 // the header gives (vsize); every record the header counts must be in the
-// file, and two variables of one name are refused. Each of these files
-// cut short used to be read with its missing depths as zeros: vsize 0
-// (the records taken as empty), a vsize of z above its size and of t
-// below (the records taken as shorter than they are), and a fixed z
-// followed by a record z (the first judged, the last read). A vsize above
-// the truth no longer refuses a whole file. The crafted files are also
-// seeds of the netCDF fuzz target.
+// file, and two variables of one name are refused. Each of these files cut
+// short is refused, not read with its missing depths as zeros: vsize 0
+// (the records taken as empty), a vsize of z above its size and of t below
+// (the records taken as shorter than they are), and a fixed z followed by
+// a record z (the first judged, the last read). A vsize above the truth
+// does not refuse a whole file. The crafted files are also seeds of the
+// netCDF fuzz target.
 TEST_F(NetcdfHeaderTest, RecordsAreHeldToTheFileAtTheSizesTheLibraryLaysThemOut) {
   // x = 3, y the record dimension of 2 records: z(y, x) a row a record,
   // t(y) a double a record; 20 bytes a record.

@@ -16,7 +16,6 @@ namespace tidemill {
 
 namespace {
 constexpr int kMaxSearchLines = 1000;
-constexpr std::string_view kLayerMark = "******* LAYER";
 
 [[noreturn]] void SectionNotFound(std::string_view header, std::string_view label) {
   ConsoleLine();
@@ -39,12 +38,15 @@ void FIND_SECTION(fio::Reader& stream, int& line, std::string_view header, std::
     const int st = stream.ReadLine(record);
     ++line;
     if (st != 0) SectionNotFound(header, label);
-    const std::string head = fio::Columns(record, 1, 50);
-    const std::string_view text = fio::TrimLeft(head);
-    if (text.substr(0, header.size()) == header) return;
-    if (text.substr(0, kLayerMark.size()) == kLayerMark) SectionNotFound(header, label);
+    if (BeginsSection(record, header)) return;
+    if (BeginsSection(record, kLayerMark)) SectionNotFound(header, label);
   }
   SectionNotFound(header, label);
+}
+
+bool BeginsSection(const std::string& record, std::string_view header) {
+  const std::string head = fio::Columns(record, 1, 50);
+  return fio::TrimLeft(head).substr(0, header.size()) == header;
 }
 
 bool AppendSeawallCode(LAYER& layer, std::int32_t& NSEAWALL, int i, int j, std::int32_t code) {

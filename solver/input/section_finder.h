@@ -11,12 +11,19 @@
 
 namespace tidemill {
 
+// The beginning of a layer block of the control file ("******* LAYER 02").
+inline constexpr std::string_view kLayerMark = "******* LAYER";
+
 // Reads lines until one whose text, after its leading blanks, begins with
 // `header` (only the first 50 characters of a line are looked at). Adds 1 to
 // `line` for every line read. Ends the run with the not-found report when
 // the file ends, a layer block begins ("******* LAYER") or 1000 lines pass
 // without the header; `label` names the file in that report.
 void FIND_SECTION(fio::Reader& stream, int& line, std::string_view header, std::string_view label);
+
+// True when the text of `record` in its first 50 characters, after its
+// leading blanks, begins with `header`: the line FIND_SECTION stops at.
+bool BeginsSection(const std::string& record, std::string_view header);
 
 // Reads the seawall map named by a seawall-list line ("READ <name>") for
 // layer L, a grid of NX x NY integer cell codes, text rows from the top row

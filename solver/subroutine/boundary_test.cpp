@@ -275,7 +275,7 @@ TEST_F(BoundaryLevelTest, BoundaryFileEndingEarlyStopsTheRun) {
 // A line whose first item is a null value in place of the level (a comma
 // before any value, "r*", a slash) would leave the side at a level of 0:
 // it stops the run with the file's name and the line (blank lines count).
-// What follows the level on its line is not read, as before.
+// What follows the level on its line is not read.
 TEST_F(BoundaryLevelTest, NullLevelInABoundaryFileStopsTheRunWithItsLine) {
   SyntheticCase c;
   LayerSetup s;
