@@ -463,12 +463,41 @@ std::filesystem::path SourceFile(const std::string& relative) {
          relative;
 }
 
+// The bathymetry of the case (10 x 8 cells, 50 m deep) as a netCDF-4 file.
+void WriteNetcdf4Bathymetry(const std::filesystem::path& path) {
+  int id = 0, dx = 0, dy = 0, vz = 0;
+  ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &id), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "x", 10, &dx), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "y", 8, &dy), NC_NOERR);
+  const int dims[2] = {dy, dx};
+  ASSERT_EQ(nc_def_var(id, "z", NC_FLOAT, 2, dims, &vz), NC_NOERR);
+  ASSERT_EQ(nc_enddef(id), NC_NOERR);
+  const std::vector<float> z(80, 50.0f);
+  ASSERT_EQ(nc_put_var_float(id, vz, z.data()), NC_NOERR);
+  ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
 class NetcdfInputProcessTest : public TidemillProcessTest {
  protected:
   // Runs tidemill in the case folder, its console into console.txt; it is
   // killed when it has not ended within 60 s, and its status is 137 then.
   platform::ProcessResult RunWithinAMinute() {
     return RunThroughShell("exec timeout -s KILL 60 \"$0\" > console.txt");
+  }
+  // A netCDF-4 bathymetry that is the template of netCDF results, a
+  // snapshot every step of 0.5 s: every read and write goes through the
+  // reader process.
+  void WriteNetcdf4Case(const char* calcTime) {
+    ControlFile control;
+    control.calcTime = calcTime;
+    control.layers[0].snap = "1,0,0";
+    control.layers[0].bathy = "Geometry.nc";
+    OptionFile option;
+    option.set["Extention of output files (nc/grd/dat)"] = "nc";
+    WriteCase(option, control);
+    WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
+    std::filesystem::remove_all(folder.path() / "Output");
+    std::filesystem::create_directories(folder.path() / "Output");
   }
 };
 
@@ -508,20 +537,6 @@ TEST_F(NetcdfInputProcessTest, DamagedNetcdf4FilesAreDataErrorsWithinAMinute) {
     EXPECT_NE(console.find("\nDATA ERROR : Input/" + file + "\n"), std::string::npos) << console;
     EXPECT_NE(console.find(c.reason), std::string::npos) << console;
   }
-}
-
-// The bathymetry of the case (10 x 8 cells, 50 m deep) as a netCDF-4 file.
-void WriteNetcdf4Bathymetry(const std::filesystem::path& path) {
-  int id = 0, dx = 0, dy = 0, vz = 0;
-  ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &id), NC_NOERR);
-  ASSERT_EQ(nc_def_dim(id, "x", 10, &dx), NC_NOERR);
-  ASSERT_EQ(nc_def_dim(id, "y", 8, &dy), NC_NOERR);
-  const int dims[2] = {dy, dx};
-  ASSERT_EQ(nc_def_var(id, "z", NC_FLOAT, 2, dims, &vz), NC_NOERR);
-  ASSERT_EQ(nc_enddef(id), NC_NOERR);
-  const std::vector<float> z(80, 50.0f);
-  ASSERT_EQ(nc_put_var_float(id, vz, z.data()), NC_NOERR);
-  ASSERT_EQ(nc_close(id), NC_NOERR);
 }
 
 // A SIGCHLD ignored by whoever started tidemill survives exec; a reader
@@ -657,16 +672,7 @@ TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
 TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    ControlFile control;
-    control.calcTime = "20.0";
-    control.layers[0].snap = "1,0,0";
-    control.layers[0].bathy = "Geometry.nc";
-    OptionFile option;
-    option.set["Extention of output files (nc/grd/dat)"] = "nc";
-    WriteCase(option, control);
-    WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
-    std::filesystem::remove_all(folder.path() / "Output");
-    std::filesystem::create_directories(folder.path() / "Output");
+    WriteNetcdf4Case("20.0");
     const int watch = ::inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, (folder.path() / "Output").c_str(), IN_CREATE), 0);
@@ -714,21 +720,6 @@ TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
 
 class TidemillStartTest : public NetcdfInputProcessTest {
  protected:
-  // A netCDF-4 bathymetry that is the template of netCDF results, a
-  // snapshot every step of 0.5 s: every read and write goes through the
-  // reader process.
-  void WriteNetcdf4Case(const char* calcTime) {
-    ControlFile control;
-    control.calcTime = calcTime;
-    control.layers[0].snap = "1,0,0";
-    control.layers[0].bathy = "Geometry.nc";
-    OptionFile option;
-    option.set["Extention of output files (nc/grd/dat)"] = "nc";
-    WriteCase(option, control);
-    WriteNetcdf4Bathymetry(folder.path() / "Input/Geometry.nc");
-    std::filesystem::remove_all(folder.path() / "Output");
-    std::filesystem::create_directories(folder.path() / "Output");
-  }
   // The case with the damaged bathymetry on which the library spins.
   void WriteSpinningCase() {
     ControlFile control;

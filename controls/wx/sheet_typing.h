@@ -5,7 +5,10 @@
 // what the sheet's window binds to them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>
@@ -25,6 +28,17 @@ inline void TypeIntoCellPending(CSpreadSheet& sheet, int col, int row, const cha
 inline void TypeIntoCell(CSpreadSheet& sheet, int col, int row, const char* text) {
   TypeIntoCellPending(sheet, col, row, text);
   sheet.DisableCellEditControl();
+}
+
+// An edit of a sheet: cells typed one after another, or a block pasted,
+// cut or deleted.
+using SheetEdit = std::function<void(CSpreadSheet&)>;
+
+// The cells (column, row, text) typed one after another.
+inline SheetEdit TypeCells(std::vector<std::tuple<int, int, const char*>> cells) {
+  return [cells](CSpreadSheet& t) {
+    for (const auto& [c, r, text] : cells) TypeIntoCell(t, c, r, text);
+  };
 }
 
 // A key pressed on the sheet (with Ctrl when `control`).

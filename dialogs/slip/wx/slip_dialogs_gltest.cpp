@@ -38,33 +38,17 @@
 #include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
 #include "view/view_core.h"
+#include "view/view_test_fakes.h"
 
 namespace {
 
 using platform::MsgResult;
 
+using view_testing::StubViewFrame;
+using view_testing::StubViewWindow;
 using wx_testing::Pump;
+using wx_testing::SamePicture;
 
-class FakeWindow : public IViewWindow {
- public:
-  void InvalidateWindow(bool) override {}
-  void GetClientSize(int& w, int& h) const override { w = h = 100; }
-  bool RenderForCapture(RgbImage*, int, int, float*) override { return false; }
-  bool ChooseMovieCodec(MovieCodec&) override { return false; }
-};
-
-class FakeFrame : public IViewFrame {
- public:
-  std::intptr_t SendFrameMessage(FrameMessage m, std::intptr_t w) override {
-    if (m == FrameMessage::DataModified && w == 1) ++modified;
-    return 0;
-  }
-  std::string GetAppTitle() const override { return "地すべり・津波統合シミュレーション  Selvora"; }
-  void ShowRunProgress(const std::string&) override {}
-  void SetDisplayMode(std::int32_t mode) override { displayMode = mode; }
-  int modified = 0;
-  int displayMode = -1;
-};
 
 // A slope falling 0.4 m per metre to the east over 200 x 120 m, with a
 // valley along y = 60, and a sliding surface 6 m below it in the middle.
@@ -108,7 +92,7 @@ void ExpectDrawn(CFigurePanel* panel, const char* name) {
 TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
   COrbeckDoc doc;
   MakeCase(doc);
-  FakeFrame frame;
+  StubViewFrame frame;
   {
     // Refusals before anything is set up.
     platform::ScopedMessageBoxHook hook;
@@ -157,21 +141,6 @@ TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
 // The picture a panel draws now.
 wxImage Picture(CFigurePanel* panel) { return panel->Snapshot().ConvertToImage(); }
 
-bool SamePicture(const wxImage& a, const wxImage& b) {
-  return a.GetSize() == b.GetSize() &&
-         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
-}
-
-// An edit of a sheet: cells typed one after another, or a block pasted,
-// cut or deleted.
-using SheetEdit = std::function<void(CSpreadSheet&)>;
-
-SheetEdit TypeCells(std::vector<std::tuple<int, int, const char*>> cells) {
-  return [cells](CSpreadSheet& t) {
-    for (const auto& [c, r, text] : cells) TypeIntoCell(t, c, r, text);
-  };
-}
-
 // What the free section shows, draws and stores after an edit of its end
 // points (the active cell put back on the start, whose point the plan
 // marks).
@@ -182,7 +151,7 @@ struct FreeSectionSeen {
   double x = 0, y = 0, dx = 0, dy = 0;
 };
 
-FreeSectionSeen EditFreeSection(COrbeckDoc& doc, FakeFrame& frame, const SheetEdit& edit) {
+FreeSectionSeen EditFreeSection(COrbeckDoc& doc, StubViewFrame& frame, const SheetEdit& edit) {
   FreeSectionSeen seen;
   platform::ScopedMessageBoxHook boxes;
   wxTheApp->CallAfter([&] {
@@ -225,7 +194,7 @@ void ExpectSameAsTyped(const FreeSectionSeen& typed, const FreeSectionSeen& bloc
 TEST(SlipDialogsDisplay, FreeSectionTakesPastedCutAndDeletedBlocksAsTypedCells) {
   COrbeckDoc doc;
   MakeCase(doc);
-  FakeFrame frame;
+  StubViewFrame frame;
   const CFreeSectionSystem empty = doc.m_Property.freeSection;
   const FreeSectionSeen typed =
       EditFreeSection(doc, frame, TypeCells({{1, 1, "10"}, {2, 1, "60"}, {1, 2, "190"}, {2, 2, "60"}}));
@@ -268,7 +237,7 @@ TEST(SlipDialogsDisplay, FreeSectionTakesPastedCutAndDeletedBlocksAsTypedCells) 
 TEST(SlipDialogsDisplay, CutAndFillMarksLevelsAndAppliesToTheGround) {
   COrbeckDoc doc;
   MakeCase(doc);
-  FakeFrame frame;
+  StubViewFrame frame;
   const double before = doc.GetField(0).GetNodeValue(20, 12);
   wxTheApp->CallAfter([&] {
     CDialogKirimori* d = nullptr;
@@ -337,8 +306,8 @@ class EllipsoidEditorDisplay : public ::testing::Test {
   }
 
   COrbeckDoc m_doc;
-  FakeFrame m_frame;
-  FakeWindow m_window;
+  StubViewFrame m_frame;
+  StubViewWindow m_window;
   // Declared last, so the view goes first, before all it was given.
   std::unique_ptr<wxFrame> m_owner;
   std::unique_ptr<COrbeckViewCore> m_view;
@@ -617,8 +586,8 @@ EllipsoidSeen EditPassPointC(const SheetEdit& edit) {
   EllipsoidSeen seen;
   COrbeckDoc doc;
   MakeCase(doc);
-  FakeFrame frame;
-  FakeWindow window;
+  StubViewFrame frame;
+  StubViewWindow window;
   auto owner = std::make_unique<wxFrame>(nullptr, wxID_ANY, "owner");
   auto view = std::make_unique<COrbeckViewCore>(doc, frame, window);
   RegisterSlipEditors(*view, owner.get());

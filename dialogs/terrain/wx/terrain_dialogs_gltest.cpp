@@ -34,10 +34,14 @@
 #include "platform/wx/testing/pump.h"
 #include "platform/wx/testing/shots.h"
 #include "view/view_core.h"
+#include "view/view_test_fakes.h"
 
 namespace {
 
+using view_testing::StubViewFrame;
+using view_testing::StubViewWindow;
 using wx_testing::Pump;
+using wx_testing::SamePicture;
 using wx_testing::PumpUntil;
 using wx_testing::Shot;
 
@@ -457,34 +461,6 @@ TEST_F(MeshEditorDisplay, PastedBlocksAreStoredAndRefusedAsTypedCells) {
 
 // --- Blocks pasted, cut and deleted in the other terrain windows ---------------------------------
 
-using SheetEdit = std::function<void(CSpreadSheet&)>;
-
-SheetEdit TypeCells(std::vector<std::tuple<int, int, const char*>> cells) {
-  return [cells](CSpreadSheet& t) {
-    for (const auto& [c, r, text] : cells) TypeIntoCell(t, c, r, text);
-  };
-}
-
-bool SamePicture(const wxImage& a, const wxImage& b) {
-  return a.GetSize() == b.GetSize() &&
-         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
-}
-
-class FakeWindow : public IViewWindow {
- public:
-  void InvalidateWindow(bool) override {}
-  void GetClientSize(int& w, int& h) const override { w = h = 100; }
-  bool RenderForCapture(RgbImage*, int, int, float*) override { return false; }
-  bool ChooseMovieCodec(MovieCodec&) override { return false; }
-};
-
-class FakeFrame : public IViewFrame {
- public:
-  std::intptr_t SendFrameMessage(FrameMessage, std::intptr_t) override { return 0; }
-  std::string GetAppTitle() const override { return "MORVANE"; }
-  void ShowRunProgress(const std::string&) override {}
-  void SetDisplayMode(std::int32_t) override {}
-};
 
 // A block pasted into the control-point sheet, and one deleted or cut from
 // it, makes the points the sheet's complete rows (shown again from row 1);
@@ -494,8 +470,8 @@ TEST(ControlPointEditorDisplay, PastedCutAndDeletedRowsBecomeThePoints) {
   COrbeckDoc doc;
   MakeCase(doc);
   doc.m_Property.calcArea.controlPointCapacity = 10;
-  FakeFrame frame;
-  FakeWindow window;
+  StubViewFrame frame;
+  StubViewWindow window;
   auto owner = std::make_unique<wxFrame>(nullptr, wxID_ANY, "owner");
   COrbeckViewCore view(doc, frame, window);
   RegisterTerrainEditors(view, owner.get());

@@ -22,6 +22,7 @@
 namespace {
 
 using wx_testing::Pump;
+using wx_testing::SamePicture;
 
 void SendMouse(wxWindow& w, wxEventType type, int x, int y) {
   wxMouseEvent e(type);
@@ -87,14 +88,6 @@ struct CornersSeen {
   std::vector<double> stored;
 };
 
-using SheetEdit = std::function<void(CSpreadSheet&)>;
-
-SheetEdit TypeCells(std::vector<std::tuple<int, int, const char*>> cells) {
-  return [cells](CSpreadSheet& t) {
-    for (const auto& [c, r, text] : cells) TypeIntoCell(t, c, r, text);
-  };
-}
-
 CornersSeen EditCorners(CDataTextureSetting& record, const TextureDialogPaths& paths, const SheetEdit& edit) {
   CornersSeen seen;
   platform::ScopedMessageBoxHook boxes;
@@ -117,11 +110,6 @@ CornersSeen EditCorners(CDataTextureSetting& record, const TextureDialogPaths& p
   seen.boxes = static_cast<int>(boxes.Shown().size());
   for (const Point2D& p : record.m_corners) seen.stored.insert(seen.stored.end(), {p.x, p.y});
   return seen;
-}
-
-bool SamePicture(const wxImage& a, const wxImage& b) {
-  return a.GetSize() == b.GetSize() &&
-         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
 void ExpectSameAsTyped(const CornersSeen& typed, const CornersSeen& block, const char* what) {

@@ -11,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,12 @@ inline wxImage GrabWindow(wxWindow* window) {
     memory.Blit(0, 0, size.x, size.y, source.get(), 0, 0);
   }
   return bitmap.ConvertToImage();
+}
+
+// Two pictures of the same size with the same pixels.
+inline bool SamePicture(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
 // The window (nullptr: the whole screen) as <name>.png in the shot folder,
