@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <omp.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -256,6 +258,13 @@ void PreferPassiveOpenMpWait(char** argv, const char* program) {
   if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
   ::execv(program, argv);
   // Not restarted: the run goes on with the runtime's default policy.
+}
+
+void KeepProgramName(char** argv) {
+  if (argv == nullptr || argv[0] == nullptr) return;
+  const char* slash = std::strrchr(argv[0], '/');
+  const char* name = slash != nullptr ? slash + 1 : argv[0];
+  if (*name != '\0') ::prctl(PR_SET_NAME, name);
 }
 
 void OpenClosedStandardStreams() {

@@ -73,4 +73,10 @@ void WaitForEnterOnTerminal();
 // file started again (tests name another).
 void PreferPassiveOpenMpWait(char** argv, const char* program = "/proc/self/exe");
 
+// A program started through /proc/self/exe (the restart above) is named
+// "exe" by the kernel: this names the process after the last part of
+// argv[0] again ("tidemill"), which ps, pgrep, pkill and killall show and
+// match.
+void KeepProgramName(char** argv);
+
 }  // namespace tidemill

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   // classic format: serves it and ends there.
   tidemill::ServeNetcdfReader(argc, argv);
   tidemill::PreferPassiveOpenMpWait(argv);
+  tidemill::KeepProgramName(argv);
   // A file-size limit then fails the write, which is reported like a full
   // disk, instead of killing the run silently.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -869,6 +869,26 @@ TEST_F(TidemillStartTest, ReaderProcessMakesNoCoreFile) {
   for (pid_t reader : readers) EXPECT_TRUE(PollFor([&] { return !Alive(reader); }, 3000)) << reader;
 }
 
+// tidemill restarts itself through /proc/self/exe to choose the OpenMP
+// wait policy: the process is still named tidemill, so that ps shows it and
+// pkill and killall find it by that name.
+TEST_F(TidemillStartTest, ProcessKeepsItsProgramNameAfterItsRestart) {
+  WriteSpinningCase();
+  const pid_t tidemill = StartTidemill(folder.path(), "unset OMP_WAIT_POLICY GOMP_SPINCOUNT; exec \"$0\"");
+  ASSERT_GT(tidemill, 0);
+  // The reader is started once the restart and the input before it are done.
+  EXPECT_TRUE(PollFor([&] { return !Children(tidemill).empty(); }, 3000));
+  std::ifstream comm("/proc/" + std::to_string(tidemill) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  std::ifstream environment("/proc/" + std::to_string(tidemill) + "/environ");
+  const std::string env((std::istreambuf_iterator<char>(environment)), std::istreambuf_iterator<char>());
+  ::kill(tidemill, SIGKILL);
+  ASSERT_EQ(::waitpid(tidemill, nullptr, 0), tidemill);
+  EXPECT_NE(env.find("OMP_WAIT_POLICY=passive"), std::string::npos) << "tidemill was not restarted";
+  EXPECT_EQ(name, "tidemill");
+}
+
 // Classic files whose header gives record sizes (vsize) below the truth,
 // cut within their records, and a file with a fixed z and a record z: the
 // first two are short files and the third names two variables alike, so

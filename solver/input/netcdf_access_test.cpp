@@ -156,13 +156,12 @@ TEST_F(NetcdfAccessTest, Netcdf4TemplateIsWrittenInTheOneReaderProcessOfTheRun) 
   ExpectNoChild();
 }
 
-// Stepped clock of the limit of running time: the steady clock and an
+// Stepped clock of the limit of running time: it stands still but for an
 // offset that a test moves on, at once or by a step at every reading; its
 // readings are counted.
 struct SteppedClock {
   static std::chrono::steady_clock::time_point Now() {
-    const auto now =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(offset += stepPerReading);
+    const auto now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(offset += stepPerReading);
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++readings;
