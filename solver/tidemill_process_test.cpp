@@ -499,6 +499,15 @@ class NetcdfInputProcessTest : public TidemillProcessTest {
     std::filesystem::remove_all(folder.path() / "Output");
     std::filesystem::create_directories(folder.path() / "Output");
   }
+  // The case with the damaged bathymetry on which the library spins.
+  void WriteSpinningCase() {
+    ControlFile control;
+    control.layers[0].bathy = "Geometry.nc";
+    WriteCase({}, control);
+    std::filesystem::copy_file(SourceFile("solver/testdata/netcdf4_hang.nc"),
+                               folder.path() / "Input/Geometry.nc",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 };
 
 // Damaged netCDF-4 files (a bathymetry of 10 x 8 cells written as
@@ -635,12 +644,7 @@ std::string InterruptLine(int signal) {
 TEST_F(NetcdfInputProcessTest, ReaderProcessEndsWithTidemill) {
   for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    ControlFile control;
-    control.layers[0].bathy = "Geometry.nc";
-    WriteCase({}, control);
-    std::filesystem::copy_file(SourceFile("solver/testdata/netcdf4_hang.nc"),
-                               folder.path() / "Input/Geometry.nc",
-                               std::filesystem::copy_options::overwrite_existing);
+    WriteSpinningCase();
     const pid_t tidemill = StartTidemill(folder.path());
     ASSERT_GT(tidemill, 0);
     // The reader, once tidemill has started it.
@@ -720,15 +724,6 @@ TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
 
 class TidemillStartTest : public NetcdfInputProcessTest {
  protected:
-  // The case with the damaged bathymetry on which the library spins.
-  void WriteSpinningCase() {
-    ControlFile control;
-    control.layers[0].bathy = "Geometry.nc";
-    WriteCase({}, control);
-    std::filesystem::copy_file(SourceFile("solver/testdata/netcdf4_hang.nc"),
-                               folder.path() / "Input/Geometry.nc",
-                               std::filesystem::copy_options::overwrite_existing);
-  }
   void ExpectNoTemporaryFile() {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Output"))
       EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
