@@ -24,6 +24,10 @@ constexpr std::string_view kRiverHeader = "--- RIVER FLOW ---";
 
 std::string TwoDigits(int n) { return fio::Write(fio::Format("(I2.2)"), {n}); }
 
+// What the search for the block of layer L looks for: the first 23
+// characters of its heading "******* LAYER 02 *******".
+std::string LayerSearch(int L) { return "******* LAYER " + TwoDigits(L) + " ******"; }
+
 class ControlReader {
  public:
   ControlReader(LayerArray& layers, std::int32_t& nlayer)
@@ -69,12 +73,16 @@ class ControlReader {
   // counted. Entries beyond the limit are passed over up to the list's END
   // (or up to a section heading, for a list without one); the result tells
   // whether there were any. A list that does not open (OpenList, up to the
-  // heading `next` that is looked for after it, or the next layer block)
-  // ends the run with the line that shows it.
+  // heading `next` that is looked for after it in the file part `nextLabel`
+  // names, or the next layer block) ends the run with the line that shows
+  // it; when `next` is missing, with the report of that heading. The last
+  // river list has no `next` (empty): it may run to the end of the file.
   template <typename Entry>
-  bool ReadList(std::string_view what, int L, int limit, std::string_view next, Entry entry) {
+  bool ReadList(std::string_view what, int L, int limit, std::string_view next,
+                std::string_view nextLabel, Entry entry) {
     const std::string start = m_v.Next();
-    const ListOpening opening = OpenList(start, m_v.stream(), m_line, {next, kLayerMark});
+    const ListOpening opening = OpenList(start, m_v.stream(), m_line, next, {kLayerMark});
+    if (opening == ListOpening::HeadingMissing) SectionNotFound(next, nextLabel);
     if (opening == ListOpening::Wrong) m_v.Refuse(ListOpeningRefusal(what, L));
     if (opening == ListOpening::Empty) return false;
     for (int k = 0; k < limit; ++k) {
@@ -178,7 +186,7 @@ void ControlReader::Run() {
 
 void ControlReader::ReadLayer(int L) {
   const std::string header = "******* LAYER " + TwoDigits(L) + " *******";
-  Find(std::string_view(header).substr(0, 23), kFileLabel);
+  Find(LayerSearch(L), kFileLabel);
   EchoLine(fio::Pad(header, 50));
   m_layerLabel = fio::Pad("Layer-" + TwoDigits(L) + " of " + std::string(kFileLabel), 50);
   if (L >= 2) ReadGeneral(L);
@@ -345,10 +353,11 @@ void ControlReader::ReadOutput(int L) {
 
   l.NGAUGE = 0;
   const bool gaugesCut =
-      ReadList(kGaugeList, L, kMaxGauges, kSeawallHeader, [&](const std::string& rec) {
-        ++l.NGAUGE;
-        m_v.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
-      });
+      ReadList(kGaugeList, L, kMaxGauges, kSeawallHeader, m_layerLabel,
+               [&](const std::string& rec) {
+                 ++l.NGAUGE;
+                 m_v.FreeFrom(rec, {l.XP(l.NGAUGE), l.YP(l.NGAUGE)}, 1, 50);
+               });
   if (gaugesCut) ListCut(kGaugeList, L, kMaxGauges);
   if (l.GAUGE_COORD == 1)
     for (int g = 1; g <= l.NGAUGE; ++g)
@@ -376,19 +385,20 @@ void ControlReader::ReadSeawalls(int L) {
                             kMaxSeawalls, " entries"}));
     m_v.Fail(0);
   };
+  const auto entry = [&](const std::string& rec) {
+    if (rec.rfind("READ", 0) == 0) {
+      READ_IGRID(m_layers, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
+      return;
+    }
+    // Entries after a map may not run past the table.
+    if (l.NSEAWALL >= kMaxSeawalls) tableFull();
+    const int n = ++l.NSEAWALL;
+    m_v.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)}, 1,
+                 50);
+    l.SEAWALL.HEIGHT(n) -= l.TIDE;
+  };
   const bool seawallsCut =
-      ReadList(kSeawallList, L, kMaxSeawalls, kRiverHeader, [&](const std::string& rec) {
-        if (rec.rfind("READ", 0) == 0) {
-          READ_IGRID(m_layers, L, fio::Columns(rec, 1, 50), l.NSEAWALL, l.NXTOTAL, l.NYTOTAL);
-          return;
-        }
-        // Entries after a map may not run past the table.
-        if (l.NSEAWALL >= kMaxSeawalls) tableFull();
-        const int n = ++l.NSEAWALL;
-        m_v.FreeFrom(rec, {l.SEAWALL.X(n), l.SEAWALL.Y(n), l.SEAWALL.DIR(n), l.SEAWALL.HEIGHT(n)},
-                     1, 50);
-        l.SEAWALL.HEIGHT(n) -= l.TIDE;
-      });
+      ReadList(kSeawallList, L, kMaxSeawalls, kRiverHeader, m_layerLabel, entry);
   // A seawall left out would let the water through: more entries than the
   // table holds are an error, not a cut list.
   if (seawallsCut) tableFull();
@@ -410,8 +420,9 @@ void ControlReader::ReadRivers(int L) {
   // Angle and rate carry over from one list line to the next when a line
   // ends early; the first line starts from zero.
   float angle = 0.0f, rate = 0.0f;
+  const std::string nextLayer = L < m_nlayer ? LayerSearch(L + 1) : std::string();
   const bool riversCut =
-      ReadList(kRiverList, L, kMaxRivers, kLayerMark, [&](const std::string& rec) {
+      ReadList(kRiverList, L, kMaxRivers, nextLayer, kFileLabel, [&](const std::string& rec) {
         const int n = ++l.NRIVER;
         m_v.FreeFrom(rec, {l.RIVER.X(n), l.RIVER.Y(n), angle, rate}, 1, 50);
         l.RIVER.QX(n) = rate * std::cos(angle * p.DEG) / l.DX;

@@ -862,6 +862,22 @@ const ErrorCase kListOpeningCases[] = {
        c.layers[0].seawallLines = {"Start"};
      },
      ListReport("seawall", 48)},
+    // A misspelt heading is reported as missing, before the entries of the
+    // lists after it that the list before it would run into.
+    {"misspelt seawall heading after an empty gauge list",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"NONE", "--- Seawall ---"};
+       c.layers[0].drop = {"--- SEAWALL ---"};
+       c.layers[0].seawallList = {"       3       4    1     5.0"};
+     },
+     {"", " ERROR; --- SEAWALL --- is not found in Layer-01 of \"*.cnt\""}},
+    {"misspelt block heading of layer 2 after an empty river list",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "2";
+       c.layers[0].riverLines = {"NONE", "******* Layer 02 *******", "--- SEAWALL ---",
+                                 "START", "       3       4    1     5.0", "END"};
+     },
+     {"", " ERROR; ******* LAYER 02 ****** is not found in \"*.cnt\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ListOpenings, InputErrorTest, ::testing::ValuesIn(kListOpeningCases),

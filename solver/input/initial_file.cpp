@@ -1,6 +1,8 @@
 #include "solver/input/initial_file.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "solver/input/fault_params.h"
 #include "solver/input/gaussian.h"
@@ -30,6 +32,26 @@ std::string LayerHeading(int L) {
   return fio::Write(fio::Format("(A,I2.2,A)"), {"--- Layer ", L, " ---"});
 }
 
+// The file name that a line of a data file list gives, as the list keeps
+// it: tabs read as blanks, the blanks around it removed, cut to its width.
+std::string ListedName(std::string rec) {
+  std::replace(rec.begin(), rec.end(), '\t', ' ');
+  std::string name(fio::TrimRight(fio::TrimLeft(rec)));
+  if (name.size() > static_cast<std::size_t>(kNameWidth)) name.resize(kNameWidth);
+  return name;
+}
+
+// True when a line names a file (not a folder) that the run would read
+// from the input folder as a ground-change grid.
+bool NamesInputFile(std::string_view rec) {
+  const std::string name = ListedName(std::string(rec));
+  if (name.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::file_status status =
+      std::filesystem::status(SolverFilePath(InputPath(name)), ec);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
   fio::Reader& in = Files().fault;
   SourceState& s = SOURCES();
@@ -46,18 +68,20 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
     FIND_SECTION(in, line, heading, kInitialFileLabel);
     LogLine(fio::Pad(heading, 50));
     // A block that does not open with START leaves an empty list, or stops
-    // the run when it holds entries or a misplaced keyword (OpenList) before
-    // the next layer's heading; the last block ends at the next section of
-    // the file.
+    // the run when it holds entries, names of input files or a misplaced
+    // keyword (OpenList) before the next layer's heading, which must follow;
+    // the last block ends at the next section of the file or its end.
     if (!l.READ_FILES.allocated()) l.READ_FILES.allocate(1, kMaxReadFiles + 1);
     for (auto& name : l.READ_FILES) name.clear();
     l.NREAD = 0;
     const std::string first = NextInitialLine(line);
+    const std::string next = L < NLAYER ? LayerHeading(L + 1) : std::string();
     const ListOpening opening =
-        L < NLAYER ? OpenList(first, in, line, {LayerHeading(L + 1)}, ListEntries::FileNames)
-                   : OpenList(first, in, line,
+        L < NLAYER ? OpenList(first, in, line, next, {}, ListEntries::FileNames, NamesInputFile)
+                   : OpenList(first, in, line, {},
                               {kElevationHeader, kDataReadHeader, kFaultHeader, kGaussHeader},
-                              ListEntries::FileNames);
+                              ListEntries::FileNames, NamesInputFile);
+    if (opening == ListOpening::HeadingMissing) SectionNotFound(next, kInitialFileLabel);
     if (opening == ListOpening::Wrong)
       InitialValueRefused(ListOpeningRefusal("data file", L), line,
                           " in " + std::string(kInitialFileLabel));
@@ -71,8 +95,7 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
           ended = true;
           break;
         }
-        std::string name(fio::TrimRight(fio::TrimLeft(rec)));
-        if (name.size() > static_cast<std::size_t>(kNameWidth)) name.resize(kNameWidth);
+        const std::string name = ListedName(rec);
         l.READ_FILES(K) = name;
         l.NREAD = K;
         LogLine(" " + fio::Pad(name, 50));

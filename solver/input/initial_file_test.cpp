@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "solver/input/fault_params.h"
 #include "solver/input/gaussian.h"
@@ -175,6 +178,69 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
     EXPECT_EQ(l1.NREAD, 0);
     EXPECT_EQ(l2.NREAD, 0);
   }
+}
+
+// Grids named without an extension (G1, M0000010) are entries of a data
+// file list when the input folder holds them: without START the run stops
+// with the first such line instead of running with no initial condition.
+// Notes that name no file (or a folder) and NONE stay an empty list.
+TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
+  for (const char* name : {"G1", "G2", "NONE"}) scratch.Write(name, "0 0\n");
+  std::filesystem::create_directory(scratch.path() / "grids");
+  const std::vector<std::string> head = {"# Data Read #",
+                                         IntLine("File format                  :", "*"),
+                                         "--- Layer 01 ---"};
+  const auto list = [&](std::vector<std::string> lines) {
+    lines.insert(lines.begin(), head.begin(), head.end());
+    return Head("2") + Join(lines);
+  };
+  struct Case {
+    std::vector<std::string> lines;
+    int line;
+  } kWrong[] = {
+      {{"G1", "G2"}, 10},
+      {{"NONE", "", "# the grids", "  G2\t(the second)"}, 13},
+      {{"(grids below)", "G1 first", "G2"}, 11},
+  };
+  for (const Case& c : kWrong) {
+    SCOPED_TRACE(::testing::PrintToString(c.lines));
+    const std::string out = Refused(list(c.lines));
+    EXPECT_NE(out.find(" ERROR; the data file list of Layer-01 does not open: a list opens with "
+                       "START in columns 1 to 5\n ERROR; line  " +
+                       std::to_string(c.line) + " in \"*.int\"\n"),
+              std::string::npos)
+        << out;
+  }
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{"NONE", "grids", "Gauges are not used"},
+        std::vector<std::string>{"NONE (pending survey)", "None yet"}}) {
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    LAYER& l = MakeLayer(LAYERS, 1, 2, 1);
+    EXPECT_EQ(Read(1, list(lines)), 2) << console;
+    EXPECT_EQ(l.NREAD, 0);
+  }
+  // Opened with START, the same names are the list.
+  LAYER& l = MakeLayer(LAYERS, 1, 2, 1);
+  EXPECT_EQ(Read(1, list({"START", "G1", "G2", "END"})), 2) << console;
+  EXPECT_EQ(l.NREAD, 2);
+  EXPECT_EQ(l.READ_FILES(2), "G2");
+}
+
+// When the next layer's heading is misspelt, the report names it, not the
+// entries of the next layer's list that the first list would run into.
+TEST_F(InitialFileTest, MissingLayerHeadingIsReportedBeforeTheListsAfterIt) {
+  MakeLayer(LAYERS, 1, 5, 4);
+  MakeLayer(LAYERS, 2, 5, 4);
+  SetInitialFile(Head("2") + Join({"# Data Read #", IntLine("File format                  :", "*"),
+                                   "--- Layer 01 ---", "NONE", "--- layer 02 ---", "START",
+                                   "a.dat", "END"}));
+  std::int32_t index = 0;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(READ_INITIAL(LAYERS, 2, index), RunStopped);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("\n ERROR; --- Layer 02 --- is not found in \"*.int\"\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("does not open"), std::string::npos) << out;
 }
 
 TEST_F(InitialFileTest, GaussianHumpGivesItsFormulaOnLayerOneOnly) {

@@ -50,36 +50,54 @@ bool EndsList(const std::string& rec, std::initializer_list<std::string_view> en
 
 }  // namespace
 
-bool LooksLikeListEntry(std::string_view rec, ListEntries entries) {
+bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
+                        const ListedFileTest& listedFile) {
   if (!rec.empty() && rec.front() == '#') return false;
   std::size_t first = 0;
   while (first < rec.size() && Blank(rec[first])) ++first;
   const std::string_view text = rec.substr(first);
   if (text.empty()) return false;
-  return BeginsWithWord(text, "START") || BeginsWithWord(text, "END") ||
-         BeginsWithWord(text, "READ") || BeginsWithNumber(text) ||
-         (entries == ListEntries::FileNames && NameWithExtension(text));
+  if (BeginsWithWord(text, "START") || BeginsWithWord(text, "END") ||
+      BeginsWithWord(text, "READ") || BeginsWithNumber(text))
+    return true;
+  if (entries != ListEntries::FileNames) return false;
+  return NameWithExtension(text) ||
+         (listedFile && !BeginsWithWord(text, "NONE") && listedFile(rec));
 }
 
 ListOpening OpenList(const std::string& start, fio::Reader& stream, int& line,
-                     std::initializer_list<std::string_view> ends, ListEntries entries) {
+                     std::string_view next, std::initializer_list<std::string_view> stops,
+                     ListEntries entries, const ListedFileTest& listedFile) {
   if (fio::Columns(start, 1, 5) == "START") return ListOpening::Open;
-  if (LooksLikeListEntry(start, entries)) return ListOpening::Wrong;
+  // The line (counted from the start line as 0) that shows a fault.
+  int fault = LooksLikeListEntry(start, entries, listedFile) ? 0 : -1;
+  // A list without a heading after it needs no more than its first fault.
+  if (fault == 0 && next.empty()) return ListOpening::Wrong;
   int read = 0;
+  bool atNext = false;
   std::string rec;
   while (stream.ReadLine(rec) == 0) {
-    if (EndsList(rec, ends)) {
+    atNext = !next.empty() && BeginsSection(rec, next);
+    if (atNext || EndsList(rec, stops)) {
       stream.Backspace();
       break;
     }
     ++read;
-    if (LooksLikeListEntry(rec, entries)) {
-      line += read;
-      return ListOpening::Wrong;
+    if (fault < 0 && LooksLikeListEntry(rec, entries, listedFile)) {
+      fault = read;
+      if (next.empty()) break;
     }
   }
-  line += read;
-  return ListOpening::Empty;
+  if (fault < 0) {
+    line += read;
+    return ListOpening::Empty;
+  }
+  if (!next.empty() && !atNext) {
+    line += read;
+    return ListOpening::HeadingMissing;
+  }
+  line += fault;
+  return ListOpening::Wrong;
 }
 
 std::string ListOpeningRefusal(std::string_view list, int L) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct ListCase {
   ListEntries entries;
   ListOpening opening;
   int lineOfTheFault;  // Wrong: the line that shows it, 1 for the start line
+  std::vector<std::string> inputFiles = {};  // the files in the input folder
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.lines); }
@@ -65,6 +67,15 @@ const ListCase kListCases[] = {
     {{"NONE", "", "Input/a.grd"}, kNames, kWrong, 3},
     {{"NONE", "100.dat"}, kNames, kWrong, 2},
     {{"a.dat"}, kValues, kEmpty, 0},  // no name is an entry of a list of values
+    // Names without an extension are entries when the input folder holds
+    // the file; NONE and notes that name no file are not.
+    {{"G1", "G2"}, kNames, kWrong, 1, {"G1", "G2"}},
+    {{"NONE", "", "# grids", "M0000010"}, kNames, kWrong, 4, {"M0000000", "M0000010"}},
+    {{"NONE", "\tG2  (the second)"}, kNames, kWrong, 2, {"G2"}},
+    {{"G1", "G2"}, kNames, kEmpty, 0},
+    {{"NONE", "Grids follow later"}, kNames, kEmpty, 0, {"G1"}},
+    {{"NONE (G1 is not used)", "#G1"}, kNames, kEmpty, 0, {"NONE", "G1"}},
+    {{"G1"}, kValues, kEmpty, 0, {"G1"}},
 };
 
 class ListOpeningTest : public ::testing::TestWithParam<ListCase> {};
@@ -78,8 +89,14 @@ TEST_P(ListOpeningTest, OpensOrIsEmptyOrNamesTheLineThatShowsTheFault) {
   text += "      50      30   90.0   1.0\r\n";
   fio::Reader stream = fio::Reader::FromText(text);
   int line = 7;  // the start line's
-  const ListOpening opening =
-      OpenList(c.lines[0], stream, line, {"--- RIVER FLOW ---", kLayerMark}, c.entries);
+  // The file that a line names: its first word.
+  const ListedFileTest listedFile = [&c](std::string_view rec) {
+    std::string_view word = rec.substr(std::min(rec.find_first_not_of(" \t"), rec.size()));
+    word = word.substr(0, word.find_first_of(" \t"));
+    return std::find(c.inputFiles.begin(), c.inputFiles.end(), word) != c.inputFiles.end();
+  };
+  const ListOpening opening = OpenList(c.lines[0], stream, line, "--- RIVER FLOW ---",
+                                       {kLayerMark}, c.entries, listedFile);
   EXPECT_EQ(opening, c.opening);
   std::string next;
   ASSERT_EQ(stream.ReadLine(next), 0);
@@ -96,6 +113,9 @@ TEST_P(ListOpeningTest, OpensOrIsEmptyOrNamesTheLineThatShowsTheFault) {
     case ListOpening::Wrong:
       EXPECT_EQ(line, 7 + c.lineOfTheFault - 1);
       break;
+    case ListOpening::HeadingMissing:
+      ADD_FAILURE() << "every list here has its heading after it";
+      break;
   }
 }
 
@@ -107,40 +127,67 @@ INSTANTIATE_TEST_SUITE_P(Lines, ListOpeningTest, ::testing::ValuesIn(kListCases)
 
 // The lines of a list end at the heading looked for next, a layer block,
 // or the end of the file: entries beyond it belong to another list; before
-// it, a line of dashes or another heading does not end the list.
+// it, a line of dashes or another heading does not end the list. When the
+// heading looked for next is missing, that is what the list reports, not
+// the entries of the lists after it.
 TEST(ListOpeningEndTest, ListEndsAtTheHeadingLookedForNextOrTheEndOfTheFile) {
-  enum Next { kRivers, kLayer2, kFaults, kLayerBlock };
+  enum List {
+    kGauges,      // looks for the seawall heading next, up to a layer block
+    kSeawalls,    // the river flow heading
+    kRivers,      // of layer 1 of two: the block of layer 2
+    kLastRivers,  // of the last layer: up to a layer block or the end of the file
+    kData1,       // data files of layer 1 of two: the heading of layer 2
+    kLastData,    // data files of the last layer: up to a section or the end
+  };
+  constexpr ListOpening kMissing = ListOpening::HeadingMissing;
   struct Case {
     std::string text;  // after the start line "NONE"
-    Next next;
+    List list;
     ListOpening opening;
     int linesCounted;
   } cases[] = {
-      {"\n******* LAYER 02 *******\n 50 30\n", kRivers, kEmpty, 1},
-      {"--- RIVER FLOW ---\n 50 30\n", kRivers, kEmpty, 0},
-      {"--- SEAWALL ---\n 50 30\n--- RIVER FLOW ---\n", kRivers, kWrong, 2},
-      {"# Fault parameter #\n 50 30\n", kLayer2, kWrong, 2},
-      {"\n# Fault parameter #\n 50 30\n", kFaults, kEmpty, 1},
-      {"(nothing)\n\n", kLayerBlock, kEmpty, 2},
-      {"(nothing)\n\n 2 3 90.0 10.0", kLayerBlock, kWrong, 3},
+      {"\n******* LAYER 02 *******\n 50 30\n", kSeawalls, kEmpty, 1},
+      {"--- RIVER FLOW ---\n 50 30\n", kSeawalls, kEmpty, 0},
+      {"--- SEAWALL ---\n 50 30\n--- RIVER FLOW ---\n", kSeawalls, kWrong, 2},
+      {"# Fault parameter #\n 50 30\n--- Layer 02 ---\n", kData1, kWrong, 2},
+      {"\n# Fault parameter #\n 50 30\n", kLastData, kEmpty, 1},
+      {"(nothing)\n\n", kLastRivers, kEmpty, 2},
+      {"(nothing)\n\n 2 3 90.0 10.0", kLastRivers, kWrong, 3},
+      {"(nothing)\n 2 3 90.0 10.0\n******* LAYER 02 *******\n", kRivers, kWrong, 2},
+      // The heading looked for next is misspelt or left out.
+      {"--- Seawall ---\n  X-Grid  Y-Grid  Dir  Height\nSTART\n 3 4 1 5.0\nEND\n"
+       "--- RIVER FLOW ---\nNONE\n******* LAYER 02 *******\n",
+       kGauges, kMissing, 7},
+      {"--- Seawall ---\nSTART\n 3 4 1 5.0\nEND\n", kGauges, kMissing, 4},
+      {"START\n 3 4 1 5.0\nEND\n--- River flow ---\nSTART\n", kSeawalls, kMissing, 5},
+      {"******* Layer 02 *******\nSTART\n 2 3 90.0 10.0\nEND\n******* LAYER 03 *******\n",
+       kRivers, kMissing, 4},
+      {"--- layer 02 ---\nSTART\nG1\nEND\n", kData1, kMissing, 4},
+      {"# Fault parameter #\n 50 30\n", kData1, kMissing, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     fio::Reader stream = fio::Reader::FromText(c.text);
     int line = 0;
     ListOpening opening = ListOpening::Open;
-    switch (c.next) {
+    switch (c.list) {
+      case kGauges:
+        opening = OpenList("NONE", stream, line, "--- SEAWALL ---", {kLayerMark});
+        break;
+      case kSeawalls:
+        opening = OpenList("NONE", stream, line, "--- RIVER FLOW ---", {kLayerMark});
+        break;
       case kRivers:
-        opening = OpenList("NONE", stream, line, {"--- RIVER FLOW ---", kLayerMark});
+        opening = OpenList("NONE", stream, line, "******* LAYER 02 ******", {kLayerMark});
         break;
-      case kLayer2:
-        opening = OpenList("NONE", stream, line, {"--- Layer 02 ---"});
+      case kLastRivers:
+        opening = OpenList("NONE", stream, line, {}, {kLayerMark});
         break;
-      case kFaults:
-        opening = OpenList("NONE", stream, line, {"# Fault parameter #"});
+      case kData1:
+        opening = OpenList("NONE", stream, line, "--- Layer 02 ---", {}, kNames);
         break;
-      case kLayerBlock:
-        opening = OpenList("NONE", stream, line, {kLayerMark});
+      case kLastData:
+        opening = OpenList("NONE", stream, line, {}, {"# Fault parameter #"}, kNames);
         break;
     }
     EXPECT_EQ(opening, c.opening);

@@ -349,11 +349,21 @@ std::string EndedReason(int status, const NetcdfRequest& request, double seconds
     const char* name = ::strsignal(signal);
     const std::string named =
         "signal " + std::to_string(signal) + (name ? std::string(", ") + name : std::string());
-    // Signals that come from outside the library.
-    if (signal == SIGKILL || signal == SIGINT || signal == SIGTERM || signal == SIGHUP)
-      return process + "was killed (" + named + ")";
-    return "the netCDF library crashed on the file in its reader process (" + named +
-           "; a damaged file)";
+    // Only the signals of a crash say something of the file; any other
+    // came from outside the library.
+    switch (signal) {
+      case SIGSEGV:
+      case SIGBUS:
+      case SIGFPE:
+      case SIGILL:
+      case SIGABRT:
+      case SIGSYS:
+      case SIGTRAP:
+        return "the netCDF library crashed on the file in its reader process (" + named +
+               "; a damaged file)";
+      default:
+        return process + "was killed (" + named + ")";
+    }
   }
   return process + "ended in a way that cannot be told";
 }

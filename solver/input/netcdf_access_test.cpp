@@ -294,6 +294,18 @@ TEST_F(NetcdfAccessTest, FailedReaderProcessIsADataErrorNamingTheFileAndWhatFail
        "the reader process of the netCDF library was killed (signal 15"},
       {Script("hung-up", "kill -HUP $$"),
        "the reader process of the netCDF library was killed (signal 1"},
+      // Only the signals of a crash blame the file; any other came from
+      // outside.
+      {Script("aborted", "kill -ABRT $$"),
+       "the netCDF library crashed on the file in its reader process (signal 6"},
+      {Script("bus-error", "kill -BUS $$"),
+       "the netCDF library crashed on the file in its reader process (signal 7"},
+      {Script("user-signal", "kill -USR1 $$"),
+       "the reader process of the netCDF library was killed (signal 10"},
+      {Script("alarm", "kill -ALRM $$"),
+       "the reader process of the netCDF library was killed (signal 14"},
+      {Script("broken-pipe", "kill -PIPE $$"),
+       "the reader process of the netCDF library was killed (signal 13"},
   };
   // The interrupts as a terminal gives them, whatever this test was given.
   struct DefaultInterrupts {

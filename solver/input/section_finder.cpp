@@ -17,12 +17,6 @@ namespace tidemill {
 namespace {
 constexpr int kMaxSearchLines = 1000;
 
-[[noreturn]] void SectionNotFound(std::string_view header, std::string_view label) {
-  ConsoleLine();
-  ConsoleLine(" ERROR; " + std::string(header) + " is not found in " + std::string(label));
-  StopRun("section not found");
-}
-
 [[noreturn]] void SeawallTableFull(int L) {
   ConsoleLine();
   ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I0,A)"),
@@ -31,6 +25,12 @@ constexpr int kMaxSearchLines = 1000;
   StopRun("seawall table full");
 }
 }  // namespace
+
+void SectionNotFound(std::string_view header, std::string_view label) {
+  ConsoleLine();
+  ConsoleLine(" ERROR; " + std::string(header) + " is not found in " + std::string(label));
+  StopRun("section not found");
+}
 
 void FIND_SECTION(fio::Reader& stream, int& line, std::string_view header, std::string_view label) {
   for (int k = 0; k < kMaxSearchLines; ++k) {

@@ -21,6 +21,10 @@ inline constexpr std::string_view kLayerMark = "******* LAYER";
 // without the header; `label` names the file in that report.
 void FIND_SECTION(fio::Reader& stream, int& line, std::string_view header, std::string_view label);
 
+// Ends the run with the not-found report of `header` in the file that
+// `label` names.
+[[noreturn]] void SectionNotFound(std::string_view header, std::string_view label);
+
 // True when the text of `record` in its first 50 characters, after its
 // leading blanks, begins with `header`: the line FIND_SECTION stops at.
 bool BeginsSection(const std::string& record, std::string_view header);
