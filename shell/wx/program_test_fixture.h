@@ -61,13 +61,7 @@ class CProgramTest : public ::testing::Test {
 // Helpers for display tests that drive the program's windows.
 namespace program_test {
 
-// The shown top-level window of type T, if any.
-template <typename T>
-T* FindTopLevel() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->IsShown()) return found;
-  return nullptr;
-}
+using wx_testing::FindTopLevel;
 
 // Runs `fn` with the dialog of type T once it is shown (inside its modal
 // loop).

@@ -24,9 +24,12 @@ constexpr std::string_view kRiverHeader = "--- RIVER FLOW ---";
 
 std::string TwoDigits(int n) { return fio::Write(fio::Format("(I2.2)"), {n}); }
 
+// "******* LAYER 02 *******" for layer 2.
+std::string LayerBlockHeading(int L) { return "******* LAYER " + TwoDigits(L) + " *******"; }
+
 // What the search for the block of layer L looks for: the first 23
-// characters of its heading "******* LAYER 02 *******".
-std::string LayerSearch(int L) { return "******* LAYER " + TwoDigits(L) + " ******"; }
+// characters of its heading.
+std::string LayerSearch(int L) { return LayerBlockHeading(L).substr(0, 23); }
 
 class ControlReader {
  public:
@@ -185,9 +188,8 @@ void ControlReader::Run() {
 }
 
 void ControlReader::ReadLayer(int L) {
-  const std::string header = "******* LAYER " + TwoDigits(L) + " *******";
   Find(LayerSearch(L), kFileLabel);
-  EchoLine(fio::Pad(header, 50));
+  EchoLine(fio::Pad(LayerBlockHeading(L), 50));
   m_layerLabel = fio::Pad("Layer-" + TwoDigits(L) + " of " + std::string(kFileLabel), 50);
   if (L >= 2) ReadGeneral(L);
   ReadEquation(L);

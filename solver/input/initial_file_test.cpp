@@ -32,11 +32,19 @@ class InitialFileTest : public testing::SetupTest {
     RUN_PARAMS.FAULT_DEPTH_LIMIT = 1.0f;
     RUN_PARAMS.EPS_FAULT = 0.0001f;
   }
+  // The index read; a run stopped on the way is a failure (-1), its
+  // console kept.
   std::int32_t Read(int nlayer, const std::string& text) {
     SetInitialFile(text);
     std::int32_t index = -7;
     ::testing::internal::CaptureStdout();
-    READ_INITIAL(LAYERS, nlayer, index);
+    try {
+      READ_INITIAL(LAYERS, nlayer, index);
+    } catch (const RunStopped&) {
+      console = ::testing::internal::GetCapturedStdout();
+      ADD_FAILURE() << "the read stopped the run:\n" << console;
+      return -1;
+    }
     console = ::testing::internal::GetCapturedStdout();
     return index;
   }
@@ -57,6 +65,19 @@ class InitialFileTest : public testing::SetupTest {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(stopped) << "the read went on:\n" << out;
     return out;
+  }
+  // A read-data file whose first layer's list is `lines`, from line 10.
+  std::string DataList(const std::vector<std::string>& lines) {
+    std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
+                                     "--- Layer 01 ---"};
+    text.insert(text.end(), lines.begin(), lines.end());
+    return Head("2") + Join(text);
+  }
+  // The report of a first layer's list that does not open, at `line`.
+  static std::string ListRefusal(int line) {
+    return " ERROR; the data file list of Layer-01 does not open: a list opens with START in "
+           "columns 1 to 5\n ERROR; line  " +
+           std::to_string(line) + " in \"*.int\"\n";
   }
   std::string Head(const std::string& index) {
     return Join({"# Initial Water Elevation #", IntLine("Index for Initial condition  :", index),
@@ -150,15 +171,8 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
   };
   for (const Case& c : kWrong) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
-    std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
-                                     "--- Layer 01 ---"};
-    text.insert(text.end(), c.lines.begin(), c.lines.end());
-    const std::string out = Refused(Head("2") + Join(text));
-    EXPECT_NE(out.find(" ***************\n ERROR; the data file list of Layer-01 does not open: a "
-                       "list opens with START in columns 1 to 5\n ERROR; line  " +
-                       std::to_string(c.line) + " in \"*.int\"\n"),
-              std::string::npos)
-        << out;
+    const std::string out = Refused(DataList(c.lines));
+    EXPECT_NE(out.find(" ***************\n" + ListRefusal(c.line)), std::string::npos) << out;
   }
   // Empty lists before the next layer's heading, before another section
   // and at the end of the file.
@@ -187,13 +201,6 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
 TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
   for (const char* name : {"G1", "G2", "NONE"}) scratch.Write(name, "0 0\n");
   std::filesystem::create_directory(scratch.path() / "grids");
-  const std::vector<std::string> head = {"# Data Read #",
-                                         IntLine("File format                  :", "*"),
-                                         "--- Layer 01 ---"};
-  const auto list = [&](std::vector<std::string> lines) {
-    lines.insert(lines.begin(), head.begin(), head.end());
-    return Head("2") + Join(lines);
-  };
   struct Case {
     std::vector<std::string> lines;
     int line;
@@ -204,24 +211,20 @@ TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
   };
   for (const Case& c : kWrong) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
-    const std::string out = Refused(list(c.lines));
-    EXPECT_NE(out.find(" ERROR; the data file list of Layer-01 does not open: a list opens with "
-                       "START in columns 1 to 5\n ERROR; line  " +
-                       std::to_string(c.line) + " in \"*.int\"\n"),
-              std::string::npos)
-        << out;
+    const std::string out = Refused(DataList(c.lines));
+    EXPECT_NE(out.find(ListRefusal(c.line)), std::string::npos) << out;
   }
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{"NONE", "grids", "Gauges are not used"},
         std::vector<std::string>{"NONE (pending survey)", "None yet"}}) {
     SCOPED_TRACE(::testing::PrintToString(lines));
     LAYER& l = MakeLayer(LAYERS, 1, 2, 1);
-    EXPECT_EQ(Read(1, list(lines)), 2) << console;
+    EXPECT_EQ(Read(1, DataList(lines)), 2) << console;
     EXPECT_EQ(l.NREAD, 0);
   }
   // Opened with START, the same names are the list.
   LAYER& l = MakeLayer(LAYERS, 1, 2, 1);
-  EXPECT_EQ(Read(1, list({"START", "G1", "G2", "END"})), 2) << console;
+  EXPECT_EQ(Read(1, DataList({"START", "G1", "G2", "END"})), 2) << console;
   EXPECT_EQ(l.NREAD, 2);
   EXPECT_EQ(l.READ_FILES(2), "G2");
 }
@@ -231,9 +234,7 @@ TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
 TEST_F(InitialFileTest, MissingLayerHeadingIsReportedBeforeTheListsAfterIt) {
   MakeLayer(LAYERS, 1, 5, 4);
   MakeLayer(LAYERS, 2, 5, 4);
-  SetInitialFile(Head("2") + Join({"# Data Read #", IntLine("File format                  :", "*"),
-                                   "--- Layer 01 ---", "NONE", "--- layer 02 ---", "START",
-                                   "a.dat", "END"}));
+  SetInitialFile(DataList({"NONE", "--- layer 02 ---", "START", "a.dat", "END"}));
   std::int32_t index = 0;
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(READ_INITIAL(LAYERS, 2, index), RunStopped);

@@ -161,7 +161,8 @@ TEST_F(NetcdfAccessTest, Netcdf4TemplateIsWrittenInTheOneReaderProcessOfTheRun) 
 // readings are counted.
 struct SteppedClock {
   static std::chrono::steady_clock::time_point Now() {
-    const auto now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(offset += stepPerReading);
+    const auto now =
+        std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(offset += stepPerReading);
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++readings;

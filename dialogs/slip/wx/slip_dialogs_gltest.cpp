@@ -27,6 +27,7 @@
 #include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "dialogs/slip/wx/ellipse_section_dialog.h"
+#include "dialogs/slip/wx/ellipsoid_sections_testing.h"
 #include "dialogs/slip/wx/figure_panel.h"
 #include "dialogs/slip/wx/free_section_dialog.h"
 #include "dialogs/slip/wx/kirimori_dialog.h"
@@ -49,6 +50,8 @@ using view_testing::StubViewWindow;
 using wx_testing::Pump;
 using wx_testing::SamePicture;
 
+// The plan line west to east through the valley (y = 60) of the case.
+constexpr std::array<const char*, 4> kValleyLine = {"20", "60", "180", "60"};
 
 // A slope falling 0.4 m per metre to the east over 200 x 120 m, with a
 // valley along y = 60, and a sliding surface 6 m below it in the middle.
@@ -103,9 +106,7 @@ TEST(SlipDialogsDisplay, FreeSectionPlacesALineChartsItAndStoresIt) {
     doc.m_Property.fieldDraw.surfaceSelection = 2;
   }
   wxTheApp->CallAfter([&] {
-    CDialogFreeSection* d = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* f = dynamic_cast<CDialogFreeSection*>(w)) d = f;
+    auto* d = wx_testing::FindTopLevel<CDialogFreeSection>();
     ASSERT_NE(d, nullptr);
     Pump();
     // A start typed, the end placed by two clicks with mouse input on.
@@ -155,9 +156,7 @@ FreeSectionSeen EditFreeSection(COrbeckDoc& doc, StubViewFrame& frame, const She
   FreeSectionSeen seen;
   platform::ScopedMessageBoxHook boxes;
   wxTheApp->CallAfter([&] {
-    CDialogFreeSection* d = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* f = dynamic_cast<CDialogFreeSection*>(w)) d = f;
+    auto* d = wx_testing::FindTopLevel<CDialogFreeSection>();
     ASSERT_NE(d, nullptr);
     Pump();
     edit(*d->EndpointTable());
@@ -240,9 +239,7 @@ TEST(SlipDialogsDisplay, CutAndFillMarksLevelsAndAppliesToTheGround) {
   StubViewFrame frame;
   const double before = doc.GetField(0).GetNodeValue(20, 12);
   wxTheApp->CallAfter([&] {
-    CDialogKirimori* d = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* k = dynamic_cast<CDialogKirimori*>(w)) d = k;
+    auto* d = wx_testing::FindTopLevel<CDialogKirimori>();
     ASSERT_NE(d, nullptr);
     Pump();
     // Strip nodes 10..30 of row 12 (across the valley's floor in x).
@@ -295,12 +292,7 @@ class EllipsoidEditorDisplay : public ::testing::Test {
   };
   // The plan line west to east through the valley (y = 60).
   static ValleyLine PlaceLineAlongTheValley(CDialogEllipseSection* d) {
-    CSpreadSheet* plan = d->Table(0);
-    SheetSetText(*plan, 1, 1, "20");
-    SheetSetText(*plan, 2, 1, "60");
-    SheetSetText(*plan, 1, 2, "180");
-    SheetSetText(*plan, 2, 2, "60");
-    d->TableChanged(0);
+    ellipsoid_testing::PlacePlanLine(d, kValleyLine);
     ellipse::CEllipseSectionModel& m = d->Model();
     return {m.GroundAt(ellipse::kLongitudinal, 30), m.GroundAt(ellipse::kLongitudinal, 110)};
   }
@@ -320,25 +312,12 @@ TEST_F(EllipsoidEditorDisplay, BuildsASlipSurface) {
   Pump();
   // Plan line west to east through the valley, A and B on the ground, a
   // centre above; then C on the ground in the cross section and its centre.
-  const auto [zA, zB] = PlaceLineAlongTheValley(d);
+  ellipsoid_testing::PlacePlanLine(d, kValleyLine);
   ellipse::CEllipseSectionModel& m = d->Model();
-  CSpreadSheet* lon = d->Table(1);
-  SheetSetDouble(*lon, 1, 1, 30, 3);
-  SheetSetDouble(*lon, 2, 1, zA, 3);
-  SheetSetDouble(*lon, 1, 2, 110, 3);
-  SheetSetDouble(*lon, 2, 2, zB, 3);
-  SheetSetDouble(*lon, 1, 3, 80, 3);
-  SheetSetDouble(*lon, 2, 3, zA + 5, 3);
-  d->TableChanged(1);
-  CSpreadSheet* cross = d->Table(2);
+  ellipsoid_testing::PlaceLongitudinal(d, 30, 110, 80, 5);
   // D and the centre's elevation were filled in from the longitudinal ellipse.
-  EXPECT_FALSE(SheetGetText(*cross, 2, 2).empty());
-  const double xd = SheetGetDouble(*cross, 1, 2, -1);
-  const double zc = m.GroundAt(ellipse::kCross, xd - 30);
-  SheetSetDouble(*cross, 1, 1, xd - 30, 3);
-  SheetSetDouble(*cross, 2, 1, zc, 3);
-  SheetSetDouble(*cross, 1, 3, xd, 3);
-  d->TableChanged(2);
+  EXPECT_FALSE(SheetGetText(*d->Table(2), 2, 2).empty());
+  ellipsoid_testing::PlaceCross(d, 30);
   ASSERT_TRUE(m.Current().IsEllipsoidDefined());
   EXPECT_NE(d->ResultText()->GetValue().utf8_string().find("Lw (幅軸長)"), std::string::npos);
   EXPECT_GT(editor->m_nodes[0].GetCount(), 10);
@@ -597,28 +576,11 @@ EllipsoidSeen EditPassPointC(const SheetEdit& edit) {
   if (editor == nullptr) return seen;
   CDialogEllipseSection* d = editor->Dialog();
   Pump();
-  CSpreadSheet* plan = d->Table(0);
-  SheetSetText(*plan, 1, 1, "20");
-  SheetSetText(*plan, 2, 1, "60");
-  SheetSetText(*plan, 1, 2, "180");
-  SheetSetText(*plan, 2, 2, "60");
-  d->TableChanged(0);
-  ellipse::CEllipseSectionModel& m = d->Model();
-  CSpreadSheet* lon = d->Table(1);
-  SheetSetDouble(*lon, 1, 1, 30, 3);
-  SheetSetDouble(*lon, 2, 1, m.GroundAt(ellipse::kLongitudinal, 30), 3);
-  SheetSetDouble(*lon, 1, 2, 110, 3);
-  SheetSetDouble(*lon, 2, 2, m.GroundAt(ellipse::kLongitudinal, 110), 3);
-  SheetSetDouble(*lon, 1, 3, 80, 3);
-  SheetSetDouble(*lon, 2, 3, m.GroundAt(ellipse::kLongitudinal, 30) + 5, 3);
-  d->TableChanged(1);
+  ellipsoid_testing::PlacePlanLine(d, kValleyLine);
+  ellipsoid_testing::PlaceLongitudinal(d, 30, 110, 80, 5);
+  ellipsoid_testing::PlaceCross(d, 30);
   CSpreadSheet* cross = d->Table(2);
-  const double xd = SheetGetDouble(*cross, 1, 2, -1);
-  SheetSetDouble(*cross, 1, 1, xd - 30, 3);
-  SheetSetDouble(*cross, 2, 1, m.GroundAt(ellipse::kCross, xd - 30), 3);
-  SheetSetDouble(*cross, 1, 3, xd, 3);
-  d->TableChanged(2);
-  EXPECT_TRUE(m.Current().IsEllipsoidDefined());
+  EXPECT_TRUE(d->Model().Current().IsEllipsoidDefined());
   // Warnings and OK's question are answered with OK.
   platform::ScopedMessageBoxHook boxes({MsgResult::Ok, MsgResult::Ok, MsgResult::Ok});
   edit(*cross);

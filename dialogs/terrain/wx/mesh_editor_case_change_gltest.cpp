@@ -16,15 +16,14 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "controls/sheet_cells.h"
 #include "controls/wx/sheet_typing.h"
 #include "controls/wx/spread_sheet.h"
 #include "core/numeric.h"
 #include "dialogs/slip/wx/ellipse_section_dialog.h"
+#include "dialogs/slip/wx/ellipsoid_sections_testing.h"
 #include "dialogs/slip/wx/kirimori_dialog.h"
 #include "dialogs/terrain/wx/mesh_set_dialog.h"
 #include "dialogs/terrain/wx/slide_make_dialog.h"
-#include "dialogs/terrain/wx/terrain_wx_common.h"
 #include "document/orbeck_doc.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
@@ -85,29 +84,10 @@ class MeshEditorAfterSlipCommands : public CProgramTest {
     auto* editor = dynamic_cast<CEllipseSectionEditor*>(frame->View().GetEllipseSectionDialog());
     ASSERT_NE(editor, nullptr);
     CDialogEllipseSection* d = editor->Dialog();
-    ellipse::CEllipseSectionModel& m = d->Model();
-    CSpreadSheet* plan = d->Table(0);
-    SheetSetText(*plan, 1, 1, "400");
-    SheetSetText(*plan, 2, 1, "800");
-    SheetSetText(*plan, 1, 2, "1200");
-    SheetSetText(*plan, 2, 2, "800");
-    d->TableChanged(0);
-    const double zA = m.GroundAt(ellipse::kLongitudinal, 150), zB = m.GroundAt(ellipse::kLongitudinal, 550);
-    CSpreadSheet* lon = d->Table(1);
-    SheetSetDouble(*lon, 1, 1, 150, 3);
-    SheetSetDouble(*lon, 2, 1, zA, 3);
-    SheetSetDouble(*lon, 1, 2, 550, 3);
-    SheetSetDouble(*lon, 2, 2, zB, 3);
-    SheetSetDouble(*lon, 1, 3, 400, 3);
-    SheetSetDouble(*lon, 2, 3, zA + 25, 3);
-    d->TableChanged(1);
-    CSpreadSheet* cross = d->Table(2);
-    const double xd = SheetGetDouble(*cross, 1, 2, -1);
-    SheetSetDouble(*cross, 1, 1, xd - 100, 3);
-    SheetSetDouble(*cross, 2, 1, m.GroundAt(ellipse::kCross, xd - 100), 3);
-    SheetSetDouble(*cross, 1, 3, xd, 3);
-    d->TableChanged(2);
-    ASSERT_TRUE(m.Current().IsEllipsoidDefined());
+    ellipsoid_testing::PlacePlanLine(d, {"400", "800", "1200", "800"});
+    ellipsoid_testing::PlaceLongitudinal(d, 150, 550, 400, 25);
+    ellipsoid_testing::PlaceCross(d, 100);
+    ASSERT_TRUE(d->Model().Current().IsEllipsoidDefined());
     platform::ScopedMessageBoxHook hook({MsgResult::Ok});
     d->OnOK();
     Pump();
@@ -193,14 +173,7 @@ TEST_F(MeshEditorAfterSlipCommands, TheOpenEditorShowsTheCaseAndEditsReachTheGro
   sheet->SelectBlock(2, 8, 3, 9);
   dlg->m_groundValue->SetValue("199");
   Press(dlg->m_groundAssign);
-  terrainwx::SetClipboardText("207\t208");
-  sheet->SetGridCursor(9, 5);
-  sheet->SelectBlock(6, 10, 6, 10);
-  wxKeyEvent ctrlV(wxEVT_KEY_DOWN);
-  ctrlV.m_keyCode = 'V';
-  ctrlV.m_controlDown = true;
-  ctrlV.SetEventObject(sheet);
-  sheet->ProcessWindowEvent(ctrlV);
+  PasteIntoCell(*sheet, 6, 10, "207\t208");
   Pump();
   EXPECT_EQ(sheet->GetText(3, 9), "199.0");
 

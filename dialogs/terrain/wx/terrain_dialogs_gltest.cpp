@@ -534,9 +534,7 @@ DemSeen EditDemGrid(COrbeckDoc& doc, const std::filesystem::path& file, const Sh
   DemSeen seen;
   platform::ScopedMessageBoxHook hook;
   wxTheApp->CallAfter([&] {
-    CDialogDemTool* d = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* t = dynamic_cast<CDialogDemTool*>(w)) d = t;
+    auto* d = wx_testing::FindTopLevel<CDialogDemTool>();
     ASSERT_NE(d, nullptr);
     Pump();
     d->m_fileName->SetLabel(wxString::FromUTF8(file.string()));
@@ -618,9 +616,7 @@ RegionSeen EditRegion(COrbeckDoc& doc, const SheetEdit& edit) {
   RegionSeen seen;
   PutOnClipboard("before");
   wxTheApp->CallAfter([&] {
-    CDialogPolyArea* d = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* t = dynamic_cast<CDialogPolyArea*>(w)) d = t;
+    auto* d = wx_testing::FindTopLevel<CDialogPolyArea>();
     ASSERT_NE(d, nullptr);
     Pump();
     edit(*d->m_table);
@@ -690,9 +686,7 @@ TEST(PlaneRangeDisplay, PastedAndDeletedCornersMakeThePolygon) {
   doc.m_Property.planeRangePolygon.RemoveAll();
   const auto run = [&doc](const SheetEdit& edit) {
     wxTheApp->CallAfter([&doc, edit] {
-      CDialogPlaneArea* d = nullptr;
-      for (wxWindow* w : wxTopLevelWindows)
-        if (auto* t = dynamic_cast<CDialogPlaneArea*>(w)) d = t;
+      auto* d = wx_testing::FindTopLevel<CDialogPlaneArea>();
       ASSERT_NE(d, nullptr);
       Pump();
       edit(*d->m_table);

@@ -92,9 +92,7 @@ CornersSeen EditCorners(CDataTextureSetting& record, const TextureDialogPaths& p
   CornersSeen seen;
   platform::ScopedMessageBoxHook boxes;
   wxTheApp->CallAfter([&] {
-    CDialogTextureSetting* d = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* t = dynamic_cast<CDialogTextureSetting*>(w)) d = t;
+    auto* d = wx_testing::FindTopLevel<CDialogTextureSetting>();
     ASSERT_NE(d, nullptr);
     Pump();
     edit(d->Sheet());

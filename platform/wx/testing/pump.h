@@ -90,4 +90,12 @@ inline void Press(wxWindow* window, int id) {
   window->GetEventHandler()->ProcessEvent(e);
 }
 
+// The shown top-level window of type T, if any.
+template <typename T>
+T* FindTopLevel() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->IsShown()) return found;
+  return nullptr;
+}
+
 }  // namespace wx_testing
