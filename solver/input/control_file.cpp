@@ -31,6 +31,16 @@ std::string LayerBlockHeading(int L) { return "******* LAYER " + TwoDigits(L) + 
 // characters of its heading.
 std::string LayerSearch(int L) { return LayerBlockHeading(L).substr(0, 23); }
 
+// A gauge's grid numbers as the echo prints them: their whole parts, or,
+// when either lies beyond the integer range, both in exponent form (the
+// gauge is refused when the gauges are placed on the grid).
+std::string GaugeGridLine(float x, float y) {
+  const auto whole = [](float v) { return std::fabs(v) < 9.0e18f; };  // false for NaN
+  if (!whole(x) || !whole(y)) return fio::WriteWhole(fio::Format("(2ES10.2)"), {x, y});
+  return fio::WriteWhole(fio::Format("(2I10)"), {static_cast<long long>(std::trunc(x)),
+                                                 static_cast<long long>(std::trunc(y))});
+}
+
 class ControlReader {
  public:
   ControlReader(LayerArray& layers, std::int32_t& nlayer)
@@ -370,9 +380,7 @@ void ControlReader::ReadOutput(int L) {
     if (l.GAUGE_COORD == 1)
       EchoLine(fio::WriteWhole(fio::Format("(2F10.4)"), {l.XP(g), l.YP(g)}));
     else
-      EchoLine(fio::WriteWhole(fio::Format("(2I10)"),
-                               {static_cast<long long>(std::trunc(l.XP(g))),
-                                static_cast<long long>(std::trunc(l.YP(g)))}));
+      EchoLine(GaugeGridLine(l.XP(g), l.YP(g)));
   }
 }
 

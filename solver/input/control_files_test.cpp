@@ -272,6 +272,20 @@ TEST_F(ReadersTest, ControlFileDerivations) {
   EXPECT_FLOAT_EQ(layers(3).DT, 0.5f / 9.0f);
 }
 
+// Gauges given by grid number are echoed by their whole part; a number
+// beyond the integer range prints in exponent form (the gauge is refused
+// where the gauges are placed on the grid).
+TEST_F(ReadersTest, GaugeGridNumbersAreEchoedWhole) {
+  ControlFile control;
+  control.layers[0].gaugeList = {"12.7 3", "2.4e21 -1e30"};
+  WriteCase(OptionFile{}, control);
+  std::string console;
+  ASSERT_FALSE(ReadAll(console)) << console;
+  EXPECT_EQ(layers(1).NGAUGE, 2);
+  EXPECT_TRUE(LogHas("        12         3"));
+  EXPECT_TRUE(LogHas("  2.40E+21 -1.00E+30"));
+}
+
 // The limits refuse nothing that fits them.
 TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   ControlFile control;

@@ -51,6 +51,13 @@ std::int32_t Floor(double x) {
   return static_cast<std::int32_t>(f);
 }
 
+// The cell of a grid number in a layer whose first cell has number start;
+// held as Floor holds an offset.
+std::int32_t GridCell(float number, std::int32_t start) {
+  const std::int64_t cell = static_cast<std::int64_t>(NINT(number)) - start + 1;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(cell, -1000000000, 1000000000));
+}
+
 void OpenGaugeFile(fio::Writer& w, const LAYER& l, const std::string& name) {
   const int st = w.Open(ResultPath(l.OUT_FOLDER, name));
   if (st > 0) {
@@ -95,8 +102,8 @@ bool TakesGauges(const LAYER& l) { return l.NGAUGE >= 1 && l.GAUGE_INT >= 1; }
 
 void GaugeCell(const LAYER& l, float xp, float yp, std::int32_t& I, std::int32_t& J) {
   if (l.GAUGE_COORD != 1) {
-    I = NINT(xp) - l.IMS + 1;
-    J = NINT(yp) - l.JMS + 1;
+    I = GridCell(xp, l.IMS);
+    J = GridCell(yp, l.JMS);
   } else if (l.COORD == 1) {
     I = Floor((static_cast<double>(xp) - l.XG) * 60.0 / l.DS) + 1;
     J = Floor((static_cast<double>(yp) - l.YG) * 60.0 / l.DS) + 1;

@@ -268,6 +268,15 @@ TEST_F(OutputTest, GaugeCellsAndDomainErrors) {
   EXPECT_EQ(I, 13);
   GaugeCell(l, -0.5f, 3.0f, I, J);
   EXPECT_EQ(I, -1);
+  // Grid numbers beyond the integer range lie outside, whatever the
+  // number of the layer's first cell.
+  l.IMS = 2;
+  l.JMS = 2;
+  GaugeCell(l, -3.0e9f, 1.0e30f, I, J);
+  EXPECT_LT(I, 1);
+  EXPECT_GT(J, l.JMAX);
+  l.IMS = 1;
+  l.JMS = 1;
   // Longitude and latitude on a longitude-latitude layer: a point west of
   // the corner lies outside the layer, not in its first column.
   l.COORD = 1;
