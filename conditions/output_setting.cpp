@@ -58,7 +58,8 @@ void CDataOutputSetting::Serialize(platform::Archive& ar, std::int32_t v) {
       outputIntervalTime = outputInterval / 1000.0;
       timeDisplayHours = commaSeparator = outputDigits = 0;
     }
-    if (v < 20020110) massDisplayMode = (massDisplayMode + 1) % 2;
+    if (v < 20020110)  // widened: a damaged file may hold the largest number
+      massDisplayMode = static_cast<std::int32_t>((std::int64_t{massDisplayMode} + 1) % 2);
     if (aviFrameRate < 1) aviFrameRate = 10;
   }
 

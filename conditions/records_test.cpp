@@ -155,6 +155,8 @@ TEST(OutputSetting, OldBlocksAndFixUps) {
   EXPECT_EQ(Loaded<CDataOutputSetting>(Stored(s, 20020109), 20020109).massDisplayMode, 1);
   s.massDisplayMode = 1;
   EXPECT_EQ(Loaded<CDataOutputSetting>(Stored(s, 20020109), 20020109).massDisplayMode, 0);
+  s.massDisplayMode = std::numeric_limits<std::int32_t>::max();  // a damaged file
+  EXPECT_EQ(Loaded<CDataOutputSetting>(Stored(s, 20020109), 20020109).massDisplayMode, 0);
 
   const CDataOutputSetting v120 = Loaded<CDataOutputSetting>(Stored(s, 20020120), 20020120);
   EXPECT_DOUBLE_EQ(v120.outputIntervalTime, 0.01);

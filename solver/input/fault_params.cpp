@@ -266,8 +266,10 @@ void READ_FAULT_SECTION(LayerArray& LAYERS, int NLAYER, int& line) {
         } else {
           const LAYER& parent = LAYERS(L - 1);
           const int m = l.NPART_S;
-          ox = static_cast<float>((gx - parent.JOINT(1)) * m + m / 2 + 1);
-          oy = static_cast<float>((gy - parent.JOINT(2)) * m + m / 2 + 1);
+          // Widened: an origin far outside the parent may hold a grid
+          // number of a billion.
+          ox = static_cast<float>((std::int64_t{gx} - parent.JOINT(1)) * m + m / 2 + 1);
+          oy = static_cast<float>((std::int64_t{gy} - parent.JOINT(2)) * m + m / 2 + 1);
           useFlag = -1;
         }
       }

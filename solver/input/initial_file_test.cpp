@@ -680,6 +680,23 @@ TEST_F(InitialFileTest, NegativeFaultCountAndLateRuptureAreWarnedAbout) {
   EXPECT_EQ(console.find("fault 1 ruptures"), std::string::npos);
 }
 
+// A fault far outside the parent layer lies as far outside the child, whose
+// origin is worked out from the parent's grid number: nothing is deformed.
+TEST_F(InitialFileTest, FaultFarOutsideTheParentDeformsNoLayer) {
+  LAYER& parent = MakeLayer(LAYERS, 1, 20, 20);
+  parent.DT = 0.5f;
+  parent.JOINT(1) = parent.JOINT(2) = 5;
+  LAYER& child = MakeLayer(LAYERS, 2, 30, 30, 100.0f / 3.0f);
+  child.NPART_S = 3;
+  for (const char* x : {"2147483647", "-2147483647", "999999999"}) {
+    ResetSources();
+    EXPECT_EQ(Read(2, FaultFile({FaultBlock(1, "0.0", "2.0", x, "10")})), 1) << x;
+    for (const LAYER* l : {&parent, &child})
+      for (int j = 1; j <= l->JMAX; ++j)
+        for (int i = 1; i <= l->IMAX; ++i) ASSERT_EQ(l->H(i, j), 10.0f) << x << " " << i << " " << j;
+  }
+}
+
 TEST_F(InitialFileTest, NoFaultsMeansNoDeformation) {
   LAYER& l = MakeLayer(LAYERS, 1, 10, 10);
   EXPECT_EQ(Read(1, FaultFile({})), 1);
