@@ -48,9 +48,9 @@ class InitialFileTest : public testing::SetupTest {
     console = ::testing::internal::GetCapturedStdout();
     return index;
   }
-  // The console of a read of `text` on one layer of 20 x 20 cells that
-  // stops the run.
-  std::string Refused(const std::string& text) {
+  // The console of a read of `text` that stops the run, with layer 1 made
+  // anew at 20 x 20 cells (layers after it as the test made them).
+  std::string Refused(const std::string& text, int nlayer = 1) {
     ResetSources();
     MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
     SetInitialFile(text);
@@ -58,7 +58,7 @@ class InitialFileTest : public testing::SetupTest {
     ::testing::internal::CaptureStdout();
     bool stopped = false;
     try {
-      READ_INITIAL(LAYERS, 1, index);
+      READ_INITIAL(LAYERS, nlayer, index);
     } catch (const RunStopped&) {
       stopped = true;
     }
@@ -232,13 +232,9 @@ TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
 // When the next layer's heading is misspelt, the report names it, not the
 // entries of the next layer's list that the first list would run into.
 TEST_F(InitialFileTest, MissingLayerHeadingIsReportedBeforeTheListsAfterIt) {
-  MakeLayer(LAYERS, 1, 5, 4);
-  MakeLayer(LAYERS, 2, 5, 4);
-  SetInitialFile(DataList({"NONE", "--- layer 02 ---", "START", "a.dat", "END"}));
-  std::int32_t index = 0;
-  ::testing::internal::CaptureStdout();
-  EXPECT_THROW(READ_INITIAL(LAYERS, 2, index), RunStopped);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  MakeLayer(LAYERS, 2, 20, 20);
+  const std::string out =
+      Refused(DataList({"NONE", "--- layer 02 ---", "START", "a.dat", "END"}), 2);
   EXPECT_NE(out.find("\n ERROR; --- Layer 02 --- is not found in \"*.int\"\n"), std::string::npos)
       << out;
   EXPECT_EQ(out.find("does not open"), std::string::npos) << out;
@@ -388,12 +384,7 @@ TEST_F(InitialFileTest, SlipFactorAndFaultErrors) {
     EXPECT_EQ(line, 13);  // the heading and twelve value lines
   }
   // Letters in a value field: the report names the heading and the line.
-  MakeLayer(LAYERS, 1, 20, 20);
-  SetInitialFile(FaultFile({FaultBlock(1, "abc")}));
-  std::int32_t index = 0;
-  ::testing::internal::CaptureStdout();
-  EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = Refused(FaultFile({FaultBlock(1, "abc")}));
   EXPECT_NE(out.find("ERROR; line  10 of \"--- Fault 01 ---\" in \"*.int\""), std::string::npos)
       << out;
 }
