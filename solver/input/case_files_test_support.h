@@ -196,6 +196,9 @@ struct LayerBlock {
   // When set, the lines after a list's title as they stand, in place of
   // the list and its START and END (or NONE).
   std::vector<std::string> gaugeLines, seawallLines, riverLines;
+  // Lists ("gauge", "seawall", "river") with no line at all after their
+  // title: the heading after them follows at once.
+  std::vector<std::string> bare;
   std::vector<std::string> drop;         // section headers left out
 };
 
@@ -269,8 +272,10 @@ struct ControlFile {
       if (L == 1) o.push_back(ValueLine("Contour level for wave propagation (sec.)", "0.0"));
       o.push_back(ValueLine("Tide gauge (0:Grid number, 1:Lat and long)", b.gaugeCoord));
       o.push_back("     X          Y");
-      const auto list = [&](const std::vector<std::string>& entries,
+      const auto list = [&](const std::string& name, const std::vector<std::string>& entries,
                             const std::vector<std::string>& lines) {
+        for (const auto& n : b.bare)
+          if (n == name) return;
         if (!lines.empty()) {
           o.insert(o.end(), lines.begin(), lines.end());
           return;
@@ -279,13 +284,13 @@ struct ControlFile {
         o.insert(o.end(), entries.begin(), entries.end());
         if (!entries.empty()) o.push_back("END");
       };
-      list(b.gaugeList, b.gaugeLines);
+      list("gauge", b.gaugeList, b.gaugeLines);
       if (!dropped("--- SEAWALL ---")) o.push_back("--- SEAWALL ---");
       o.push_back("  X-Grid  Y-Grid  Dir  Height");
-      list(b.seawallList, b.seawallLines);
+      list("seawall", b.seawallList, b.seawallLines);
       o.push_back("--- RIVER FLOW ---");
       o.push_back("  X-Grid  Y-Grid  Angle  Rate");
-      list(b.riverList, b.riverLines);
+      list("river", b.riverList, b.riverLines);
     }
     if (!endAfter.empty()) {
       for (std::size_t i = 0; i < o.size(); ++i)

@@ -83,42 +83,53 @@ class ControlReader {
 
   // Reads the `what` list of layer L: calls `entry` for each entry line, at
   // most `limit` lines after the start line, blank and "#" lines skipped but
-  // counted. Entries beyond the limit are passed over up to the list's END
-  // (or up to a section heading, for a list without one); the result tells
-  // whether there were any. A list that does not open (OpenList, up to the
-  // heading `next` that is looked for after it in the file part `nextLabel`
-  // names, or the next layer block) ends the run with the line that shows
-  // it; when `next` is missing, with the report of that heading. The last
-  // river list has no `next` (empty): it may run to the end of the file.
+  // counted. Entries beyond the limit are passed over up to the list's END;
+  // the result tells whether there were any. A list that does not open
+  // (OpenList, up to the heading `next` that is looked for after it in the
+  // file part `nextLabel` names, or the next layer block) ends the run with
+  // the line that shows it; when `next` is missing, with the report of that
+  // heading. The last river list has no `next` (empty): it may run to the
+  // end of the file. A list whose start line the file ends before, and a
+  // list opened with START that meets a heading or the end of the file
+  // before its END, end the run with the line where that shows.
   template <typename Entry>
   bool ReadList(std::string_view what, int L, int limit, std::string_view next,
                 std::string_view nextLabel, Entry entry) {
-    const std::string start = m_v.Next();
+    std::string start;
+    if (!NextListLine(start)) m_v.Refuse(ListMissingRefusal(what, L));
     const ListOpening opening = OpenList(start, m_v.stream(), m_line, next, {kLayerMark});
     if (opening == ListOpening::HeadingMissing) SectionNotFound(next, nextLabel);
     if (opening == ListOpening::Wrong) m_v.Refuse(ListOpeningRefusal(what, L));
     if (opening == ListOpening::Empty) return false;
+    const auto endMissing = [&](ListRunsInto into) {
+      m_v.Refuse(ListEndMissingRefusal(what, L, into));
+    };
     for (int k = 0; k < limit; ++k) {
-      const std::string rec = m_v.Next();
+      std::string rec;
+      if (!NextListLine(rec)) endMissing(ListRunsInto::EndOfFile);
       if (fio::Columns(rec, 1, 3) == "END") return false;
       if (Skipped(rec)) continue;
+      if (BeginsHeading(rec)) endMissing(ListRunsInto::Heading);
       entry(rec);
     }
     bool cut = false;
     for (;;) {
       std::string rec;
-      if (m_v.stream().ReadLine(rec) != 0) return cut;  // the section search reports it
-      ++m_line;
+      if (!NextListLine(rec)) endMissing(ListRunsInto::EndOfFile);
       if (fio::Columns(rec, 1, 3) == "END") return cut;
       if (Skipped(rec)) continue;
-      const std::string_view head = fio::TrimLeft(rec);
-      if (head.starts_with("---") || head.starts_with("*******")) {
-        m_v.stream().Backspace();
-        --m_line;
-        return cut;
-      }
+      if (BeginsHeading(rec)) endMissing(ListRunsInto::Heading);
       cut = true;
     }
+  }
+  // The next line of a list, counted; false at the end of the file, which
+  // leaves the count at the last line.
+  bool NextListLine(std::string& rec) {
+    const int st = m_v.stream().ReadLine(rec);
+    if (st < 0) return false;
+    ++m_line;
+    if (st > 0) m_v.Fail(st);
+    return true;
   }
   static bool Skipped(const std::string& rec) {
     return fio::TrimRight(fio::Columns(rec, 1, 20)).empty() || (!rec.empty() && rec[0] == '#');

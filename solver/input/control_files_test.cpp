@@ -892,6 +892,48 @@ const ErrorCase kListOpeningCases[] = {
                                  "START", "       3       4    1     5.0", "END"};
      },
      {"", " ERROR; ******* LAYER 02 ****** is not found in \"*.cnt\""}},
+    // A file that ends after a list's title misses the list, not a value.
+    {"file that ends after the title of the gauge list",
+     [](OptionFile&, ControlFile& c, std::string&) { c.endAfter = "     X          Y"; },
+     {" ERROR; the tide gauge list of Layer-01 is missing: the file ends before it",
+      " ERROR; line  42 of *.cnt"}},
+    {"file that ends after the title of the river list",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.endAfter = "  X-Grid  Y-Grid  Angle  Rate";
+     },
+     {" ERROR; the river flow list of Layer-01 is missing: the file ends before it",
+      " ERROR; line  48 of *.cnt"}},
+    // A list opened with START ends with END: a heading or the end of the
+    // file before it is refused at its line, not read as an entry.
+    {"gauges without END before the seawall heading",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"START", "         3         4"};
+     },
+     {" ERROR; END is missing from the tide gauge list of Layer-01: the list runs into the next "
+      "heading",
+      " ERROR; line  45 of *.cnt"}},
+    {"seawalls without END before the river heading",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"START", "       3       4    1     5.0", ""};
+     },
+     {" ERROR; END is missing from the seawall list of Layer-01: the list runs into the next "
+      "heading",
+      " ERROR; line  49 of *.cnt"}},
+    {"rivers without END before the block of layer 2",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.nlayer = "2";
+       c.layers[0].riverLines = {"START", "       2       3    90.0    10.0"};
+       c.layers.push_back(LayerBlock{});
+     },
+     {" ERROR; END is missing from the river flow list of Layer-01: the list runs into the next "
+      "heading",
+      " ERROR; line  51 of *.cnt"}},
+    {"last river list without END at the end of the file",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].riverLines = {"START", "       2       3    90.0    10.0", "# more later"};
+     },
+     {" ERROR; END is missing from the river flow list of Layer-01: the file ends before it",
+      " ERROR; line  51 of *.cnt"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ListOpenings, InputErrorTest, ::testing::ValuesIn(kListOpeningCases),
@@ -899,9 +941,11 @@ INSTANTIATE_TEST_SUITE_P(ListOpenings, InputErrorTest, ::testing::ValuesIn(kList
 
 // A start line other than START followed by free notes, blank and comment
 // lines, with no entry or keyword up to the next heading or the end of the
-// file, is an empty list, and the file is read on from that heading.
+// file, is an empty list, and the file is read on from that heading. So is
+// a list with no line at all ({}: the heading follows its title at once).
 TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
   const std::vector<std::vector<std::string>> kEmpty = {
+      {},
       {"NONE"},
       {"none", "", "# no entries", " \t "},
       {""},
@@ -925,7 +969,12 @@ TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
     child.npart = "2";
     child.tstart = "7.5";
     child.gaugeList = {"         2         3"};
+    child.seawallLines = lines;
     child.riverLines = lines;  // at the end of the file
+    if (lines.empty()) {
+      control.layers[0].bare = {"gauge", "seawall", "river"};
+      child.bare = {"seawall"};
+    }
     control.layers.push_back(child);
     WriteCase(OptionFile{}, control);
     std::string console;

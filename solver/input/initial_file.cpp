@@ -52,6 +52,30 @@ bool NamesInputFile(std::string_view rec) {
   return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// The next line of the initial-condition file, counted in `line`, its tabs
+// read as blanks; false at the end of the file, which leaves `line` at the
+// last line.
+bool NextFileLine(int& line, std::string& rec) {
+  const int st = Files().fault.ReadLine(rec);
+  if (st < 0) return false;
+  ++line;
+  if (st != 0) InitialFileError(st, line);
+  // Tabs and a stray CR are not part of the columns.
+  for (char& c : rec) {
+    if (c == '\t') c = ' ';
+  }
+  return true;
+}
+
+// True when a line is a heading of the file: a layer's heading or another
+// line that begins with "---" or "*******", or the heading of a section.
+bool BeginsFileHeading(const std::string& rec) {
+  if (BeginsHeading(rec)) return true;
+  for (std::string_view heading : {kElevationHeader, kDataReadHeader, kFaultHeader, kGaussHeader})
+    if (BeginsSection(rec, heading)) return true;
+  return false;
+}
+
 void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
   fio::Reader& in = Files().fault;
   SourceState& s = SOURCES();
@@ -70,11 +94,16 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
     // A block that does not open with START leaves an empty list, or stops
     // the run when it holds entries, names of input files or a misplaced
     // keyword (OpenList) before the next layer's heading, which must follow;
-    // the last block ends at the next section of the file or its end.
+    // the last block ends at the next section of the file or its end. A
+    // heading with no line after it stops the run, as does a list opened
+    // with START that meets a heading or the end of the file before its END.
     if (!l.READ_FILES.allocated()) l.READ_FILES.allocate(1, kMaxReadFiles + 1);
     for (auto& name : l.READ_FILES) name.clear();
     l.NREAD = 0;
-    const std::string first = NextInitialLine(line);
+    const std::string where = " in " + std::string(kInitialFileLabel);
+    std::string first;
+    if (!NextFileLine(line, first))
+      InitialValueRefused(ListMissingRefusal("data file", L), line, where);
     const std::string next = L < NLAYER ? LayerHeading(L + 1) : std::string();
     const ListOpening opening =
         L < NLAYER ? OpenList(first, in, line, next, {}, ListEntries::FileNames, NamesInputFile)
@@ -83,14 +112,22 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
                               ListEntries::FileNames, NamesInputFile);
     if (opening == ListOpening::HeadingMissing) SectionNotFound(next, kInitialFileLabel);
     if (opening == ListOpening::Wrong)
-      InitialValueRefused(ListOpeningRefusal("data file", L), line,
-                          " in " + std::string(kInitialFileLabel));
+      InitialValueRefused(ListOpeningRefusal("data file", L), line, where);
     if (opening == ListOpening::Open) {
+      const auto endMissing = [&](ListRunsInto into) {
+        InitialValueRefused(ListEndMissingRefusal("data file", L, into), line, where);
+      };
+      // Blank in its first 20 columns: skipped.
+      const auto blank = [](const std::string& rec) {
+        return fio::Columns(rec, 1, 20).find_first_not_of(' ') == std::string::npos;
+      };
       bool ended = false;
       for (int K = 1; K <= kMaxReadFiles; ++K) {
-        const std::string rec = NextInitialLine(line);
-        const std::string head = fio::Columns(rec, 1, 20);
-        if (head.find_first_not_of(' ') == std::string::npos || rec[0] == '#') continue;
+        std::string rec;
+        if (!NextFileLine(line, rec)) endMissing(ListRunsInto::EndOfFile);
+        if (blank(rec)) continue;
+        if (BeginsFileHeading(rec)) endMissing(ListRunsInto::Heading);
+        if (rec[0] == '#') continue;
         if (rec.rfind("END", 0) == 0) {
           ended = true;
           break;
@@ -102,18 +139,15 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
       }
       // A list that goes on past its limit is cut there, with a note; the
       // line after the limit is left to the next section search.
-      std::string next;
-      while (!ended && in.ReadLine(next) == 0) {
-        if (fio::Columns(next, 1, 20).find_first_not_of(' ') == std::string::npos ||
-            next[0] == '#') {
-          ++line;
-          continue;
-        }
-        if (next.rfind("END", 0) == 0) {
-          ++line;
-          break;
-        }
+      std::string rec;
+      while (!ended) {
+        if (!NextFileLine(line, rec)) endMissing(ListRunsInto::EndOfFile);
+        if (blank(rec)) continue;
+        if (BeginsFileHeading(rec)) endMissing(ListRunsInto::Heading);
+        if (rec[0] == '#') continue;
+        if (rec.rfind("END", 0) == 0) break;
         in.Backspace();
+        --line;
         const std::string note = fio::Write(
             fio::Format("(A,I2.2,A,I0,A,I0,A)"),
             {" WARNING; the data file list of Layer-", L, " holds more than ", kMaxReadFiles,
@@ -139,14 +173,8 @@ void ResetSources() { SOURCES() = SourceState(); }
 const std::string& GroundChangeFormat() { return SOURCES().READ_FORMAT; }
 
 std::string NextInitialLine(int& line) {
-  ++line;
   std::string rec;
-  const int st = Files().fault.ReadLine(rec);
-  if (st != 0) InitialFileError(st < 0 ? fio::kEndOfFileDuringRead : st, line);
-  // Tabs and a stray CR are not part of the columns.
-  for (char& c : rec) {
-    if (c == '\t') c = ' ';
-  }
+  if (!NextFileLine(line, rec)) InitialFileError(fio::kEndOfFileDuringRead, line + 1);
   return rec;
 }
 

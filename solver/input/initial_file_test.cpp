@@ -199,7 +199,7 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
 // with the first such line instead of running with no initial condition.
 // Notes that name no file (or a folder) and NONE stay an empty list.
 TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
-  for (const char* name : {"G1", "G2", "NONE"}) scratch.Write(name, "0 0\n");
+  for (const char* name : {"G1", "G2", "NONE", "NONE-1"}) scratch.Write(name, "0 0\n");
   std::filesystem::create_directory(scratch.path() / "grids");
   struct Case {
     std::vector<std::string> lines;
@@ -208,6 +208,9 @@ TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
       {{"G1", "G2"}, 10},
       {{"NONE", "", "# the grids", "  G2\t(the second)"}, 13},
       {{"(grids below)", "G1 first", "G2"}, 11},
+      // Only the word NONE itself names no grid.
+      {{"NONE-1"}, 10},
+      {{"NONE", "\tNONE-1"}, 11},
   };
   for (const Case& c : kWrong) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
@@ -227,6 +230,56 @@ TEST_F(InitialFileTest, DataListOfGridsWithoutAnExtensionNeedsStart) {
   EXPECT_EQ(Read(1, DataList({"START", "G1", "G2", "END"})), 2) << console;
   EXPECT_EQ(l.NREAD, 2);
   EXPECT_EQ(l.READ_FILES(2), "G2");
+}
+
+// A list with no line at all (its heading followed at once by the next
+// layer's heading or another section) is empty, as a blank line is; one
+// that the file ends before is missing. A list opened with START ends with
+// END: a heading (of a layer, a section or any line of "---") or the end
+// of the file before it stops the run at its line, not read as a name.
+TEST_F(InitialFileTest, DataListWithNoLineIsEmptyAndOneOpenedWithStartNeedsItsEnd) {
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{"--- Layer 02 ---", "NONE"},
+        std::vector<std::string>{"--- Layer 02 ---", "# Fault parameter #",
+                                 IntLine("Number of faults             :", "0")}}) {
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
+    LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
+    EXPECT_EQ(Read(2, DataList(lines)), 2) << console;
+    EXPECT_EQ(l1.NREAD, 0);
+    EXPECT_EQ(l2.NREAD, 0);
+  }
+  const auto report = [](const std::string& message, int line) {
+    return " ***************\n ERROR; " + message + "\n" +
+           fio::Write(fio::Format("(A,I3,A)"), {" ERROR; line ", line, " in \"*.int\""}) + "\n";
+  };
+  const std::string runsInto = ": the list runs into the next heading";
+  const std::string fileEnds = ": the file ends before it";
+  struct Case {
+    std::vector<std::string> lines;  // of layer 1, from line 10
+    int nlayer;
+    std::string message;
+    int line;
+  } kRefused[] = {
+      {{}, 1, "the data file list of Layer-01 is missing" + fileEnds, 9},
+      {{"NONE", "--- Layer 02 ---"}, 2, "the data file list of Layer-02 is missing" + fileEnds, 11},
+      {{"START", "a.dat", "--- Layer 02 ---", "START", "b.dat", "END"}, 2,
+       "END is missing from the data file list of Layer-01" + runsInto, 12},
+      {{"START", "a.dat", "", "# Fault parameter #", IntLine("Number of faults :", "0")}, 1,
+       "END is missing from the data file list of Layer-01" + runsInto, 13},
+      {{"START", "a.dat", "  ------------------------------"}, 1,
+       "END is missing from the data file list of Layer-01" + runsInto, 12},
+      {{"START", "a.dat", "# more later", ""}, 1,
+       "END is missing from the data file list of Layer-01" + fileEnds, 13},
+      {{"NONE", "--- Layer 02 ---", "START", "b.dat"}, 2,
+       "END is missing from the data file list of Layer-02" + fileEnds, 13},
+  };
+  for (const Case& c : kRefused) {
+    SCOPED_TRACE(::testing::PrintToString(c.lines));
+    MakeLayer(LAYERS, 2, 6, 6);
+    const std::string out = Refused(DataList(c.lines), c.nlayer);
+    EXPECT_NE(out.find(report(c.message, c.line)), std::string::npos) << out;
+  }
 }
 
 // When the next layer's heading is misspelt, the report names it, not the

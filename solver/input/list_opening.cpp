@@ -48,6 +48,13 @@ bool EndsList(const std::string& rec, std::initializer_list<std::string_view> en
   return false;
 }
 
+// True when `text` is the word NONE in any case, alone or followed by a
+// blank and whatever note: "NONE", "none (pending survey)". "NONE-1",
+// "NONE.dat" and "NONEX" are names like any other.
+bool IsNone(std::string_view text) {
+  return BeginsWithWord(text, "NONE") && (text.size() == 4 || Blank(text[4]));
+}
+
 }  // namespace
 
 bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
@@ -62,13 +69,21 @@ bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
     return true;
   if (entries != ListEntries::FileNames) return false;
   return NameWithExtension(text) ||
-         (listedFile && !BeginsWithWord(text, "NONE") && listedFile(rec));
+         (listedFile && !IsNone(text) && listedFile(rec));
 }
 
 ListOpening OpenList(const std::string& start, fio::Reader& stream, int& line,
                      std::string_view next, std::initializer_list<std::string_view> stops,
                      ListEntries entries, const ListedFileTest& listedFile) {
   if (fio::Columns(start, 1, 5) == "START") return ListOpening::Open;
+  // A list with no line at all: the line read as its start line is where
+  // it ends, and is left to be read next.
+  const bool startsAtNext = !next.empty() && BeginsSection(start, next);
+  if (startsAtNext || EndsList(start, stops)) {
+    stream.Backspace();
+    --line;
+    return startsAtNext || next.empty() ? ListOpening::Empty : ListOpening::HeadingMissing;
+  }
   // The line (counted from the start line as 0) that shows a fault.
   int fault = LooksLikeListEntry(start, entries, listedFile) ? 0 : -1;
   // A list without a heading after it needs no more than its first fault.
@@ -104,6 +119,26 @@ std::string ListOpeningRefusal(std::string_view list, int L) {
   return fio::Write(fio::Format("(A,A,A,I2.2,A)"),
                     {" ERROR; the ", std::string(list), " list of Layer-", L,
                      " does not open: a list opens with START in columns 1 to 5"});
+}
+
+bool BeginsHeading(std::string_view rec) {
+  std::size_t first = 0;
+  while (first < rec.size() && Blank(rec[first])) ++first;
+  const std::string_view text = rec.substr(first);
+  return text.starts_with("---") || text.starts_with("*******");
+}
+
+std::string ListMissingRefusal(std::string_view list, int L) {
+  return fio::Write(fio::Format("(A,A,A,I2.2,A)"),
+                    {" ERROR; the ", std::string(list), " list of Layer-", L,
+                     " is missing: the file ends before it"});
+}
+
+std::string ListEndMissingRefusal(std::string_view list, int L, ListRunsInto into) {
+  return fio::Write(fio::Format("(A,A,A,I2.2,A)"),
+                    {" ERROR; END is missing from the ", std::string(list), " list of Layer-", L,
+                     into == ListRunsInto::Heading ? ": the list runs into the next heading"
+                                                   : ": the file ends before it"});
 }
 
 }  // namespace tidemill

@@ -35,17 +35,24 @@ using ListedFileTest = std::function<bool(std::string_view rec)>;
 // case, as a whole word, or it begins with a number (leading blanks
 // ignored). In a list of file names also when its first word is a name
 // with an extension ("M0000000.dat"), or when `listedFile` finds the file
-// that the line names ("M0000000"), unless that word is NONE. Blank lines
-// and comment lines ("#" in column 1) never are.
+// that the line names ("M0000000", "NONE-1"), unless the line is the word
+// NONE alone or followed by a blank. Blank lines and comment lines ("#" in
+// column 1) never are.
 bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
                         const ListedFileTest& listedFile = {});
 
-// Looks at the line where a list opens (`start`, read and counted in `line`).
+// Looks at the line where a list opens (`start`, the line read last from
+// `stream`, counted in `line`).
 // "START" in columns 1 to 5 opens the list. Otherwise the list belongs to
 // the lines from `start` up to the first line whose text, after its leading
 // blanks, begins with `next`, the heading that the reader looks for after
 // the list, or with one of `stops`, where that search gives up; a list
 // with no `next` (empty) also ends at the end of the file.
+//
+// When `start` itself begins with `next` or one of `stops`, the list has
+// no line at all: `start` is stepped back over (uncounted in `line`) to be
+// read next, and the list is empty, as one of a blank line is; at a stop
+// the heading `next`, if there is one, is missing (HeadingMissing).
 //
 // When none of those lines looks like an entry (LooksLikeListEntry) the
 // list is empty: the lines after `start` are read and counted in `line`,
@@ -62,5 +69,19 @@ ListOpening OpenList(const std::string& start, fio::Reader& stream, int& line,
 // The report of a list of layer L that does not open, `list` naming it
 // ("seawall").
 std::string ListOpeningRefusal(std::string_view list, int L);
+
+// True when a line, after its leading blanks, begins with "---" or
+// "*******": a heading of the input files, never an entry of a list.
+bool BeginsHeading(std::string_view rec);
+
+// The report of a list of layer L that is missing because the file ends
+// where its start line should be.
+std::string ListMissingRefusal(std::string_view list, int L);
+
+// What a list opened with START meets before its END.
+enum class ListRunsInto { Heading, EndOfFile };
+
+// The report of a list of layer L opened with START whose END is missing.
+std::string ListEndMissingRefusal(std::string_view list, int L, ListRunsInto into);
 
 }  // namespace tidemill

@@ -15,7 +15,8 @@ namespace tidemill {
 namespace {
 
 struct ListCase {
-  std::vector<std::string> lines;  // the start line first
+  // The start line first; none when the heading read next is the start line.
+  std::vector<std::string> lines;
   ListEntries entries;
   ListOpening opening;
   int lineOfTheFault;  // Wrong: the line that shows it, 1 for the start line
@@ -76,6 +77,12 @@ const ListCase kListCases[] = {
     {{"NONE", "Grids follow later"}, kNames, kEmpty, 0, {"G1"}},
     {{"NONE (G1 is not used)", "#G1"}, kNames, kEmpty, 0, {"NONE", "G1"}},
     {{"G1"}, kValues, kEmpty, 0, {"G1"}},
+    // Only the word NONE itself is no name: NONE-1 is a grid like G1.
+    {{"NONE-1"}, kNames, kWrong, 1, {"NONE-1"}},
+    {{"NONE", "\tNONE-1\t(the first)"}, kNames, kWrong, 2, {"NONE", "NONE-1"}},
+    // No line at all: the heading follows the list's title at once.
+    {{}, kValues, kEmpty, 0},
+    {{}, kNames, kEmpty, 0, {"G1"}},
 };
 
 class ListOpeningTest : public ::testing::TestWithParam<ListCase> {};
@@ -83,11 +90,13 @@ class ListOpeningTest : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListOpeningTest, OpensOrIsEmptyOrNamesTheLineThatShowsTheFault) {
   const ListCase& c = GetParam();
   std::string text;
-  for (std::size_t k = 1; k < c.lines.size(); ++k) text += c.lines[k] + "\r\n";
+  for (const std::string& rec : c.lines) text += rec + "\r\n";
   // The next section, whose entries belong to another list.
   text += "  --- RIVER FLOW ---\r\n  X-Grid  Y-Grid  Angle  Rate\r\n";
   text += "      50      30   90.0   1.0\r\n";
   fio::Reader stream = fio::Reader::FromText(text);
+  std::string start;
+  ASSERT_EQ(stream.ReadLine(start), 0);
   int line = 7;  // the start line's
   // The file that a line names: its first word.
   const ListedFileTest listedFile = [&c](std::string_view rec) {
@@ -95,8 +104,8 @@ TEST_P(ListOpeningTest, OpensOrIsEmptyOrNamesTheLineThatShowsTheFault) {
     word = word.substr(0, word.find_first_of(" \t"));
     return std::find(c.inputFiles.begin(), c.inputFiles.end(), word) != c.inputFiles.end();
   };
-  const ListOpening opening = OpenList(c.lines[0], stream, line, "--- RIVER FLOW ---",
-                                       {kLayerMark}, c.entries, listedFile);
+  const ListOpening opening = OpenList(start, stream, line, "--- RIVER FLOW ---", {kLayerMark},
+                                       c.entries, listedFile);
   EXPECT_EQ(opening, c.opening);
   std::string next;
   ASSERT_EQ(stream.ReadLine(next), 0);
@@ -106,7 +115,8 @@ TEST_P(ListOpeningTest, OpensOrIsEmptyOrNamesTheLineThatShowsTheFault) {
       EXPECT_EQ(next, c.lines[1]);
       break;
     case ListOpening::Empty:
-      // Every line up to the heading counted; the heading is read next.
+      // Every line up to the heading counted; the heading is read next
+      // (with no line at all, the start line is not counted).
       EXPECT_EQ(line, 7 + static_cast<int>(c.lines.size()) - 1);
       EXPECT_EQ(next, "  --- RIVER FLOW ---");
       break;
@@ -129,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ListOpeningTest, ::testing::ValuesIn(kListCases)
 // or the end of the file: entries beyond it belong to another list; before
 // it, a line of dashes or another heading does not end the list. When the
 // heading looked for next is missing, that is what the list reports, not
-// the entries of the lists after it.
+// the entries of the lists after it. A start line that is where the list
+// ends is a list of no line at all: it is read again next.
 TEST(ListOpeningEndTest, ListEndsAtTheHeadingLookedForNextOrTheEndOfTheFile) {
   enum List {
     kGauges,      // looks for the seawall heading next, up to a layer block
@@ -141,10 +152,11 @@ TEST(ListOpeningEndTest, ListEndsAtTheHeadingLookedForNextOrTheEndOfTheFile) {
   };
   constexpr ListOpening kMissing = ListOpening::HeadingMissing;
   struct Case {
-    std::string text;  // after the start line "NONE"
+    std::string text;  // after the start line
     List list;
     ListOpening opening;
-    int linesCounted;
+    int linesCounted;  // -1: the start line is stepped back over
+    std::string start = "NONE";
   } cases[] = {
       {"\n******* LAYER 02 *******\n 50 30\n", kSeawalls, kEmpty, 1},
       {"--- RIVER FLOW ---\n 50 30\n", kSeawalls, kEmpty, 0},
@@ -164,34 +176,52 @@ TEST(ListOpeningEndTest, ListEndsAtTheHeadingLookedForNextOrTheEndOfTheFile) {
        kRivers, kMissing, 4},
       {"--- layer 02 ---\nSTART\nG1\nEND\n", kData1, kMissing, 4},
       {"# Fault parameter #\n 50 30\n", kData1, kMissing, 2},
+      // No line at all: the start line is the heading looked for next, or a
+      // stop, where the heading looked for next is missing.
+      {"  X-Grid  Y-Grid  Dir  Height\nSTART\n", kGauges, kEmpty, -1, "--- SEAWALL ---"},
+      {"  X-Grid  Y-Grid  Angle  Rate\n 2 3 90.0 10.0\n", kSeawalls, kEmpty, -1,
+       "  --- RIVER FLOW ---"},
+      {"--- GENERAL PARAMETERS ---\n******* LAYER 03 *******\n", kRivers, kEmpty, -1,
+       "******* LAYER 02 *******"},
+      {"--- GENERAL PARAMETERS ---\n 0.0\n", kLastRivers, kEmpty, -1, "******* LAYER 02 *******"},
+      {"START\nG1\nEND\n", kData1, kEmpty, -1, "--- Layer 02 ---"},
+      {"Number of faults : 0\n", kLastData, kEmpty, -1, "# Fault parameter #"},
+      {"--- SEAWALL ---\nSTART\n", kGauges, kMissing, -1, "******* LAYER 02 *******"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    fio::Reader stream = fio::Reader::FromText(c.text);
+    SCOPED_TRACE(c.start + "\n" + c.text);
+    fio::Reader stream = fio::Reader::FromText(c.start + "\n" + c.text);
+    std::string start;
+    ASSERT_EQ(stream.ReadLine(start), 0);
     int line = 0;
     ListOpening opening = ListOpening::Open;
     switch (c.list) {
       case kGauges:
-        opening = OpenList("NONE", stream, line, "--- SEAWALL ---", {kLayerMark});
+        opening = OpenList(start, stream, line, "--- SEAWALL ---", {kLayerMark});
         break;
       case kSeawalls:
-        opening = OpenList("NONE", stream, line, "--- RIVER FLOW ---", {kLayerMark});
+        opening = OpenList(start, stream, line, "--- RIVER FLOW ---", {kLayerMark});
         break;
       case kRivers:
-        opening = OpenList("NONE", stream, line, "******* LAYER 02 ******", {kLayerMark});
+        opening = OpenList(start, stream, line, "******* LAYER 02 ******", {kLayerMark});
         break;
       case kLastRivers:
-        opening = OpenList("NONE", stream, line, {}, {kLayerMark});
+        opening = OpenList(start, stream, line, {}, {kLayerMark});
         break;
       case kData1:
-        opening = OpenList("NONE", stream, line, "--- Layer 02 ---", {}, kNames);
+        opening = OpenList(start, stream, line, "--- Layer 02 ---", {}, kNames);
         break;
       case kLastData:
-        opening = OpenList("NONE", stream, line, {}, {"# Fault parameter #"}, kNames);
+        opening = OpenList(start, stream, line, {}, {"# Fault parameter #"}, kNames);
         break;
     }
     EXPECT_EQ(opening, c.opening);
     EXPECT_EQ(line, c.linesCounted);
+    if (c.linesCounted < 0) {
+      std::string next;
+      EXPECT_EQ(stream.ReadLine(next), 0);
+      EXPECT_EQ(next, c.start);
+    }
   }
 }
 
