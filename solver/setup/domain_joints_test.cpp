@@ -110,9 +110,8 @@ TEST_F(DomainJointsTest, EmptyLayerEndsTheRun) {
 
 // A layer is a window of its grid files: a start grid or a trimming that
 // puts it outside them is refused before anything is sized by it, in every
-// layer and whatever the size of the numbers (a constant depth reads no
-// file, and the window would size the layer all the same). A child's start
-// is moved to the first cell of its parent cell before it is checked.
+// layer, whatever the size of the numbers. A child's start is first moved
+// to the first cell of its parent cell.
 TEST_F(DomainJointsTest, WindowOutsideTheGridIsRefusedBeforeAnythingIsSized) {
   constexpr int kMin = -2147483647 - 1;
   struct Case {
