@@ -128,7 +128,7 @@ void FreshLayers(LayerArray& layers) {
     ReadRunSettings(LAYERS, NLAYER);
     std::int64_t cells = 0;
     for (int L = 1; L <= NLAYER; ++L)
-      cells += std::int64_t{LAYERS(L).IMAX + 2} * (LAYERS(L).JMAX + 2);
+      cells += (std::int64_t{LAYERS(L).IMAX} + 2) * (std::int64_t{LAYERS(L).JMAX} + 2);
     if (cells <= kMaxCells) ReadRunGrids(LAYERS, NLAYER, INIT_INDEX, sources);
   } catch (const RunStopped&) {
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "solver/fio/fio.h"
@@ -67,6 +68,18 @@ std::string FaultValues(int i, int& line, const std::string& heading,
   return ValueField(rec);
 }
 
+// The grid number that a line keeping its value (a null value) keeps:
+// the whole part of the origin the previous fault left, held within the
+// integer range. That origin may be a longitude of any size, or a grid
+// number whose real lies just beyond the range (2147483647 is held as
+// 2147483648.0).
+std::int32_t KeptGridNumber(float origin) {
+  if (std::isnan(origin)) return 0;
+  if (origin >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (origin <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(origin);
+}
+
 std::string Real15(const char* label, float v) {
   return fio::WriteWhole(fio::Format("(A30,F15.3)"), {label, v});
 }
@@ -100,8 +113,8 @@ void READ_FAULT(FaultParameters& f, int i, int& line) {
     LogLine(Real15("Origin of fault (long)       :", f.originX));
     LogLine(Real15("Origin of fault (lat)        :", f.originY));
   } else {
-    std::int32_t gxv = static_cast<std::int32_t>(f.originX);
-    std::int32_t gyv = static_cast<std::int32_t>(f.originY);
+    std::int32_t gxv = KeptGridNumber(f.originX);
+    std::int32_t gyv = KeptGridNumber(f.originY);
     FaultValues(i, line, heading, {gxv});
     FaultValues(i, line, heading, {gyv});
     LogLine(fio::Write(fio::Format("(A30,I15)"), {"Origin of fault (x-grid)     :", gxv}));

@@ -181,6 +181,23 @@ void NC_ERROR(int STATUS, const std::string& TEXT, int TEXT_LENGTH) {
   StopRun("netCDF failure: " + TEXT.substr(0, length));
 }
 
+void CHECK_WINDOW(std::int64_t IMAX, std::int64_t JMAX, std::int64_t IMS, std::int64_t JMS,
+                  std::int64_t NXTOTAL, std::int64_t NYTOTAL, const std::string& FILE_NAME,
+                  const std::string& WHERE) {
+  if (IMS >= 1 && JMS >= 1 && IMAX >= 1 && JMAX >= 1 && IMS + IMAX - 1 <= NXTOTAL &&
+      JMS + JMAX - 1 <= NYTOTAL)
+    return;
+  const std::string path = InputPath(FILE_NAME);
+  ConsoleLine();
+  ConsoleLine("WINDOW ERROR : " + Shown(path));
+  ConsoleLine(fio::WriteWhole(fio::Format("(A5,I6,A6,I6,A8,I6,A8,I6)"),
+                              {"ims =", IMS, ", jms=", JMS, ", imax =", IMAX, ", jmax =", JMAX}));
+  ConsoleLine(
+      fio::WriteWhole(fio::Format("(A4,I6,A6,I6)"), {"nx =", NXTOTAL, ", ny =", NYTOTAL}));
+  if (!WHERE.empty()) ConsoleLine(WHERE);
+  StopRun("grid window outside the file grid: " + path);
+}
+
 void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, float CONSTANT,
                int NEGATE, FArray2<float>& GRID, const std::string& FILE_NAME,
                const std::string& FORMAT) {
@@ -199,17 +216,7 @@ void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, f
 
   // The window must lie inside the file grid; anything else would read
   // outside the values of the file.
-  if (IMAX >= 1 && JMAX >= 1 &&
-      (IMS < 1 || JMS < 1 || static_cast<long long>(IMS) + IMAX - 1 > NXTOTAL ||
-       static_cast<long long>(JMS) + JMAX - 1 > NYTOTAL)) {
-    ConsoleLine();
-    ConsoleLine("WINDOW ERROR : " + Shown(path));
-    ConsoleLine(fio::WriteWhole(fio::Format("(A5,I6,A6,I6,A8,I6,A8,I6)"),
-                                {"ims =", IMS, ", jms=", JMS, ", imax =", IMAX, ", jmax =", JMAX}));
-    ConsoleLine(
-        fio::WriteWhole(fio::Format("(A4,I6,A6,I6)"), {"nx =", NXTOTAL, ", ny =", NYTOTAL}));
-    StopRun("grid window outside the file grid: " + path);
-  }
+  if (IMAX >= 1 && JMAX >= 1) CHECK_WINDOW(IMAX, JMAX, IMS, JMS, NXTOTAL, NYTOTAL, FILE_NAME);
 
   FArray2<float> work;
   work.allocate(1, NXTOTAL, 1, NYTOTAL);

@@ -3,6 +3,7 @@
 // variable "z"), cut to the layer's window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "solver/state/farray.h"
@@ -24,6 +25,15 @@ namespace tidemill {
 void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, float CONSTANT,
                int NEGATE, FArray2<float>& GRID, const std::string& FILE_NAME,
                const std::string& FORMAT);
+
+// Returns when the window of IMAX x JMAX cells (at least one each) whose
+// lower-left cell is column IMS, row JMS lies inside the NXTOTAL x NYTOTAL
+// file grid; otherwise reports "WINDOW ERROR" with the path of FILE_NAME in
+// the input folder, the window, the grid and, when not empty, the line
+// WHERE, and ends the run. The values are taken whole: no sum overflows.
+void CHECK_WINDOW(std::int64_t IMAX, std::int64_t JMAX, std::int64_t IMS, std::int64_t JMS,
+                  std::int64_t NXTOTAL, std::int64_t NYTOTAL, const std::string& FILE_NAME,
+                  const std::string& WHERE = {});
 
 // Returns at once when STATUS is 0; otherwise reports the netCDF failure
 // with the text (a file path) and the library's message and ends the run.

@@ -741,6 +741,43 @@ TEST_F(InitialFileTest, FaultFarOutsideTheParentDeformsNoLayer) {
   }
 }
 
+// A blank origin line keeps the grid number that the fault before gave,
+// also at the ends of the integer range, where the real that holds it lies
+// just beyond the range; a longitude of any size kept as a grid number is
+// held within the range. Such faults lie outside the layer and deform
+// nothing.
+TEST_F(InitialFileTest, KeptGridNumbersAtTheEndsOfTheRangeAreHeld) {
+  struct Case {
+    const char* flag;  // of the first fault
+    const char* x;
+    const char* y;
+    const char* keptX;  // as the second fault's log gives them
+    const char* keptY;
+  } cases[] = {
+      {"0", "2147483647", "10", "     2147483647", "             10"},
+      {"0", "10", "-2147483648", "             10", "    -2147483648"},
+      {"1", "1e30", "-1e30", "     2147483647", "    -2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.x) + " " + c.y);
+    ResetSources();
+    MakeLayer(LAYERS, 1, 20, 20).DT = 0.5f;
+    const std::string first = WithValue(FaultBlock(1, "0.0", "2.0", c.x, c.y),
+                                        "Cartesian => 0,Spherical => 1", c.flag);
+    EXPECT_EQ(Read(1, FaultFile({first, FaultBlock(2, "0.0", "2.0", "", "")})), 1);
+    std::vector<std::string> kept;
+    for (const std::string& line : LogLines())
+      if (line.starts_with("Origin of fault (x-grid)     :") ||
+          line.starts_with("Origin of fault (y-grid)     :"))
+        kept.push_back(line.substr(30));
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(kept[kept.size() - 2], c.keptX);
+    EXPECT_EQ(kept[kept.size() - 1], c.keptY);
+    for (int j = 1; j <= 20; ++j)
+      for (int i = 1; i <= 20; ++i) ASSERT_EQ(LAYERS(1).H(i, j), 10.0f) << i << " " << j;
+  }
+}
+
 TEST_F(InitialFileTest, NoFaultsMeansNoDeformation) {
   LAYER& l = MakeLayer(LAYERS, 1, 10, 10);
   EXPECT_EQ(Read(1, FaultFile({})), 1);

@@ -32,6 +32,13 @@ std::int32_t CellNumber(double x) {
   return NINT(std::clamp(x, -static_cast<double>(kFarCell), static_cast<double>(kFarCell)));
 }
 
+// A grid number worked out in wide integers, held as Trunc holds it.
+std::int32_t Held(std::int64_t n) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(n, -static_cast<std::int64_t>(kFarCell),
+                               static_cast<std::int64_t>(kFarCell)));
+}
+
 bool InGuardBand(long double n, long double d) { return std::fabs(n) <= 1e-6L && std::fabs(d) <= 1e-6L; }
 
 }  // namespace
@@ -164,8 +171,8 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
       gx = CellNumber(originX);
       gy = CellNumber(originY);
       if (flag == 0) {
-        gx = gx - l.IMS + 1;
-        gy = gy - l.JMS + 1;
+        gx = Held(std::int64_t{gx} - l.IMS + 1);
+        gy = Held(std::int64_t{gy} - l.JMS + 1);
       }
       originX = (static_cast<float>(gx) - 0.5f) * ds;
       originY = (static_cast<float>(gy) - 0.5f) * ds;
@@ -195,8 +202,8 @@ void DEFORM(LayerArray& LAYERS, int L, int fault, int r, float& originX, float& 
     if (flag == 0) {
       // Grid numbers of the bathymetry file: the layer's corner is the
       // corner of its first column and row in that file.
-      LON = lon0 + static_cast<float>(Trunc(originX) - l.IMS) * ds / 60.0f;
-      LAT = lat0 + static_cast<float>(Trunc(originY) - l.JMS) * ds / 60.0f;
+      LON = lon0 + static_cast<float>(std::int64_t{Trunc(originX)} - l.IMS) * ds / 60.0f;
+      LAT = lat0 + static_cast<float>(std::int64_t{Trunc(originY)} - l.JMS) * ds / 60.0f;
       originX = LON;
       originY = LAT;
     } else {

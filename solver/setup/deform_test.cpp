@@ -566,7 +566,8 @@ TEST_F(DeformTest, ThrustRaisesTheDipSideAndSurfaceFaultsStayFinite) {
 // A fault placed far beyond the layer, or given a window wider than any
 // grid, keeps its grid numbers within the integer range (the sanitizer
 // build stops on a conversion that overflows): nothing far away is
-// deformed, and a huge window covers the layer with finite values.
+// deformed, and a huge window covers the layer with finite values. So
+// does a layer that starts at a far cell of its grid files.
 TEST_F(DeformTest, FaultsFarAwayOrWithHugeWindowsKeepTheirGridNumbers) {
   const Fault f{1000.0, 2.0, 30.0, 90.0, 90.0, 5000.0, 3000.0};
   struct Case {
@@ -575,6 +576,7 @@ TEST_F(DeformTest, FaultsFarAwayOrWithHugeWindowsKeepTheirGridNumbers) {
     int flag;
     float ox, oy, area;
     bool deforms;
+    int start = 1;  // the layer's start grid in x and y
   };
   const Case cases[] = {
       {"grid numbers far away", false, 0, 1e30f, -1e30f, 3000.0f, false},
@@ -583,12 +585,16 @@ TEST_F(DeformTest, FaultsFarAwayOrWithHugeWindowsKeepTheirGridNumbers) {
       {"huge window in coordinates", false, 1, 2500.0f, 2500.0f, 1e30f, true},
       {"longitude far away", true, 1, 1e30f, -1e30f, 1.0f, false},
       {"grid numbers far away on a sphere", true, 0, -1e30f, 1e30f, 1.0f, false},
+      {"grid numbers far away, layer from a far cell", false, 0, -1e30f, -1e30f, 3000.0f, false,
+       2000000000},
+      {"grid numbers far away on a sphere, layer from a far cell", true, 0, -1e30f, -1e30f, 1.0f,
+       false, 2000000000},
   };
   for (const Case& c : cases) {
     SetUp();
     LAYER& l = c.sphere ? SphereLayer(50, 50, 1.0f, 141.0f, 36.0f) : MetreLayer(50, 50, 100.0f);
-    l.IMS = 1;
-    l.JMS = 1;
+    l.IMS = c.start;
+    l.JMS = c.start;
     SOURCES().FAULT_AREA = c.area;
     const FArray3<float> before = l.DEFZ;
     Run(f, c.ox, c.oy, c.flag, 5, 1);

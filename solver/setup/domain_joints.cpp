@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "solver/fio/fio.h"
+#include "solver/input/grid_reader.h"
 #include "solver/setup/projection.h"
 #include "solver/setup/setup_report.h"
 
@@ -57,17 +59,32 @@ void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
   LogLine(" *** Adjustment of the numerical domain and the origin ***");
   for (int L = 1; L <= NLAYER; ++L) {
     LAYER& l = LAYERS(L);
+    // Worked in wide integers: the start grids, sizes and trimming are the
+    // control file's, whatever their size.
+    std::int64_t ims = l.IMS, jms = l.JMS;
     if (L >= 2 && l.CART_IN_SPH != 1) {
       if (l.NPART_S < 1) BadSpatialPartition(L);
-      l.IMS = l.IMS - (l.IMS - 1) % l.NPART_S;
-      l.JMS = l.JMS - (l.JMS - 1) % l.NPART_S;
+      ims -= (ims - 1) % l.NPART_S;
+      jms -= (jms - 1) % l.NPART_S;
     }
-    l.IMAX = l.NXTOTAL - l.IME2 - l.IMS + 1;
-    l.JMAX = l.NYTOTAL - l.JME2 - l.JMS + 1;
-    if (l.IMAX <= 0 || l.JMAX <= 0) {
+    const std::int64_t imax = std::int64_t{l.NXTOTAL} - l.IME2 - ims + 1;
+    const std::int64_t jmax = std::int64_t{l.NYTOTAL} - l.JME2 - jms + 1;
+    if (imax <= 0 || jmax <= 0) {
       ConsoleLine("  Total grid number (IM or JM) must be > 0");
       StopRun("layer without cells");
     }
+    // The layer is a window of its grid files. One that reaches outside
+    // them is refused here, before anything is sized by it, also where no
+    // file is read (a constant depth).
+    CHECK_WINDOW(imax, jmax, ims, jms, l.NXTOTAL, l.NYTOTAL, l.BATHY_FILE,
+                 fio::Write(fio::Format("(A,I2.2,A)"),
+                            {" (the start grids, grid sizes and trimming of Layer-", L,
+                             " in *.cnt)"}));
+    // Inside the grid every one of them fits the layer's integers.
+    l.IMS = static_cast<std::int32_t>(ims);
+    l.JMS = static_cast<std::int32_t>(jms);
+    l.IMAX = static_cast<std::int32_t>(imax);
+    l.JMAX = static_cast<std::int32_t>(jmax);
     if (l.IMS > 1 || l.JMS > 1) {
       const float oldXG = l.XG;
       const float oldYG = l.YG;
@@ -128,43 +145,46 @@ void JOINT_POINTS(LayerArray& LAYERS, int NLAYER) {
     if (child.CART_IN_SPH == 1) continue;
     if (child.NPART_S < 1) BadSpatialPartition(C);
 
+    // Worked in wide integers: the lower-left corner is the control
+    // file's grid number, whatever its size.
+    std::array<std::int64_t, 5> joint{};
     if (child.JOINT_COORD != 1) {
-      parent.JOINT(1) = (child.IMS - 1) / child.NPART_S + child.LLX;
-      parent.JOINT(2) = (child.JMS - 1) / child.NPART_S + child.LLY;
+      joint[1] = (std::int64_t{child.IMS} - 1) / child.NPART_S + child.LLX;
+      joint[2] = (std::int64_t{child.JMS} - 1) / child.NPART_S + child.LLY;
     } else if (parent.COORD == 1) {
-      parent.JOINT(1) = CellNumber((child.XG - parent.XG) * 60.0f / parent.DS, C);
-      parent.JOINT(2) = CellNumber((child.YG - parent.YG) * 60.0f / parent.DS, C);
+      joint[1] = CellNumber((child.XG - parent.XG) * 60.0f / parent.DS, C);
+      joint[2] = CellNumber((child.YG - parent.YG) * 60.0f / parent.DS, C);
     } else {
       double np = 0.0, ep = 0.0, nc = 0.0, ec = 0.0;
       LL2XY(parent.CENTRAL_MERIDIAN, parent.ORIGIN_LATITUDE, static_cast<double>(parent.XG),
             static_cast<double>(parent.YG), np, ep);
       LL2XY(child.CENTRAL_MERIDIAN, child.ORIGIN_LATITUDE, static_cast<double>(child.XG),
             static_cast<double>(child.YG), nc, ec);
-      parent.JOINT(1) = CellNumber((ec - ep) / static_cast<double>(parent.DS), C);
-      parent.JOINT(2) = CellNumber((nc - np) / static_cast<double>(parent.DS), C);
+      joint[1] = CellNumber((ec - ep) / static_cast<double>(parent.DS), C);
+      joint[2] = CellNumber((nc - np) / static_cast<double>(parent.DS), C);
     }
-    parent.JOINT(3) = child.IMAX / child.NPART_S + parent.JOINT(1) - 1;
-    parent.JOINT(4) = child.JMAX / child.NPART_S + parent.JOINT(2) - 1;
+    joint[3] = child.IMAX / child.NPART_S + joint[1] - 1;
+    joint[4] = child.JMAX / child.NPART_S + joint[2] - 1;
 
     LogLine(fio::Write(fio::Format("(A9,I2,A4,I2)"), {"Layer - ", P, " to ", C}));
     LogLine(fio::Write(fio::Format("(4A8)"), {"X-start", "Y-start", "X-end", "Y-end"}));
-    LogLine(fio::WriteWhole(fio::Format("(4I8)"),
-                            {parent.JOINT(1), parent.JOINT(2), parent.JOINT(3), parent.JOINT(4)}));
+    LogLine(fio::WriteWhole(fio::Format("(4I8)"), {joint[1], joint[2], joint[3], joint[4]}));
     // The child's cells must lie on the parent's: its boundary and its
     // depths are taken from the parent cells under it.
-    if (parent.JOINT(1) < 1 || parent.JOINT(2) < 1 || parent.JOINT(3) > parent.IMAX ||
-        parent.JOINT(4) > parent.JMAX) {
+    if (joint[1] < 1 || joint[2] < 1 || joint[3] > parent.IMAX || joint[4] > parent.JMAX) {
       ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I2.2)"),
                              {" ERROR; Layer-", C, " lies outside its parent Layer-", P}));
       ConsoleLine(fio::Write(fio::Format("(A,I0,A,I0,A,I0,A,I0,A,I0,A,I0)"),
-                             {" it covers the parent cells x ", parent.JOINT(1), " to ",
-                              parent.JOINT(3), ", y ", parent.JOINT(2), " to ", parent.JOINT(4),
-                              " of 1 to ", parent.IMAX, " and 1 to ", parent.JMAX}));
+                             {" it covers the parent cells x ", joint[1], " to ", joint[3], ", y ",
+                              joint[2], " to ", joint[4], " of 1 to ", parent.IMAX, " and 1 to ",
+                              parent.JMAX}));
       ConsoleLine(fio::Write(fio::Format("(A,I2.2,A)"),
                              {" (the lower left corner and the grid size of Layer-", C,
                               " in *.cnt)"}));
       StopRun("nested layer outside its parent");
     }
+    // On the parent every one of them fits its integers.
+    for (int k = 1; k <= 4; ++k) parent.JOINT(k) = static_cast<std::int32_t>(joint[k]);
     if (child.JOINT_COORD == 1 && parent.COORD == 1) {
       const auto along = [&](float origin, int cells) {
         return origin + static_cast<float>(cells) * parent.DS / 60.0f;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/setup/projection.h"
@@ -104,6 +105,67 @@ TEST_F(DomainJointsTest, EmptyLayerEndsTheRun) {
     EXPECT_THROW(ADJUST_DOMAIN(LAYERS, 2), RunStopped) << nx;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "  Total grid number (IM or JM) must be > 0\n");
+  }
+}
+
+// A layer is a window of its grid files: a start grid or a trimming that
+// puts it outside them is refused before anything is sized by it, in every
+// layer, whatever the size of the numbers. A child's start is first moved
+// to the first cell of its parent cell.
+TEST_F(DomainJointsTest, WindowOutsideTheGridIsRefusedBeforeAnythingIsSized) {
+  constexpr int kMin = -2147483647 - 1;
+  struct Case {
+    const char* what;
+    int layer, ims, jms, ime2, jme2;
+    const char* window;  // the window line of the report; empty: accepted
+  } cases[] = {
+      {"start grid 0", 1, 0, 1, 0, 0, "ims =     0, jms=     1, imax =    21, jmax =    14"},
+      {"start grid -5", 1, -5, 1, 0, 0, "ims =    -5, jms=     1, imax =    26, jmax =    14"},
+      {"start grid of a billion", 1, 1, -1000000000, 0, 0,
+       "ims =     1, jms=-1000000000, imax =    20, jmax =1000000015"},
+      {"smallest start grid", 1, kMin, 1, 0, 0,
+       "ims =-2147483648, jms=     1, imax =2147483669, jmax =    14"},
+      {"one above it", 1, 1, -2147483647, 0, 0,
+       "ims =     1, jms=-2147483647, imax =    20, jmax =2147483662"},
+      {"negative trimming", 1, 1, 1, -1, 0, "ims =     1, jms=     1, imax =    21, jmax =    14"},
+      {"smallest trimming", 1, 1, 1, 0, kMin,
+       "ims =     1, jms=     1, imax =    20, jmax =2147483662"},
+      {"child's smallest start grid", 2, kMin, 1, 0, 0,
+       "ims =-2147483648, jms=     1, imax =2147483664, jmax =    15"},
+      {"child's start grid -1 moved to 1", 2, -1, 1, 0, 0, ""},
+      {"child's start grid -3 moved to -2", 2, -3, 1, 0, 0,
+       "ims =    -2, jms=     1, imax =    18, jmax =    15"},
+      {"start grid and trimming inside", 2, 4, 4, 3, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LAYERS = LayerArray();
+    Make(1, 20, 14).BATHY_FILE = "Geometry1.dat";
+    Make(2, 15, 15, 1, 1, 3).BATHY_FILE = "Geometry2.dat";
+    LAYER& l = LAYERS(c.layer);
+    l.IMS = c.ims;
+    l.JMS = c.jms;
+    l.IME2 = c.ime2;
+    l.JME2 = c.jme2;
+    ::testing::internal::CaptureStdout();
+    bool stopped = false;
+    try {
+      ADJUST_DOMAIN(LAYERS, 2);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (*c.window == '\0') {
+      EXPECT_FALSE(stopped) << out;
+      EXPECT_EQ(LAYERS(2).IMS, c.layer == 2 ? std::max(c.ims, 1) : 1);
+      continue;
+    }
+    EXPECT_TRUE(stopped);
+    const std::string file = c.layer == 1 ? "Geometry1.dat" : "Geometry2.dat";
+    const std::string grid = c.layer == 1 ? "nx =    20, ny =    14" : "nx =    15, ny =    15";
+    EXPECT_EQ(out, "\nWINDOW ERROR : " + InputPath(file) + "\n" + c.window + "\n" + grid +
+                       "\n (the start grids, grid sizes and trimming of Layer-0" +
+                       std::to_string(c.layer) + " in *.cnt)\n");
   }
 }
 
@@ -212,8 +274,12 @@ TEST_F(DomainJointsTest, ChildOutsideItsParentEndsTheRun) {
     bool inside;
   };
   // Parent 20 x 14 cells; the child's 15 x 15 cells cover 5 x 5 of them.
+  // Grid numbers at the ends of the integer range are worked out in wide
+  // integers: the child's far corner lies beyond the range, not below 1.
   for (const Case& k : {Case{1, 1, true}, Case{16, 10, true}, Case{0, 5, false},
-                        Case{17, 5, false}, Case{5, -2, false}, Case{5, 11, false}}) {
+                        Case{17, 5, false}, Case{5, -2, false}, Case{5, 11, false},
+                        Case{2147483647, 5, false}, Case{5, 2147483644, false},
+                        Case{-2147483647 - 1, 5, false}, Case{5, -2147483647, false}}) {
     LayerArray fresh;
     LAYERS = std::move(fresh);
     Make(1, 20, 14);
@@ -232,6 +298,12 @@ TEST_F(DomainJointsTest, ChildOutsideItsParentEndsTheRun) {
         << out;
     if (k.llx == 17) {
       EXPECT_NE(out.find(" it covers the parent cells x 17 to 21, y 5 to 9 of 1 to 20 and 1 to 14"),
+                std::string::npos)
+          << out;
+    }
+    if (k.llx == 2147483647) {
+      EXPECT_NE(out.find(" it covers the parent cells x 2147483647 to 2147483651, y 5 to 9 of 1 "
+                         "to 20 and 1 to 14"),
                 std::string::npos)
           << out;
     }

@@ -1,5 +1,9 @@
 #include "solver/setup/manning_restart.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "solver/input/grid_reader.h"
 #include "solver/state/run_params.h"
 
@@ -26,6 +30,12 @@ void READ_RESTART(LayerArray& LAYERS, int NLAYER) {
     const int ys = layerSized ? 1 : l.JMS;
     const int nx = layerSized ? l.IMAX : l.NXTOTAL;
     const int ny = layerSized ? l.JMAX : l.NYTOTAL;
+    // The flux files hold one column (row) more, counted in wide integers;
+    // past the integer range the window no longer fits them.
+    const auto oneMore = [](int n) {
+      return static_cast<int>(
+          std::min<std::int64_t>(std::int64_t{n} + 1, std::numeric_limits<std::int32_t>::max()));
+    };
     const auto listed = [&](const std::string& name) {
       ListInputFile(name);
       if (L == 1) RUN_PARAMS.RESTARTED = 1;
@@ -45,7 +55,7 @@ void READ_RESTART(LayerArray& LAYERS, int NLAYER) {
     }
     if (IsFileGiven(l.RST_M_FILE)) {
       FArray2<float> work;
-      READ_GRID(l.IMAX + 1, l.JMAX, xs, ys, nx + 1, ny, 0.0f, 0, work, l.RST_M_FILE,
+      READ_GRID(l.IMAX + 1, l.JMAX, xs, ys, oneMore(nx), ny, 0.0f, 0, work, l.RST_M_FILE,
                 l.RST_FORMAT);
       for (int j = 1; j <= l.JMAX; ++j) {
         for (int i = 1; i <= l.IMAX + 1; ++i) l.M(i - 1, j, 2) = work(i, j);
@@ -54,7 +64,7 @@ void READ_RESTART(LayerArray& LAYERS, int NLAYER) {
     }
     if (IsFileGiven(l.RST_N_FILE)) {
       FArray2<float> work;
-      READ_GRID(l.IMAX, l.JMAX + 1, xs, ys, nx, ny + 1, 0.0f, 0, work, l.RST_N_FILE,
+      READ_GRID(l.IMAX, l.JMAX + 1, xs, ys, nx, oneMore(ny), 0.0f, 0, work, l.RST_N_FILE,
                 l.RST_FORMAT);
       for (int j = 1; j <= l.JMAX + 1; ++j) {
         for (int i = 1; i <= l.IMAX; ++i) l.N(i, j - 1, 2) = work(i, j);

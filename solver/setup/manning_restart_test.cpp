@@ -104,6 +104,27 @@ TEST_F(ManningRestartTest, BathymetrySizedRestartCutsTheWindow) {
   EXPECT_FLOAT_EQ(l.H(3, 2), 1.0f);  // land now under water
 }
 
+// A layer at the far end of a grid of as many columns (rows) as an integer
+// holds: the flux file would hold one more, which no file can, and the
+// window is refused without overflowing the count.
+TEST_F(ManningRestartTest, FluxFilesOfTheWidestGridAreRefused) {
+  constexpr int kMax = 2147483647;
+  for (const bool x : {true, false}) {
+    SCOPED_TRACE(x ? "x flux" : "y flux");
+    LayerArray fresh;
+    LAYERS = std::move(fresh);
+    LAYER& l = Make();
+    (x ? l.NXTOTAL : l.NYTOTAL) = kMax;
+    (x ? l.IMS : l.JMS) = kMax - (x ? l.IMAX : l.JMAX) + 1;
+    l.RST_FORMAT = "*";
+    (x ? l.RST_M_FILE : l.RST_N_FILE) = "flux.dat";
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(READ_RESTART(LAYERS, 1), RunStopped);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("WINDOW ERROR : " + InputPath("flux.dat")), std::string::npos) << out;
+  }
+}
+
 TEST_F(ManningRestartTest, StillWaterDepthOnlyOnDispersiveLayersAndLayerTwoLeavesTheFlag) {
   Make(1);
   LAYERS(1).RST_FORMAT = "**";

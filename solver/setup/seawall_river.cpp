@@ -1,6 +1,7 @@
 #include "solver/setup/seawall_river.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "solver/state/run_params.h"
 
@@ -21,6 +22,13 @@ float CrestWeight(const LAYER& l, int i, int j) {
   }
 }
 
+// The layer's number of the cell that the grid files number `number`
+// when the layer starts at their cell `start`; wide, so that no grid
+// number overflows it.
+std::int64_t LayerCell(std::int32_t number, std::int32_t start) {
+  return std::int64_t{number} - start + 1;
+}
+
 }  // namespace
 
 void SEAWALL_SETUP(LayerArray& LAYERS, int NLAYER, int INIT_INDEX) {
@@ -28,20 +36,21 @@ void SEAWALL_SETUP(LayerArray& LAYERS, int NLAYER, int INIT_INDEX) {
     LAYER& l = LAYERS(L);
     SeawallTable& sw = l.SEAWALL;
     const int count = std::min(l.NSEAWALL, kMaxSeawalls);
-    if (l.IMS > 1 || l.JMS > 1) {
-      for (int n = 1; n <= count; ++n) {
-        sw.X(n) = sw.X(n) - l.IMS + 1;
-        sw.Y(n) = sw.Y(n) - l.JMS + 1;
-      }
-    }
+    const bool shifted = l.IMS > 1 || l.JMS > 1;
     for (int n = 1; n <= count; ++n) {
-      const int x = sw.X(n), y = sw.Y(n), dir = sw.DIR(n);
+      // Worked in wide integers: an entry may hold any grid number.
+      const std::int64_t x = shifted ? LayerCell(sw.X(n), l.IMS) : sw.X(n);
+      const std::int64_t y = shifted ? LayerCell(sw.Y(n), l.JMS) : sw.Y(n);
+      const int dir = sw.DIR(n);
       if (x < 0 || y < 0 || x > l.IMAX || y > l.JMAX || (dir == 1 && y == 0) ||
           (dir == 2 && x == 0)) {
         sw.X(n) = 0;
         sw.Y(n) = 0;
         sw.DIR(n) = 0;
         sw.HEIGHT(n) = -999.0f;
+      } else {
+        sw.X(n) = static_cast<std::int32_t>(x);
+        sw.Y(n) = static_cast<std::int32_t>(y);
       }
     }
   }
@@ -72,15 +81,16 @@ void RIVER_SETUP(LayerArray& LAYERS, int NLAYER) {
     RiverTable& rv = l.RIVER;
     const int count = std::min(l.NRIVER, kMaxRivers);
     for (int n = 1; n <= count; ++n) {
-      rv.X(n) = rv.X(n) - l.IMS + 1;
-      rv.Y(n) = rv.Y(n) - l.JMS + 1;
-    }
-    for (int n = 1; n <= count; ++n) {
+      const std::int64_t x = LayerCell(rv.X(n), l.IMS);
+      const std::int64_t y = LayerCell(rv.Y(n), l.JMS);
       // The inflow writes the x flux at face (X, Y) and the y flux at face
       // (X, Y - 1), so an entry needs 1 <= X <= IMAX and 1 <= Y <= JMAX.
-      if (rv.X(n) > l.IMAX || rv.Y(n) > l.JMAX || rv.X(n) < 1 || rv.Y(n) < 1) {
+      if (x > l.IMAX || y > l.JMAX || x < 1 || y < 1) {
         rv.X(n) = -99;
         rv.Y(n) = -99;
+      } else {
+        rv.X(n) = static_cast<std::int32_t>(x);
+        rv.Y(n) = static_cast<std::int32_t>(y);
       }
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "solver/setup/init_arrays.h"
 #include "solver/setup/setup_test_support.h"
 
@@ -69,6 +71,21 @@ TEST_F(SeawallRiverTest, LayerStartingAtColumnElevenMovesItsWalls) {
   EXPECT_EQ(LAYERS(1).SEAWALL.Y(1), 4);
 }
 
+// Grid numbers at the ends of the integer range are moved in wide
+// integers: such walls lie outside the layer and are dropped.
+TEST_F(SeawallRiverTest, WallsAtTheEndsOfTheIntegerRangeAreDropped) {
+  constexpr int kMin = -2147483647 - 1;
+  Make(11, 3);
+  const int kept = AddWall(15, 4, 1, 1.0f);
+  for (const auto& [x, y] : {std::pair{kMin, 4}, std::pair{15, kMin}, std::pair{-2147483647, 4},
+                             std::pair{2147483647, 4}, std::pair{15, 2147483647}})
+    AddWall(x, y, 1, 1.0f);
+  SEAWALL_SETUP(LAYERS, 1, 0);
+  EXPECT_EQ(LAYERS(1).SEAWALL.X(kept), 5);
+  EXPECT_EQ(LAYERS(1).SEAWALL.Y(kept), 2);
+  for (int n = kept + 1; n <= LAYERS(1).NSEAWALL; ++n) EXPECT_TRUE(Dropped(n)) << n;
+}
+
 TEST_F(SeawallRiverTest, CrestsRiseWithTheGroundWhereTheDeformationApplies) {
   struct Case {
     const char* what;
@@ -109,7 +126,11 @@ TEST_F(SeawallRiverTest, RiversOutsideTheInflowRangeAreDropped) {
     int x, y;
     int ex, ey;
   } cases[] = {{3, 2, 1, 1}, {12, 9, 10, 8}, {1, 4, -99, -99}, {13, 4, -99, -99},
-               {2, 4, -99, -99}, {5, 1, -99, -99}};
+               {2, 4, -99, -99}, {5, 1, -99, -99},
+               // Grid numbers at the ends of the integer range, moved in
+               // wide integers.
+               {-2147483647 - 1, 4, -99, -99}, {5, -2147483647 - 1, -99, -99},
+               {-2147483647, 4, -99, -99}, {2147483647, 4, -99, -99}};
   for (const Case& c : cases) {
     const int n = ++l.NRIVER;
     l.RIVER.X(n) = c.x;
