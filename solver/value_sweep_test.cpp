@@ -1,9 +1,11 @@
 // Every switch and limit of the control and option files, and the index of
 // the initial condition, set in turn to -1, 0, 1, 2 and 9 in a small
 // two-layer case with the landslide and debris models on and a hump of
-// water to move: tidemill runs as a process and ends with success, or with
-// an input error that names the line (or the layer of a model switch); never
-// with a signal, a sanitizer report or a failure of the computation.
+// water (or a fault, for the limits of the fault model) to move: tidemill
+// runs as a process and ends with success, or with an input error that
+// names where it is (the line, or the layer of a model switch); never with
+// a signal, a sanitizer report or a failure of the computation. The grid
+// numbers (start grids, grid sizes, joints) have tests of their own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -130,10 +132,10 @@ constexpr int kValues[] = {-1, 0, 1, 2, 9};
 
 class ValueSweepTest : public ::testing::TestWithParam<Row> {
  protected:
-  // The case: layer 1 of 10 x 8 cells of 9 m with the landslide, its
-  // child layer 2 of 18 x 12 cells of 3 m in three sub-steps with the
-  // debris, six steps of 0.25 s, a hump of 1 m in layer 1 and a tide gauge
-  // in each layer.
+  // The case: a dispersive layer 1 of 10 x 8 cells of 9 m with the
+  // landslide, its child layer 2 of 18 x 12 cells of 3 m in three sub-steps
+  // with the debris, both sloping from sea to land; six steps of 0.25 s, a
+  // hump of 1 m in layer 1 and a tide gauge in each layer.
   void WriteCase(const std::filesystem::path& folder, const Row& row, int value) {
     for (const char* d : {"Cntrl", "Input", "Output"})
       std::filesystem::create_directories(folder / d);
