@@ -304,8 +304,8 @@ void OptionReader::ReadLandslideSection() {
   // by its own weight: the slide has no stable step. (A map of the density
   // takes the place of the value.)
   if (!IsFileGiven(l.LSF_DENS) && p.RHO_SEA > p.LS_DENS)
-    m_v.Refuse(" ERROR; the density of the soil mass must not be less than that of seawater, it is " +
-                   fio::Write(fio::Format("(F0.5,A,F0.5)"), {p.LS_DENS, " and ", p.RHO_SEA}),
+    m_v.Refuse(" ERROR; the density of the soil mass must not be less than that of seawater, "
+               "it is " + fio::Write(fio::Format("(F0.5,A,F0.5)"), {p.LS_DENS, " and ", p.RHO_SEA}),
                densityLine);
   Reals3("Lateral pressure ratio (k)", p.LS_K);
   {
