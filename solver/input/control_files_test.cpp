@@ -711,6 +711,71 @@ std::string CaseName(const ::testing::TestParamInfo<ErrorCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases), CaseName);
 
+// ---- Switches and limits ---------------------------------------------
+
+// A switch that one step would take as on and another as off, or that
+// picks what the run has not got, and a limit that no run can use, are
+// refused with their line: a depth limit of 0 or below (the momentum step
+// would read beyond its rows), an open-boundary mode other than 0 and 1
+// (open sides would get neither treatment), an ellipsoid the projection
+// does not know, a negative truncation of log(X) (the fault model would
+// take the logarithm of 0), a sine wave of period 0 on a side of the sine
+// wave, and a soil mass lighter than the seawater. Option file lines: 8
+// boundary, 12 period, 15 truncation error, 23 truncation of log(X), 40
+// density of the soil mass, 45 ellipsoid.
+const ErrorCase kLimitCases[] = {
+    {"truncation error of zero",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Truncation error"] = "0.0"; },
+     {" ERROR; the truncation error of the program must be greater than 0, it is 0.0000E+00",
+      " ERROR; line  15 of # Option # in \"*.opt\""}},
+    {"negative truncation error",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Truncation error"] = "-1.0e-4"; },
+     {" ERROR; the truncation error of the program must be greater than 0, it is -1.0000E-04",
+      " ERROR; line  15 of # Option # in \"*.opt\""}},
+    {"open boundary mode 2",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("1111", 30) + "2";
+     },
+     {" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is 2",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"negative open boundary mode",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("1111", 30) + "-1";
+     },
+     {" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is -1",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"ellipsoid 2",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.zone = 0;
+       o.set["Ellipsoid parameter (0:GRS80 1:Bessel)"] = "2";
+     },
+     {" ERROR; the ellipsoid parameter must be 0 (GRS80) or 1 (Bessel), it is 2",
+      " ERROR; line  45 of # Option # in \"*.opt\""}},
+    {"negative truncation of log(X)",
+     [](OptionFile& o, ControlFile&, std::string&) { o.set["Truncation error of log(X)"] = "-1"; },
+     {" ERROR; the truncation error of log(X) must not be negative, it is -1.0000E+00",
+      " ERROR; line  23 of # Option # in \"*.opt\""}},
+    {"sine wave of period 0",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("1121", 30) + "1";
+       o.set["Duration of sine-wave  (sec)"] = "60.0";
+     },
+     {" ERROR; the period of the sine wave must not be 0 where a side has the sine wave "
+      "(boundary code 2)",
+      " ERROR; line  12 of # Option # in \"*.opt\""}},
+    {"soil mass lighter than the seawater",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.landslide = true;
+       o.set["Density of soil mass (g/cm3)"] = "1.02";
+     },
+     {" ERROR; the density of the soil mass must not be less than that of seawater, it is "
+      "1.02000 and 1.03000",
+      " ERROR; line  40 of # Option # in \"*.opt\""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(SwitchesAndLimits, InputErrorTest, ::testing::ValuesIn(kLimitCases),
+                         CaseName);
+
 // ---- Lines of one number ----------------------------------------------
 
 // A line of one number must give it exactly one value. A null value in its

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
 #include "solver/input/section_finder.h"
 #include "solver/input/value_lines.h"
@@ -170,6 +171,7 @@ void OptionReader::ReadOptionSection() {
   p.EARTH_R = Real("Earth radius", 45, 2);
 
   Find("--- BOUNDARY ---");
+  bool sineSide = false;
   {
     const std::string rec = m_v.Next();
     p.BND_CODE = m_v.FixedInt(rec, 46, 75);
@@ -190,7 +192,14 @@ void OptionReader::ReadOptionSection() {
     if (!known)
       m_v.Refuse(" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, "
                  "right), it is " + std::to_string(code));
+    // The flux of an open side is radiated in mode 1 and its level in mode
+    // 0: any other mode would leave open sides with neither.
+    if (p.BND_OPEN != 0 && p.BND_OPEN != 1)
+      m_v.Refuse(" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is " +
+                 std::to_string(p.BND_OPEN));
     p.NBND_FILES = files;
+    sineSide = known && (code / 1000 == 2 || code / 100 % 10 == 2 || code / 10 % 10 == 2 ||
+                         code % 10 == 2);
     for (int n = 0; n < files; ++n) {
       const std::string name(fio::UpToBlank(m_v.FileLine()));
       EchoLine(std::string(45, ' ') + name);
@@ -202,10 +211,22 @@ void OptionReader::ReadOptionSection() {
   p.CONST_DEPTH = Real("Constant depth (for benchmark)", 45, 1);
   p.SIN_AMP = Real("Amplitude of sine-wave (meter)", 45, 2);
   p.SIN_PERIOD = Real("Period of sine-wave    (sec)", 45, 2);
+  const int periodLine = m_line;
   p.SIN_DURATION = Real("Duration of sine-wave  (sec)", 45, 2);
+  // A side of the sine wave divides the time by the period while the wave
+  // lasts.
+  if (sineSide && p.SIN_DURATION > 0.0f && p.SIN_PERIOD == 0.0f)
+    m_v.Refuse(" ERROR; the period of the sine wave must not be 0 where a side has the sine wave "
+               "(boundary code 2)",
+               periodLine);
 
   Find("--- TRUNCATION ERROR FOR THE SIMULATION ---");
   p.EPS = Real("Truncation error of the program", 45, 5);
+  // The limit below which a cell is dry: the steps take a face of no depth
+  // as dry only when the limit is above 0.
+  if (!(p.EPS > 0.0f))
+    m_v.Refuse(" ERROR; the truncation error of the program must be greater than 0, it is " +
+               std::string(fio::TrimLeft(fio::Write(fio::Format("(ES12.4)"), {p.EPS}))));
   p.GX1 = Real("Truncation error of water area in Linear-eq", 45, 5);
   p.GX2 = Real("Limit depth of dispersion", 45, 5);
   p.DMIN_LIN = Real("Limit depth for linear-equation", 45, 5);
@@ -215,6 +236,11 @@ void OptionReader::ReadOptionSection() {
   p.FAULT_DEPTH_LIMIT = Real("Limit of the fault depth", 45, 5);
   p.EPS_FAULT = Real("Truncation error of the fault deformation", 45, 5);
   p.LOG_EPS = Real("Truncation error of log(X)", 45, 5);
+  // The fault model takes no logarithm of a value at or below this limit:
+  // below 0 it would take that of 0.
+  if (p.LOG_EPS < 0.0f)
+    m_v.Refuse(" ERROR; the truncation error of log(X) must not be negative, it is " +
+               std::string(fio::TrimLeft(fio::Write(fio::Format("(ES12.4)"), {p.LOG_EPS}))));
 
   Find("--- OUTPUT FORMAT ---");
   p.OUT_FMT_REAL = Text("Output  file format (real parameter)", 46);
@@ -272,7 +298,15 @@ void OptionReader::ReadLandslideSection() {
   p.LS_RELDENS = p.RHO_SEA / p.LS_DENS;
   if (p.LS_RELDENS < p.EPS) p.LS_RELDENS = 0.0f;
   EchoReal("Density of soil mass (g/cm3)", 46, p.LS_DENS, 5);
+  const int densityLine = m_line;
   l.LSF_DENS = Text("File of the density of soil mass (g/cm3)", 46);
+  // A soil mass lighter than the water around it would be driven upward
+  // by its own weight: the slide has no stable step. (A map of the density
+  // takes the place of the value.)
+  if (!IsFileGiven(l.LSF_DENS) && p.RHO_SEA > p.LS_DENS)
+    m_v.Refuse(" ERROR; the density of the soil mass must not be less than that of seawater, "
+               "it is " + fio::Write(fio::Format("(F0.5,A,F0.5)"), {p.LS_DENS, " and ", p.RHO_SEA}),
+               densityLine);
   Reals3("Lateral pressure ratio (k)", p.LS_K);
   {
     std::string a, b, c;
@@ -443,6 +477,10 @@ void OptionReader::ReadProjectionSection() {
     std::int32_t e = 0;
     m_v.Free({e});
     EchoInt("Ellipsoid parameter (0:GRS80 1:Bessel)", 45, e, 5);
+    // The projection knows these two ellipsoids only.
+    if (e != 0 && e != 1)
+      m_v.Refuse(" ERROR; the ellipsoid parameter must be 0 (GRS80) or 1 (Bessel), it is " +
+                 std::to_string(e));
     p.ELLIPSOID = e;
     if (meridian < 0.0) meridian += 360.0;
   }

@@ -20,9 +20,11 @@ std::string ValueLines::Next() {
 
 void ValueLines::Fail(int status) { INPUT_ERROR_STOP(status, LineLocator(m_line, m_where)); }
 
-void ValueLines::Refuse(const std::string& message) {
+void ValueLines::Refuse(const std::string& message) { Refuse(message, m_line); }
+
+void ValueLines::Refuse(const std::string& message, int line) {
   ConsoleLine(message);
-  ConsoleLine(LineLocator(m_line, m_where));
+  ConsoleLine(LineLocator(line, m_where));
   StopRun(message);
 }
 

@@ -44,8 +44,10 @@ class ValueLines {
 
   // Ends the run through the common stop path for the current line.
   [[noreturn]] void Fail(int status);
-  // Ends the run with `message` and the locator of the current line.
+  // Ends the run with `message` and the locator of the current line, or of
+  // the line `line` read before it.
   [[noreturn]] void Refuse(const std::string& message);
+  [[noreturn]] void Refuse(const std::string& message, int line);
 
  private:
   fio::Reader& m_stream;

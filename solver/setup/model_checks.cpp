@@ -22,6 +22,14 @@ void CHECK_MODEL(LayerArray& LAYERS, int NLAYER) {
       ConsoleLine(LayerLine(L));
       failed = true;
     }
+    // The steps take a layer as nonlinear at 1 and make the arrays of the
+    // linear step at 0 only: any other value would run the linear step on
+    // arrays never made.
+    if (l.NONLINEAR != 0 && l.NONLINEAR != 1) {
+      ConsoleLine(fio::Write(fio::Format("(A39)"), {"Fail to read the nonlinear term in"}));
+      ConsoleLine(LayerLine(L));
+      failed = true;
+    }
     if (l.COORD != 0 && l.COORD != 1) {
       ConsoleLine(fio::Write(fio::Format("(A42)"), {"Fail to read the coordinate system in"}));
       ConsoleLine(LayerLine(L));
@@ -49,10 +57,12 @@ void CHECK_MODEL(LayerArray& LAYERS, int NLAYER) {
     const LAYER& parent = LAYERS(L - 1);
     if (child.COORD == 1 && parent.COORD != 1) {
       ConsoleLine(" ERROR : You can not change Cartesian to Spherical coordinate systems");
+      ConsoleLine(LayerLine(L));
       StopRun("spherical layer inside a Cartesian parent");
     }
     if (parent.NONLINEAR == 1 && child.NONLINEAR != 1) {
       ConsoleLine(" ERROR : You can not change Non-linear to linear equations");
+      ConsoleLine(LayerLine(L));
       StopRun("linear layer inside a nonlinear parent");
     }
   }

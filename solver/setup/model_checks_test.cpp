@@ -55,12 +55,16 @@ TEST_F(ModelChecksTest, SummaryOfEveryLayer) {
 
 TEST_F(ModelChecksTest, SwitchesReportEveryOffendingLayerBeforeStopping) {
   bool stopped = false;
-  const auto lines = Run({{3, 0, 1, 0}, {3, 2, 1, 0}}, &stopped);
+  const auto lines = Run({{3, 0, 1, 0}, {3, 2, 1, 0}, {0, 0, 1, 2}, {1, 0, 1, -1}, {0, 0, 1, 9}},
+                         &stopped);
   EXPECT_TRUE(stopped);
   const std::vector<std::string> expected = {
       "     Fail to read the dispersive term in", " Layer  1",
       "     Fail to read the dispersive term in", " Layer  2",
       "     Fail to read the coordinate system in", " Layer  2",
+      "     Fail to read the nonlinear term in", " Layer  3",
+      "     Fail to read the nonlinear term in", " Layer  4",
+      "     Fail to read the nonlinear term in", " Layer  5",
       " ERROR: These parameters are defined as a (1 or 0)"};
   EXPECT_EQ(lines, expected);
 }
@@ -92,8 +96,7 @@ TEST_F(ModelChecksTest, ParentAndChildRules) {
     const auto lines = Run({c.parent, c.child}, &stopped);
     EXPECT_EQ(stopped, c.message != nullptr);
     if (c.message) {
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0], c.message);
+      EXPECT_EQ(lines, (std::vector<std::string>{c.message, " Layer  2"}));
     }
   }
 }

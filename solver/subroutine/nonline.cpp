@@ -686,21 +686,12 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
     const float* __restrict nb = Row0(l.N, k - 1, 1);
     const float s6 = l.SPH6(k);
     // Faces 1..imax-1 read only cells of the grids: there the loop runs
-    // without branches; the faces beyond read a flux only when deep.
+    // without branches. The faces beyond have a cell outside the layer on
+    // one side and list no water (d = 0): they carry no quotient, and their
+    // stencils would read fluxes beyond the rows, so they read none,
+    // whatever the depth limit.
     const int v1 = std::max(xLo, 1), v2 = std::min(xHi, imax - 1);
-    const auto edge = [&](int i) {
-      float o = 0.0f, c1 = 0.0f, c2 = 0.0f;
-      if (d[i] >= eps) {
-        const float m = m1[i];
-        o = m * m / d[i];
-        const float mn = m * (0.25f * (nk[i] + nk[i + 1] + nb[i] + nb[i + 1]));
-        c1 = mn / (s6 * d[i]);
-        c2 = s6 * mn / d[i];
-      }
-      qo[i] = o;
-      q1[i] = c1;
-      q2[i] = c2;
-    };
+    const auto edge = [&](int i) { qo[i] = q1[i] = q2[i] = 0.0f; };
     for (int i = xLo; i < v1; ++i) edge(i);
     if (advMask) {
       XQuotients(true, d, m1, nk, nb, s6, eps, v1, v2, qo, q1, q2);
@@ -728,18 +719,9 @@ void NLMOMENT(LayerArray& LAYERS, int L, const Mask& K, Mask& W, const Mask& A, 
     const float* __restrict mk = Row0(l.M, k, 1);
     const float* __restrict ma = Row0(l.M, k + 1, 1);
     const float s7 = l.SPH7(k);
+    // Faces 1..imax; those beyond, as for the x faces, carry no quotient.
     const int v1 = std::max(yLo, 1), v2 = std::min(yHi, imax);
-    const auto edge = [&](int i) {
-      float o = 0.0f, c1 = 0.0f;
-      if (d[i] >= eps) {
-        const float n = n1[i];
-        o = s7 * (n * n) / d[i];
-        c1 = n * (0.25f * (mk[i] + ma[i] + mk[i - 1] + ma[i - 1])) / d[i];
-      }
-      qo[i] = o;
-      q1[i] = c1;
-      q2[i] = c1;
-    };
+    const auto edge = [&](int i) { qo[i] = q1[i] = q2[i] = 0.0f; };
     for (int i = yLo; i < v1; ++i) edge(i);
     YQuotients(d, n1, mk, ma, s7, eps, v1, v2, qo, q1, q2);
     for (int i = std::max(v2 + 1, yLo); i <= yHi; ++i) edge(i);

@@ -362,6 +362,45 @@ TEST_F(NonlinearTest, RunUpConservesVolume) {
     for (int i = 1; i <= l.IMAX; ++i) ASSERT_TRUE(std::isfinite(l.Z(i, j)));
 }
 
+// The faces beyond the grid list no water (depth 0) and carry no quotient
+// whatever the depth limit: with a limit of 0 or below they passed its test
+// and read fluxes beyond the rows (and their quotients 0/0 spread over the
+// layer). On a layer that is wet everywhere the limit decides nothing else
+// in the step: the levels are those of a small positive limit, bit for bit,
+// with every advection scheme.
+TEST_F(NonlinearTest, DepthLimitOfZeroOrBelowKeepsTheStepInsideItsArrays) {
+  const auto levels = [](float eps, int scheme) {
+    testing::ResetCoreParams();
+    RUN_PARAMS.EPS = eps;
+    SyntheticCase c;
+    LayerSetup s;
+    s.imax = 12;
+    s.jmax = 9;
+    s.dx = 20.0f;
+    s.dt = 0.5f;
+    s.nonlinear = 1;
+    s.advection = scheme;
+    c.Create({s});
+    LAYER& l = c.LAYERS(1);
+    l.H.fill(10.0f);
+    c.Fill(1, l.Z, [](double x, double y) {
+      return static_cast<float>(std::exp(-((x - 120) * (x - 120) + (y - 90) * (y - 90)) / 2000.0));
+    });
+    c.Finish();
+    c.Run(6);
+    return std::vector<float>(l.Z.begin(), l.Z.end());
+  };
+  for (int scheme : {0, 3}) {
+    const std::vector<float> reference = levels(1e-6f, scheme);
+    for (float eps : {0.0f, -1e-4f, -1.0f}) {
+      SCOPED_TRACE(::testing::Message() << "scheme " << scheme << ", limit " << eps);
+      const std::vector<float> z = levels(eps, scheme);
+      ASSERT_TRUE(std::all_of(z.begin(), z.end(), [](float v) { return std::isfinite(v); }));
+      EXPECT_EQ(z, reference);
+    }
+  }
+}
+
 // Honma's weir formula, complete and submerged overflow.
 TEST_F(NonlinearTest, WeirFormula) {
   RUN_PARAMS.EPS = 0.01f;

@@ -1,0 +1,339 @@
+// Every switch and limit of the control and option files, and the index of
+// the initial condition, set in turn to -1, 0, 1, 2 and 9 in a small
+// two-layer case with the landslide and debris models on and a hump of
+// water (or a fault, for the limits of the fault model) to move: tidemill
+// runs as a process and ends with success, or with an input error that
+// names where it is (the line, or the layer of a model switch); never with
+// a signal, a sanitizer report or a failure of the computation. The grid
+// numbers (start grids, grid sizes, joints) have tests of their own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/subprocess.h"
+#include "platform/user_dirs.h"
+#include "solver/input/case_files_test_support.h"
+#include "solver/setup/setup_test_support.h"
+
+namespace tidemill {
+namespace value_sweep_test {
+
+using testing::ControlFile;
+using testing::LayerBlock;
+using testing::OptionFile;
+using testing::ScratchFolder;
+
+enum class File { Control, Option, Initial };
+
+// One row of the sweep: the value line `label` (its `occurrence`-th line
+// in the file, counted from 1; in the control file counted within the
+// layer `layer`) gets `pattern` with "V" replaced by the value.
+struct Row {
+  File file;
+  const char* label;
+  int layer = 1;       // control file: the layer block
+  int occurrence = 1;  // option file: which of the lines of that label
+  const char* pattern = "V";
+  // The initial condition is a fault at the sea surface in layer 1 rather
+  // than the hump, so that the limits of the fault model are used.
+  bool fault = false;
+};
+
+// The initial file of a fault at the surface under layer 1.
+std::string SurfaceFault() {
+  const auto line = [](const char* label, const char* value) {
+    return fio::Pad(label, 30) + value;
+  };
+  return testing::Join({"# Initial Water Elevation #", line("Index for Initial condition  :", "1"),
+                        "# Fault parameter #", line("Number of faults             :", "1"),
+                        line("Horizontal effect(No:0,Yes:1):", "1"), "--- Fault 01 ---",
+                        line("Cartesian => 0,Spherical => 1", "0"),
+                        line("Fault origin (lon or x-grid)", "3"),
+                        line("Fault origin (lat or y-grid)", "3"),
+                        line("Rupture time (sec)", "0.0"),
+                        line("Depth (m)", "0.0"), line("Slip (m)", "1.0"), line("Dip", "20.0"),
+                        line("Strike", "0.0"), line("Slip angle", "90.0"),
+                        line("Fault length", "30.0"), line("Fault width", "20.0"),
+                        line("Cal. area (m)", "100.0")});
+}
+
+// The lines of the case as the builders write them, split at CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    out.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) { return testing::Join(lines); }
+
+// Replaces the value of the row's line, from column `column` on.
+std::string WithValue(const std::string& text, const Row& row, const std::string& value,
+                      const char* blockMark, std::size_t column = 46) {
+  std::vector<std::string> lines = Lines(text);
+  int block = 0, seen = 0;
+  std::string pattern = row.pattern;
+  pattern.replace(pattern.find('V'), 1, value);
+  for (std::string& line : lines) {
+    if (blockMark != nullptr && line.rfind(blockMark, 0) == 0) ++block;
+    if (blockMark != nullptr && block != row.layer) continue;
+    if (line.rfind(row.label, 0) != 0) continue;
+    if (++seen != row.occurrence) continue;
+    line = fio::Pad(line.substr(0, column - 1), column - 1) + pattern;
+    return Joined(lines);
+  }
+  ADD_FAILURE() << "no line " << row.label;
+  return text;
+}
+
+// A grid of nx x ny cells sloping from 20 m of water on the left to 7 m of
+// land on the right.
+std::string SlopeGrid(int nx, int ny, double step) {
+  std::vector<std::string> rows;
+  for (int j = 0; j < ny; ++j) {
+    std::string row;
+    for (int i = 0; i < nx; ++i) row += fio::Write(fio::Format("(F8.2)"), {20.0 - step * i});
+    rows.push_back(row);
+  }
+  return Joined(rows);
+}
+
+std::string RowName(const Row& row) {
+  std::string name = row.file == File::Control  ? "Cnt"
+                     : row.file == File::Option ? "Opt"
+                                                : "Init";
+  if (row.file == File::Control) name += "L" + std::to_string(row.layer);
+  if (row.occurrence > 1) name += "N" + std::to_string(row.occurrence);
+  name += "_";
+  for (const char* c = row.label; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      name += *c;
+    else if (name.back() != '_')
+      name += '_';
+  }
+  if (std::string(row.pattern) != "V") name += "_field";
+  if (row.fault) name += "_fault";
+  if (name.back() == '_') name.pop_back();
+  return name;
+}
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
+
+// The values of every row.
+constexpr int kValues[] = {-1, 0, 1, 2, 9};
+
+class ValueSweepTest : public ::testing::TestWithParam<Row> {
+ protected:
+  // The case: a dispersive layer 1 of 10 x 8 cells of 9 m with the
+  // landslide, its child layer 2 of 18 x 12 cells of 3 m in three sub-steps
+  // with the debris, both sloping from sea to land; six steps of 0.25 s, a
+  // hump of 1 m in layer 1 and a tide gauge in each layer.
+  void WriteCase(const std::filesystem::path& folder, const Row& row, int value) {
+    for (const char* d : {"Cntrl", "Input", "Output"})
+      std::filesystem::create_directories(folder / d);
+    OptionFile option;
+    option.landslide = true;
+    option.debris = true;
+    option.debrisLayer = "2";
+    // The ellipsoid is read for a projection of the user's own only.
+    if (std::string(row.label).starts_with("Ellipsoid")) option.zone = 0;
+    ControlFile control;
+    control.nlayer = "2";
+    control.calcTime = "1.5";
+    LayerBlock& parent = control.layers[0];
+    parent.disp = "1";
+    parent.ds = "9.0";
+    parent.dt = "0.25";
+    parent.snap = "2,0,0";
+    parent.gauges = "1,0,0";
+    parent.gaugeList = {"         5         4"};
+    LayerBlock child;
+    child.nx = "18";
+    child.ny = "12";
+    child.ds = "3.0";
+    child.npart = "3";
+    child.bathy = "Child.dat";
+    child.snap = "2,0,0";
+    child.gauges = "1,0,0";
+    child.gaugeList = {"         4         3"};
+    control.layers.push_back(child);
+
+    std::string optionText = option.Text();
+    std::string controlText = control.Text();
+    std::string initialText = row.fault ? SurfaceFault() : testing::HumpFile("1.0");
+    const std::string text = std::to_string(value);
+    switch (row.file) {
+      case File::Option: optionText = WithValue(optionText, row, text, nullptr); break;
+      case File::Control: controlText = WithValue(controlText, row, text, "******* LAYER"); break;
+      case File::Initial: initialText = WithValue(initialText, row, text, nullptr, 31); break;
+    }
+    const auto write = [&](const std::string& name, const std::string& content) {
+      std::ofstream(folder / name, std::ios::binary) << content;
+    };
+    write("Cntrl/cntrl.fil", testing::CntrlFil());
+    write("Cntrl/options.opt", optionText);
+    write("Cntrl/case.cnt", controlText);
+    write("Cntrl/faults.int", initialText);
+    write("Input/Geometry.dat", SlopeGrid(10, 8, 2.0));
+    write("Input/Child.dat", SlopeGrid(18, 12, 1.0));
+    // The maps of either model fit either layer.
+    write("Input/thick.dat", testing::FlatGrid(18, 12, 2.0));
+    write("Input/debris.dat", testing::FlatGrid(18, 12, 0.5));
+    for (const char* k : {"k1.dat", "k2.dat", "k3.dat"})
+      write(std::string("Input/") + k, testing::FlatGrid(18, 12, 0.5));
+  }
+
+  ScratchFolder folder;
+};
+
+TEST_P(ValueSweepTest, EndsWithSuccessOrAnInputErrorThatNamesItsLine) {
+  const Row& row = GetParam();
+  for (int value : kValues) {
+    SCOPED_TRACE(::testing::Message() << row.label << " = " << value);
+    const std::filesystem::path dir = folder.path() / std::to_string(value);
+    WriteCase(dir, row, value);
+    platform::ProcessLaunch process;
+    process.program = "/bin/sh";
+    process.arguments = {"-c", "exec \"$0\" > console.txt 2>&1",
+                         (platform::ExecutableDir() / "tidemill").string()};
+    process.workingDirectory = dir;
+    process.standardInput = "/dev/null";
+    const platform::ProcessResult r = platform::RunProcess(process);
+    ASSERT_TRUE(r.started) << r.error;
+    std::ifstream in(dir / "console.txt", std::ios::binary);
+    const std::string console{std::istreambuf_iterator<char>(in), {}};
+    for (const char* report : {"AddressSanitizer", "runtime error", "UndefinedBehaviorSanitizer",
+                               "LeakSanitizer"})
+      EXPECT_EQ(console.find(report), std::string::npos) << console;
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << "status " << r.exitCode << "\n" << console;
+    if (r.exitCode != 1) continue;
+    for (const char* failure : {"unstable", "no longer a finite number"})
+      EXPECT_EQ(console.find(failure), std::string::npos) << console;
+    // Where the input error is: the locator of a value line; the layer line
+    // of a report on the layers' settings; the layer, the pair of layers or
+    // the region named in its message; or the file, for a value that a
+    // later step checks against the other files.
+    static const std::regex named(
+        R"re((ERROR; line +\d+ of )|((^|\n) *(Error in )?Layer +\d+ *\n)|)re"
+        R"re((must be[^\n]* in Layer +\d+)|(ERROR; Layer-\d+ )|(ERROR in Layer- *\d+ to +\d+)|)re"
+        R"re((CFL error in Region +\d+)|( in "\*\.(cnt|opt|int)"))re",
+        std::regex::icase);
+    EXPECT_TRUE(std::regex_search(console, named)) << console;
+  }
+}
+
+const Row kRows[] = {
+    // The control file: the switches and limits of layer 1, then those of
+    // the child layer.
+    {File::Control, "Calculation time (sec)", 0},
+    {File::Control, "Dispersive term (Yes:1, No:0)"},
+    {File::Control, "Nonlinear term  (Yes:1, No:0)"},
+    {File::Control, "Manning coefficient"},
+    {File::Control, "Coefficient of eddy viscosity"},
+    {File::Control, "Advective term (1st:0, cent:1, 2nd:2, 3rd:3)"},
+    {File::Control, "Coordinate  (0:Meter, 1:Lat and long)"},
+    {File::Control, "Spatial Grid Size"},
+    {File::Control, "Temporal Grid Size  (sec)"},
+    {File::Control, "Tide level (m)"},
+    {File::Control, "Land data is (+) and Sea is (-) (Yes:1)"},
+    {File::Control, "Ground change by fault deformation"},
+    {File::Control, "Snapshots (Time step;interval,start,end)", 1, 1, "V,0,0"},
+    {File::Control, "Tide gauges (Time step;interval,start,end)", 1, 1, "V,0,0"},
+    {File::Control, "Contour level for wave propagation (sec.)"},
+    {File::Control, "Tide gauge (0:Grid number, 1:Lat and long)"},
+    {File::Control, "Nesting method  (1-way => 0 or 2-way => 1)", 2},
+    {File::Control, "Dispersive term (Yes:1, No:0)", 2},
+    {File::Control, "Nonlinear term  (Yes:1, No:0)", 2},
+    {File::Control, "Manning coefficient", 2},
+    {File::Control, "Coefficient of eddy viscosity", 2},
+    {File::Control, "Advective term (1st:0, cent:1, 2nd:2, 3rd:3)", 2},
+    {File::Control, "Coordinate  (0:Meter, 1:Lat and long)", 2},
+    {File::Control, "Spatial Grid Size", 2},
+    {File::Control, "Partition number of the temporal grid", 2},
+    {File::Control, "Joint point (0:Grid number, 1:Lat and long)", 2},
+    {File::Control, "Tide level (m)", 2},
+    {File::Control, "Land data is (+) and Sea is (-) (Yes:1)", 2},
+    {File::Control, "Ground change by fault deformation", 2},
+    {File::Control, "Snapshots (Time step;interval,start,end)", 2, 1, "V,0,0"},
+    {File::Control, "Tide gauges (Time step;interval,start,end)", 2, 1, "V,0,0"},
+    {File::Control, "Tide gauge (0:Grid number, 1:Lat and long)", 2},
+    // The option file.
+    {File::Option, "Number of OpenMP threads"},
+    {File::Option, "Acceleration of gravity"},
+    {File::Option, "Earth radius"},
+    {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"},
+    {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 1, 1,
+     "1111                          V"},
+    {File::Option, "Constant depth (for benchmark)"},
+    {File::Option, "Amplitude of sine-wave (meter)"},
+    {File::Option, "Period of sine-wave    (sec)"},
+    {File::Option, "Duration of sine-wave  (sec)"},
+    {File::Option, "Truncation error"},
+    {File::Option, "Truncation error of water area in Linear-eq"},
+    {File::Option, "Limit depth of dispersion"},
+    {File::Option, "Limit depth for linear-equation"},
+    {File::Option, "Limit of inundaiton height"},
+    {File::Option, "Limit of the fault depth", 1, 1, "V", true},
+    {File::Option, "Truncation error of the fault deformation", 1, 1, "V", true},
+    {File::Option, "Truncation error of log(X)", 1, 1, "V", true},
+    {File::Option, "Extention of output files (nc/grd/dat)"},
+    {File::Option, "Start value for additional diffusion term"},
+    {File::Option, "Start value for wave breaking"},
+    {File::Option, "End value for wave breaking"},
+    {File::Option, "Coefficient of additional diffusion term ALF"},
+    {File::Option, "Viscosity coefficient of wave breaking BETA"},
+    {File::Option, "Landslide simulation (ON:1, OFF:0)"},
+    {File::Option, "Layer ID"},
+    {File::Option, "Density of seawater (g/cm3)"},
+    {File::Option, "Density of soil mass (g/cm3)"},
+    {File::Option, "Lateral pressure ratio (k)"},
+    {File::Option, "Friction angle inside landslide mass (deg)"},
+    {File::Option, "Peak friction angle (deg)"},
+    {File::Option, "Friction angle during motion (deg)"},
+    {File::Option, "Peak cohesion at sliding surface Cp (kPa)"},
+    {File::Option, "Steady state shear resistance (kPa)"},
+    {File::Option, "Rate of exess pore pressure generation (Bss)"},
+    {File::Option, "Coefficient for energy consumption f (f*u^2)"},
+    {File::Option, "Displacement for start of strength reduction"},
+    {File::Option, "Displacement for end of strength reduction"},
+    {File::Option, "Limit height of strength reduction (hcr)"},
+    {File::Option, "Pore pressure ratio (const:1,file:2)"},
+    {File::Option, "Coefficient of interface resistance"},
+    {File::Option, "Manning coefficient of sliding soil mass"},
+    {File::Option, "Coefficient of eddy viscosity"},
+    {File::Option, "Boundary (B/T/L/R; rf:0, open:1)"},
+    {File::Option, "Sismic acceleration (const:1,sin:2,file:3)"},
+    {File::Option, "Ratio of vertical seismic acceleration to G"},
+    {File::Option, "Duration of seismic acceration (sec)"},
+    {File::Option, "Rise time of seismic acceration (sec)"},
+    {File::Option, "Debris simulation (ON:1, OFF:0)"},
+    {File::Option, "Layer ID", 1, 2},
+    {File::Option, "Density of seawater (g/cm3)", 1, 2},
+    {File::Option, "Density of debris (g/cm3)"},
+    {File::Option, "Coefficient of interface resistance", 1, 2},
+    {File::Option, "Manning coefficient of debris flow"},
+    {File::Option, "Coefficient of eddy viscosity", 1, 2},
+    {File::Option, "Boundary (B/T/L/R; rf:0, open:1)", 1, 2},
+    {File::Option, "Index (User-definition:0, UTM-ZONE: 1--60)"},
+    {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)"},
+    // The initial file.
+    {File::Initial, "Index for Initial condition"},
+    {File::Initial, "Index for Initial condition", 1, 1, "V", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SwitchesAndLimits, ValueSweepTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           return RowName(info.param);
+                         });
+
+}  // namespace value_sweep_test
+}  // namespace tidemill
