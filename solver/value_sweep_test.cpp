@@ -1,11 +1,11 @@
-// Every switch and limit of the control and option files, and the index of
-// the initial condition, set in turn to -1, 0, 1, 2 and 9 in a small
-// two-layer case with the landslide and debris models on and a hump of
-// water (or a fault, for the limits of the fault model) to move: tidemill
+// Every switch, limit and grid number of the control and option files, and
+// the values of the initial condition, set in turn to -1, 0, 1, 2, 9 and
+// the smallest integer in a small two-layer case with the landslide and
+// debris models on and a hump of water (or a fault, for the limits of the
+// fault model) to move: tidemill
 // runs as a process and ends with success, or with an input error that
 // names where it is (the line, or the layer of a model switch); never with
-// a signal, a sanitizer report or a failure of the computation. The grid
-// numbers (start grids, grid sizes, joints) have tests of their own.
+// a signal, a sanitizer report or a failure of the computation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +32,9 @@ enum class File { Control, Option, Initial };
 
 // One row of the sweep: the value line `label` (its `occurrence`-th line
 // in the file, counted from 1; in the control file counted within the
-// layer `layer`) gets `pattern` with "V" replaced by the value.
+// layer `layer`) gets `pattern` with "V" replaced by the value. A label
+// that begins with "@" names a list entry: the line that is the rest of
+// the label, which `pattern` replaces whole.
 struct Row {
   File file;
   const char* label;
@@ -83,10 +85,17 @@ std::string WithValue(const std::string& text, const Row& row, const std::string
   int block = 0, seen = 0;
   std::string pattern = row.pattern;
   pattern.replace(pattern.find('V'), 1, value);
+  const bool entry = row.label[0] == '@';
+  const std::string label = row.label + (entry ? 1 : 0);
   for (std::string& line : lines) {
     if (blockMark != nullptr && line.rfind(blockMark, 0) == 0) ++block;
     if (blockMark != nullptr && block != row.layer) continue;
-    if (line.rfind(row.label, 0) != 0) continue;
+    if (entry) {
+      if (line != label) continue;
+      line = pattern;
+      return Joined(lines);
+    }
+    if (line.rfind(label, 0) != 0) continue;
     if (++seen != row.occurrence) continue;
     line = fio::Pad(line.substr(0, column - 1), column - 1) + pattern;
     return Joined(lines);
@@ -120,7 +129,11 @@ std::string RowName(const Row& row) {
     else if (name.back() != '_')
       name += '_';
   }
-  if (std::string(row.pattern) != "V") name += "_field";
+  if (std::string(row.pattern) != "V") {
+    name += "_";
+    for (const char* c = row.pattern; *c != '\0'; ++c)
+      name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
   if (row.fault) name += "_fault";
   if (name.back() == '_') name.pop_back();
   return name;
@@ -129,7 +142,7 @@ std::string RowName(const Row& row) {
 void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
 
 // The values of every row.
-constexpr int kValues[] = {-1, 0, 1, 2, 9};
+constexpr int kValues[] = {-1, 0, 1, 2, 9, -2147483647 - 1};
 
 class ValueSweepTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -156,6 +169,8 @@ class ValueSweepTest : public ::testing::TestWithParam<Row> {
     parent.snap = "2,0,0";
     parent.gauges = "1,0,0";
     parent.gaugeList = {"         5         4"};
+    parent.seawallList = {"  3  4  1  5.0"};
+    parent.riverList = {"  2  3  90.0  10.0"};
     LayerBlock child;
     child.nx = "18";
     child.ny = "12";
@@ -165,6 +180,8 @@ class ValueSweepTest : public ::testing::TestWithParam<Row> {
     child.snap = "2,0,0";
     child.gauges = "1,0,0";
     child.gaugeList = {"         4         3"};
+    child.seawallList = {"  5  6  2  2.0"};
+    child.riverList = {"  4  5  0.0  1.0"};
     control.layers.push_back(child);
 
     std::string optionText = option.Text();
@@ -218,14 +235,17 @@ TEST_P(ValueSweepTest, EndsWithSuccessOrAnInputErrorThatNamesItsLine) {
     if (r.exitCode != 1) continue;
     for (const char* failure : {"unstable", "no longer a finite number"})
       EXPECT_EQ(console.find(failure), std::string::npos) << console;
-    // Where the input error is: the locator of a value line; the layer line
-    // of a report on the layers' settings; the layer, the pair of layers or
-    // the region named in its message; or the file, for a value that a
-    // later step checks against the other files.
+    // Where the input error is: the locator of a value line or of a
+    // layer's grid lines; the layer line of a report on the layers'
+    // settings; the layer, the pair of layers or the region named in its
+    // message; the file, for a value that a later step checks against the
+    // other files; or the output format to widen, for results (of a tide
+    // level of two billion metres, say) that it cannot write.
     static const std::regex named(
-        R"re((ERROR; line +\d+ of )|((^|\n) *(Error in )?Layer +\d+ *\n)|)re"
+        R"re((ERROR; lines? +\d+( to +\d+)? (of|in) )|((^|\n) *(Error in )?Layer +\d+ *\n)|)re"
         R"re((must be[^\n]* in Layer +\d+)|(ERROR; Layer-\d+ )|(ERROR in Layer- *\d+ to +\d+)|)re"
-        R"re((CFL error in Region +\d+)|( in "\*\.(cnt|opt|int)"))re",
+        R"re((CFL error in Region +\d+)|( in "\*\.(cnt|opt|int)")|)re"
+        R"re(( format in "[^"]+" of "\*\.opt" keeps them))re",
         std::regex::icase);
     EXPECT_TRUE(std::regex_search(console, named)) << console;
   }
@@ -325,7 +345,46 @@ const Row kRows[] = {
     {File::Option, "Boundary (B/T/L/R; rf:0, open:1)", 1, 2},
     {File::Option, "Index (User-definition:0, UTM-ZONE: 1--60)"},
     {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)"},
+    // Grid numbers: windows, sizes and trimming, the child's corner, output
+    // steps, and the entries of the gauge, seawall and river lists.
+    {File::Control, "Start Grid in x-direction"},
+    {File::Control, "Start Grid in y-direction"},
+    {File::Control, "Total Grid size in x-direction"},
+    {File::Control, "Total Grid size in y-direction"},
+    {File::Control, "Total Grid size in x-direction", 1, 1, "10,V"},
+    {File::Control, "Total Grid size in y-direction", 1, 1, "8,V"},
+    {File::Control, "Start Grid in x-direction", 2},
+    {File::Control, "Start Grid in y-direction", 2},
+    {File::Control, "Total Grid size in x-direction", 2},
+    {File::Control, "Total Grid size in y-direction", 2},
+    {File::Control, "Total Grid size in x-direction", 2, 1, "18,V"},
+    {File::Control, "Total Grid size in y-direction", 2, 1, "12,V"},
+    {File::Control, "Lower left corner (x-grid on up-layer)", 2},
+    {File::Control, "Lower left corner (y-grid on up-layer)", 2},
+    {File::Control, "Snapshots (Time step;interval,start,end)", 1, 1, "2,V,0"},
+    {File::Control, "Snapshots (Time step;interval,start,end)", 1, 1, "2,0,V"},
+    {File::Control, "Tide gauges (Time step;interval,start,end)", 1, 1, "1,V,0"},
+    {File::Control, "Tide gauges (Time step;interval,start,end)", 2, 1, "1,0,V"},
+    {File::Control, "@         5         4", 1, 1, "V 4"},
+    {File::Control, "@         5         4", 1, 1, "5 V"},
+    {File::Control, "@         4         3", 2, 1, "V 3"},
+    {File::Control, "@         4         3", 2, 1, "4 V"},
+    {File::Control, "@  3  4  1  5.0", 1, 1, "V 4 1 5.0"},
+    {File::Control, "@  3  4  1  5.0", 1, 1, "3 V 1 5.0"},
+    {File::Control, "@  3  4  1  5.0", 1, 1, "3 4 V 5.0"},
+    {File::Control, "@  5  6  2  2.0", 2, 1, "V 6 2 2.0"},
+    {File::Control, "@  5  6  2  2.0", 2, 1, "5 V 2 2.0"},
+    {File::Control, "@  2  3  90.0  10.0", 1, 1, "V 3 90.0 10.0"},
+    {File::Control, "@  2  3  90.0  10.0", 1, 1, "2 V 90.0 10.0"},
+    {File::Control, "@  4  5  0.0  1.0", 2, 1, "V 5 0.0 1.0"},
+    {File::Control, "@  4  5  0.0  1.0", 2, 1, "4 V 0.0 1.0"},
     // The initial file.
+    {File::Initial, "Origin on numerical grid-x"},
+    {File::Initial, "Origin on numerical grid-y"},
+    {File::Initial, "Circle size (Grid number)"},
+    {File::Initial, "Number of faults", 1, 1, "V", true},
+    {File::Initial, "Fault origin (lon or x-grid)", 1, 1, "V", true},
+    {File::Initial, "Fault origin (lat or y-grid)", 1, 1, "V", true},
     {File::Initial, "Index for Initial condition"},
     {File::Initial, "Index for Initial condition", 1, 1, "V", true},
 };

@@ -246,6 +246,8 @@ void ControlReader::ReadEquation(int L) {
   FreeText("Map of the Manning coefficient", l.MANNING_FILE);
   FreeText("Data file format", l.MANNING_FORMAT);
   Real("Coefficient of eddy viscosity", l.EDDY_X, 5);
+  // Below 0 the viscosity would sharpen every wave instead of smoothing it.
+  m_v.RefuseNegative("coefficient of eddy viscosity", l.EDDY_X);
   l.EDDY_Y = l.EDDY_X;
   Int("Advective term (1st:0, cent:1, 2nd:2, 3rd:3)", l.ADVECTION);
 }
@@ -254,6 +256,7 @@ void ControlReader::ReadGrid(int L) {
   RunParams& p = RUN_PARAMS;
   LAYER& l = m_layers(L);
   Find("--- GRID ---", m_layerLabel);
+  l.GRID_LINE = m_line + 1;
   Int("Start Grid in x-direction", l.IMS);
   Int("Start Grid in y-direction", l.JMS);
   l.IME2 = 0;

@@ -270,6 +270,8 @@ TEST_F(ReadersTest, ControlFileDerivations) {
   EXPECT_FLOAT_EQ(RUN_PARAMS.DISP_A, 1.0f / 3.0f);
   EXPECT_FLOAT_EQ(RUN_PARAMS.DISP_B, 0.0f);
   EXPECT_FLOAT_EQ(layers(3).DT, 0.5f / 9.0f);
+  // Where the reports of a window that does not fit say the grid lines are.
+  EXPECT_EQ(layers(1).GRID_LINE, 14);
 }
 
 // Gauges given by grid number are echoed by their whole part; a number
@@ -720,9 +722,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases)
 // (open sides would get neither treatment), an ellipsoid the projection
 // does not know, a negative truncation of log(X) (the fault model would
 // take the logarithm of 0), a sine wave of period 0 on a side of the sine
-// wave, and a soil mass lighter than the seawater. Option file lines: 8
-// boundary, 12 period, 15 truncation error, 23 truncation of log(X), 40
-// density of the soil mass, 45 ellipsoid.
+// wave, a soil mass lighter than the seawater, and a negative eddy
+// viscosity, cohesion or interface resistance (the step would feed the
+// motion instead of holding it back). Option file lines: 8 boundary, 12
+// period, 15 truncation error, 23 truncation of log(X), 40 density of the
+// soil mass, 45 ellipsoid, 50 cohesion, 65 interface resistance, 67 eddy
+// viscosity of the landslide; control file line 11, eddy viscosity.
 const ErrorCase kLimitCases[] = {
     {"truncation error of zero",
      [](OptionFile& o, ControlFile&, std::string&) { o.set["Truncation error"] = "0.0"; },
@@ -771,6 +776,31 @@ const ErrorCase kLimitCases[] = {
      {" ERROR; the density of the soil mass must not be less than that of seawater, it is "
       "1.02000 and 1.03000",
       " ERROR; line  40 of # Option # in \"*.opt\""}},
+    {"negative eddy viscosity of a layer",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].eddy = "-1.0"; },
+     {" ERROR; the coefficient of eddy viscosity must not be negative, it is -1.0000E+00",
+      " ERROR; line  11 of *.cnt"}},
+    {"negative cohesion of the landslide",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.landslide = true;
+       o.set["Peak cohesion at sliding surface Cp (kPa)"] = "-2147483648";
+     },
+     {" ERROR; the peak cohesion at the sliding surface must not be negative, it is -2.1475E+09",
+      " ERROR; line  50 of # Option # in \"*.opt\""}},
+    {"negative interface resistance of the landslide",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.landslide = true;
+       o.set["Coefficient of interface resistance"] = "-1 0.2 0.3";
+     },
+     {" ERROR; the coefficient of interface resistance must not be negative, it is -1.0000E+00",
+      " ERROR; line  65 of # Option # in \"*.opt\""}},
+    {"negative eddy viscosity of the landslide",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.landslide = true;
+       o.set["Coefficient of eddy viscosity"] = "-0.5";
+     },
+     {" ERROR; the coefficient of eddy viscosity must not be negative, it is -5.0000E-01",
+      " ERROR; line  67 of # Option # in \"*.opt\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(SwitchesAndLimits, InputErrorTest, ::testing::ValuesIn(kLimitCases),

@@ -23,18 +23,22 @@ namespace {
   StopRun("Gaussian parameters cannot be read");
 }
 
-// A line that does not give its number exactly one value (a decimal comma,
-// a null value, a second value): the message, the line and the parameter
+// The refusal of a parameter line: the message, the line and the parameter
 // report's last line.
-void RefuseHumpValue(const std::string& field, fio::In item, int line) {
-  const std::string refusal = OneValueRefusal(fio::TrimRight(fio::TrimLeft(field)), {item});
-  if (refusal.empty()) return;
+[[noreturn]] void RefuseHump(const std::string& refusal, int line) {
   ConsoleLine();
   ConsoleLine(" ***************");
   ConsoleLine(refusal);
   ConsoleLine(LineLocator(line, " in " + std::string(kInitialFileLabel)));
   ConsoleLine(" error in setting parameters of Gaussian distribution");
   StopRun(refusal);
+}
+
+// A line that does not give its number exactly one value (a decimal comma,
+// a null value, a second value).
+void RefuseHumpValue(const std::string& field, fio::In item, int line) {
+  const std::string refusal = OneValueRefusal(fio::TrimRight(fio::TrimLeft(field)), {item});
+  if (!refusal.empty()) RefuseHump(refusal, line);
 }
 
 // The next line of the initial-condition file. The status reports of the
@@ -85,6 +89,8 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, 
   LogLine(fio::WriteWhole(fio::Format("(A30,I8)"), {"Origin on numerical grid-y   :", Y0}));
   const std::int32_t R = ReadInteger(line);
   LogLine(fio::WriteWhole(fio::Format("(A30,I8)"), {"Circle size (Grid number)    :", R}));
+  // The width 3 / R is undefined for R = 0.
+  if (R == 0) RefuseHump(" ERROR; the circle size must not be 0", line);
   float A = 0.0f;
   {
     const std::string field = fio::Columns(NextLine(line), 31, 60);
@@ -116,8 +122,6 @@ void GAUSS_HUMP(int IMAX, int JMAX, const FArray2<float>& H, FArray2<float>& Z, 
     }
   }
   LogLine(fio::WriteWhole(fio::Format("(A30,F8.2)"), {"Maximum value                :", A}));
-  // The width 3 / R is undefined for R = 0.
-  if (R == 0) ParameterError(fio::kInputConversion);
 
   for (int j = 1; j <= JMAX; ++j) {
     for (int i = 1; i <= IMAX; ++i) {

@@ -29,13 +29,15 @@ std::string Shown(std::string_view bytes) { return platform::cp932::ToUtf8Lenien
 
 // The failed-read report of a text grid: the status text and the path in
 // a 30-column field, then the end of the run.
-[[noreturn]] void TextGridError(int status, const std::string& path) {
+[[noreturn]] void TextGridError(int status, const std::string& path,
+                                const std::string& where = {}) {
   ConsoleLine();
   ConsoleLine(" ***************");
   ConsoleLine(std::string(" ") + std::string(status > 0 ? fio::StatusText(status) : "ERROR, "));
   const std::string field = path.size() >= 30 ? path.substr(0, 30)
                                               : std::string(30 - path.size(), ' ') + path;
   ConsoleLine(Shown(field));
+  if (!where.empty()) ConsoleLine(where);
   StopRun("grid file cannot be read: " + Shown(path));
 }
 
@@ -48,7 +50,8 @@ void SwitchOutputToText() {
 }
 
 // Reads the netCDF variable "z" of NXTOTAL x NYTOTAL values into `work`.
-void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& work) {
+void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& work,
+                    const std::string& where) {
   const int pathLength = static_cast<int>(path.size());
   // A file cut short reads its missing values as zeros: refuse it.
   CheckNetcdfVariableComplete(path);
@@ -69,6 +72,7 @@ void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& wor
     ConsoleLine(fio::WriteWhole(fio::Format("(A4,I5,A6,I5)"),
                                 {"nx =", static_cast<long long>(len1), ", ny =",
                                  static_cast<long long>(len2)}));
+    if (!where.empty()) ConsoleLine(where);
     StopRun("grid file of the wrong size: " + path);
   }
 
@@ -86,6 +90,7 @@ void ReadNetcdfGrid(const std::string& path, int nx, int ny, FArray2<float>& wor
     ConsoleLine("DIMENSION ERROR : " + Shown(path));
     ConsoleLine(" variable z has " + std::to_string(lengths.size()) + " dimension(s) (" + shape +
                 "); expected 2 (" + std::to_string(ny) + ", " + std::to_string(nx) + ")");
+    if (!where.empty()) ConsoleLine(where);
     StopRun("grid variable z of the wrong shape: " + path);
   }
   // The values, read when the shape is right; then the file closed.
@@ -200,7 +205,7 @@ void CHECK_WINDOW(std::int64_t IMAX, std::int64_t JMAX, std::int64_t IMS, std::i
 
 void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, float CONSTANT,
                int NEGATE, FArray2<float>& GRID, const std::string& FILE_NAME,
-               const std::string& FORMAT) {
+               const std::string& FORMAT, const std::string& WHERE) {
   if (!GRID.allocated() || GRID.lbound(1) != 1 || GRID.lbound(2) != 1 ||
       GRID.extent(1) != std::max(IMAX, 0) || GRID.extent(2) != std::max(JMAX, 0)) {
     GRID.allocate(1, IMAX, 1, JMAX);
@@ -216,14 +221,14 @@ void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, f
 
   // The window must lie inside the file grid; anything else would read
   // outside the values of the file.
-  if (IMAX >= 1 && JMAX >= 1) CHECK_WINDOW(IMAX, JMAX, IMS, JMS, NXTOTAL, NYTOTAL, FILE_NAME);
+  if (IMAX >= 1 && JMAX >= 1) CHECK_WINDOW(IMAX, JMAX, IMS, JMS, NXTOTAL, NYTOTAL, FILE_NAME, WHERE);
 
   FArray2<float> work;
   work.allocate(1, NXTOTAL, 1, NYTOTAL);
 
   int kept = 0;
   if (netcdf) {
-    ReadNetcdfGrid(path, NXTOTAL, NYTOTAL, work);
+    ReadNetcdfGrid(path, NXTOTAL, NYTOTAL, work, WHERE);
   } else {
     kept = ReadTextGrid(path, NXTOTAL, NYTOTAL, FORMAT, work);
   }
@@ -249,7 +254,8 @@ void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, f
   if (NEGATE == 1) {
     for (float& v : GRID) v = -v;
   }
-  if (kept != 0) TextGridError(kept, path);
+  // A text grid that ends before the sizes are filled.
+  if (kept != 0) TextGridError(kept, path, kept < 0 ? WHERE : std::string());
 }
 
 }  // namespace tidemill

@@ -21,10 +21,12 @@ namespace tidemill {
 // grid, switches the output grids to text ("dat").
 //
 // Every failure writes its report to the console and ends the run
-// (StopRun).
+// (StopRun). A window outside the file grid, a netCDF grid of other sizes
+// and a text grid that ends before its sizes are filled add the line WHERE
+// (when not empty) to their reports: where the sizes were given.
 void READ_GRID(int IMAX, int JMAX, int IMS, int JMS, int NXTOTAL, int NYTOTAL, float CONSTANT,
                int NEGATE, FArray2<float>& GRID, const std::string& FILE_NAME,
-               const std::string& FORMAT);
+               const std::string& FORMAT, const std::string& WHERE = {});
 
 // Returns when the window of IMAX x JMAX cells (at least one each) whose
 // lower-left cell is column IMS, row JMS lies inside the NXTOTAL x NYTOTAL

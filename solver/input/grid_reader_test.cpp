@@ -55,10 +55,11 @@ class GridReaderTest : public testing::SetupTest {
 
   // Runs the reader expecting it to end the run; returns the console text.
   std::string ExpectStop(int imax, int jmax, int ims, int jms, int nx, int ny,
-                         const std::string& name, const std::string& format = "*") {
+                         const std::string& name, const std::string& format = "*",
+                         const std::string& where = {}) {
     FArray2<float> grid;
     ::testing::internal::CaptureStdout();
-    EXPECT_THROW(READ_GRID(imax, jmax, ims, jms, nx, ny, 0.0f, 0, grid, name, format),
+    EXPECT_THROW(READ_GRID(imax, jmax, ims, jms, nx, ny, 0.0f, 0, grid, name, format, where),
                  RunStopped);
     return ::testing::internal::GetCapturedStdout();
   }
@@ -237,6 +238,37 @@ TEST_F(GridReaderTest, WindowOutsideTheFileGridIsRefused) {
   scratch.Write("w.dat", "1 2\n3 4\n");
   const std::string out = ExpectStop(2, 2, 2, 1, 2, 2, "w.dat");
   EXPECT_NE(out.find("WINDOW ERROR"), std::string::npos);
+}
+
+// The reports of a grid whose sizes do not fit the file end with the line
+// that says where the sizes were given; those of a file that cannot be
+// found or read do not.
+TEST_F(GridReaderTest, SizeReportsEndWithWhereTheSizesWereGiven) {
+  const std::string where = " ERROR; lines  14 to  17 of *.cnt: the grid lines";
+  scratch.Write("two.dat", "1 2 3\n4 5 6\n");
+  scratch.Write("bad.dat", "1 2 x\n4 5 6\n");
+  const bool netcdf = MakeNetcdf("two.nc", "netcdf t {\n dimensions:\n  x = 3 ;\n  y = 2 ;\n"
+                                           " variables:\n  float z(y, x) ;\n data:\n"
+                                           "  z = 1, 2, 3, 4, 5, 6 ;\n}\n");
+  struct Case {
+    const char* what;
+    int ny;  // the grid size in y given for a file of 3 x 2 values
+    const char* name;
+    int jms;
+    bool named;
+  } cases[] = {
+      {"text grid shorter than its size", 3, "two.dat", 1, true},
+      {"window beyond the grid", 2, "two.dat", 2, true},
+      {"netCDF grid of another size", 3, "two.nc", 1, true},
+      {"file not found", 2, "none.dat", 1, false},
+      {"value that is no number", 2, "bad.dat", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!netcdf && std::string(c.name) == "two.nc") continue;
+    const std::string out = ExpectStop(3, 2, 1, c.jms, 3, c.ny, c.name, "*", where);
+    EXPECT_EQ(out.ends_with(where + "\n"), c.named) << out;
+  }
 }
 
 TEST_F(GridReaderTest, StoredFolderWithBackslashesAndCodePage932Names) {

@@ -343,6 +343,12 @@ TEST_F(InitialFileTest, GaussianParametersAreChecked) {
     EXPECT_THROW(READ_INITIAL(LAYERS, 1, index), RunStopped) << c.size << " " << c.height;
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("error in setting parameters of Gaussian distribution"), std::string::npos);
+    // A circle of no size is refused with its line.
+    if (std::string(c.size) == "0") {
+      EXPECT_NE(out.find(" ERROR; the circle size must not be 0\n ERROR; line  10 in \"*.int\"\n"),
+                std::string::npos)
+          << out;
+    }
     // The report of a hump too high names its value and the speeds.
     if (std::string(c.height) == "1e4") {
       EXPECT_NE(out.find(" ERROR; the maximum value is too large for the time step: 1e4\n"

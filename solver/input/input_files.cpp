@@ -48,6 +48,12 @@ std::string LineLocator(int line, std::string_view where) {
   return fio::WriteWhole(fio::Format("(A13,I3,A)"), {"ERROR; line ", line, where});
 }
 
+std::string GridLinesLocator(int first, int L) {
+  return fio::WriteWhole(fio::Format("(A14,I3,A4,I3,A,I2.2)"),
+                         {"ERROR; lines ", first, " to ", first + 3,
+                          " of *.cnt: the start grids, grid sizes and trimming of Layer-", L});
+}
+
 void InputWarning(std::string_view message, int line, std::string_view where) {
   const std::string locator = " WARNING; line " + std::to_string(line) + std::string(where);
   ConsoleLine(message);

@@ -50,6 +50,12 @@ std::string_view IO_STATUS_TEXT(int status);
 // number in 3 columns ("***" above 999) and the text that follows.
 std::string LineLocator(int line, std::string_view where);
 
+// The locator of the four grid lines of layer L in *.cnt, from `first`
+// (the start grid in x) to the grid size in y, for the reports of a window
+// or grid size that does not fit: " ERROR; lines  14 to  17 of *.cnt: the
+// start grids, grid sizes and trimming of Layer-01".
+std::string GridLinesLocator(int first, int L);
+
 // A note on an input value that the run goes on with: the message and
 // " WARNING; line " with the line number and `where`, on the console and
 // in log.txt.

@@ -226,7 +226,7 @@ void OptionReader::ReadOptionSection() {
   // as dry only when the limit is above 0.
   if (!(p.EPS > 0.0f))
     m_v.Refuse(" ERROR; the truncation error of the program must be greater than 0, it is " +
-               std::string(fio::TrimLeft(fio::Write(fio::Format("(ES12.4)"), {p.EPS}))));
+               ShownReal(p.EPS));
   p.GX1 = Real("Truncation error of water area in Linear-eq", 45, 5);
   p.GX2 = Real("Limit depth of dispersion", 45, 5);
   p.DMIN_LIN = Real("Limit depth for linear-equation", 45, 5);
@@ -238,9 +238,7 @@ void OptionReader::ReadOptionSection() {
   p.LOG_EPS = Real("Truncation error of log(X)", 45, 5);
   // The fault model takes no logarithm of a value at or below this limit:
   // below 0 it would take that of 0.
-  if (p.LOG_EPS < 0.0f)
-    m_v.Refuse(" ERROR; the truncation error of log(X) must not be negative, it is " +
-               std::string(fio::TrimLeft(fio::Write(fio::Format("(ES12.4)"), {p.LOG_EPS}))));
+  m_v.RefuseNegative("truncation error of log(X)", p.LOG_EPS);
 
   Find("--- OUTPUT FORMAT ---");
   p.OUT_FMT_REAL = Text("Output  file format (real parameter)", 46);
@@ -334,7 +332,13 @@ void OptionReader::ReadLandslideSection() {
     p.LS_PHI_MOV = std::fabs(std::tan(a * p.PI / 180.0f));
   }
   l.LSF_PHI_MOV = Text("File of friction angle during motion (deg)", 46);
-  p.LS_COH = Real("Peak cohesion at sliding surface Cp (kPa)", 46, 5) / p.LS_DENS;
+  {
+    // A negative strength would push the mass on the harder the longer it
+    // holds.
+    const float cohesion = Real("Peak cohesion at sliding surface Cp (kPa)", 46, 5);
+    m_v.RefuseNegative("peak cohesion at the sliding surface", cohesion);
+    p.LS_COH = cohesion / p.LS_DENS;
+  }
   l.LSF_COH = Text("File of peak cohesion at sliding surcace Cp", 46);
   p.LS_SSR = Real("Steady state shear resistance (kPa)", 46, 5);
   l.LSF_SSR = Text("File of steady state shear resistance (kPa)", 46);
@@ -370,12 +374,14 @@ void OptionReader::ReadLandslideSection() {
   {
     float f[3] = {};
     Reals3("Coefficient of interface resistance", f);
+    m_v.RefuseNegative("coefficient of interface resistance", f[0]);
     p.CINT_LS = f[0];
     p.DW_EXCH_LS = f[1];
     p.DD_EXCH_LS = f[2];
   }
   p.N_LS = Real("Manning coefficient of sliding soil mass", 46, 5);
   p.VISC_LSX = p.VISC_LSY = Real("Coefficient of eddy viscosity", 46, 5);
+  m_v.RefuseNegative("coefficient of eddy viscosity", p.VISC_LSX);
 
   Find("--- OPTIONAL PARAMETERS ---");
   {
@@ -436,12 +442,14 @@ void OptionReader::ReadDebrisSection() {
   {
     float f[3] = {};
     Reals3("Coefficient of interface resistance", f);
+    m_v.RefuseNegative("coefficient of interface resistance", f[0]);
     p.CINT = f[0];
     p.DW_EXCH = f[1];
     p.DD_EXCH = f[2];
   }
   p.N_DS = Real("Manning coefficient of debris flow", 46, 5);
   p.VISC_DSX = p.VISC_DSY = Real("Coefficient of eddy viscosity", 46, 5);
+  m_v.RefuseNegative("coefficient of eddy viscosity", p.VISC_DSX);
   l.DSF_THICK = Text("File name for thickness of debris", 46);
   p.DS_FORMAT = Text("Data file format", 46);
   {

@@ -28,6 +28,15 @@ void ValueLines::Refuse(const std::string& message, int line) {
   StopRun(message);
 }
 
+void ValueLines::RefuseNegative(std::string_view what, float value) {
+  if (value < 0.0f)
+    Refuse(" ERROR; the " + std::string(what) + " must not be negative, it is " + ShownReal(value));
+}
+
+std::string ShownReal(float value) {
+  return std::string(fio::TrimLeft(fio::Write(fio::Format("(ES12.4)"), {value})));
+}
+
 void ValueLines::FreeFrom(const std::string& record, std::initializer_list<fio::In> items,
                           std::size_t first, std::size_t last) {
   const std::string field = fio::Columns(record, first, last);

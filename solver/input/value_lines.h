@@ -48,6 +48,9 @@ class ValueLines {
   // the line `line` read before it.
   [[noreturn]] void Refuse(const std::string& message);
   [[noreturn]] void Refuse(const std::string& message, int line);
+  // Refuses a value below 0 of the current line: " ERROR; the <what> must
+  // not be negative, it is -1.0000E+00".
+  void RefuseNegative(std::string_view what, float value);
 
  private:
   fio::Reader& m_stream;
@@ -63,6 +66,9 @@ void EchoReal(std::string_view label, int columns, double value, int decimals);
 void EchoReals(std::string_view label, int columns, std::initializer_list<double> values,
                int decimals);
 void EchoText(std::string_view label, int columns, std::string_view value);
+
+// A real as the refusals show it: exponent form, 4 decimals ("1.0000E-04").
+std::string ShownReal(float value);
 
 // True when every real of the items is finite (integers and texts always
 // are).

@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "solver/fio/fio.h"
 #include "solver/input/grid_reader.h"
+#include "solver/input/input_files.h"
 #include "solver/setup/active_window.h"
 #include "solver/setup/setup_report.h"
 #include "solver/state/run_params.h"
@@ -25,7 +26,8 @@ void READ_BATHY(LayerArray& LAYERS, int NLAYER) {
   for (int L = 1; L <= NLAYER; ++L) {
     LAYER& l = LAYERS(L);
     READ_GRID(l.IMAX, l.JMAX, l.IMS, l.JMS, l.NXTOTAL, l.NYTOTAL, RUN_PARAMS.CONST_DEPTH,
-              l.LAND_POSITIVE, l.H, l.BATHY_FILE, l.BATHY_FORMAT);
+              l.LAND_POSITIVE, l.H, l.BATHY_FILE, l.BATHY_FORMAT,
+              GridLinesLocator(l.GRID_LINE, L));
     for (float& h : l.H) h = h + l.TIDE;
     if (l.DISPERSIVE >= 1) l.HDISP = l.H;
     SEA_MASK(LAYERS, L, l.H, 1, 1, l.IMAX, l.JMAX, l.MASK_LIN, RUN_PARAMS.EPS);

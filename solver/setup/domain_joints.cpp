@@ -7,6 +7,7 @@
 
 #include "solver/fio/fio.h"
 #include "solver/input/grid_reader.h"
+#include "solver/input/input_files.h"
 #include "solver/setup/projection.h"
 #include "solver/setup/setup_report.h"
 
@@ -35,6 +36,13 @@ int CellNumber(double cells, int child) {
     StopRun("joint point outside the parent grid");
   }
   return static_cast<int>(cells) + 1;
+}
+
+// A layer whose start grids, sizes and trimming leave it no cell.
+[[noreturn]] void NoCells(const LAYER& l, int L) {
+  ConsoleLine("  Total grid number (IM or JM) must be > 0");
+  ConsoleLine(GridLinesLocator(l.GRID_LINE, L));
+  StopRun("layer without cells");
 }
 
 [[noreturn]] void BadSpatialPartition(int L) {
@@ -69,17 +77,12 @@ void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
     }
     const std::int64_t imax = std::int64_t{l.NXTOTAL} - l.IME2 - ims + 1;
     const std::int64_t jmax = std::int64_t{l.NYTOTAL} - l.JME2 - jms + 1;
-    if (imax <= 0 || jmax <= 0) {
-      ConsoleLine("  Total grid number (IM or JM) must be > 0");
-      StopRun("layer without cells");
-    }
+    if (imax <= 0 || jmax <= 0) NoCells(l, L);
     // The layer is a window of its grid files. One that reaches outside
     // them is refused here, before anything is sized by it, also where no
     // file is read (a constant depth).
     CHECK_WINDOW(imax, jmax, ims, jms, l.NXTOTAL, l.NYTOTAL, l.BATHY_FILE,
-                 fio::Write(fio::Format("(A,I2.2,A)"),
-                            {" (the start grids, grid sizes and trimming of Layer-", L,
-                             " in *.cnt)"}));
+                 GridLinesLocator(l.GRID_LINE, L));
     // Inside the grid every one of them fits the layer's integers.
     l.IMS = static_cast<std::int32_t>(ims);
     l.JMS = static_cast<std::int32_t>(jms);
@@ -119,11 +122,8 @@ void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
     const int s = l.JMAX % l.NPART_S;
     l.JMAX -= s;
     l.JME2 += s;
-    if (l.IMAX <= 0 || l.JMAX <= 0) {
-      // Fewer cells than one parent cell: nothing of the layer is left.
-      ConsoleLine("  Total grid number (IM or JM) must be > 0");
-      StopRun("layer without cells");
-    }
+    // Fewer cells than one parent cell: nothing of the layer is left.
+    if (l.IMAX <= 0 || l.JMAX <= 0) NoCells(l, L);
     const Kept& k = kept[static_cast<std::size_t>(L)];
     LogLine(LayerHeading(L));
     if (l.IMS != k.ims) LogLine(ChangedCount(" IMS =", k.ims, l.IMS));

@@ -20,6 +20,7 @@ class DomainJointsTest : public testing::SetupTest {
     l.IMS = ims;
     l.JMS = jms;
     l.NPART_S = npartS;
+    l.GRID_LINE = 14 * L;  // where the reports say the grid lines of layer L are
     l.IMAX = nx;  // as ADJUST_DOMAIN leaves them without trimming
     l.JMAX = ny;
     return l;
@@ -104,7 +105,9 @@ TEST_F(DomainJointsTest, EmptyLayerEndsTheRun) {
     ::testing::internal::CaptureStdout();
     EXPECT_THROW(ADJUST_DOMAIN(LAYERS, 2), RunStopped) << nx;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "  Total grid number (IM or JM) must be > 0\n");
+              "  Total grid number (IM or JM) must be > 0\n"
+              " ERROR; lines  28 to  31 of *.cnt: the start grids, grid sizes and trimming of "
+              "Layer-02\n");
   }
 }
 
@@ -163,9 +166,11 @@ TEST_F(DomainJointsTest, WindowOutsideTheGridIsRefusedBeforeAnythingIsSized) {
     EXPECT_TRUE(stopped);
     const std::string file = c.layer == 1 ? "Geometry1.dat" : "Geometry2.dat";
     const std::string grid = c.layer == 1 ? "nx =    20, ny =    14" : "nx =    15, ny =    15";
+    const std::string lines = c.layer == 1 ? " 14 to  17" : " 28 to  31";
     EXPECT_EQ(out, "\nWINDOW ERROR : " + InputPath(file) + "\n" + c.window + "\n" + grid +
-                       "\n (the start grids, grid sizes and trimming of Layer-0" +
-                       std::to_string(c.layer) + " in *.cnt)\n");
+                       "\n ERROR; lines " + lines +
+                       " of *.cnt: the start grids, grid sizes and trimming of Layer-0" +
+                       std::to_string(c.layer) + "\n");
   }
 }
 

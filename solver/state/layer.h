@@ -80,6 +80,7 @@ struct LAYER {
   std::int32_t IMAX = 0, JMAX = 0;              // cells after trimming
   std::int32_t IMS = 0, NXTOTAL = 0, IME2 = 0;  // "Start Grid in x-direction", file columns, trimmed
   std::int32_t JMS = 0, NYTOTAL = 0, JME2 = 0;  // the same in y
+  std::int32_t GRID_LINE = 0;   // line of "Start Grid in x-direction" in *.cnt, for reports
   std::int32_t DISPERSIVE = 0;  // "Dispersive term (Yes:1, No:0)" (2 stored as 1)
   std::int32_t NPART_S = 0;     // child cells per parent cell along x and y
   std::int32_t NPART_T = 0;     // sub-steps per parent step (1 for layer 1)
