@@ -188,6 +188,7 @@ void OptionReader::ReadOptionSection() {
       const int digit = known ? (code / div) % 10 : 0;
       known = known && digit <= 3;
       if (digit == 3) ++files;
+      if (digit == 2) sineSide = true;
     }
     if (!known)
       m_v.Refuse(" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, "
@@ -198,8 +199,6 @@ void OptionReader::ReadOptionSection() {
       m_v.Refuse(" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is " +
                  std::to_string(p.BND_OPEN));
     p.NBND_FILES = files;
-    sineSide = known && (code / 1000 == 2 || code / 100 % 10 == 2 || code / 10 % 10 == 2 ||
-                         code % 10 == 2);
     for (int n = 0; n < files; ++n) {
       const std::string name(fio::UpToBlank(m_v.FileLine()));
       EchoLine(std::string(45, ' ') + name);

@@ -36,11 +36,10 @@ void SEAWALL_SETUP(LayerArray& LAYERS, int NLAYER, int INIT_INDEX) {
     LAYER& l = LAYERS(L);
     SeawallTable& sw = l.SEAWALL;
     const int count = std::min(l.NSEAWALL, kMaxSeawalls);
-    const bool shifted = l.IMS > 1 || l.JMS > 1;
     for (int n = 1; n <= count; ++n) {
       // Worked in wide integers: an entry may hold any grid number.
-      const std::int64_t x = shifted ? LayerCell(sw.X(n), l.IMS) : sw.X(n);
-      const std::int64_t y = shifted ? LayerCell(sw.Y(n), l.JMS) : sw.Y(n);
+      const std::int64_t x = LayerCell(sw.X(n), l.IMS);
+      const std::int64_t y = LayerCell(sw.Y(n), l.JMS);
       const int dir = sw.DIR(n);
       if (x < 0 || y < 0 || x > l.IMAX || y > l.JMAX || (dir == 1 && y == 0) ||
           (dir == 2 && x == 0)) {
