@@ -342,5 +342,78 @@ TEST_F(SamplesRunTest, Netcdf4BathymetryGivesTheResultsOfItsClassicFile) {
   }
 }
 
+// The boundary line as the main program's case writer composes it, the
+// side code and the mode with a comma between them ("1111,1"), gives the
+// results of the same line with the mode in its own columns from column
+// 76; also with a reflective top and left, and with a side of levels from
+// a file (whose name follows on the next line). A level of that file that
+// is no number stops the run with the file's name and line.
+TEST_F(SamplesRunTest, BoundaryLineWithTheModeAfterACommaGivesTheResultsOfTheColumnForm) {
+  const std::string label = "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)";
+  // 30 steps of 2 s; the file holds a level for each.
+  std::string levels;
+  for (int n = 1; n <= 30; ++n) levels += std::to_string(0.05 * n) + "\r\n";
+  const auto write = [&](const fs::path& at, const std::string& value,
+                         const std::string& fileLevels) {
+    CopySample("gauss-hump", at);
+    SetCalculationTime(at / "Cntrl" / "case.cnt", "60.0");
+    const fs::path options = at / "Cntrl" / "options.opt";
+    SetControlValue(options, label, value);
+    if (fileLevels.empty()) return;
+    std::string text = ReadAll(options);
+    const auto end = text.find("\r\n", text.find(label));
+    text.insert(end + 2, std::string(45, ' ') + "bnd.txt\r\n");
+    std::ofstream(options, std::ios::binary) << text;
+    std::ofstream(at / "Input" / "bnd.txt", std::ios::binary) << fileLevels;
+  };
+  struct Case {
+    const char* columns;  // side code, mode from column 76
+    const char* comma;
+    bool file;
+  };
+  for (const Case& c : {Case{"1111", "1111,1", false}, Case{"1010", "1010,0", false},
+                        Case{"3000", "3000,0", true}}) {
+    SCOPED_TRACE(c.comma);
+    const std::string mode(1, c.comma[5]);
+    const fs::path columns = folder.path() / (std::string("columns_") + c.columns);
+    const fs::path comma = folder.path() / (std::string("comma_") + c.columns);
+    write(columns, std::string(c.columns) + std::string(26, ' ') + mode, c.file ? levels : "");
+    write(comma, c.comma, c.file ? levels : "");
+    RunIn(columns);
+    RunIn(comma);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(columns / "Output"))
+      names.push_back(entry.path().filename().string());
+    EXPECT_GT(names.size(), 4u);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(ReadAll(columns / "Output" / name) == ReadAll(comma / "Output" / name));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(comma / "Output"), fs::directory_iterator()),
+              static_cast<long>(names.size()));
+  }
+  {
+    const fs::path at = folder.path() / "nan_level";
+    std::string bad = levels;
+    bad.replace(bad.find("0.550000"), 8, "nan");
+    write(at, "3000,0", bad);
+    platform::ProcessLaunch process;
+    process.program = "/bin/sh";
+    process.arguments = {"-c", "exec \"$0\" > console.txt 2>&1",
+                         (platform::ExecutableDir() / "tidemill").string()};
+    process.workingDirectory = at;
+    process.standardInput = "/dev/null";
+    const auto r = platform::RunProcess(process);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string console = ReadAll(at / "console.txt");
+    EXPECT_NE(console.find(" ERROR; the level \"nan\" is not a finite number\n"
+                            " ERROR; line  11 of Input/bnd.txt"),
+              std::string::npos)
+        << console;
+  }
+}
+
 }  // namespace
 }  // namespace tidemill

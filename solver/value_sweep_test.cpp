@@ -2,15 +2,19 @@
 // the values of the initial condition, set in turn to -1, 0, 1, 2, 9 and
 // the smallest integer in a small two-layer case with the landslide and
 // debris models on and a hump of water (or a fault, for the limits of the
-// fault model) to move: tidemill
-// runs as a process and ends with success, or with an input error that
-// names where it is (the line, or the layer of a model switch); never with
-// a signal, a sanitizer report or a failure of the computation.
+// fault model) to move: tidemill runs as a process and ends as its row
+// says: with success, or with an input error that names where it is (the
+// line, or the layer of a model switch); or, for a value that the run takes
+// as read, with success or with the computation's own report that the flow
+// has diverged. Never with a signal or a sanitizer report. Values of the
+// landslide's series files that are no numbers read as 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,6 +34,18 @@ using testing::ScratchFolder;
 
 enum class File { Control, Option, Initial };
 
+// How a run of a row may end.
+enum class Ends {
+  // With success, or with an input error that names where it is; never
+  // with a failure of the computation.
+  RunOrInputError,
+  // The value is taken as read: success, or the end of a flow that it made
+  // diverge, with the computation's report ("the computation is unstable")
+  // or the report of results too large for their format; never an input
+  // error.
+  AsRead,
+};
+
 // One row of the sweep: the value line `label` (its `occurrence`-th line
 // in the file, counted from 1; in the control file counted within the
 // layer `layer`) gets `pattern` with "V" replaced by the value. A label
@@ -44,6 +60,9 @@ struct Row {
   // The initial condition is a fault at the sea surface in layer 1 rather
   // than the hump, so that the limits of the fault model are used.
   bool fault = false;
+  Ends ends = Ends::RunOrInputError;
+  // Both layers in longitude and latitude, where no projection is made.
+  bool spherical = false;
 };
 
 // The initial file of a fault at the surface under layer 1.
@@ -135,6 +154,8 @@ std::string RowName(const Row& row) {
       name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   }
   if (row.fault) name += "_fault";
+  if (row.ends == Ends::AsRead) name += "_as_read";
+  if (row.spherical) name += "_spherical";
   if (name.back() == '_') name.pop_back();
   return name;
 }
@@ -144,13 +165,16 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
 // The values of every row.
 constexpr int kValues[] = {-1, 0, 1, 2, 9, -2147483647 - 1};
 
-class ValueSweepTest : public ::testing::TestWithParam<Row> {
+// The case of the sweep, and tidemill run on it.
+class SweepCase {
  protected:
   // The case: a dispersive layer 1 of 10 x 8 cells of 9 m with the
   // landslide, its child layer 2 of 18 x 12 cells of 3 m in three sub-steps
   // with the debris, both sloping from sea to land; six steps of 0.25 s, a
-  // hump of 1 m in layer 1 and a tide gauge in each layer.
-  void WriteCase(const std::filesystem::path& folder, const Row& row, int value) {
+  // hump of 1 m in layer 1 and a tide gauge in each layer. `row`, when
+  // given, sets its line to `value`; `change` changes the option file.
+  void WriteCase(const std::filesystem::path& folder, const Row* row, int value,
+                 const std::function<void(OptionFile&)>& change = {}) {
     for (const char* d : {"Cntrl", "Input", "Output"})
       std::filesystem::create_directories(folder / d);
     OptionFile option;
@@ -158,7 +182,8 @@ class ValueSweepTest : public ::testing::TestWithParam<Row> {
     option.debris = true;
     option.debrisLayer = "2";
     // The ellipsoid is read for a projection of the user's own only.
-    if (std::string(row.label).starts_with("Ellipsoid")) option.zone = 0;
+    if (row != nullptr && std::string(row->label).starts_with("Ellipsoid")) option.zone = 0;
+    if (change) change(option);
     ControlFile control;
     control.nlayer = "2";
     control.calcTime = "1.5";
@@ -183,15 +208,26 @@ class ValueSweepTest : public ::testing::TestWithParam<Row> {
     child.seawallList = {"  5  6  2  2.0"};
     child.riverList = {"  4  5  0.0  1.0"};
     control.layers.push_back(child);
+    if (row != nullptr && row->spherical) {
+      // Cells of about 11 m and 3.7 m.
+      for (LayerBlock& b : control.layers) b.coord = "1";
+      control.layers[0].ds = "0.006";
+      control.layers[1].ds = "0.002";
+    }
 
     std::string optionText = option.Text();
     std::string controlText = control.Text();
-    std::string initialText = row.fault ? SurfaceFault() : testing::HumpFile("1.0");
+    std::string initialText =
+        row != nullptr && row->fault ? SurfaceFault() : testing::HumpFile("1.0");
     const std::string text = std::to_string(value);
-    switch (row.file) {
-      case File::Option: optionText = WithValue(optionText, row, text, nullptr); break;
-      case File::Control: controlText = WithValue(controlText, row, text, "******* LAYER"); break;
-      case File::Initial: initialText = WithValue(initialText, row, text, nullptr, 31); break;
+    if (row != nullptr) {
+      switch (row->file) {
+        case File::Option: optionText = WithValue(optionText, *row, text, nullptr); break;
+        case File::Control:
+          controlText = WithValue(controlText, *row, text, "******* LAYER");
+          break;
+        case File::Initial: initialText = WithValue(initialText, *row, text, nullptr, 31); break;
+      }
     }
     const auto write = [&](const std::string& name, const std::string& content) {
       std::ofstream(folder / name, std::ios::binary) << content;
@@ -209,15 +245,9 @@ class ValueSweepTest : public ::testing::TestWithParam<Row> {
       write(std::string("Input/") + k, testing::FlatGrid(18, 12, 0.5));
   }
 
-  ScratchFolder folder;
-};
-
-TEST_P(ValueSweepTest, EndsWithSuccessOrAnInputErrorThatNamesItsLine) {
-  const Row& row = GetParam();
-  for (int value : kValues) {
-    SCOPED_TRACE(::testing::Message() << row.label << " = " << value);
-    const std::filesystem::path dir = folder.path() / std::to_string(value);
-    WriteCase(dir, row, value);
+  // Runs tidemill in `dir`: its exit status, and its console in `console`
+  // (which must hold no sanitizer report).
+  static int RunTidemill(const std::filesystem::path& dir, std::string& console) {
     platform::ProcessLaunch process;
     process.program = "/bin/sh";
     process.arguments = {"-c", "exec \"$0\" > console.txt 2>&1",
@@ -225,27 +255,58 @@ TEST_P(ValueSweepTest, EndsWithSuccessOrAnInputErrorThatNamesItsLine) {
     process.workingDirectory = dir;
     process.standardInput = "/dev/null";
     const platform::ProcessResult r = platform::RunProcess(process);
-    ASSERT_TRUE(r.started) << r.error;
-    std::ifstream in(dir / "console.txt", std::ios::binary);
-    const std::string console{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(r.started) << r.error;
+    console = ReadAll(dir / "console.txt");
     for (const char* report : {"AddressSanitizer", "runtime error", "UndefinedBehaviorSanitizer",
                                "LeakSanitizer"})
       EXPECT_EQ(console.find(report), std::string::npos) << console;
-    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << "status " << r.exitCode << "\n" << console;
-    if (r.exitCode != 1) continue;
+    return r.exitCode;
+  }
+  static std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  ScratchFolder folder;
+};
+
+class ValueSweepTest : public SweepCase, public ::testing::TestWithParam<Row> {};
+
+TEST_P(ValueSweepTest, EndsAsItsRowSays) {
+  const Row& row = GetParam();
+  for (int value : kValues) {
+    SCOPED_TRACE(::testing::Message() << row.label << " = " << value);
+    const std::filesystem::path dir = folder.path() / std::to_string(value);
+    WriteCase(dir, &row, value);
+    std::string console;
+    const int status = RunTidemill(dir, console);
+    EXPECT_TRUE(status == 0 || status == 1) << "status " << status << "\n" << console;
+    if (status != 1) continue;
+    if (row.ends == Ends::AsRead) {
+      // The reports of a flow that diverged, and no other error.
+      static const std::regex diverged(
+          R"re(( ERROR; the water level of Layer-\d+ is no longer a finite number in step )re"
+          R"re(\d+: the computation is unstable)|)re"
+          R"re(( ERROR; values that do not fit the output format are written as asterisks))re");
+      EXPECT_TRUE(std::regex_search(console, diverged)) << console;
+      EXPECT_EQ(std::regex_replace(console, diverged, "").find("ERROR"), std::string::npos)
+          << console;
+      continue;
+    }
     for (const char* failure : {"unstable", "no longer a finite number"})
       EXPECT_EQ(console.find(failure), std::string::npos) << console;
     // Where the input error is: the locator of a value line or of a
     // layer's grid lines; the layer line of a report on the layers'
     // settings; the layer, the pair of layers or the region named in its
     // message; the file, for a value that a later step checks against the
-    // other files; or the output format to widen, for results (of a tide
+    // other files, or the parameter that the projection of a metre layer
+    // refuses; or the output format to widen, for results (of a tide
     // level of two billion metres, say) that it cannot write.
     static const std::regex named(
         R"re((ERROR; lines? +\d+( to +\d+)? (of|in) )|((^|\n) *(Error in )?Layer +\d+ *\n)|)re"
         R"re((must be[^\n]* in Layer +\d+)|(ERROR; Layer-\d+ )|(ERROR in Layer- *\d+ to +\d+)|)re"
         R"re((CFL error in Region +\d+)|( in "\*\.(cnt|opt|int)")|)re"
-        R"re(( format in "[^"]+" of "\*\.opt" keeps them))re",
+        R"re(( format in "[^"]+" of "\*\.opt" keeps them)|(\n Ellipsoid parameter must be ))re",
         std::regex::icase);
     EXPECT_TRUE(std::regex_search(console, named)) << console;
   }
@@ -258,7 +319,7 @@ const Row kRows[] = {
     {File::Control, "Dispersive term (Yes:1, No:0)"},
     {File::Control, "Nonlinear term  (Yes:1, No:0)"},
     {File::Control, "Manning coefficient"},
-    {File::Control, "Coefficient of eddy viscosity"},
+    {File::Control, "Coefficient of eddy viscosity", 1, 1, "V", false, Ends::AsRead},
     {File::Control, "Advective term (1st:0, cent:1, 2nd:2, 3rd:3)"},
     {File::Control, "Coordinate  (0:Meter, 1:Lat and long)"},
     {File::Control, "Spatial Grid Size"},
@@ -274,7 +335,7 @@ const Row kRows[] = {
     {File::Control, "Dispersive term (Yes:1, No:0)", 2},
     {File::Control, "Nonlinear term  (Yes:1, No:0)", 2},
     {File::Control, "Manning coefficient", 2},
-    {File::Control, "Coefficient of eddy viscosity", 2},
+    {File::Control, "Coefficient of eddy viscosity", 2, 1, "V", false, Ends::AsRead},
     {File::Control, "Advective term (1st:0, cent:1, 2nd:2, 3rd:3)", 2},
     {File::Control, "Coordinate  (0:Meter, 1:Lat and long)", 2},
     {File::Control, "Spatial Grid Size", 2},
@@ -293,6 +354,11 @@ const Row kRows[] = {
     {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"},
     {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 1, 1,
      "1111                          V"},
+    {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 1, 1,
+     "0000                          V", false, Ends::AsRead},
+    {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 1, 1, "1111,V"},
+    {File::Option, "Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 1, 1, "0000,V", false,
+     Ends::AsRead},
     {File::Option, "Constant depth (for benchmark)"},
     {File::Option, "Amplitude of sine-wave (meter)"},
     {File::Option, "Period of sine-wave    (sec)"},
@@ -313,13 +379,13 @@ const Row kRows[] = {
     {File::Option, "Viscosity coefficient of wave breaking BETA"},
     {File::Option, "Landslide simulation (ON:1, OFF:0)"},
     {File::Option, "Layer ID"},
-    {File::Option, "Density of seawater (g/cm3)"},
-    {File::Option, "Density of soil mass (g/cm3)"},
+    {File::Option, "Density of seawater (g/cm3)", 1, 1, "V", false, Ends::AsRead},
+    {File::Option, "Density of soil mass (g/cm3)", 1, 1, "V", false, Ends::AsRead},
     {File::Option, "Lateral pressure ratio (k)"},
     {File::Option, "Friction angle inside landslide mass (deg)"},
     {File::Option, "Peak friction angle (deg)"},
     {File::Option, "Friction angle during motion (deg)"},
-    {File::Option, "Peak cohesion at sliding surface Cp (kPa)"},
+    {File::Option, "Peak cohesion at sliding surface Cp (kPa)", 1, 1, "V", false, Ends::AsRead},
     {File::Option, "Steady state shear resistance (kPa)"},
     {File::Option, "Rate of exess pore pressure generation (Bss)"},
     {File::Option, "Coefficient for energy consumption f (f*u^2)"},
@@ -327,9 +393,9 @@ const Row kRows[] = {
     {File::Option, "Displacement for end of strength reduction"},
     {File::Option, "Limit height of strength reduction (hcr)"},
     {File::Option, "Pore pressure ratio (const:1,file:2)"},
-    {File::Option, "Coefficient of interface resistance"},
+    {File::Option, "Coefficient of interface resistance", 1, 1, "V", false, Ends::AsRead},
     {File::Option, "Manning coefficient of sliding soil mass"},
-    {File::Option, "Coefficient of eddy viscosity"},
+    {File::Option, "Coefficient of eddy viscosity", 1, 1, "V", false, Ends::AsRead},
     {File::Option, "Boundary (B/T/L/R; rf:0, open:1)"},
     {File::Option, "Sismic acceleration (const:1,sin:2,file:3)"},
     {File::Option, "Ratio of vertical seismic acceleration to G"},
@@ -339,12 +405,13 @@ const Row kRows[] = {
     {File::Option, "Layer ID", 1, 2},
     {File::Option, "Density of seawater (g/cm3)", 1, 2},
     {File::Option, "Density of debris (g/cm3)"},
-    {File::Option, "Coefficient of interface resistance", 1, 2},
+    {File::Option, "Coefficient of interface resistance", 1, 2, "V", false, Ends::AsRead},
     {File::Option, "Manning coefficient of debris flow"},
-    {File::Option, "Coefficient of eddy viscosity", 1, 2},
+    {File::Option, "Coefficient of eddy viscosity", 1, 2, "V", false, Ends::AsRead},
     {File::Option, "Boundary (B/T/L/R; rf:0, open:1)", 1, 2},
     {File::Option, "Index (User-definition:0, UTM-ZONE: 1--60)"},
     {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)"},
+    {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)", 1, 1, "V", false, Ends::AsRead, true},
     // Grid numbers: windows, sizes and trimming, the child's corner, output
     // steps, and the entries of the gauge, seawall and river lists.
     {File::Control, "Start Grid in x-direction"},
@@ -392,6 +459,84 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(SwitchesAndLimits, ValueSweepTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
                            return RowName(info.param);
+                         });
+
+// The landslide's series files of the case, the pore pressure (kind 2) and
+// the three seismic directions (kind 3), with a line that is no number
+// ("nan", "inf", a number beyond the range of a real) among numbers: the
+// run gives the results of the same file with 0 on that line, and no
+// output holds a NaN.
+struct SeriesRow {
+  const char* file;  // pore.dat, v.dat, x.dat, y.dat
+  const char* value;
+};
+
+void PrintTo(const SeriesRow& row, std::ostream* out) { *out << row.file << " " << row.value; }
+
+class SeriesValueTest : public SweepCase, public ::testing::TestWithParam<SeriesRow> {
+ protected:
+  // The case with its series files, `value` on the third line of `file`;
+  // the files of its Output folder and log.txt, by name.
+  std::map<std::string, std::string> Run(const std::string& name, const SeriesRow& row,
+                                         const std::string& value) {
+    const std::filesystem::path dir = folder.path() / name;
+    WriteCase(dir, nullptr, 0, [](OptionFile& o) {
+      o.set["Pore pressure ratio"] = "pore.dat";
+      o.set["Sismic acceleration (const:1,sin:2,file:3)"] = "3";
+      o.set["Ratio of vertical seismic acceleration to G"] = "v.dat";
+      o.set["Ratio of X-direction seismic acceration to G"] = "x.dat";
+      o.set["Ratio of Y-direction seismic acceration to G"] = "y.dat";
+    });
+    for (const char* file : {"pore.dat", "v.dat", "x.dat", "y.dat"}) {
+      const std::string third = file == std::string(row.file) ? value : "0.15";
+      std::ofstream(dir / "Input" / file, std::ios::binary)
+          << "0.1\r\n0.2\r\n" << third << "\r\n0.05\r\n0.1\r\n0.2\r\n";
+    }
+    std::string console;
+    EXPECT_EQ(RunTidemill(dir, console), 0) << console;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Output"))
+      files[entry.path().filename().string()] = ReadAll(entry.path());
+    files["log.txt"] = ReadAll(dir / "log.txt");
+    return files;
+  }
+};
+
+TEST_P(SeriesValueTest, LineThatIsNoNumberReadsAsZero) {
+  const SeriesRow& row = GetParam();
+  const auto zero = Run("zero", row, "0");
+  const auto other = Run("value", row, "0.25");
+  const auto bad = Run("bad", row, row.value);
+  ASSERT_TRUE(zero.count("Pore_data.dat") == 1 && zero.count("Seismic_data.dat") == 1);
+  // The line is read: a number there changes the forcing log.
+  EXPECT_NE(zero.at(std::string(row.file) == "pore.dat" ? "Pore_data.dat" : "Seismic_data.dat"),
+            other.at(std::string(row.file) == "pore.dat" ? "Pore_data.dat" : "Seismic_data.dat"));
+  ASSERT_EQ(zero.size(), bad.size());
+  for (const auto& [name, content] : zero) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(bad.count(name), 1u);
+    EXPECT_TRUE(bad.at(name) == content);
+  }
+  for (const auto& [name, content] : bad) {
+    SCOPED_TRACE(name);
+    for (const char* notANumber : {"NaN", "nan", "Infinity", "Inf"})
+      EXPECT_EQ(content.find(notANumber), std::string::npos);
+  }
+}
+
+const SeriesRow kSeriesRows[] = {
+    {"pore.dat", "nan"}, {"pore.dat", "inf"}, {"pore.dat", "1e39"},
+    {"v.dat", "nan"},    {"v.dat", "inf"},    {"v.dat", "1e39"},
+    {"x.dat", "nan"},    {"x.dat", "-inf"},   {"x.dat", "1e39"},
+    {"y.dat", "NaN"},    {"y.dat", "inf"},    {"y.dat", "-1e39"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SeriesFiles, SeriesValueTest, ::testing::ValuesIn(kSeriesRows),
+                         [](const ::testing::TestParamInfo<SeriesRow>& info) {
+                           std::string name = std::string(info.param.file) + "_" + info.param.value;
+                           for (char& c : name)
+                             if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+                           return name;
                          });
 
 }  // namespace value_sweep_test

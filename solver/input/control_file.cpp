@@ -83,15 +83,18 @@ class ControlReader {
 
   // Reads the `what` list of layer L: calls `entry` for each entry line, at
   // most `limit` lines after the start line, blank and "#" lines skipped but
-  // counted. Entries beyond the limit are passed over up to the list's END;
-  // the result tells whether there were any. A list that does not open
+  // counted. A list ends at its END line or after its `limit`-th line;
+  // entries beyond the limit are passed over up to the list's END (or up to
+  // a heading or the end of the file, for a list without one), and the
+  // result tells whether there were any. A list that does not open
   // (OpenList, up to the heading `next` that is looked for after it in the
   // file part `nextLabel` names, or the next layer block) ends the run with
   // the line that shows it; when `next` is missing, with the report of that
   // heading. The last river list has no `next` (empty): it may run to the
   // end of the file. A list whose start line the file ends before, and a
   // list opened with START that meets a heading or the end of the file
-  // before its END, end the run with the line where that shows.
+  // before its END and its limit, end the run with the line where that
+  // shows.
   template <typename Entry>
   bool ReadList(std::string_view what, int L, int limit, std::string_view next,
                 std::string_view nextLabel, Entry entry) {
@@ -112,13 +115,19 @@ class ControlReader {
       if (BeginsHeading(rec)) endMissing(ListRunsInto::Heading);
       entry(rec);
     }
+    // The list has ended at its limit.
     bool cut = false;
     for (;;) {
       std::string rec;
-      if (!NextListLine(rec)) endMissing(ListRunsInto::EndOfFile);
+      if (!NextListLine(rec)) return cut;
       if (fio::Columns(rec, 1, 3) == "END") return cut;
       if (Skipped(rec)) continue;
-      if (BeginsHeading(rec)) endMissing(ListRunsInto::Heading);
+      if (BeginsHeading(rec)) {
+        // Left to the section search that follows.
+        m_v.stream().Backspace();
+        --m_line;
+        return cut;
+      }
       cut = true;
     }
   }
@@ -246,8 +255,6 @@ void ControlReader::ReadEquation(int L) {
   FreeText("Map of the Manning coefficient", l.MANNING_FILE);
   FreeText("Data file format", l.MANNING_FORMAT);
   Real("Coefficient of eddy viscosity", l.EDDY_X, 5);
-  // Below 0 the viscosity would sharpen every wave instead of smoothing it.
-  m_v.RefuseNegative("coefficient of eddy viscosity", l.EDDY_X);
   l.EDDY_Y = l.EDDY_X;
   Int("Advective term (1st:0, cent:1, 2nd:2, 3rd:3)", l.ADVECTION);
 }

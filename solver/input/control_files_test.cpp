@@ -719,15 +719,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputErrorTest, ::testing::ValuesIn(kErrorCases)
 // picks what the run has not got, and a limit that no run can use, are
 // refused with their line: a depth limit of 0 or below (the momentum step
 // would read beyond its rows), an open-boundary mode other than 0 and 1
-// (open sides would get neither treatment), an ellipsoid the projection
-// does not know, a negative truncation of log(X) (the fault model would
-// take the logarithm of 0), a sine wave of period 0 on a side of the sine
-// wave, a soil mass lighter than the seawater, and a negative eddy
-// viscosity, cohesion or interface resistance (the step would feed the
-// motion instead of holding it back). Option file lines: 8 boundary, 12
-// period, 15 truncation error, 23 truncation of log(X), 40 density of the
-// soil mass, 45 ellipsoid, 50 cohesion, 65 interface resistance, 67 eddy
-// viscosity of the landslide; control file line 11, eddy viscosity.
+// where a side is open (open sides would get neither treatment), a
+// negative truncation of log(X) (the fault model would take the logarithm
+// of 0), a sine wave of period 0 on a side of the sine wave, and a
+// boundary line whose mode after the comma is not a number. Option file
+// lines: 8 boundary, 12 period, 15 truncation error, 23 truncation of
+// log(X).
 const ErrorCase kLimitCases[] = {
     {"truncation error of zero",
      [](OptionFile& o, ControlFile&, std::string&) { o.set["Truncation error"] = "0.0"; },
@@ -749,17 +746,21 @@ const ErrorCase kLimitCases[] = {
      },
      {" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is -1",
       " ERROR; line   8 of # Option # in \"*.opt\""}},
-    {"ellipsoid 2",
-     [](OptionFile& o, ControlFile&, std::string&) {
-       o.zone = 0;
-       o.set["Ellipsoid parameter (0:GRS80 1:Bessel)"] = "2";
-     },
-     {" ERROR; the ellipsoid parameter must be 0 (GRS80) or 1 (Bessel), it is 2",
-      " ERROR; line  45 of # Option # in \"*.opt\""}},
     {"negative truncation of log(X)",
      [](OptionFile& o, ControlFile&, std::string&) { o.set["Truncation error of log(X)"] = "-1"; },
      {" ERROR; the truncation error of log(X) must not be negative, it is -1.0000E+00",
       " ERROR; line  23 of # Option # in \"*.opt\""}},
+    {"open boundary mode 2 after a comma",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = " 0100,2";
+     },
+     {" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is 2",
+      " ERROR; line   8 of # Option # in \"*.opt\""}},
+    {"open boundary mode that is no number after a comma",
+     [](OptionFile& o, ControlFile&, std::string&) {
+       o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = " 1111,x";
+     },
+     {" severe (64): Input conversion error", " ERROR; line   8 of # Option # in \"*.opt\""}},
     {"sine wave of period 0",
      [](OptionFile& o, ControlFile&, std::string&) {
        o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("1121", 30) + "1";
@@ -768,43 +769,151 @@ const ErrorCase kLimitCases[] = {
      {" ERROR; the period of the sine wave must not be 0 where a side has the sine wave "
       "(boundary code 2)",
       " ERROR; line  12 of # Option # in \"*.opt\""}},
-    {"soil mass lighter than the seawater",
-     [](OptionFile& o, ControlFile&, std::string&) {
-       o.landslide = true;
-       o.set["Density of soil mass (g/cm3)"] = "1.02";
-     },
-     {" ERROR; the density of the soil mass must not be less than that of seawater, it is "
-      "1.02000 and 1.03000",
-      " ERROR; line  40 of # Option # in \"*.opt\""}},
-    {"negative eddy viscosity of a layer",
-     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].eddy = "-1.0"; },
-     {" ERROR; the coefficient of eddy viscosity must not be negative, it is -1.0000E+00",
-      " ERROR; line  11 of *.cnt"}},
-    {"negative cohesion of the landslide",
-     [](OptionFile& o, ControlFile&, std::string&) {
-       o.landslide = true;
-       o.set["Peak cohesion at sliding surface Cp (kPa)"] = "-2147483648";
-     },
-     {" ERROR; the peak cohesion at the sliding surface must not be negative, it is -2.1475E+09",
-      " ERROR; line  50 of # Option # in \"*.opt\""}},
-    {"negative interface resistance of the landslide",
-     [](OptionFile& o, ControlFile&, std::string&) {
-       o.landslide = true;
-       o.set["Coefficient of interface resistance"] = "-1 0.2 0.3";
-     },
-     {" ERROR; the coefficient of interface resistance must not be negative, it is -1.0000E+00",
-      " ERROR; line  65 of # Option # in \"*.opt\""}},
-    {"negative eddy viscosity of the landslide",
-     [](OptionFile& o, ControlFile&, std::string&) {
-       o.landslide = true;
-       o.set["Coefficient of eddy viscosity"] = "-0.5";
-     },
-     {" ERROR; the coefficient of eddy viscosity must not be negative, it is -5.0000E-01",
-      " ERROR; line  67 of # Option # in \"*.opt\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(SwitchesAndLimits, InputErrorTest, ::testing::ValuesIn(kLimitCases),
                          CaseName);
+
+// Values that the run takes as read, though they may make no physical
+// sense: a soil density of 0 (which becomes 1) or one below that of the
+// seawater, a negative eddy viscosity, cohesion or interface resistance,
+// an ellipsoid other than 0 and 1 in a case that projects nothing, and an
+// open-boundary mode other than 0 and 1 where no side is open. Where such
+// a value makes the flow diverge, the computation reports it.
+TEST_F(ReadersTest, ValuesTakenAsReadAreNotRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(OptionFile&, ControlFile&)> change;
+    std::function<void(const LayerArray&)> check;
+  };
+  const RunParams& p = RUN_PARAMS;
+  const Case cases[] = {
+      {"soil density 0 with seawater 1.03",
+       [](OptionFile& o, ControlFile&) { o.set["Density of soil mass (g/cm3)"] = "0"; },
+       [&](const LayerArray&) {
+         EXPECT_FLOAT_EQ(p.LS_DENS, 1.0f);
+         EXPECT_FLOAT_EQ(p.RHO_SEA, 1.03f);
+         EXPECT_FLOAT_EQ(p.LS_RELDENS, 1.03f);
+       }},
+      {"soil density 1 with seawater 1.03",
+       [](OptionFile& o, ControlFile&) { o.set["Density of soil mass (g/cm3)"] = "1"; },
+       [&](const LayerArray&) { EXPECT_FLOAT_EQ(p.LS_DENS, 1.0f); }},
+      {"negative eddy viscosity of a layer",
+       [](OptionFile&, ControlFile& c) { c.layers[0].eddy = "-1.0"; },
+       [&](const LayerArray& l) {
+         EXPECT_FLOAT_EQ(l(1).EDDY_X, -1.0f);
+         EXPECT_FLOAT_EQ(l(1).EDDY_Y, -1.0f);
+       }},
+      {"negative eddy viscosity of the landslide and the debris",
+       [](OptionFile& o, ControlFile&) {
+         o.replace = {{ValueLine("Coefficient of eddy viscosity", "0.5"),
+                       ValueLine("Coefficient of eddy viscosity", "-0.5")},
+                      {ValueLine("Coefficient of eddy viscosity", "0.2"),
+                       ValueLine("Coefficient of eddy viscosity", "-0.2")}};
+       },
+       [&](const LayerArray&) {
+         EXPECT_FLOAT_EQ(p.VISC_LSX, -0.5f);
+         EXPECT_FLOAT_EQ(p.VISC_LSY, -0.5f);
+         EXPECT_FLOAT_EQ(p.VISC_DSX, -0.2f);
+         EXPECT_FLOAT_EQ(p.VISC_DSY, -0.2f);
+       }},
+      {"negative cohesion",
+       [](OptionFile& o, ControlFile&) {
+         o.set["Peak cohesion at sliding surface Cp (kPa)"] = "-2147483648";
+       },
+       [&](const LayerArray&) { EXPECT_FLOAT_EQ(p.LS_COH, -2147483648.0f / 2.0f); }},
+      {"negative interface resistance of the landslide and the debris",
+       [](OptionFile& o, ControlFile&) {
+         o.replace = {{ValueLine("Coefficient of interface resistance", "0.1 0.2 0.3"),
+                       ValueLine("Coefficient of interface resistance", "-1 0.2 0.3")},
+                      {ValueLine("Coefficient of interface resistance", "0.1 0.2 0.3"),
+                       ValueLine("Coefficient of interface resistance", "-2 0.2 0.3")}};
+       },
+       [&](const LayerArray&) {
+         EXPECT_FLOAT_EQ(p.CINT_LS, -1.0f);
+         EXPECT_FLOAT_EQ(p.CINT, -2.0f);
+       }},
+      {"ellipsoid 2 of a projection of the user's own",
+       [](OptionFile& o, ControlFile&) {
+         o.zone = 0;
+         o.set["Ellipsoid parameter (0:GRS80 1:Bessel)"] = "2";
+       },
+       [&](const LayerArray&) { EXPECT_EQ(p.ELLIPSOID, 2); }},
+      {"open boundary mode 2 with no open side",
+       [](OptionFile& o, ControlFile&) {
+         o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("0000", 30) + "2";
+       },
+       [&](const LayerArray&) {
+         EXPECT_EQ(p.BND_CODE, 0);
+         EXPECT_EQ(p.BND_OPEN, 2);
+       }},
+      {"open boundary mode -1 with walls and a file side",
+       [](OptionFile& o, ControlFile&) {
+         o.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = "3000,-1";
+         o.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {ValueLine("", "bnd.txt")};
+       },
+       [&](const LayerArray&) {
+         EXPECT_EQ(p.BND_CODE, 3000);
+         EXPECT_EQ(p.BND_OPEN, -1);
+         EXPECT_EQ(p.NBND_FILES, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRunFiles();
+    ResetRunParams();
+    SetRunConstants();
+    OptionFile option;
+    option.landslide = true;
+    option.debris = true;
+    ControlFile control;
+    control.nlayer = "2";
+    control.layers.push_back(LayerBlock{});
+    control.layers[1].ds = "50.0";
+    control.layers[1].npart = "2";
+    c.change(option, control);
+    WriteCase(option, control);
+    folder.Write("Input/bnd.txt", "0.0\r\n");
+    std::string console;
+    ASSERT_FALSE(ReadAll(console)) << console;
+    c.check(layers);
+  }
+}
+
+// The boundary line in either form: the side code in columns 46 to 75 and
+// the mode from column 76, or both in the side code's field with a comma
+// between them, as the main program's case writer gives them; with nothing
+// after the comma the mode is taken from column 76. The echo is the same.
+TEST_F(ReadersTest, BoundaryLineWithTheModeAfterACommaOrInItsOwnColumns) {
+  struct Case {
+    std::string value;
+    int code, mode, files;
+  };
+  for (const Case& c : {Case{fio::Pad("1111", 30) + "1", 1111, 1, 0}, Case{" 1111,1", 1111, 1, 0},
+                        Case{"1111,0", 1111, 0, 0}, Case{" 1010,1", 1010, 1, 0},
+                        Case{"  1010 , 0 ", 1010, 0, 0}, Case{"3000,0", 3000, 0, 1},
+                        Case{fio::Pad(" 0110,", 30) + "1", 110, 1, 0},
+                        Case{",1", 0, 1, 0}}) {
+    SCOPED_TRACE(c.value);
+    ResetRunFiles();
+    ResetRunParams();
+    SetRunConstants();
+    OptionFile option;
+    option.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = c.value;
+    if (c.files == 1)
+      option.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {ValueLine("", "bnd.txt")};
+    WriteCase(option, ControlFile{});
+    folder.Write("Input/bnd.txt", "0.0\r\n");
+    std::string console;
+    ASSERT_FALSE(ReadAll(console)) << console;
+    EXPECT_EQ(RUN_PARAMS.BND_CODE, c.code);
+    EXPECT_EQ(RUN_PARAMS.BND_OPEN, c.mode);
+    EXPECT_EQ(RUN_PARAMS.NBND_FILES, c.files);
+    EXPECT_EQ(Files().boundary[0].IsOpen(), c.files == 1);
+    EXPECT_TRUE(LogHas("Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)  :" +
+                       fio::WriteWhole(fio::Format("(2I10)"), {c.code, c.mode})));
+  }
+}
 
 // ---- Lines of one number ----------------------------------------------
 
@@ -1171,6 +1280,77 @@ TEST_F(ReadersTest, ListsLongerThanTheirLimitAreCutWithANote) {
                               std::to_string(omp_get_num_procs()) + " are used";
   EXPECT_NE(console.find(threads), std::string::npos) << console;
   EXPECT_TRUE(LogHas(threads));
+}
+
+// A list opened with START ends at its END line or after its limit of
+// lines (100 gauges, 10000 seawalls, 1000 rivers): one that reaches the
+// limit without END ends there, before the heading or the end of the file
+// that follows, and is read as the same list with END is; one that goes on
+// past it without END is cut with the note. (A START list that meets a
+// heading or the end of the file before its limit is refused: the
+// ListOpenings cases.)
+TEST_F(ReadersTest, ListsEndAtTheirLimitWithoutEnd) {
+  // A list of `lines` entries; without END when `end` is false and the
+  // entries reach the list's `limit`.
+  const auto list = [](std::size_t lines, const std::string& entry, bool end, std::size_t limit) {
+    std::vector<std::string> out{"START"};
+    out.insert(out.end(), lines, entry);
+    if (end || lines < limit) out.push_back("END");
+    return out;
+  };
+  const std::string gauge = "         2         2";
+  const std::string seawall = "  3  4  1  5.0";
+  const std::string river = "       2       2     0.0     1.0";
+  struct Case {
+    const char* name;
+    std::size_t gauges, seawalls, rivers1, rivers2;  // lines after START
+    bool gaugesCut, riversCut;
+  };
+  for (const Case& c :
+       {Case{"100 gauges", 100, 1, 1, 1, false, false},
+        Case{"105 gauges", 105, 1, 1, 1, true, false},
+        Case{"10000 seawalls", 1, 10000, 1, 1, false, false},
+        Case{"1000 rivers before the next layer and at the end of the file", 1, 1, 1000, 1000,
+             false, false},
+        Case{"1003 rivers before the next layer", 1, 1, 1003, 1, false, true}}) {
+    SCOPED_TRACE(c.name);
+    std::string logs[2];
+    for (bool end : {false, true}) {
+      ResetRunFiles();
+      ResetRunParams();
+      SetRunConstants();
+      layers = LayerArray();
+      ControlFile control;
+      control.nlayer = "2";
+      LayerBlock child;
+      child.ds = "50.0";
+      child.npart = "2";
+      child.tstart = "7.5";
+      control.layers.push_back(child);
+      LayerBlock& parent = control.layers[0];
+      parent.gaugeLines = list(c.gauges, gauge, end, 100);
+      parent.seawallLines = list(c.seawalls, seawall, end, 10000);
+      parent.riverLines = list(c.rivers1, river, end, 1000);
+      control.layers[1].riverLines = list(c.rivers2, river, end, 1000);
+      WriteCase(OptionFile{}, control);
+      std::string console;
+      ASSERT_FALSE(ReadAll(console)) << console;
+      EXPECT_EQ(layers(1).NGAUGE, static_cast<int>(std::min<std::size_t>(c.gauges, 100)));
+      EXPECT_EQ(layers(1).NSEAWALL, static_cast<int>(c.seawalls));
+      EXPECT_EQ(layers(1).NRIVER, static_cast<int>(std::min<std::size_t>(c.rivers1, 1000)));
+      EXPECT_EQ(layers(2).NRIVER, static_cast<int>(c.rivers2));
+      EXPECT_FLOAT_EQ(layers(2).TSTART, 7.5f);  // the next layer is read
+      EXPECT_EQ(console.find("list of Layer-01 holds more than 100 entries") != std::string::npos,
+                c.gaugesCut)
+          << console;
+      EXPECT_EQ(console.find("list of Layer-01 holds more than 1000 entries") != std::string::npos,
+                c.riversCut)
+          << console;
+      EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+      logs[end ? 1 : 0] = folder.Read("log.txt");
+    }
+    if (!c.gaugesCut && !c.riversCut) EXPECT_TRUE(logs[0] == logs[1]);
+  }
 }
 
 TEST_F(ReadersTest, ListFileValueLineIsCutAndEchoed) {

@@ -137,17 +137,18 @@ void ReadDataLists(LayerArray& LAYERS, int NLAYER, int& line) {
         l.NREAD = K;
         LogLine(" " + fio::Pad(name, 50));
       }
-      // A list that goes on past its limit is cut there, with a note; the
-      // line after the limit is left to the next section search.
+      // A list without END ends after its limit; a heading or the end of
+      // the file may follow it there. One that goes on is cut, with a note;
+      // the line after the limit is left to the next section search.
       std::string rec;
-      while (!ended) {
-        if (!NextFileLine(line, rec)) endMissing(ListRunsInto::EndOfFile);
+      while (!ended && NextFileLine(line, rec)) {
         if (blank(rec)) continue;
-        if (BeginsFileHeading(rec)) endMissing(ListRunsInto::Heading);
-        if (rec[0] == '#') continue;
         if (rec.rfind("END", 0) == 0) break;
+        const bool heading = BeginsFileHeading(rec);
+        if (!heading && rec[0] == '#') continue;
         in.Backspace();
         --line;
+        if (heading) break;
         const std::string note = fio::Write(
             fio::Format("(A,I2.2,A,I0,A,I0,A)"),
             {" WARNING; the data file list of Layer-", L, " holds more than ", kMaxReadFiles,

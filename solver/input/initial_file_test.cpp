@@ -282,6 +282,78 @@ TEST_F(InitialFileTest, DataListWithNoLineIsEmptyAndOneOpenedWithStartNeedsItsEn
   }
 }
 
+// A data file list opened with START ends at its END line or after 10000
+// lines: one of 10000 names without END ends there, before the end of the
+// file, the fault heading or the next layer's heading, and gives the steps
+// of the same list with END; one that goes on past 10000 lines is cut there
+// with a note, and the next layer's list is read.
+TEST_F(InitialFileTest, DataListsEndAfterTheirLimitWithoutEnd) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= 10003; ++k)
+    names.push_back(fio::Write(fio::Format("(A,I7.7,A)"), {"M", k, ".dat"}));
+  const auto list = [&](std::size_t count, bool end) {
+    std::vector<std::string> out{"START"};
+    out.insert(out.end(), names.begin(), names.begin() + static_cast<long>(count));
+    if (end) out.push_back("END");
+    return out;
+  };
+  const auto plus = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::string> layer2 = {"--- Layer 02 ---", "START", "child.dat", "END"};
+  const std::vector<std::string> fault = {"# Fault parameter #",
+                                          IntLine("Number of faults             :", "0")};
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // of layer 1, from line 10
+    int nlayer;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"10000 names at the end of the file", list(10000, false), 1, false},
+      {"10000 names before the fault heading", plus(list(10000, false), fault), 1, false},
+      {"10000 names before the next layer", plus(list(10000, false), layer2), 2, false},
+      {"10000 names and a blank line before the next layer",
+       plus(plus(list(10000, false), {""}), layer2), 2, false},
+      {"10003 names before the next layer", plus(list(10003, false), layer2), 2, true},
+      {"10003 names at the end of the file", list(10003, false), 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
+    LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
+    ResetSources();
+    EXPECT_EQ(Read(c.nlayer, DataList(c.lines)), 2);
+    EXPECT_EQ(l1.NREAD, 10000);
+    EXPECT_EQ(l1.READ_FILES(1), "M0000001.dat");
+    EXPECT_EQ(l1.READ_FILES(10000), "M0010000.dat");
+    if (c.nlayer == 2) {
+      EXPECT_EQ(l2.NREAD, 1);
+      EXPECT_EQ(l2.READ_FILES(1), "child.dat");
+    }
+    const std::string note =
+        " WARNING; the data file list of Layer-01 holds more than 10000 entries: the first 10000 "
+        "are used";
+    EXPECT_EQ(console.find(note) != std::string::npos, c.cut) << console;
+  }
+  // The same list with END: the same steps, the same lines in the log.
+  std::vector<std::string> logged[2];
+  std::vector<std::string> steps[2];
+  for (bool end : {true, false}) {
+    MakeLayer(LAYERS, 1, 5, 4);
+    ResetSources();
+    const std::size_t before = LogLines().size();
+    EXPECT_EQ(Read(1, DataList(list(10000, end))), 2);
+    const auto log = LogLines();
+    logged[end] = std::vector<std::string>(log.begin() + static_cast<long>(before), log.end());
+    steps[end].assign(LAYERS(1).READ_FILES.begin(), LAYERS(1).READ_FILES.end());
+  }
+  EXPECT_GT(logged[0].size(), 10000u);
+  EXPECT_TRUE(logged[0] == logged[1]);
+  EXPECT_TRUE(steps[0] == steps[1]);
+}
+
 // When the next layer's heading is misspelt, the report names it, not the
 // entries of the next layer's list that the first list would run into.
 TEST_F(InitialFileTest, MissingLayerHeadingIsReportedBeforeTheListsAfterIt) {

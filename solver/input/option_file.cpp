@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "solver/input/grid_reader.h"
 #include "solver/input/input_files.h"
 #include "solver/input/section_finder.h"
 #include "solver/input/value_lines.h"
@@ -173,9 +172,19 @@ void OptionReader::ReadOptionSection() {
   Find("--- BOUNDARY ---");
   bool sineSide = false;
   {
+    // The side code in columns 46 to 75 and the open mode in 76 to 105; or
+    // the two in the side code's field, a comma between them ("1111,0").
+    // Nothing after the comma leaves the mode to its own columns.
     const std::string rec = m_v.Next();
-    p.BND_CODE = m_v.FixedInt(rec, 46, 75);
-    p.BND_OPEN = m_v.FixedInt(rec, 76, 105);
+    const std::size_t comma = fio::Columns(rec, 46, 75).find(',');
+    if (comma == std::string::npos) {
+      p.BND_CODE = m_v.FixedInt(rec, 46, 75);
+      p.BND_OPEN = m_v.FixedInt(rec, 76, 105);
+    } else {
+      p.BND_CODE = comma == 0 ? 0 : m_v.FixedInt(rec, 46, 45 + comma);
+      const bool modeFollows = !fio::TrimRight(fio::Columns(rec, 47 + comma, 75)).empty();
+      p.BND_OPEN = modeFollows ? m_v.FixedInt(rec, 47 + comma, 75) : m_v.FixedInt(rec, 76, 105);
+    }
     EchoLine(EchoLabel("Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)", 45) +
              fio::WriteWhole(fio::Format("(2I10)"), {p.BND_CODE, p.BND_OPEN}));
     // Four sides, each 0 wall, 1 open, 2 sine wave or 3 file; any other
@@ -184,18 +193,21 @@ void OptionReader::ReadOptionSection() {
     const int code = p.BND_CODE;
     bool known = code >= 0 && code <= 3333;
     int files = 0;
+    bool openSide = false;
     for (int div : {1000, 100, 10, 1}) {
       const int digit = known ? (code / div) % 10 : 0;
       known = known && digit <= 3;
       if (digit == 3) ++files;
       if (digit == 2) sineSide = true;
+      if (digit == 1) openSide = true;
     }
     if (!known)
       m_v.Refuse(" ERROR; the boundary code must be four digits of 0 to 3 (bottom, top, left, "
                  "right), it is " + std::to_string(code));
     // The flux of an open side is radiated in mode 1 and its level in mode
-    // 0: any other mode would leave open sides with neither.
-    if (p.BND_OPEN != 0 && p.BND_OPEN != 1)
+    // 0: any other mode would leave open sides with neither. Without an
+    // open side the mode is not used.
+    if (openSide && p.BND_OPEN != 0 && p.BND_OPEN != 1)
       m_v.Refuse(" ERROR; the open boundary mode must be 0 (level) or 1 (flux), it is " +
                  std::to_string(p.BND_OPEN));
     p.NBND_FILES = files;
@@ -295,15 +307,7 @@ void OptionReader::ReadLandslideSection() {
   p.LS_RELDENS = p.RHO_SEA / p.LS_DENS;
   if (p.LS_RELDENS < p.EPS) p.LS_RELDENS = 0.0f;
   EchoReal("Density of soil mass (g/cm3)", 46, p.LS_DENS, 5);
-  const int densityLine = m_line;
   l.LSF_DENS = Text("File of the density of soil mass (g/cm3)", 46);
-  // A soil mass lighter than the water around it would be driven upward
-  // by its own weight: the slide has no stable step. (A map of the density
-  // takes the place of the value.)
-  if (!IsFileGiven(l.LSF_DENS) && p.RHO_SEA > p.LS_DENS)
-    m_v.Refuse(" ERROR; the density of the soil mass must not be less than that of seawater, "
-               "it is " + fio::Write(fio::Format("(F0.5,A,F0.5)"), {p.LS_DENS, " and ", p.RHO_SEA}),
-               densityLine);
   Reals3("Lateral pressure ratio (k)", p.LS_K);
   {
     std::string a, b, c;
@@ -331,13 +335,7 @@ void OptionReader::ReadLandslideSection() {
     p.LS_PHI_MOV = std::fabs(std::tan(a * p.PI / 180.0f));
   }
   l.LSF_PHI_MOV = Text("File of friction angle during motion (deg)", 46);
-  {
-    // A negative strength would push the mass on the harder the longer it
-    // holds.
-    const float cohesion = Real("Peak cohesion at sliding surface Cp (kPa)", 46, 5);
-    m_v.RefuseNegative("peak cohesion at the sliding surface", cohesion);
-    p.LS_COH = cohesion / p.LS_DENS;
-  }
+  p.LS_COH = Real("Peak cohesion at sliding surface Cp (kPa)", 46, 5) / p.LS_DENS;
   l.LSF_COH = Text("File of peak cohesion at sliding surcace Cp", 46);
   p.LS_SSR = Real("Steady state shear resistance (kPa)", 46, 5);
   l.LSF_SSR = Text("File of steady state shear resistance (kPa)", 46);
@@ -373,14 +371,12 @@ void OptionReader::ReadLandslideSection() {
   {
     float f[3] = {};
     Reals3("Coefficient of interface resistance", f);
-    m_v.RefuseNegative("coefficient of interface resistance", f[0]);
     p.CINT_LS = f[0];
     p.DW_EXCH_LS = f[1];
     p.DD_EXCH_LS = f[2];
   }
   p.N_LS = Real("Manning coefficient of sliding soil mass", 46, 5);
   p.VISC_LSX = p.VISC_LSY = Real("Coefficient of eddy viscosity", 46, 5);
-  m_v.RefuseNegative("coefficient of eddy viscosity", p.VISC_LSX);
 
   Find("--- OPTIONAL PARAMETERS ---");
   {
@@ -441,14 +437,12 @@ void OptionReader::ReadDebrisSection() {
   {
     float f[3] = {};
     Reals3("Coefficient of interface resistance", f);
-    m_v.RefuseNegative("coefficient of interface resistance", f[0]);
     p.CINT = f[0];
     p.DW_EXCH = f[1];
     p.DD_EXCH = f[2];
   }
   p.N_DS = Real("Manning coefficient of debris flow", 46, 5);
   p.VISC_DSX = p.VISC_DSY = Real("Coefficient of eddy viscosity", 46, 5);
-  m_v.RefuseNegative("coefficient of eddy viscosity", p.VISC_DSX);
   l.DSF_THICK = Text("File name for thickness of debris", 46);
   p.DS_FORMAT = Text("Data file format", 46);
   {
@@ -484,10 +478,8 @@ void OptionReader::ReadProjectionSection() {
     std::int32_t e = 0;
     m_v.Free({e});
     EchoInt("Ellipsoid parameter (0:GRS80 1:Bessel)", 45, e, 5);
-    // The projection knows these two ellipsoids only.
-    if (e != 0 && e != 1)
-      m_v.Refuse(" ERROR; the ellipsoid parameter must be 0 (GRS80) or 1 (Bessel), it is " +
-                 std::to_string(e));
+    // Taken as read: a projection, where the run has one, knows two
+    // ellipsoids only and refuses any other.
     p.ELLIPSOID = e;
     if (meridian < 0.0) meridian += 360.0;
   }

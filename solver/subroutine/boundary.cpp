@@ -223,7 +223,8 @@ namespace {
 // next line that holds anything; the rest of that line is not read. A file
 // that ends before the run does stops the run, and so does a line whose
 // first item is a null value in place of the level (",5", "1*", "/"),
-// which would leave the side at a level of 0.
+// which would leave the side at a level of 0, or is no finite number
+// ("nan", "inf", a number beyond the range of a real).
 float NextBoundaryValue(int number) {
   fio::Reader& file = Files().boundary[static_cast<std::size_t>(number - 1)];
   const std::string name = file.Path().string();
@@ -239,14 +240,19 @@ float NextBoundaryValue(int number) {
   const std::string refusal =
       NullValueRefusal(text.substr(first, text.find_last_not_of(" \t\r") + 1 - first),
                        "each line of a boundary file begins with its level");
-  if (!refusal.empty()) {
-    ConsoleLine(refusal);
+  const auto refuse = [&](const std::string& message) {
+    ConsoleLine(message);
     ConsoleLine(LineLocator(static_cast<int>(file.RecordsRead()), " of " + name));
-    StopRun(refusal);
-  }
+    StopRun(message);
+  };
+  if (!refusal.empty()) refuse(refusal);
   float v = 0.0f;
   const int status = fio::ReadListInternal(line, {v});
   if (status > 0) INPUT_ERROR_STOP(status, " " + name);
+  if (!std::isfinite(v)) {
+    const std::string_view level = text.substr(first, text.find_first_of(" \t\r,", first) - first);
+    refuse(" ERROR; the level \"" + std::string(level) + "\" is not a finite number");
+  }
   return v;
 }
 

@@ -273,10 +273,13 @@ TEST_F(BoundaryLevelTest, BoundaryFileEndingEarlyStopsTheRun) {
 }
 
 // A line whose first item is a null value in place of the level (a comma
-// before any value, "r*", a slash) would leave the side at a level of 0:
-// it stops the run with the file's name and the line (blank lines count).
-// What follows the level on its line is not read.
-TEST_F(BoundaryLevelTest, NullLevelInABoundaryFileStopsTheRunWithItsLine) {
+// before any value, "r*", a slash), which would leave the side at a level
+// of 0, or a level that is no finite number ("nan", "inf", a number beyond
+// the range of a real), which would carry into every cell of the side,
+// stops the run with the file's name and the line (blank lines count),
+// before the side is touched. What follows the level on its line is not
+// read.
+TEST_F(BoundaryLevelTest, LevelThatIsNoNumberInABoundaryFileStopsTheRunWithItsLine) {
   SyntheticCase c;
   LayerSetup s;
   s.imax = 5;
@@ -285,14 +288,21 @@ TEST_F(BoundaryLevelTest, NullLevelInABoundaryFileStopsTheRunWithItsLine) {
   LAYER& l = c.LAYERS(1);
   l.H.fill(10.0f);
   c.Finish();
+  const std::string null = ": each line of a boundary file begins with its level";
+  const auto notFinite = [](const char* level) {
+    return std::string(" ERROR; the level \"") + level + "\" is not a finite number";
+  };
   struct Case {
     const char* line;
-    const char* report;
+    std::string report;
   };
   for (const Case& k :
-       {Case{"  ,5", " ERROR; \",5\" holds no value before its comma"},
-        Case{"1* 0.5", " ERROR; \"1* 0.5\" holds a null value in place of its number"},
-        Case{"\t/ 0.5", " ERROR; \"/ 0.5\" ends at its slash before any value"}}) {
+       {Case{"  ,5", " ERROR; \",5\" holds no value before its comma" + null},
+        Case{"1* 0.5", " ERROR; \"1* 0.5\" holds a null value in place of its number" + null},
+        Case{"\t/ 0.5", " ERROR; \"/ 0.5\" ends at its slash before any value" + null},
+        Case{"nan 0.25", notFinite("nan")}, Case{" NaN", notFinite("NaN")},
+        Case{"-inf", notFinite("-inf")}, Case{"Infinity,0.5", notFinite("Infinity")},
+        Case{"1e39", notFinite("1e39")}, Case{"-3.5D+40 m", notFinite("-3.5D+40")}}) {
     SCOPED_TRACE(k.line);
     SetBoundaryFile(1, std::string("1*0.5 ! metres\n\n   \r\n") + k.line + "\r\n0.5\n");
     BOUNDARY_FILE(c.LAYERS, 1, l.MASK_LIN, 3000, 0);
@@ -300,11 +310,8 @@ TEST_F(BoundaryLevelTest, NullLevelInABoundaryFileStopsTheRunWithItsLine) {
     ::testing::internal::CaptureStdout();
     EXPECT_THROW(BOUNDARY_FILE(c.LAYERS, 1, l.MASK_LIN, 3000, 0), RunStopped);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(std::string(k.report) +
-                       ": each line of a boundary file begins with its level\n"
-                       " ERROR; line   4 of bnd1.dat\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find(k.report + "\n ERROR; line   4 of bnd1.dat\n"), std::string::npos) << out;
+    EXPECT_EQ(l.Z(3, 1), 0.5f);
   }
 }
 

@@ -4,6 +4,7 @@
 // forcing logs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,46 @@ TEST_F(ForcingFileTest, PorePressureSeries) {
             "     3.500     0.000\r\n");
   // No seismic kind: zero ratios and no line after the header.
   EXPECT_EQ(ReadLog("Seismic_data.dat"), " Time(sec)         Z         X         Y\r\n");
+}
+
+// A line whose first item is no finite number ("nan", "inf", a number
+// beyond the range of a real) gives its step 0, as a line of letters does:
+// the pore-pressure and each seismic series read as if that line held 0,
+// and log the same lines.
+TEST_F(ForcingFileTest, SeriesValuesThatAreNoFiniteNumbersGiveZero) {
+  RunParams& p = RUN_PARAMS;
+  p.RU_KIND = 2;
+  p.RU_OPEN = 1;
+  p.SEIS_KIND = 3;
+  p.SEIS_DUR = 10.0f;
+  p.SEIS_OPEN_V = p.SEIS_OPEN_X = p.SEIS_OPEN_Y = 1;
+  // The series, with `bad` on the second line of series `which` (0 pore
+  // pressure, 1 to 3 vertical, x and y); the logs of three steps.
+  const auto run = [&](int which, const std::string& bad) {
+    const auto series = [&](int k) {
+      return "0.1\n" + (k == which ? bad : std::string("0.2")) + " 0.7\n0.3\n";
+    };
+    Files().pore = fio::Reader::FromText(series(0), "pore.dat");
+    for (int k = 0; k < 3; ++k)
+      Files().seismic[static_cast<std::size_t>(k)] = fio::Reader::FromText(series(k + 1), "s.dat");
+    OpenLogs();
+    for (int n = 1; n <= 3; ++n) {
+      Step(n);
+      for (float v : {p.RU_NOW, p.KV_NOW, p.KX_NOW, p.KY_NOW}) EXPECT_TRUE(std::isfinite(v));
+    }
+    return ReadLog("Pore_data.dat") + ReadLog("Seismic_data.dat");
+  };
+  for (int which = 0; which < 4; ++which) {
+    const std::string zero = run(which, "0");
+    EXPECT_NE(zero, run(which, "0.2"));
+    for (const char* bad : {"nan", "NAN", "-nan", "inf", "-Infinity", "1e39", "-1.0D39", "1e400"}) {
+      SCOPED_TRACE(::testing::Message() << "series " << which << ": " << bad);
+      const std::string logs = run(which, bad);
+      EXPECT_EQ(logs, zero);
+      EXPECT_EQ(logs.find("NaN"), std::string::npos) << logs;
+      EXPECT_EQ(logs.find("*"), std::string::npos) << logs;
+    }
+  }
 }
 
 // Kind 2 without an open series: 0 at every step, still logged.

@@ -18,7 +18,8 @@ namespace {
 
 // The next value of a series file: the first number of the next line that
 // holds anything; 0 when the file has ended or the line does not begin
-// with a number.
+// with a number. "nan", "inf" and numbers beyond the range of a real are no
+// numbers here.
 float NextSeriesValue(fio::Reader& file) {
   if (!file.IsOpen()) return 0.0f;
   std::string line;
@@ -34,7 +35,8 @@ float NextSeriesValue(fio::Reader& file) {
     double v = 0.0;
     const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
     if (ec != std::errc() || ptr != token.data() + token.size()) return 0.0f;
-    return static_cast<float>(v);
+    const float value = static_cast<float>(v);
+    return std::isfinite(value) ? value : 0.0f;
   }
   return 0.0f;
 }
