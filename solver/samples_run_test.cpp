@@ -20,6 +20,7 @@
 #include "platform/subprocess.h"
 #include "platform/test_temp_dir.h"
 #include "platform/user_dirs.h"
+#include "solver/tidemill_run_test_support.h"
 
 namespace tidemill {
 namespace {
@@ -398,13 +399,7 @@ TEST_F(SamplesRunTest, BoundaryLineWithTheModeAfterACommaGivesTheResultsOfTheCol
     std::string bad = levels;
     bad.replace(bad.find("0.550000"), 8, "nan");
     write(at, "3000,0", bad);
-    platform::ProcessLaunch process;
-    process.program = "/bin/sh";
-    process.arguments = {"-c", "exec \"$0\" > console.txt 2>&1",
-                         (platform::ExecutableDir() / "tidemill").string()};
-    process.workingDirectory = at;
-    process.standardInput = "/dev/null";
-    const auto r = platform::RunProcess(process);
+    const auto r = testing::RunTidemillThroughShell(at, "exec \"$0\" > console.txt 2>&1");
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.exitCode, 1);
     const std::string console = ReadAll(at / "console.txt");

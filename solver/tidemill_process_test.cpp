@@ -29,6 +29,7 @@
 #include "solver/input/case_files_test_support.h"
 #include "solver/setup/setup_test_support.h"
 #include "solver/tidemill.h"
+#include "solver/tidemill_run_test_support.h"
 
 extern char** environ;
 
@@ -83,12 +84,7 @@ class TidemillProcessTest : public ::testing::Test {
   // Runs tidemill in the case folder through a shell script that starts
   // it as `exec "$0"`, with standard input from /dev/null.
   platform::ProcessResult RunThroughShell(const std::string& script) {
-    platform::ProcessLaunch process;
-    process.program = "/bin/sh";
-    process.arguments = {"-c", script, (platform::ExecutableDir() / "tidemill").string()};
-    process.workingDirectory = folder.path();
-    process.standardInput = "/dev/null";
-    return platform::RunProcess(process);
+    return testing::RunTidemillThroughShell(folder.path(), script);
   }
 
   ScratchFolder folder;

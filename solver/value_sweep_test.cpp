@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/subprocess.h"
-#include "platform/user_dirs.h"
 #include "solver/input/case_files_test_support.h"
 #include "solver/setup/setup_test_support.h"
+#include "solver/tidemill_run_test_support.h"
 
 namespace tidemill {
 namespace value_sweep_test {
@@ -181,8 +180,13 @@ class SweepCase {
     option.landslide = true;
     option.debris = true;
     option.debrisLayer = "2";
-    // The ellipsoid is read for a projection of the user's own only.
-    if (row != nullptr && std::string(row->label).starts_with("Ellipsoid")) option.zone = 0;
+    // The ellipsoid, the central meridian and the latitude of origin are
+    // read for a projection of the user's own only.
+    if (row != nullptr && row->file == File::Option &&
+        (std::string(row->label).starts_with("Ellipsoid") ||
+         std::string(row->label).starts_with("Central_Meridian") ||
+         std::string(row->label).starts_with("Latitude of Origin")))
+      option.zone = 0;
     if (change) change(option);
     ControlFile control;
     control.nlayer = "2";
@@ -248,13 +252,8 @@ class SweepCase {
   // Runs tidemill in `dir`: its exit status, and its console in `console`
   // (which must hold no sanitizer report).
   static int RunTidemill(const std::filesystem::path& dir, std::string& console) {
-    platform::ProcessLaunch process;
-    process.program = "/bin/sh";
-    process.arguments = {"-c", "exec \"$0\" > console.txt 2>&1",
-                         (platform::ExecutableDir() / "tidemill").string()};
-    process.workingDirectory = dir;
-    process.standardInput = "/dev/null";
-    const platform::ProcessResult r = platform::RunProcess(process);
+    const platform::ProcessResult r =
+        testing::RunTidemillThroughShell(dir, "exec \"$0\" > console.txt 2>&1");
     EXPECT_TRUE(r.started) << r.error;
     console = ReadAll(dir / "console.txt");
     for (const char* report : {"AddressSanitizer", "runtime error", "UndefinedBehaviorSanitizer",
@@ -315,7 +314,9 @@ TEST_P(ValueSweepTest, EndsAsItsRowSays) {
 const Row kRows[] = {
     // The control file: the switches and limits of layer 1, then those of
     // the child layer.
+    {File::Control, "Number of joint regions", 0},
     {File::Control, "Calculation time (sec)", 0},
+    {File::Control, "Calculation time (sec)", 0, 1, "1.5 V"},
     {File::Control, "Dispersive term (Yes:1, No:0)"},
     {File::Control, "Nonlinear term  (Yes:1, No:0)"},
     {File::Control, "Manning coefficient"},
@@ -331,7 +332,12 @@ const Row kRows[] = {
     {File::Control, "Tide gauges (Time step;interval,start,end)", 1, 1, "V,0,0"},
     {File::Control, "Contour level for wave propagation (sec.)"},
     {File::Control, "Tide gauge (0:Grid number, 1:Lat and long)"},
+    {File::Control, "Lower left corner (Lon)"},
+    {File::Control, "Lower left corner (Lat)"},
+    {File::Control, "Simulation start time of this layer (sec)", 2},
     {File::Control, "Nesting method  (1-way => 0 or 2-way => 1)", 2},
+    {File::Control, "Lower left corner (Lon)", 2},
+    {File::Control, "Lower left corner (Lat)", 2},
     {File::Control, "Dispersive term (Yes:1, No:0)", 2},
     {File::Control, "Nonlinear term  (Yes:1, No:0)", 2},
     {File::Control, "Manning coefficient", 2},
@@ -399,6 +405,9 @@ const Row kRows[] = {
     {File::Option, "Boundary (B/T/L/R; rf:0, open:1)"},
     {File::Option, "Sismic acceleration (const:1,sin:2,file:3)"},
     {File::Option, "Ratio of vertical seismic acceleration to G"},
+    {File::Option, "Ratio of vertical seismic acceleration to G", 1, 1, "0.1 V"},
+    {File::Option, "Ratio of X-direction seismic acceration to G"},
+    {File::Option, "Ratio of Y-direction seismic acceration to G"},
     {File::Option, "Duration of seismic acceration (sec)"},
     {File::Option, "Rise time of seismic acceration (sec)"},
     {File::Option, "Debris simulation (ON:1, OFF:0)"},
@@ -410,6 +419,8 @@ const Row kRows[] = {
     {File::Option, "Coefficient of eddy viscosity", 1, 2, "V", false, Ends::AsRead},
     {File::Option, "Boundary (B/T/L/R; rf:0, open:1)", 1, 2},
     {File::Option, "Index (User-definition:0, UTM-ZONE: 1--60)"},
+    {File::Option, "Central_Meridian (real**8)"},
+    {File::Option, "Latitude of Origin (real**8)"},
     {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)"},
     {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)", 1, 1, "V", false, Ends::AsRead, true},
     // Grid numbers: windows, sizes and trimming, the child's corner, output

@@ -1349,8 +1349,32 @@ TEST_F(ReadersTest, ListsEndAtTheirLimitWithoutEnd) {
       EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
       logs[end ? 1 : 0] = folder.Read("log.txt");
     }
-    if (!c.gaugesCut && !c.riversCut) EXPECT_TRUE(logs[0] == logs[1]);
+    if (!c.gaugesCut && !c.riversCut) {
+      EXPECT_TRUE(logs[0] == logs[1]);
+    }
   }
+
+  // The heading after a list at its limit is read by the section search
+  // that follows, which counts it once: a fault further on names its own
+  // line.
+  ResetRunFiles();
+  ResetRunParams();
+  SetRunConstants();
+  layers = LayerArray();
+  ControlFile control;
+  control.layers[0].gaugeLines = list(100, gauge, false, 100);
+  control.layers[0].seawallLines = {"START", seawall, "  x  4  1  5.0", "END"};
+  WriteCase(OptionFile{}, control);
+  const std::vector<std::string> lines = platform::SplitLines(control.Text());
+  const auto bad = std::find(lines.begin(), lines.end(), "  x  4  1  5.0");
+  ASSERT_NE(bad, lines.end());
+  std::string console;
+  ASSERT_TRUE(ReadAll(console));
+  EXPECT_NE(console.find(fio::WriteWhole(fio::Format("(A13,I3,A)"),
+                                         {"ERROR; line ", static_cast<int>(bad - lines.begin()) + 1,
+                                          " of *.cnt"})),
+            std::string::npos)
+      << console;
 }
 
 TEST_F(ReadersTest, ListFileValueLineIsCutAndEchoed) {

@@ -316,6 +316,8 @@ TEST_F(InitialFileTest, DataListsEndAfterTheirLimitWithoutEnd) {
       {"10000 names before the next layer", plus(list(10000, false), layer2), 2, false},
       {"10000 names and a blank line before the next layer",
        plus(plus(list(10000, false), {""}), layer2), 2, false},
+      {"10000 names and a comment before the next layer",
+       plus(plus(list(10000, false), {"# the last step"}), layer2), 2, false},
       {"10003 names before the next layer", plus(list(10003, false), layer2), 2, true},
       {"10003 names at the end of the file", list(10003, false), 1, true},
   };
