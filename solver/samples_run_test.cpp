@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/subprocess.h"
 #include "platform/test_temp_dir.h"
 #include "platform/user_dirs.h"
+#include "solver/fio/fio.h"
 #include "solver/tidemill_run_test_support.h"
 
 namespace tidemill {
@@ -407,6 +410,190 @@ TEST_F(SamplesRunTest, BoundaryLineWithTheModeAfterACommaGivesTheResultsOfTheCol
                             " ERROR; line  11 of Input/bnd.txt"),
               std::string::npos)
         << console;
+  }
+}
+
+
+// Lines of the control file and the input-file list as users and other
+// writers of the case put them give the results of the sample as it
+// stands: an empty list whose start line (NONE) is followed by END; an
+// output folder followed by a note, or in a ruled line; an input folder
+// followed by a note. The output folder is the text before its first run
+// of three blanks: one that begins with three blanks is empty, so the
+// results stand in the case folder itself, and a folder with single
+// blanks in its name is that folder.
+TEST_F(SamplesRunTest, ListsAndFoldersWrittenWithNotesGiveTheResultsOfThePlainLines) {
+  const auto replace = [](const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadAll(file);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  const std::string kFolderLabel = "Output file folder";
+  const std::string kGauges =
+      "START\r\n        30        40\r\n        55        40\r\n        80        40\r\n"
+      "        90        40\r\nEND\r\n";
+  struct Case {
+    const char* name;
+    bool noGauges;  // the gauge list of the sample replaced by NONE
+    std::function<void(const fs::path&)> change;
+    const char* results;  // where the results stand, in the case folder
+  };
+  const auto control = [](const fs::path& at) { return at / "Cntrl" / "case.cnt"; };
+  const auto output = [&](const std::string& value) {
+    return [&, value](const fs::path& at) { SetControlValue(control(at), kFolderLabel, value); };
+  };
+  const Case kCases[] = {
+      {"walls_and_rivers_NONE_END", false,
+       [&](const fs::path& at) {
+         replace(control(at), "Height\r\nNONE\r\n", "Height\r\nNONE\r\nEND\r\n");
+         replace(control(at), "Rate\r\nNONE\r\n", "Rate\r\n  none\r\n  End of the list\r\n");
+       },
+       "Output"},
+      {"gauges_NONE_END", true,
+       [&](const fs::path& at) {
+         replace(control(at), "     X          Y\r\nNONE\r\n",
+                 "     X          Y\r\nNONE\r\nEND\r\n");
+       },
+       "Output"},
+      {"output_folder_and_a_note", false, output("Output/    results of run 3"), "Output"},
+      {"output_folder_ruled", false,
+       output(fio::Pad("Output/", 30) + "| the result folder of the case"), "Output"},
+      {"output_folder_after_three_blanks", false, output("   Output/"), "."},
+      {"output_folder_with_a_blank", false, output("My Out/"), "My Out"},
+      {"input_folder_and_a_note", false,
+       [&](const fs::path& at) {
+         replace(at / "Cntrl" / "cntrl.fil", "Input/\r\n", "Input/   note\r\n");
+       },
+       "Output"},
+      {"input_folder_and_a_word", false,
+       [&](const fs::path& at) {
+         replace(at / "Cntrl" / "cntrl.fil", "Input/\r\n", "Input/ x\r\n");
+       },
+       "Output"},
+  };
+  std::map<bool, fs::path> plain;  // by noGauges
+  for (const bool noGauges : {false, true}) {
+    const fs::path at = folder.path() / (noGauges ? "plain_without_gauges" : "plain");
+    CopySample("gauss-hump", at);
+    SetCalculationTime(control(at), "60.0");
+    if (noGauges) replace(control(at), kGauges, "NONE\r\n");
+    RunIn(at);
+    if (HasFatalFailure()) return;
+    plain[noGauges] = at / "Output";
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path at = folder.path() / c.name;
+    CopySample("gauss-hump", at);
+    SetCalculationTime(control(at), "60.0");
+    if (c.noGauges) replace(control(at), kGauges, "NONE\r\n");
+    c.change(at);
+    fs::create_directories(at / c.results);
+    RunIn(at);
+    if (HasFatalFailure()) return;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(plain[c.noGauges])) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".")) continue;  // the sample's .keep
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(fs::exists(at / c.results / name));
+      EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(at / c.results / name));
+      ++compared;
+    }
+    EXPECT_GT(compared, 4);
+    // Nothing went elsewhere: the sample's Output folder keeps only its
+    // .keep when the results stand in another folder.
+    if (std::string(c.results) != "Output")
+      for (const auto& entry : fs::directory_iterator(at / "Output"))
+        EXPECT_EQ(entry.path().filename(), ".keep");
+  }
+}
+
+// The debris model on in the child layer of the fault sample: an eddy
+// viscosity or an interface resistance so large that the debris fluxes
+// overflow is taken as read, and the run ends with the report of the state
+// that is no longer a finite number, before the output of that step, with
+// no NaN in any result. A large viscosity that the fluxes still hold runs
+// to its end.
+TEST_F(SamplesRunTest, DebrisThatIsNoLongerAFiniteNumberEndsTheRun) {
+  const auto debrisCase = [&](const fs::path& at, const std::string& viscosity,
+                              const std::string& resistance) {
+    CopySample("fault-basin", at);
+    const fs::path control = at / "Cntrl" / "case.cnt";
+    SetCalculationTime(control, "30.0");
+    SetControlValue(control, "Snapshots (Time step;interval,start,end)", "5,0,0");
+    SetControlValue(control, "Snapshots (Time step;interval,start,end)", "5,0,0", "LAYER 02");
+    const fs::path options = at / "Cntrl" / "options.opt";
+    std::string text = ReadAll(options);
+    const std::string off = fio::Pad("Debris simulation (ON:1, OFF:0)", 45) + "0\r\n";
+    const auto at0 = text.find(off);
+    ASSERT_NE(at0, std::string::npos);
+    std::string on;
+    for (const auto& [label, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Debris simulation (ON:1, OFF:0)", "1"},
+             {"Layer ID", "2"},
+             {"--- MATERIAL PROPERTIES ---", ""},
+             {"Density of seawater (g/cm3)", "1.0"},
+             {"Density of debris (g/cm3)", "1.5"},
+             {"Coefficient of interface resistance", resistance},
+             {"Manning coefficient of debris flow", "0.03"},
+             {"Coefficient of eddy viscosity", viscosity},
+             {"File name for thickness of debris", "debris.dat"},
+             {"Data file format", "*"},
+             {"Boundary (B/T/L/R; rf:0, open:1)", "0011"}})
+      on += (value.empty() ? label : fio::Pad(label, 45) + value) + "\r\n";
+    text.replace(at0, off.size(), on);
+    std::ofstream(options, std::ios::binary) << text;
+    // 2 m of debris over a square of the child layer (45 x 45 cells).
+    std::string grid;
+    for (int j = 0; j < 45; ++j) {
+      for (int i = 0; i < 45; ++i)
+        grid += std::string(i > 0 ? " " : "") +
+                (i >= 10 && i < 30 && j >= 10 && j < 30 ? "2.00" : "0.00");
+      grid += "\r\n";
+    }
+    std::ofstream(at / "Input" / "debris.dat", std::ios::binary) << grid;
+  };
+  const auto noNan = [](const fs::path& dir) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string text = ReadAll(entry.path());
+      for (const char* notANumber : {"NaN", "nan", "Infinity", "Inf"})
+        EXPECT_EQ(text.find(notANumber), std::string::npos) << entry.path();
+      ++files;
+    }
+    return files;
+  };
+  struct Case {
+    const char* viscosity;
+    const char* resistance;
+    const char* report;  // empty: the run ends normally
+  };
+  const std::string kReport = " of Layer-02 is no longer a finite number in step ";
+  for (const Case& c : {Case{"-3.4e38", "0.1 0.2 0.3", "debris x flux"},
+                        Case{"3.4e38", "0.1 0.2 0.3", "debris x flux"},
+                        Case{"0.2", "3.4e38 0.2 0.3", "debris x flux"},
+                        Case{"-1e30", "0.1 0.2 0.3", ""}}) {
+    SCOPED_TRACE(std::string(c.viscosity) + " / " + c.resistance);
+    const fs::path at = folder.path() / (std::string(c.viscosity) + "_" + c.resistance);
+    debrisCase(at, c.viscosity, c.resistance);
+    if (HasFatalFailure()) return;
+    const auto r = testing::RunTidemillThroughShell(at, "exec \"$0\" > console.txt 2>&1");
+    ASSERT_TRUE(r.started) << r.error;
+    const std::string console = ReadAll(at / "console.txt");
+    if (std::string(c.report).empty()) {
+      EXPECT_EQ(r.exitCode, 0) << console;
+      EXPECT_TRUE(fs::exists(at / "Output" / "ZDS2000015.dat"));
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << console;
+      EXPECT_NE(console.find(" ERROR; the " + std::string(c.report) + kReport), std::string::npos)
+          << console;
+      EXPECT_NE(console.find(": the computation is unstable\n"), std::string::npos) << console;
+      EXPECT_EQ(console.find("Computation Terminated"), std::string::npos) << console;
+    }
+    EXPECT_GT(noNan(at / "Output"), 10);
   }
 }
 

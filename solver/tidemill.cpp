@@ -106,18 +106,35 @@ void StartupFiles(LayerArray& LAYERS, int NLAYER, SolverSources& sources) {
   }
 }
 
-// A level that is not a finite number spreads over the grids within a few
-// steps and fills every result that follows: the run ends after the step
-// in which a layer got one, before its output.
+// A level, thickness or flux that is not a finite number spreads over the
+// grids within a few steps and fills every result that follows: the run
+// ends after the step in which a layer got one, before its output.
 void StopIfNotFinite(const LayerArray& LAYERS, int NLAYER, int n) {
+  static constexpr struct {
+    NonfiniteState state;
+    const char* name;
+  } kStates[] = {
+      {kNonfiniteWaterLevel, "water level"},
+      {kNonfiniteSlideThickness, "landslide thickness"},
+      {kNonfiniteSlideXFlux, "landslide x flux"},
+      {kNonfiniteSlideYFlux, "landslide y flux"},
+      {kNonfiniteDebrisThickness, "debris thickness"},
+      {kNonfiniteDebrisXFlux, "debris x flux"},
+      {kNonfiniteDebrisYFlux, "debris y flux"},
+  };
   for (int L = 1; L <= NLAYER; ++L) {
-    if (LAYERS(L).NONFINITE == 0) continue;
+    const std::int32_t bits = LAYERS(L).NONFINITE;
+    if (bits == 0) continue;
     ConsoleLine();
-    ConsoleLine(fio::Write(fio::Format("(A,I2.2,A,I0,A)"),
-                           {" ERROR; the water level of Layer-", L,
-                            " is no longer a finite number in step ", n, ": the computation is unstable"}));
+    for (const auto& s : kStates) {
+      if ((bits & s.state) == 0) continue;
+      ConsoleLine(fio::Write(fio::Format("(A,A,A,I2.2,A,I0,A)"),
+                             {" ERROR; the ", s.name, " of Layer-", L,
+                              " is no longer a finite number in step ", n,
+                              ": the computation is unstable"}));
+    }
     ConsoleLine(" (check the time step, the depths, the initial condition and the coefficients)");
-    StopRun("water level not finite");
+    StopRun("state not finite");
   }
 }
 

@@ -284,7 +284,7 @@ TEST_P(ValueSweepTest, EndsAsItsRowSays) {
     if (row.ends == Ends::AsRead) {
       // The reports of a flow that diverged, and no other error.
       static const std::regex diverged(
-          R"re(( ERROR; the water level of Layer-\d+ is no longer a finite number in step )re"
+          R"re(( ERROR; the [a-z ]+ of Layer-\d+ is no longer a finite number in step )re"
           R"re(\d+: the computation is unstable)|)re"
           R"re(( ERROR; values that do not fit the output format are written as asterisks))re");
       EXPECT_TRUE(std::regex_search(console, diverged)) << console;

@@ -352,17 +352,19 @@ void ControlReader::ReadOutput(int L) {
   LAYER& l = m_layers(L);
   Find("--- OUTPUT ---", m_layerLabel);
   {
-    // The folder may hold blanks: only the blanks around it are removed.
+    // The folder is the text of columns 46 to 145 before its first run of
+    // three blanks, left-adjusted: single blanks may stand inside it, and
+    // a note may follow it after a gap ("Output/      | results").
     const std::string rec = m_v.Next();
-    std::string folder(fio::TrimRight(fio::TrimLeft(fio::Columns(rec, 46, 145))));
+    const std::string_view field =
+        std::string_view(rec).substr(std::min<std::size_t>(45, rec.size()));
+    const std::string_view value = fio::TrimRight(field.substr(0, field.find("   ")));
     // A longer folder would be cut, and the rest of it would become the
     // beginning of every result file's name.
-    const std::string_view rest =
-        fio::TrimLeft(std::string_view(rec).substr(std::min<std::size_t>(45, rec.size())));
-    const std::string_view whole = rest.substr(0, rest.find("   "));
-    if (fio::TrimRight(whole).size() > static_cast<std::size_t>(kFolderWidth))
+    if (value.size() > static_cast<std::size_t>(kFolderWidth))
       m_v.Refuse(" ERROR; the output file folder is longer than " + std::to_string(kFolderWidth) +
-                 " characters: " + std::string(fio::TrimRight(whole)));
+                 " characters: " + std::string(fio::TrimLeft(value)));
+    const std::string folder(fio::TrimLeft(value));
     l.OUT_FOLDER = folder;
     EchoLine(EchoLabel("Output file folder", 45) + fio::Pad(folder, kFolderWidth));
   }

@@ -308,6 +308,34 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   EXPECT_EQ(RUN_PARAMS.NBND_FILES, 1);
 }
 
+// The output folder is the text of its field before the first run of
+// three blanks, left-adjusted: a note may follow it, single blanks may
+// stand in it, and a field that begins with three blanks is empty (the
+// results then stand in the working folder).
+TEST_F(ReadersTest, OutputFolderIsTheTextBeforeThreeBlanks) {
+  const std::pair<std::string, std::string> kFolders[] = {
+      {"Output/    results of run 3", "Output/"},
+      {fio::Pad("Output/", 30) + "| the result folder", "Output/"},
+      {"   Output/", ""},
+      {"  Output/", "Output/"},
+      {"My Out/", "My Out/"},
+      {"My Out/  run 3", "My Out/  run 3"},
+  };
+  for (const auto& [field, folder] : kFolders) {
+    SCOPED_TRACE(field);
+    ResetRunFiles();
+    ResetRunParams();
+    SetRunConstants();
+    ControlFile control;
+    control.layers[0].folder = field;
+    WriteCase(OptionFile{}, control);
+    std::string console;
+    ASSERT_FALSE(ReadAll(console)) << console;
+    EXPECT_EQ(layers(1).OUT_FOLDER, folder);
+    EXPECT_TRUE(LogHas(fio::Pad("Output file folder", 44) + ":" + fio::Pad(folder, 100)));
+  }
+}
+
 // Output formats whose every descriptor can write a value are taken, at
 // the edge of the shortest value (the point and the decimals, the exponent
 // digits, the minimum digits) and of the widest field.
@@ -355,7 +383,7 @@ TEST_F(ReadersTest, OptionFileChecksAndSkippedSections) {
   ls.landslide = true;
   ls.set["Density of soil mass (g/cm3)"] = "0";
   ls.set["Density of seawater (g/cm3)"] = "-1";
-  ls.set["Pore pressure ratio"] = "#pore.dat";
+  ls.set["Pore pressure ratio"] = "#pore.dat   (none yet)";
   WriteCase(ls, ControlFile{});
   ASSERT_FALSE(ReadAll(console)) << console;
   EXPECT_FLOAT_EQ(RUN_PARAMS.LS_DENS, 1.0f);
@@ -363,6 +391,8 @@ TEST_F(ReadersTest, OptionFileChecksAndSkippedSections) {
   EXPECT_TRUE(LogHas("Density of soil mass (g/cm3)                :    1.00000"));
   EXPECT_TRUE(LogHas("Peak friction angle (deg)                   :   30.00000"));
   EXPECT_TRUE(LogHas("Displacement for start of strength reduction:    0.00100"));
+  // A file line echoes the name, without the note after it.
+  EXPECT_TRUE(LogHas(fio::Pad("Pore pressure ratio", 44) + ": " + fio::Pad("#pore.dat", 30)));
   EXPECT_EQ(RUN_PARAMS.RU_OPEN, 0);
   EXPECT_FALSE(Files().pore.IsOpen());
 }
@@ -1066,6 +1096,11 @@ const ErrorCase kListOpeningCases[] = {
                                    "      50      30    1    50.0"};
      },
      ListReport("seawall", 48)},
+    {"entries after NONE and END",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"NONE", "END", "      50      30    1    50.0"};
+     },
+     ListReport("seawall", 48)},
     {"END alone",
      [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].gaugeLines = {"END"}; },
      ListReport("tide gauge", 43)},
@@ -1157,7 +1192,9 @@ TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
       {"NONE (pending survey)"},
       {"NONE", "(no seawalls in this layer)"},
       {"NONE; START below"},
-      {"none, the end"}};
+      {"none, the end"},
+      {"NONE", "END"},
+      {"none", "  End of the list", ""}};
   for (const auto& lines : kEmpty) {
     SCOPED_TRACE(::testing::PrintToString(lines));
     ResetRunParams();
@@ -1396,6 +1433,21 @@ TEST_F(ReadersTest, ListFileValueLineIsCutAndEchoed) {
   EXPECT_TRUE(Files().control.IsOpen());
   EXPECT_TRUE(Files().fault.IsOpen());
   EXPECT_TRUE(Files().option.IsOpen());
+  // The input folder ends at its first blank; the echo shows the value.
+  for (const char* value : {"Input/   note", "Input/ x", "  Input/"}) {
+    SCOPED_TRACE(value);
+    ResetRunFiles();
+    folder.Write("Cntrl/cntrl.fil", testing::CntrlFil("Cntrl/case.cnt", "Cntrl/faults.int",
+                                                      "Cntrl/options.opt", value));
+    ::testing::internal::CaptureStdout();
+    READ_CNTRL(folder.path());
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(RUN_PARAMS.INPUT_FOLDER, "Input/");
+    EXPECT_EQ(InputPath("Geometry.dat  (the grid)"), "Input/Geometry.dat");
+    Files().log.Flush();
+    EXPECT_TRUE(LogHas("Input file folder                           : " +
+                       fio::Pad(fio::TrimLeft(value), 30)));
+  }
 }
 
 TEST_F(ReadersTest, StoredNamesMayHoldBackslashesAndCodePage932) {

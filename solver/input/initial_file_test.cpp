@@ -168,6 +168,7 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
       {{"      50      30    1    50.0"}, 10},
       {{"NONE", "------------------------------", "a.dat"}, 12},
       {{"NONE (pending survey)", "", "Input/M0000000.grd", "# Fault parameter #"}, 12},
+      {{"NONE", "END", "a.dat"}, 12},
   };
   for (const Case& c : kWrong) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
@@ -191,6 +192,26 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
     EXPECT_EQ(Read(2, Head("2") + Join(text)), 2) << console;
     EXPECT_EQ(l1.NREAD, 0);
     EXPECT_EQ(l2.NREAD, 0);
+  }
+  // NONE and END: the END line closes the empty list, and the next
+  // layer's list is read; the last layer's, before another section or at
+  // the end of the file.
+  for (const std::vector<std::string>& tail :
+       {std::vector<std::string>{"NONE", "END"},
+        std::vector<std::string>{"none", "  end", "", "# Fault parameter #",
+                                 IntLine("Number of faults             :", "0")}}) {
+    SCOPED_TRACE(::testing::PrintToString(tail));
+    LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
+    LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
+    LAYER& l3 = MakeLayer(LAYERS, 3, 6, 6);
+    std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
+                                     "--- Layer 01 ---", "NONE", "END", "--- Layer 02 ---",
+                                     "START", "a.dat", "END", "--- Layer 03 ---"};
+    text.insert(text.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Read(3, Head("2") + Join(text)), 2) << console;
+    EXPECT_EQ(l1.NREAD, 0);
+    EXPECT_EQ(l2.NREAD, 1);
+    EXPECT_EQ(l3.NREAD, 0);
   }
 }
 

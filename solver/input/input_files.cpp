@@ -109,7 +109,9 @@ void READ_CNTRL(const std::filesystem::path& workFolder) {
       st = name.empty() ? fio::kFileNameError : streams[k]->Open(SolverFilePath(name));
       if (st > 0) INPUT_ERROR_STOP(st, " " + fio::Pad(value, 50));
     } else {
-      RUN_PARAMS.INPUT_FOLDER = std::string(fio::TrimRight(value));
+      // Every input file is reached as the folder up to its first blank
+      // followed by its name: what follows a blank is a note.
+      RUN_PARAMS.INPUT_FOLDER = std::string(fio::UpToBlank(value));
     }
   }
   list.Close();

@@ -55,6 +55,14 @@ bool IsNone(std::string_view text) {
   return BeginsWithWord(text, "NONE") && (text.size() == 4 || Blank(text[4]));
 }
 
+// True when a line is an END line, whatever note follows the word:
+// "END", "  end", "END of the list".
+bool ClosesList(std::string_view rec) {
+  std::size_t first = 0;
+  while (first < rec.size() && Blank(rec[first])) ++first;
+  return BeginsWithWord(rec.substr(first), "END");
+}
+
 }  // namespace
 
 bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
@@ -98,6 +106,8 @@ ListOpening OpenList(const std::string& start, fio::Reader& stream, int& line,
       break;
     }
     ++read;
+    // "NONE" then "END": the list that the user closed holds no entry.
+    if (read == 1 && ClosesList(rec)) continue;
     if (fault < 0 && LooksLikeListEntry(rec, entries, listedFile)) {
       fault = read;
       if (next.empty()) break;

@@ -55,7 +55,8 @@ bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
 // the heading `next`, if there is one, is missing (HeadingMissing).
 //
 // When none of those lines looks like an entry (LooksLikeListEntry) the
-// list is empty: the lines after `start` are read and counted in `line`,
+// list is empty; an END line right after `start` closes the list that
+// `start` left empty, and is no entry: the lines after `start` are read and counted in `line`,
 // and the line it ends at is left to be read next. Otherwise the list is
 // wrong and `line` counts up to the first line that looks like an entry;
 // but when the list has a `next` and ends elsewhere (at a stop or the end

@@ -49,6 +49,10 @@ const ListCase kListCases[] = {
     {{"NONE", "ENDING.dat is read elsewhere", "Starting: none", "Reader notes"},
      kValues, kEmpty, 0},
     {{"NONE (see the end)", "(no data in this layer)", "e.g. later"}, kNames, kEmpty, 0},
+    // The END line of a list that its start line left empty.
+    {{"NONE", "END"}, kValues, kEmpty, 0},
+    {{"none", "  End of the list", "# walls later"}, kValues, kEmpty, 0},
+    {{"NONE", "END"}, kNames, kEmpty, 0, {"G1"}},
     // Entries and keywords without START.
     {{"      50      30    1    50.0"}, kValues, kWrong, 1},
     {{"-5.0 4 1 2.0"}, kValues, kWrong, 1},
@@ -63,6 +67,9 @@ const ListCase kListCases[] = {
      kValues, kWrong, 3},
     {{"NONE", "(none yet)", "  read walls.dat"}, kValues, kWrong, 3},
     {{"NONE", "", "end."}, kValues, kWrong, 3},
+    {{"NONE", "END", "      50      30    1    50.0"}, kValues, kWrong, 3},
+    {{"NONE", "END", "END"}, kValues, kWrong, 3},
+    {{"NONE", "END", "G1"}, kNames, kWrong, 3, {"G1"}},
     {{"NONE", "\t.5 1 1 1.0"}, kValues, kWrong, 2},
     {{"M0000000.dat"}, kNames, kWrong, 1},
     {{"NONE", "", "Input/a.grd"}, kNames, kWrong, 3},

@@ -73,9 +73,10 @@ class OptionReader {
   // A file line for an optional series: opens it when it names a file.
   bool OptionalFile(std::string_view label, fio::Reader& reader) {
     const std::string value = m_v.FileLine();
-    EchoText(label, 46, value);
+    const std::string name(fio::UpToBlank(value));
+    EchoText(label, 46, name);
     if (!NamesFile(value)) return false;
-    OpenInput(reader, std::string(fio::UpToBlank(value)));
+    OpenInput(reader, name);
     return true;
   }
   // Every row of a text grid is written through the output formats: a

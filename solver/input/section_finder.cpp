@@ -89,7 +89,7 @@ void READ_IGRID(LayerArray& LAYERS, int L, const std::string& listLine, std::int
     const auto g = after.find("   ");
     ext = std::string(fio::TrimRight(g == std::string::npos ? after : after.substr(0, g)));
   }
-  const std::string path = std::string(fio::TrimRight(RUN_PARAMS.INPUT_FOLDER)) + name;
+  const std::string path = RUN_PARAMS.INPUT_FOLDER + name;
   const int nx = std::max(NX, 0);
   const int ny = std::max(NY, 0);
   std::vector<std::int32_t> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0);

@@ -45,6 +45,18 @@ inline constexpr int kFaultAreaRows = 1500;
 inline constexpr int kNameWidth = 50;     // file names and format texts
 inline constexpr int kFolderWidth = 100;  // OUT_FOLDER
 
+// The states that a step computes and that the run watches for values that
+// are no longer finite numbers: one bit each in LAYER::NONFINITE.
+enum NonfiniteState : std::int32_t {
+  kNonfiniteWaterLevel = 1,
+  kNonfiniteSlideThickness = 2,  // HBS - H of the landslide layer
+  kNonfiniteSlideXFlux = 4,      // MLS
+  kNonfiniteSlideYFlux = 8,      // NLS
+  kNonfiniteDebrisThickness = 16,  // ZDS - Z of the debris layer
+  kNonfiniteDebrisXFlux = 32,      // MDS
+  kNonfiniteDebrisYFlux = 64,      // NDS
+};
+
 // Seawall table: entries 1..NSEAWALL in use. A dropped entry has
 // X = Y = DIR = 0 and HEIGHT = -999.0.
 struct SeawallTable {
@@ -92,7 +104,7 @@ struct LAYER {
   std::int32_t LLX = 0, LLY = 0;  // parent cell of the lower-left corner (grid numbers)
   std::int32_t ADVECTION = 0;   // "Advective term (1st:0, cent:1, 2nd:2, 3rd:3)"
   std::int32_t NSEAWALL = 0;    // 0..10000
-  std::int32_t NONFINITE = 0;   // 1 once a new level of the layer was not a finite number
+  std::int32_t NONFINITE = 0;   // NonfiniteState bits: states that got a value that is not finite
   std::int32_t NREAD = 0;       // 0..10000
   FFixed<std::int32_t, 1, kMaxGauges> IG, JG;  // gauge cells (gauge set-up)
   // Kept in the PARENT's record about its child: first parent column, first

@@ -16,9 +16,8 @@ void SetRunConstants() {
 }
 
 std::string InputPath(const std::string& name) {
-  // The folder is trimmed of its trailing blanks only, so a folder name
-  // may hold blanks; a file name ends at its first blank.
-  return std::string(fio::TrimRight(RUN_PARAMS.INPUT_FOLDER)) +
+  // A file name ends at its first blank, as the folder did when it was read.
+  return RUN_PARAMS.INPUT_FOLDER +
          std::string(fio::UpToBlank(fio::TrimLeft(name)));
 }
 

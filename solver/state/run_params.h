@@ -161,7 +161,9 @@ struct RunParams {
   std::int32_t ELLIPSOID = 0;  // 0 GRS80, 1 Bessel
 
   // ---- input-file list ----
-  std::string INPUT_FOLDER;  // prefix of every input file name (carries its own separator)
+  // Prefix of every input file name: the folder value up to its first blank
+  // (it carries its own separator).
+  std::string INPUT_FOLDER;
 
   // ---- fault file ----
   std::int32_t NFAULT = 0;
@@ -197,8 +199,8 @@ inline std::int32_t NINT(double x) {
   return static_cast<std::int32_t>(r);
 }
 
-// The input folder (without its trailing blanks) followed directly by the
-// name up to its first blank: how every input file of the solver is reached.
+// The input folder followed directly by the name up to its first blank:
+// how every input file of the solver is reached.
 std::string InputPath(const std::string& name);
 
 }  // namespace tidemill

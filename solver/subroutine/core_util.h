@@ -2,7 +2,9 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "solver/state/core_interface.h"
@@ -41,6 +43,9 @@ template <typename T>
 inline const T* Row0(const FArray3<T>& g, int j, int k) {
   return &g(g.lbound(1), j, k) - g.lbound(1);
 }
+
+// 1 when a value is NaN or infinite: the state bits of LAYER::NONFINITE.
+inline int NotFinite(float v) { return !(std::fabs(v) <= std::numeric_limits<float>::max()); }
 
 inline bool IsLandslide(int L) { return RUN_PARAMS.LS_ON == 1 && L == RUN_PARAMS.LS_LAYER; }
 inline bool IsDebris(int L) { return RUN_PARAMS.DS_ON == 1 && L == RUN_PARAMS.DS_LAYER; }

@@ -25,16 +25,21 @@ void MASS_DS(LayerArray& LAYERS, int L, Grid& X, const Grid& Y, const Mask& K, i
   core_detail::OutflowLimiter(
       l, F, G, lev, K, i1, i2, j1, j2, [&](int i, int j) { return X(i, j) - Y(i, j); },
       [&](int i, int j, float kdiv) { return (X(i, j) - kdiv) - Y(i, j); });
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+  int bad = 0;
+#pragma omp parallel for schedule(static) reduction(|:bad) if(core_detail::ParallelWorth(l))
   for (int j = j1; j <= j2; ++j) {
     const float kappa = scale * l.SPH1(j);
     const float s6 = l.SPH6(j), s6d = l.SPH6(j - 1);
     for (int i = i1; i <= i2; ++i) {
       if (K(i, j) <= 0) continue;
       const float div = (F(i, j, lev) - F(i - 1, j, lev)) + (s6 * G(i, j, lev) - s6d * G(i, j - 1, lev));
-      X(i, j) = Y(i, j) + std::max(X(i, j) - kappa * div - Y(i, j), 0.0f);
+      const float thickness = std::max(X(i, j) - kappa * div - Y(i, j), 0.0f);
+      X(i, j) = Y(i, j) + thickness;
+      bad |= core_detail::NotFinite(thickness);
     }
   }
+  // The time loop ends the run after the step (the core writes no messages).
+  if (bad != 0) l.NONFINITE |= kNonfiniteDebrisThickness;
 }
 
 // Momentum of the debris: pressure gradient of the debris surface, Manning
@@ -154,7 +159,8 @@ void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   };
 
   // 5. x fluxes.
-#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+  int badX = 0, badY = 0;
+#pragma omp parallel for schedule(guided, 1) reduction(|:badX) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je + 1; ++j) {
     for (int i = is - 1; i <= ie; ++i) {
       const std::int32_t t = dxl.map(i, j);
@@ -179,11 +185,12 @@ void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
       if (dxl.front(t) != -99 && dxl.list(t, 1) >= eps)
         g = core_detail::AdvXOwn(adv, i, j) + core_detail::AdvXCross(adv, i, j);
       l.MDS(i, j, 2) = finish((vx + vy + e - g) / (f + 1.0f), dd);
+      badX |= core_detail::NotFinite(l.MDS(i, j, 2));
     }
   }
 
   // 6. y fluxes.
-#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(guided, 1) reduction(|:badY) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je; ++j) {
     for (int i = is - 1; i <= ie + 1; ++i) {
       const std::int32_t t = dyl.map(i, j);
@@ -208,8 +215,11 @@ void NLMOMENT_DS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
       if (dyl.front(t) != -99 && dyl.list(t, 1) >= eps)
         g = core_detail::AdvYOwn(adv, i, j) + core_detail::AdvYCross(adv, i, j);
       l.NDS(i, j, 2) = finish((vx + vy + e - g) / (f + 1.0f), dd);
+      badY |= core_detail::NotFinite(l.NDS(i, j, 2));
     }
   }
+  if (badX != 0) l.NONFINITE |= kNonfiniteDebrisXFlux;
+  if (badY != 0) l.NONFINITE |= kNonfiniteDebrisYFlux;
 
   // 7. Seawall overflow of the debris.
   if (l.NSEAWALL != 0) core_detail::SeawallOverflow(l, l.ZDS, l.MDS, l.NDS, dxl, dyl);

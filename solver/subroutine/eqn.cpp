@@ -155,7 +155,7 @@ void MASS(LayerArray& LAYERS, int L, Grid& Z, const Grid& H, const Mask& MASK, i
     bad |= !(std::fabs(sum) <= std::numeric_limits<float>::max());
   }
   // The time loop ends the run after the step (the core writes no messages).
-  if (bad != 0) l.NONFINITE = 1;
+  if (bad != 0) l.NONFINITE |= kNonfiniteWaterLevel;
 }
 
 // Linear momentum: pressure gradient and Coriolis force on the faces whose

@@ -34,8 +34,9 @@ void MASS_LS(LayerArray& LAYERS, int L, Grid& Q, const Grid& A, const Mask& K, i
   // A cell pushes water into the rows above and below, so the rows are
   // treated in three colours, each colour in parallel: rows of one colour
   // never touch the same level.
+  int bad = 0;
   for (int colour = 0; colour < 3; ++colour) {
-#pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(static) reduction(|:bad) if(core_detail::ParallelWorth(l))
     for (int j = j1 + colour; j <= j2; j += 3) {
       const float kappa = scale * l.SPH1(j);
       const float s6 = l.SPH6(j), s6d = l.SPH6(j - 1);
@@ -45,8 +46,10 @@ void MASS_LS(LayerArray& LAYERS, int L, Grid& Q, const Grid& A, const Mask& K, i
             (F(i, j, lev) - F(i - 1, j, lev)) + (s6 * G(i, j, lev) - s6d * G(i, j - 1, lev));
         const float m = A(i, j) - (Q(i, j) + kappa * div);
         const float qold = Q(i, j);
-        const float qnew = A(i, j) - std::max(m, 0.0f);
+        const float thickness = std::max(m, 0.0f);
+        const float qnew = A(i, j) - thickness;
         Q(i, j) = qnew;
+        bad |= core_detail::NotFinite(thickness);
         if (dispersive) l.HDISP(i, j) = qnew;
         const float rise = qold - qnew;
         if (l.MASK_SEA(i, j) == 1 && l.Z(i, j) < -qnew) {
@@ -87,6 +90,8 @@ void MASS_LS(LayerArray& LAYERS, int L, Grid& Q, const Grid& A, const Mask& K, i
       }
     }
   }
+  // The time loop ends the run after the step (the core writes no messages).
+  if (bad != 0) l.NONFINITE |= kNonfiniteSlideThickness;
 }
 
 namespace {
@@ -340,7 +345,8 @@ void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
   };
 
   // 5. x momentum.
-#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+  int badX = 0, badY = 0;
+#pragma omp parallel for schedule(guided, 1) reduction(|:badX) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je + 1; ++j) {
     for (int i = is - 1; i <= ie; ++i) {
       const std::int32_t k = sx.map(i, j);
@@ -375,11 +381,12 @@ void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
       if (sx.front(k) != -99 && sx.list(k, 1) >= eps)
         a = core_detail::AdvXOwn(adv, i, j) + core_detail::AdvXCross(adv, i, j);
       l.MLS(i, j, 2) = update(vx + vy + e - a, ff, r, d);
+      badX |= core_detail::NotFinite(l.MLS(i, j, 2));
     }
   }
 
   // 6. y momentum.
-#pragma omp parallel for schedule(guided, 1) if(core_detail::ParallelWorth(l))
+#pragma omp parallel for schedule(guided, 1) reduction(|:badY) if(core_detail::ParallelWorth(l))
   for (int j = js - 1; j <= je; ++j) {
     for (int i = is - 1; i <= ie + 1; ++i) {
       const std::int32_t k = sy.map(i, j);
@@ -414,8 +421,11 @@ void NLMOMENT_LS(LayerArray& LAYERS, int L, const FaceLists& wx, const FaceLists
       if (sy.front(k) != -99 && sy.list(k, 1) >= eps)
         a = core_detail::AdvYOwn(adv, i, j) + core_detail::AdvYCross(adv, i, j);
       l.NLS(i, j, 2) = update(vx + vy + e - a, ff, r, d);
+      badY |= core_detail::NotFinite(l.NLS(i, j, 2));
     }
   }
+  if (badX != 0) l.NONFINITE |= kNonfiniteSlideXFlux;
+  if (badY != 0) l.NONFINITE |= kNonfiniteSlideYFlux;
 }
 
 }  // namespace tidemill

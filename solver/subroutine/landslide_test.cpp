@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "solver/subroutine/core_test_support.h"
 #include "solver/subroutine/core_util.h"
@@ -62,6 +63,36 @@ class LandslideTest : public ::testing::Test {
         l.H(i, j) -= t;  // the slide mass raises the bottom
       }
     c.Finish();
+  }
+
+  // Half a metre of debris on 4 m of still water, over 10 x 6 cells of
+  // 10 m, with the debris model on in place of the slide.
+  static LAYER& BuildDebris(SyntheticCase& c, float dt) {
+    RunParams& p = RUN_PARAMS;
+    p.LS_ON = 0;
+    p.DS_ON = 1;
+    p.DS_LAYER = 1;
+    p.RHO_DS = 1.5f;
+    p.RHO_RATIO = 1.5f / 1.03f;
+    p.CINT = 0.01f;
+    p.DW_EXCH = 0.01f;
+    p.DD_EXCH = 0.01f;
+    LayerSetup s;
+    s.imax = 10;
+    s.jmax = 6;
+    s.dx = 10.0f;
+    s.dt = dt;
+    s.nonlinear = 1;
+    c.Create({s});
+    LAYER& l = c.LAYERS(1);
+    l.H.fill(4.0f);
+    c.Finish();
+    for (int j = 1; j <= l.JMAX; ++j)
+      for (int i = 1; i <= l.IMAX; ++i) {
+        l.ZDS(i, j) = 0.5f;
+        l.DDS(i, j, 2) = 0.5f;
+      }
+    return l;
   }
 
   static double SlideVolume(const LAYER& l) {
@@ -160,37 +191,54 @@ TEST_F(LandslideTest, RisingBottomPushesWater) {
 // still water loses momentum and the water gains it, whichever side of the
 // face holds more debris or water.
 TEST_F(LandslideTest, DebrisExchangeDragsTheFasterLayer) {
-  RunParams& p = RUN_PARAMS;
-  p.LS_ON = 0;
-  p.DS_ON = 1;
-  p.DS_LAYER = 1;
-  p.RHO_DS = 1.5f;
-  p.RHO_RATIO = 1.5f / 1.03f;
-  p.CINT = 0.01f;
-  p.DW_EXCH = 0.01f;
-  p.DD_EXCH = 0.01f;
   SyntheticCase c;
-  LayerSetup s;
-  s.imax = 10;
-  s.jmax = 6;
-  s.dx = 10.0f;
-  s.dt = 0.1f;
-  s.nonlinear = 1;
-  c.Create({s});
-  LAYER& l = c.LAYERS(1);
-  l.H.fill(4.0f);
-  c.Finish();
+  LAYER& l = BuildDebris(c, 0.1f);
   for (int j = 1; j <= l.JMAX; ++j)
-    for (int i = 1; i <= l.IMAX; ++i) {
-      l.ZDS(i, j) = 0.5f;  // half a metre of debris on 4 m of water
-      l.DDS(i, j, 2) = 0.5f;
-      l.MDS(i, j, 1) = 1.0f;  // debris velocity 2 m/s, water at rest
-    }
+    for (int i = 1; i <= l.IMAX; ++i) l.MDS(i, j, 1) = 1.0f;  // 2 m/s, water at rest
   NLMOMENT(c.LAYERS, 1, l.MASK_MASS, l.MASK_SEA, l.MASK_DISP2);
   // Velocity difference 2 m/s: exchange cint dt |du| du = 0.01 * 0.1 * 4.
   EXPECT_NEAR(l.DSA(5, 3), 0.004f, 2e-4f);
   EXPECT_GT(l.M(5, 3, 2), 0.0f);
   EXPECT_LT(l.MDS(5, 3, 2), 1.0f);
+}
+
+// A slide or debris thickness or a debris flux that is not a finite number
+// marks the layer with that state (the time loop then ends the run); large
+// values that are numbers do not.
+TEST_F(LandslideTest, StatesThatAreNotNumbersMarkTheLayer) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  {
+    SyntheticCase c;
+    BuildSlide(c, 12, 10);
+    LAYER& l = c.LAYERS(1);
+    l.MLS(6, 5, 1) = 1e30f;
+    MASS_LS(c.LAYERS, 1, l.H, l.HBS, l.LSMASK1, 1);
+    EXPECT_EQ(l.NONFINITE, 0);
+    l.MLS(6, 5, 1) = nan;
+    MASS_LS(c.LAYERS, 1, l.H, l.HBS, l.LSMASK1, 1);
+    EXPECT_EQ(l.NONFINITE, kNonfiniteSlideThickness);
+  }
+  RUN_PARAMS.N_DS = 0.03f;
+  // An eddy viscosity whose product with the time step overflows: with
+  // debris of one velocity its term is infinity times 0.
+  for (const float viscosity : {0.2f, 3.4e38f}) {
+    SCOPED_TRACE(viscosity);
+    RUN_PARAMS.VISC_DSX = RUN_PARAMS.VISC_DSY = viscosity;
+    SyntheticCase c;
+    LAYER& l = BuildDebris(c, 2.0f);
+    l.MDS.fill(0.1f);
+    l.NDS.fill(0.1f);
+    NLMOMENT(c.LAYERS, 1, l.MASK_MASS, l.MASK_SEA, l.MASK_DISP2);
+    if (viscosity < 1.0f) {
+      EXPECT_EQ(l.NONFINITE, 0);
+    } else {
+      EXPECT_EQ(l.NONFINITE, kNonfiniteDebrisXFlux | kNonfiniteDebrisYFlux);
+    }
+    // The new fluxes drive the debris surface.
+    l.NONFINITE = 0;
+    MASS_DS(c.LAYERS, 1, l.ZDS, l.Z, l.DSMASK1, 2);
+    EXPECT_EQ(l.NONFINITE, viscosity < 1.0f ? 0 : kNonfiniteDebrisThickness);
+  }
 }
 
 // Forcing laws: a pore-pressure ramp and a seismic sine that stops after
