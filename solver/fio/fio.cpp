@@ -179,6 +179,10 @@ std::string_view UpToBlank(std::string_view text) {
   return p == std::string_view::npos ? text : text.substr(0, p);
 }
 
+std::string_view UpToGap(std::string_view text) {
+  return TrimRight(text.substr(0, text.find("   ")));
+}
+
 std::string Pad(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, std::min(width, text.size())));
   out.resize(width, ' ');

@@ -363,6 +363,8 @@ std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 // The text up to its first blank.
 std::string_view UpToBlank(std::string_view text);
+// The text before its first run of three blanks, trailing blanks removed.
+std::string_view UpToGap(std::string_view text);
 // The text padded with blanks (or cut) to `width`.
 std::string Pad(std::string_view text, std::size_t width);
 

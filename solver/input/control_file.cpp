@@ -358,7 +358,7 @@ void ControlReader::ReadOutput(int L) {
     const std::string rec = m_v.Next();
     const std::string_view field =
         std::string_view(rec).substr(std::min<std::size_t>(45, rec.size()));
-    const std::string_view value = fio::TrimRight(field.substr(0, field.find("   ")));
+    const std::string_view value = fio::UpToGap(field);
     // A longer folder would be cut, and the rest of it would become the
     // beginning of every result file's name.
     if (value.size() > static_cast<std::size_t>(kFolderWidth))

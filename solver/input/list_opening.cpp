@@ -10,6 +10,13 @@ namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// The line after its leading blanks and tabs.
+std::string_view AfterBlanks(std::string_view rec) {
+  std::size_t first = 0;
+  while (first < rec.size() && Blank(rec[first])) ++first;
+  return rec.substr(first);
+}
+
 bool WordCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
@@ -57,20 +64,14 @@ bool IsNone(std::string_view text) {
 
 // True when a line is an END line, whatever note follows the word:
 // "END", "  end", "END of the list".
-bool ClosesList(std::string_view rec) {
-  std::size_t first = 0;
-  while (first < rec.size() && Blank(rec[first])) ++first;
-  return BeginsWithWord(rec.substr(first), "END");
-}
+bool ClosesList(std::string_view rec) { return BeginsWithWord(AfterBlanks(rec), "END"); }
 
 }  // namespace
 
 bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
                         const ListedFileTest& listedFile) {
   if (!rec.empty() && rec.front() == '#') return false;
-  std::size_t first = 0;
-  while (first < rec.size() && Blank(rec[first])) ++first;
-  const std::string_view text = rec.substr(first);
+  const std::string_view text = AfterBlanks(rec);
   if (text.empty()) return false;
   if (BeginsWithWord(text, "START") || BeginsWithWord(text, "END") ||
       BeginsWithWord(text, "READ") || BeginsWithNumber(text))
@@ -132,9 +133,7 @@ std::string ListOpeningRefusal(std::string_view list, int L) {
 }
 
 bool BeginsHeading(std::string_view rec) {
-  std::size_t first = 0;
-  while (first < rec.size() && Blank(rec[first])) ++first;
-  const std::string_view text = rec.substr(first);
+  const std::string_view text = AfterBlanks(rec);
   return text.starts_with("---") || text.starts_with("*******");
 }
 

@@ -79,16 +79,12 @@ void READ_IGRID(LayerArray& LAYERS, int L, const std::string& listLine, std::int
   const std::string line(fio::TrimLeft(fio::Pad(listLine, 50)));
   // "READ" and one separator, then the name up to the first run of three
   // blanks.
-  std::string rest = line.size() > 5 ? line.substr(5) : std::string();
-  const auto gap = rest.find("   ");
-  std::string name(fio::TrimRight(gap == std::string::npos ? rest : rest.substr(0, gap)));
+  const std::string_view rest = std::string_view(line).substr(std::min<std::size_t>(5, line.size()));
+  const std::string name(fio::UpToGap(rest));
   std::string ext;
   const auto dot = line.find('.');
-  if (dot != std::string::npos) {
-    const std::string after = line.substr(dot + 1);
-    const auto g = after.find("   ");
-    ext = std::string(fio::TrimRight(g == std::string::npos ? after : after.substr(0, g)));
-  }
+  if (dot != std::string::npos)
+    ext = std::string(fio::UpToGap(std::string_view(line).substr(dot + 1)));
   const std::string path = RUN_PARAMS.INPUT_FOLDER + name;
   const int nx = std::max(NX, 0);
   const int ny = std::max(NY, 0);
