@@ -418,10 +418,9 @@ TEST_F(SamplesRunTest, BoundaryLineWithTheModeAfterACommaGivesTheResultsOfTheCol
 // writers of the case put them give the results of the sample as it
 // stands: an empty list whose start line (NONE) is followed by END; an
 // output folder followed by a note, or in a ruled line; an input folder
-// followed by a note. The output folder is the text before its first run
-// of three blanks: one that begins with three blanks is empty, so the
-// results stand in the case folder itself, and a folder with single
-// blanks in its name is that folder.
+// followed by a note. The output folder ends at its first blank; a field
+// that begins with three blanks is empty, so the results stand in the case
+// folder itself.
 TEST_F(SamplesRunTest, ListsAndFoldersWrittenWithNotesGiveTheResultsOfThePlainLines) {
   const auto replace = [](const fs::path& file, const std::string& from, const std::string& to) {
     std::string text = ReadAll(file);
@@ -461,7 +460,7 @@ TEST_F(SamplesRunTest, ListsAndFoldersWrittenWithNotesGiveTheResultsOfThePlainLi
       {"output_folder_ruled", false,
        output(fio::Pad("Output/", 30) + "| the result folder of the case"), "Output"},
       {"output_folder_after_three_blanks", false, output("   Output/"), "."},
-      {"output_folder_with_a_blank", false, output("My Out/"), "My Out"},
+      {"output_folder_and_a_short_note", false, output("Output/ (run 3)"), "Output"},
       {"input_folder_and_a_note", false,
        [&](const fs::path& at) {
          replace(at / "Cntrl" / "cntrl.fil", "Input/\r\n", "Input/   note\r\n");
@@ -595,6 +594,32 @@ TEST_F(SamplesRunTest, DebrisThatIsNoLongerAFiniteNumberEndsTheRun) {
     }
     EXPECT_GT(noNan(at / "Output"), 10);
   }
+}
+
+// A water flux that stops being a finite number in the last step of a
+// run (an eddy viscosity whose product with the time step overflows) ends
+// the run before that step's output, which would write it into the flux,
+// velocity and pressure snapshots.
+TEST_F(SamplesRunTest, WaterFluxThatIsNoLongerAFiniteNumberEndsTheRunBeforeItsOutput) {
+  CopySample("fault-basin", folder.path());
+  const fs::path control = folder.path() / "Cntrl" / "case.cnt";
+  SetCalculationTime(control, "2.0");  // one step
+  SetControlValue(control, "Coefficient of eddy viscosity", "3.4e38");
+  SetControlValue(control, "Output value (Elv/Dph/Flx/Vel/Hpr/Max)", "Elv/Dph/Flx/Vel/Hpr/Max");
+  SetControlValue(control, "Snapshots (Time step;interval,start,end)", "1,0,0");
+  const auto r = testing::RunTidemillThroughShell(folder.path(), "exec \"$0\" > console.txt 2>&1");
+  ASSERT_TRUE(r.started) << r.error;
+  const std::string console = ReadAll(folder.path() / "console.txt");
+  EXPECT_EQ(r.exitCode, 1) << console;
+  EXPECT_NE(console.find(" ERROR; the water flux of Layer-01 is no longer a finite number in step 1"),
+            std::string::npos)
+      << console;
+  for (const auto& entry : fs::directory_iterator(folder.path() / "Output")) {
+    const std::string text = ReadAll(entry.path());
+    for (const char* notANumber : {"NaN", "nan", "Inf", "inf"})
+      EXPECT_EQ(text.find(notANumber), std::string::npos) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(Out("M1000001.dat")));
 }
 
 }  // namespace

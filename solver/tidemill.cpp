@@ -115,6 +115,8 @@ void StopIfNotFinite(const LayerArray& LAYERS, int NLAYER, int n) {
     const char* name;
   } kStates[] = {
       {kNonfiniteWaterLevel, "water level"},
+      {kNonfiniteWaterFlux, "water flux"},
+      {kNonfiniteHydraulicPressure, "hydraulic pressure"},
       {kNonfiniteSlideThickness, "landslide thickness"},
       {kNonfiniteSlideXFlux, "landslide x flux"},
       {kNonfiniteSlideYFlux, "landslide y flux"},
@@ -297,7 +299,12 @@ void OpenClosedStandardStreams() {
 }
 
 void WaitForEnterOnTerminal() {
+  // The reader process has served its last file.
+  EndNetcdfReader();
   if (::isatty(STDIN_FILENO) != 1) return;
+  // A run in the background of its terminal (`tidemill &` at a prompt)
+  // would stop at the read until it is brought to the foreground: it ends.
+  if (::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return;
   std::string line;
   std::getline(std::cin, line);
 }

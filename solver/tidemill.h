@@ -59,7 +59,9 @@ std::int32_t StartStep(const LayerArray& LAYERS, int L);
 // the place of a standard stream. Call it first thing in main().
 void OpenClosedStandardStreams();
 
-// Waits for one line of standard input when it is a terminal.
+// Ends the run's netCDF reader process, then waits for one line of
+// standard input when it is a terminal that holds the run in its
+// foreground.
 void WaitForEnterOnTerminal();
 
 // The OpenMP threads of a run wait passively (they sleep rather than spin

@@ -6,8 +6,10 @@
 #include <netcdf.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,10 +167,10 @@ TEST_F(TidemillProcessTest, FullDiskFailsTheRunAndLeavesNoPartialResults) {
   }
 }
 
-// A run whose levels stop being numbers ends at once with an error and a
+// A run whose state stops being numbers ends at once with an error and a
 // failure status, and writes no NaN into its results: here an eddy
 // viscosity far beyond what the time step can carry blows a 2 m hump up
-// within 80 steps. A hump that breaks the CFL condition by its height
+// within 80 steps (the pressure of the flow overflows first). A hump that breaks the CFL condition by its height
 // alone (1e4 m with cells of 200 m and steps of 2 s) is refused at input.
 TEST_F(TidemillProcessTest, LevelsThatAreNotNumbersFailTheRun) {
   struct Case {
@@ -177,7 +179,7 @@ TEST_F(TidemillProcessTest, LevelsThatAreNotNumbersFailTheRun) {
     const char* report;
   };
   for (const Case& c :
-       {Case{"100000.0", "2.0", " ERROR; the water level of Layer-01 is no longer a finite number in step "},
+       {Case{"100000.0", "2.0", " of Layer-01 is no longer a finite number in step "},
         Case{"0.0", "1e4", " ERROR; the maximum value is too large for the time step: 1e4"}}) {
     SCOPED_TRACE(c.report);
     ControlFile control;
@@ -713,6 +715,61 @@ TEST_F(NetcdfInputProcessTest, InterruptedResultWriteLeavesNoTemporaryFile) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Output"))
       EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
+}
+
+// Started in the background of its terminal (`tidemill > run.txt &` at a
+// prompt), tidemill ends when the run ends: a read of the terminal from
+// the background would stop it (SIGTTIN) until the user brought it to the
+// foreground, and a shell's `wait` for it would never return.
+TEST_F(TidemillProcessTest, RunInTheBackgroundOfItsTerminalEndsWithoutWaiting) {
+  WriteCase();
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const std::string program = (platform::ExecutableDir() / "tidemill").string();
+  const std::string dir = folder.path().string();
+  const std::string console = (folder.path() / "console.txt").string();
+  // The session of the terminal, whose leader holds its foreground, starts
+  // tidemill as a job of its own (the exit status 95 tells that it was
+  // stopped at the terminal).
+  const pid_t session = ::fork();
+  if (session == 0) {
+    if (::setsid() < 0) ::_exit(90);
+    const int tty = ::open(slave.c_str(), O_RDWR);
+    if (tty < 0 || ::ioctl(tty, TIOCSCTTY, 0) < 0) ::_exit(91);
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      const int out = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || ::dup2(tty, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+          ::chdir(dir.c_str()) != 0)
+        ::_exit(92);
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(93);
+    }
+    ::setpgid(job, job);
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) != job) ::_exit(94);
+    if (WIFSTOPPED(status)) {
+      ::kill(job, SIGKILL);
+      ::_exit(95);
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 96);
+  }
+  ASSERT_GT(session, 0);
+  int status = 0;
+  const bool ended =
+      PollFor([&] { return ::waitpid(session, &status, WNOHANG) == session; }, 6000);
+  if (!ended) {
+    ::kill(session, SIGKILL);
+    ::waitpid(session, &status, 0);
+  }
+  EXPECT_TRUE(ended);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(folder.Read("console.txt").find("Computation Terminated"), std::string::npos);
 }
 
 // ---- How tidemill is started: a netCDF-4 run ends as the same run of a

@@ -226,8 +226,8 @@ class FormatParser {
     SkipBlanks();
     if (!Eat('(')) SyntaxError(m_s);
     ParseList(impl.root.children, impl.hasData);
-    SkipBlanks();
-    if (m_pos != m_s.size()) SyntaxError(m_s);
+    // What follows the parenthesis that closes the format is no part of
+    // it: "(80F8.2)   (10 m grid)" reads as "(80F8.2)".
     return impl;
   }
 
@@ -1299,6 +1299,9 @@ class InputEngine : public Engine, ItemCursor<In> {
   bool HasItems() const override { return m_item < m_items.size(); }
 
   int Data(const Node& n) override {
+    // I0 and F0.d choose their width when they write; a field to read
+    // needs a width of its own.
+    if (n.w == 0) return kFormatSyntax;
     const In& it = m_items[m_item];
     int st = kOk;
     switch (n.type) {

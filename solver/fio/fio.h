@@ -84,8 +84,9 @@ std::filesystem::path StoredPath(std::string_view bytes);
 
 class Format {
  public:
-  // Parses a format text with its outer parentheses ("(F10.3)"); throws
-  // Error(kFormatSyntax) when the text is not a valid format.
+  // Parses a format text with its outer parentheses ("(F10.3)"); the text
+  // after the closing parenthesis is ignored. Throws Error(kFormatSyntax)
+  // when the text is not a valid format.
   explicit Format(std::string_view text);
   Format(const char* text) : Format(std::string_view(text)) {}
   Format(const std::string& text) : Format(std::string_view(text)) {}

@@ -469,6 +469,10 @@ TEST_F(GfortranTest, FormattedInputMatchesFieldByField) {
       {"(3X,I2)", "abc12", "i"},
       {"(10000F12.3)", "       1.000      -2.500", "rr"},
       {"(10000F12.3)", "       1.000      -2.500", "rrr"},
+      // text after the parenthesis that closes the format
+      {"(2F8.2)   (10 m grid)", "    1.50    2.25", "rr"},
+      {"(I3))", " 10", "i"},
+      {"(I5)|note", "   42", "i"},
   };
   std::vector<std::string> lines;
   RUN_FORTRAN_OR_SKIP(ReadProgram(cases), lines);

@@ -158,7 +158,7 @@ TEST(FioStatusTest, TableTextsAndTheDefault) {
 }
 
 TEST(FioFormatTest, SyntaxErrorsAndMismatches) {
-  for (const char* bad : {"F10.3", "(F10)", "(I)", "((I3)", "(I3))", "('abc)", "(0I3)", "(Q5)"})
+  for (const char* bad : {"F10.3", "(F10)", "(I)", "((I3)", "('abc)", "(0I3)", "(Q5)", " x(I3)"})
     EXPECT_THROW(fio::Format{bad}, fio::Error) << bad;
   std::vector<std::string> records;
   const fio::Out text[] = {fio::Out("abc")};
@@ -167,6 +167,12 @@ TEST(FioFormatTest, SyntaxErrorsAndMismatches) {
   EXPECT_EQ(fio::FormatRecords(fio::Format("('only text')"), one, records), fio::kFormatSyntax);
   std::int32_t i = 0;
   EXPECT_EQ(fio::ReadInternal("1.5", fio::Format("(F5.1)"), {i}), fio::kFormatMismatch);
+  // I0 and F0.d write as wide as the value needs; a read needs a width
+  // (gfortran stops such a read with an error as well).
+  float r = -1.0f;
+  EXPECT_EQ(fio::ReadInternal("    1.50", fio::Format("(F0.2)"), {r}), fio::kFormatSyntax);
+  EXPECT_EQ(r, -1.0f);
+  EXPECT_EQ(fio::ReadInternal("  42", fio::Format("(I0)"), {i}), fio::kFormatSyntax);
 }
 
 // A value that does not fit its field is written as asterisks over the

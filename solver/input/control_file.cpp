@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "solver/input/input_files.h"
@@ -276,6 +277,16 @@ void ControlReader::ReadGrid(int L) {
   if (l.JME2 != 0) EchoInt("Trimming grid size", 45, -static_cast<std::int64_t>(l.JME2));
   Int("Coordinate  (0:Meter, 1:Lat and long)", l.COORD);
   Real("Spatial Grid Size", l.DS);
+  // The plot files give the places of the cells, from the layer's corner,
+  // as real numbers: a grid wider than the largest of them has none.
+  const double cells = std::max(std::fabs(static_cast<double>(l.NXTOTAL)),
+                                std::fabs(static_cast<double>(l.NYTOTAL)));
+  const double span = cells * std::fabs(static_cast<double>(l.DS)) / (l.COORD == 1 ? 60.0 : 1.0);
+  if (!(span <= std::numeric_limits<float>::max()))
+    m_v.Refuse(fio::Write(fio::Format("(A,I2.2,A,I0,A,1PE13.6)"),
+                          {" ERROR; the grid of Layer-", L,
+                           " is wider than the largest real number: ", static_cast<long long>(cells),
+                           " cells of", l.DS}));
   l.DX = l.COORD == 1 ? l.DS * p.EARTH_R * p.DEG / 60.0f : l.DS;
 
   if (L == 1) {
@@ -353,19 +364,21 @@ void ControlReader::ReadOutput(int L) {
   Find("--- OUTPUT ---", m_layerLabel);
   {
     // The folder is the text of columns 46 to 145 before its first run of
-    // three blanks, left-adjusted: single blanks may stand inside it, and
-    // a note may follow it after a gap ("Output/      | results").
+    // three blanks, left-adjusted, as the log shows it; the results go to
+    // the folder up to its first blank, so a note may follow the folder
+    // ("Output/ (run 3)", "Output/      | results").
     const std::string rec = m_v.Next();
+    const std::string folder(fio::TrimLeft(fio::UpToGap(fio::Columns(rec, 46, 145))));
+    const std::string_view prefix = fio::UpToBlank(folder);
+    // A folder that runs on past column 145 would be cut there, and the
+    // results would be written to another folder.
     const std::string_view field =
         std::string_view(rec).substr(std::min<std::size_t>(45, rec.size()));
-    const std::string_view value = fio::UpToGap(field);
-    // A longer folder would be cut, and the rest of it would become the
-    // beginning of every result file's name.
-    if (value.size() > static_cast<std::size_t>(kFolderWidth))
+    const std::string_view whole = fio::UpToBlank(fio::TrimLeft(field));
+    if (!prefix.empty() && whole.size() > prefix.size())
       m_v.Refuse(" ERROR; the output file folder is longer than " + std::to_string(kFolderWidth) +
-                 " characters: " + std::string(fio::TrimLeft(value)));
-    const std::string folder(fio::TrimLeft(value));
-    l.OUT_FOLDER = folder;
+                 " characters: " + std::string(whole));
+    l.OUT_FOLDER = prefix;
     EchoLine(EchoLabel("Output file folder", 45) + fio::Pad(folder, kFolderWidth));
   }
   l.OUTSEL_TEXT = std::string(fio::TrimRight(fio::TrimLeft(fio::Columns(m_v.Next(), 46, 75))));

@@ -197,7 +197,7 @@ TEST_F(ReadersTest, ValidCaseIsParsedIntoTheExpectedParameters) {
   EXPECT_EQ(l2.NPART_T, 3);
   EXPECT_FLOAT_EQ(l2.DT, 4.0f / 3.0f);
   EXPECT_EQ(l2.CART_IN_SPH, 0);
-  EXPECT_EQ(l2.OUT_FOLDER, "Out put/child");
+  EXPECT_EQ(l2.OUT_FOLDER, "Out");  // the results go to the folder up to its first blank
   EXPECT_EQ(l2.MANNING_FILE, "map");  // a free-form text ends at its first blank
   EXPECT_EQ(l2.BATHY_FILE, "bathy two.dat");
   EXPECT_EQ(layers(3).NPART_T, 1);
@@ -295,6 +295,8 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   control.layers[0].folder = "/" + std::string(98, 'f') + "/   (result folder)";
   // A step count of its own: the time is not used.
   control.calcTime = "-1.0 20";
+  // The widest grid whose places are real numbers: 10 cells of 3.4e37.
+  control.layers[0].ds = "3.4e37";
   OptionFile option;
   option.set["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = fio::Pad("0123", 30) + "1";
   option.after["Bot/Top/Lef/Rig (rf:0,open:1,sin:2,file:3)"] = {ValueLine("", "bnd.txt")};
@@ -306,22 +308,34 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   EXPECT_EQ(layers(1).OUT_FOLDER, "/" + std::string(98, 'f') + "/");
   EXPECT_EQ(RUN_PARAMS.NSTEP, 20);
   EXPECT_EQ(RUN_PARAMS.NBND_FILES, 1);
+  EXPECT_FLOAT_EQ(layers(1).DS, 3.4e37f);
 }
 
-// The output folder is the text of its field before the first run of
-// three blanks, left-adjusted: a note may follow it, single blanks may
-// stand in it, and a field that begins with three blanks is empty (the
+// The output folder is the text of its field (columns 46 to 145) before
+// the first run of three blanks, left-adjusted, as the log shows it; the
+// results go to that folder up to its first blank. So a note may follow
+// the folder, and a field that begins with three blanks is empty (the
 // results then stand in the working folder).
 TEST_F(ReadersTest, OutputFolderIsTheTextBeforeThreeBlanks) {
-  const std::pair<std::string, std::string> kFolders[] = {
-      {"Output/    results of run 3", "Output/"},
-      {fio::Pad("Output/", 30) + "| the result folder", "Output/"},
-      {"   Output/", ""},
-      {"  Output/", "Output/"},
-      {"My Out/", "My Out/"},
-      {"My Out/  run 3", "My Out/  run 3"},
+  struct Case {
+    std::string field, folder, written;
   };
-  for (const auto& [field, folder] : kFolders) {
+  const Case kFolders[] = {
+      {"Output/    results of run 3", "Output/", "Output/"},
+      {fio::Pad("Output/", 30) + "| the result folder", "Output/", "Output/"},
+      {"   Output/", "", ""},
+      {"  Output/", "Output/", "Output/"},
+      {"Output/ (run 3)", "Output/ (run 3)", "Output/"},
+      {"My Out/", "My Out/", "My"},
+      {"My Out/  run 3", "My Out/  run 3", "My"},
+      // A note of single blanks that runs on past column 145.
+      {"Output/ (the results of the third run of the case, with the corrected tide level of the "
+       "bay and its seawalls)",
+       "Output/ (the results of the third run of the case, with the corrected tide level of the "
+       "bay and its",
+       "Output/"},
+  };
+  for (const auto& [field, folder, written] : kFolders) {
     SCOPED_TRACE(field);
     ResetRunFiles();
     ResetRunParams();
@@ -331,7 +345,7 @@ TEST_F(ReadersTest, OutputFolderIsTheTextBeforeThreeBlanks) {
     WriteCase(OptionFile{}, control);
     std::string console;
     ASSERT_FALSE(ReadAll(console)) << console;
-    EXPECT_EQ(layers(1).OUT_FOLDER, folder);
+    EXPECT_EQ(layers(1).OUT_FOLDER, written);
     EXPECT_TRUE(LogHas(fio::Pad("Output file folder", 44) + ":" + fio::Pad(folder, 100)));
   }
 }
@@ -720,6 +734,11 @@ const ErrorCase kErrorCases[] = {
     {"negative calculation time",
      [](OptionFile&, ControlFile& c, std::string&) { c.calcTime = "-5.0"; },
      {" ERROR; the calculation time must not be negative, it is -5.000", " ERROR; line   3 of *.cnt"}},
+    {"grid wider than the largest real number",
+     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].ds = "3.5e37"; },
+     {" ERROR; the grid of Layer-01 is wider than the largest real number: 10 cells of "
+      "3.500000E+37",
+      " ERROR; line  19 of *.cnt"}},
     {"output folder longer than its field",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].folder = "/tmp/" + std::string(100, 'f') + "/";

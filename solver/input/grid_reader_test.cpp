@@ -87,15 +87,19 @@ TEST_F(GridReaderTest, FormattedRowsUseImpliedDecimalsBlanksAndReversion) {
                 "   -1\n"
                 "    7     \n"
                 "  1.5\n");
-  FArray2<float> g;
-  READ_GRID(3, 2, 1, 1, 3, 2, 0.0f, 0, g, "f.dat", "(2F5.1)");
-  ASSERT_EQ(Rows(g).size(), 2u);
-  EXPECT_FLOAT_EQ(g(1, 2), 12.5f);
-  EXPECT_FLOAT_EQ(g(2, 2), 2.5f);
-  EXPECT_FLOAT_EQ(g(3, 2), -0.1f);
-  EXPECT_FLOAT_EQ(g(1, 1), 0.7f);
-  EXPECT_FLOAT_EQ(g(2, 1), 0.0f);  // blank field
-  EXPECT_FLOAT_EQ(g(3, 1), 1.5f);
+  // A format field may hold a note after the format's closing parenthesis.
+  for (const char* format : {"(2F5.1)", "(2F5.1)   (one decimal implied)"}) {
+    SCOPED_TRACE(format);
+    FArray2<float> g;
+    READ_GRID(3, 2, 1, 1, 3, 2, 0.0f, 0, g, "f.dat", format);
+    ASSERT_EQ(Rows(g).size(), 2u);
+    EXPECT_FLOAT_EQ(g(1, 2), 12.5f);
+    EXPECT_FLOAT_EQ(g(2, 2), 2.5f);
+    EXPECT_FLOAT_EQ(g(3, 2), -0.1f);
+    EXPECT_FLOAT_EQ(g(1, 1), 0.7f);
+    EXPECT_FLOAT_EQ(g(2, 1), 0.0f);  // blank field
+    EXPECT_FLOAT_EQ(g(3, 1), 1.5f);
+  }
 }
 
 TEST_F(GridReaderTest, WindowIsCutFromTheFileGridAndNegated) {

@@ -33,12 +33,12 @@ std::string LayerHeading(int L) {
 }
 
 // The file name that a line of a data file list gives, as the list keeps
-// it: tabs read as blanks, the blanks around it removed, cut to its width.
+// it: the line's first 50 columns, tabs read as blanks, the blanks around
+// the name removed.
 std::string ListedName(std::string rec) {
+  if (rec.size() > static_cast<std::size_t>(kNameWidth)) rec.resize(kNameWidth);
   std::replace(rec.begin(), rec.end(), '\t', ' ');
-  std::string name(fio::TrimRight(fio::TrimLeft(rec)));
-  if (name.size() > static_cast<std::size_t>(kNameWidth)) name.resize(kNameWidth);
-  return name;
+  return std::string(fio::TrimRight(fio::TrimLeft(rec)));
 }
 
 // True when a line names a file (not a folder) that the run would read

@@ -115,7 +115,10 @@ TEST_F(InitialFileTest, DataListsKeepTheirStepPositions) {
   const std::string text =
       Head("2") + Join({"# Data Read #", IntLine("File format                  :", "*"),
                         "--- Layer 01 ---", "START", "M0000000.dat", "", "# a comment",
-                        "   M0000003.dat   ", std::string(22, ' ') + "late.dat", "END",
+                        "   M0000003.dat   ", std::string(22, ' ') + "late.dat",
+                        // A list line is its first 50 columns.
+                        std::string(10, ' ') + std::string(40, 'x') + "yy.dat",
+                        std::string(46, 'g') + ".dat|note", "END",
                         "--- Layer 02 ---", "START", "child1.dat", "ENDING.dat", "never.dat",
                         "END"});
   EXPECT_EQ(Read(2, text), 2);
@@ -124,6 +127,8 @@ TEST_F(InitialFileTest, DataListsKeepTheirStepPositions) {
   EXPECT_EQ(l1.READ_FILES(3), "");
   EXPECT_EQ(l1.READ_FILES(4), "M0000003.dat");
   EXPECT_EQ(l1.READ_FILES(5), "");  // blank in its first 20 columns: skipped
+  EXPECT_EQ(l1.READ_FILES(6), std::string(40, 'x'));
+  EXPECT_EQ(l1.READ_FILES(7), std::string(46, 'g') + ".dat");
   EXPECT_EQ(l2.READ_FILES(1), "child1.dat");
   EXPECT_EQ(l2.READ_FILES(2), "");  // a name beginning with END ends the list
   EXPECT_EQ(GroundChangeFormat(), "*");

@@ -90,7 +90,7 @@ class TemporaryBeside {
 }
 
 // The row layout "(nFw.d)" (n values of Fw.d per record, n may be absent
-// for 1) that the result grids use, recognised so that rows can be
+// for 1; a note may follow the parenthesis) that the result grids use, recognised so that rows can be
 // formatted by FixedRow below; anything else goes through fio::Format.
 struct FixedLayout {
   int perRecord = 0, w = 0, d = 0;
@@ -112,7 +112,8 @@ FixedLayout ParseFixedLayout(std::string_view text) {
   if (at >= text.size() || (text[at] != 'F' && text[at] != 'f')) return f;
   ++at;
   if (!number(at, f.w) || at >= text.size() || text[at++] != '.') return f;
-  if (!number(at, f.d) || at != text.size() - 1 || text[at] != ')') return f;
+  // What follows the closing parenthesis is no part of the format.
+  if (!number(at, f.d) || at >= text.size() || text[at] != ')') return f;
   f.valid = f.perRecord >= 1 && f.w >= 1 && f.d <= 12;
   return f;
 }

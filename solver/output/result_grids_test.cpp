@@ -80,7 +80,8 @@ TEST_F(ResultGridsTest, TextRowsTopFirstWithDryCellsMarked) {
 // (TextGridRecords) for every kind of value: ties to even, negatives that
 // round to zero, -0, values that overflow the field, the zero before the
 // point dropped in a tight field, NaN and Inf, magnitudes beyond 2^53 after
-// scaling, rows split into several records, and more rows than one block.
+// scaling, rows split into several records, and more rows than one block;
+// also with a note after the layout's closing parenthesis.
 TEST_F(ResultGridsTest, FixedLayoutRowsEqualTheGeneralEditing) {
   const float specials[] = {0.0625f,  -0.0625f, 0.0005f, -0.0004f, -0.0f,   0.0f,
                             0.5f,     -0.5f,    1.0005f, 2.5f,     3.5f,    -999.0f,
@@ -99,7 +100,7 @@ TEST_F(ResultGridsTest, FixedLayoutRowsEqualTheGeneralEditing) {
       g(i, j) = (i + j) % 5 == 0 ? specials[k++ % std::size(specials)]
                                  : std::ldexp(mant(gen), expo(gen) * 3);
   for (const char* layout : {"(10000F12.3)", "(10F12.3)", "(10000F5.3)", "(7F4.0)", "(F9.6)",
-                             "(10000f14.9)", "(3F20.12)"}) {
+                             "(10000f14.9)", "(3F20.12)", "(10F12.3)|note", "(F9.6)   (m)"}) {
     SCOPED_TRACE(layout);
     RUN_PARAMS.OUT_FMT_REAL = layout;
     WriteCellGrid(imax, jmax, g, scratch.text(), "fixed.dat", "", "");

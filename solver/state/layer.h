@@ -49,6 +49,8 @@ inline constexpr int kFolderWidth = 100;  // OUT_FOLDER
 // are no longer finite numbers: one bit each in LAYER::NONFINITE.
 enum NonfiniteState : std::int32_t {
   kNonfiniteWaterLevel = 1,
+  kNonfiniteWaterFlux = 128,           // M and N
+  kNonfiniteHydraulicPressure = 256,   // HPR
   kNonfiniteSlideThickness = 2,  // HBS - H of the landslide layer
   kNonfiniteSlideXFlux = 4,      // MLS
   kNonfiniteSlideYFlux = 8,      // NLS
@@ -204,7 +206,7 @@ struct LAYER {
   std::string MANNING_FILE, MANNING_FORMAT;
   std::string RST_Z_FILE, RST_M_FILE, RST_N_FILE, RST_G_FILE, RST_H_FILE;
   std::string RST_FORMAT;
-  std::string OUT_FOLDER;  // kFolderWidth
+  std::string OUT_FOLDER;  // up to its first blank, kFolderWidth at most
 };
 
 // The eleven layer records, addressed 1..11 like the layer numbers.

@@ -1,6 +1,7 @@
 // Small helpers shared by the routines of the numerical core.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,7 @@ class VelocityRows {
   bool m_keepV = false, m_keepVx = false, m_keepVy = false, m_keepHpr = false;
   float* m_scratch = nullptr;
   std::vector<float> m_local;
+  std::atomic<int> m_nonfinite{0};  // NonfiniteState bits of the rows
 };
 
 // Grid loops of small layers run on one thread: below this many cells the

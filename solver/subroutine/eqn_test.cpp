@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "solver/run/step_drivers.h"
@@ -431,6 +432,67 @@ TEST_F(LinearTest, VelocityAndMaxima) {
   RUN_PARAMS.TIME = 10.0f;
   VELOCITY(c.LAYERS, 1, l.MASK_SEA);
   EXPECT_EQ(l.TVMAX(5, 2), 0.0f);  // an equal value does not move the time
+}
+
+// A new flux that is not a finite number, at any face of the grid, marks the
+// layer, and so does a pressure that overflows where a large flux meets a
+// thin layer of water; both through VELOCITY and through the pass that
+// forms the velocities with the momentum. Large fluxes whose pressures are
+// numbers do not.
+TEST_F(LinearTest, FluxesAndPressuresThatAreNotNumbersMarkTheLayer) {
+  struct Face {
+    bool x;
+    int i, j;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // 7 x 6 cells of 2 m of still water.
+  const auto build = [](SyntheticCase& c) -> LAYER& {
+    LayerSetup s;
+    s.imax = 7;
+    s.jmax = 6;
+    c.Create({s});
+    LAYER& l = c.LAYERS(1);
+    l.H.fill(2.0f);
+    c.Finish();
+    return l;
+  };
+  // Interior faces, then faces of the frame (which the momentum step
+  // leaves at 0, so only VELOCITY sees a value put there).
+  const Face kFaces[] = {{true, 3, 3},  {false, 4, 2}, {true, 0, 1},  {true, 1, 3},
+                         {true, 7, 4},  {true, 2, 6},  {true, 4, 1},  {false, 1, 3},
+                         {false, 7, 0}, {false, 3, 1}, {false, 5, 6}, {false, 7, 3}};
+  for (const bool fused : {false, true}) {
+    for (const Face f : fused ? std::span<const Face>(kFaces, 2) : std::span<const Face>(kFaces)) {
+      SCOPED_TRACE(::testing::Message() << (fused ? "MOMENT_VELOCITY " : "VELOCITY ")
+                                        << (f.x ? "M(" : "N(") << f.i << ", " << f.j << ")");
+      SyntheticCase c;
+      LAYER& l = build(c);
+      const auto step = [&] {
+        l.NONFINITE = 0;
+        if (fused) {
+          // The momentum step forms the new fluxes from level 1.
+          (f.x ? l.M : l.N)(f.i, f.j, 1) = (f.x ? l.M : l.N)(f.i, f.j, 2);
+          MOMENT_VELOCITY(c.LAYERS, 1, l.MASK_LIN, l.MASK_SEA, false, nullptr);
+        } else {
+          VELOCITY(c.LAYERS, 1, l.MASK_SEA);
+        }
+        return l.NONFINITE;
+      };
+      (f.x ? l.M : l.N)(f.i, f.j, 2) = 1e9f;
+      EXPECT_EQ(step(), 0);
+      (f.x ? l.M : l.N)(f.i, f.j, 2) = nan;
+      EXPECT_EQ(step() & kNonfiniteWaterFlux, kNonfiniteWaterFlux);
+    }
+  }
+  SyntheticCase c;
+  LAYER& l = build(c);
+  l.M(3, 3, 1) = l.M(3, 3, 2) = 1e18f;  // u = 5e17 m/s: d u^2 overflows
+  VELOCITY(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_EQ(l.NONFINITE, kNonfiniteHydraulicPressure);
+  l.NONFINITE = 0;
+  l.M(3, 3, 1) = l.M(3, 3, 2) = 1e9f;
+  VELOCITY(c.LAYERS, 1, l.MASK_SEA);
+  EXPECT_EQ(l.NONFINITE, 0);
 }
 
 // A row of running maxima, however it is cut into chunks, moves exactly the

@@ -49,10 +49,13 @@ struct VelocityInputs {
   const std::int8_t* k;
 };
 
-// Velocity, speed and pressure of the cells 2..imax-1 of a row.
-TIDEMILL_ROW_KERNEL void VelocityRow(const VelocityInputs& in, int imax, float zero,
-                                     float* __restrict vx, float* __restrict vy,
-                                     float* __restrict v, float* __restrict hpr) {
+// Velocity, speed and pressure of the cells 2..imax-1 of a row. Returns
+// the NonfiniteState bits of the new fluxes M(i, j) and N(i, j) of those
+// cells and of the pressures it forms (a pressure overflows where a large
+// flux meets a thin layer of water).
+TIDEMILL_ROW_KERNEL int VelocityRow(const VelocityInputs& in, int imax, float zero,
+                                    float* __restrict vx, float* __restrict vy,
+                                    float* __restrict v, float* __restrict hpr) {
   const float* __restrict d = in.d;
   const float* __restrict dd = in.dd;
   const float* __restrict du = in.du;
@@ -81,6 +84,42 @@ TIDEMILL_ROW_KERNEL void VelocityRow(const VelocityInputs& in, int imax, float z
     v[i] = dry ? zero : std::sqrt(ux * ux + uy * uy);
     hpr[i] = dry ? zero : std::sqrt(px * px + py * py);
   }
+  // The check, a loop of its own over rows still in the cache: an OR of
+  // integers vectorises as it stands, where a reduction in the loop above
+  // would halve the width of its vectors.
+  int fluxes = 0, pressures = 0;
+  for (int i = 2; i <= imax - 1; ++i) {
+    fluxes |= core_detail::NotFinite(m2[i]) | core_detail::NotFinite(n2[i]);
+    pressures |= core_detail::NotFinite(hpr[i]);
+  }
+  return fluxes * kNonfiniteWaterFlux | pressures * kNonfiniteHydraulicPressure;
+}
+
+// The NonfiniteState bit of the new fluxes that the rows of cells
+// 2..JMAX-1 do not look at: M on the faces 0, 1 and IMAX and on the rows 1
+// and JMAX, N on the columns 1 and IMAX and on the rows 0, 1 and JMAX
+// (`whole`: every face, for a grid that has no such rows).
+int FrameFluxesNotFinite(const LAYER& l, bool whole) {
+  const int imax = l.IMAX, jmax = l.JMAX;
+  int bad = 0;
+  const auto check = [&](const Levels& f, int i, int j) {
+    bad |= core_detail::NotFinite(f(i, j, 2));
+  };
+  for (int j = 1; j <= jmax; ++j) {
+    if (whole || j == 1 || j == jmax) {
+      for (int i = 0; i <= imax; ++i) check(l.M, i, j);
+    } else {
+      for (const int i : {0, 1, imax}) check(l.M, i, j);
+    }
+  }
+  for (int j = 0; j <= jmax; ++j) {
+    if (whole || j <= 1 || j == jmax) {
+      for (int i = 1; i <= imax; ++i) check(l.N, i, j);
+    } else {
+      for (const int i : {1, imax}) check(l.N, i, j);
+    }
+  }
+  return bad * kNonfiniteWaterFlux;
 }
 
 void CopyEdgeRows(Grid& g, int imax, int jmax) {
@@ -148,7 +187,8 @@ void VelocityRows::Row(int j, int thread) {
   float* vy = m_keepVy ? Row0(l.VY, j) : own + m_width;
   float* v = m_keepV ? Row0(l.V, j) : own + 2 * m_width;
   float* hpr = m_keepHpr ? Row0(l.HPR, j) : own + 3 * m_width;
-  VelocityRow(in, imax, m_zero, vx, vy, v, hpr);
+  const int bad = VelocityRow(in, imax, m_zero, vx, vy, v, hpr);
+  if (bad != 0) m_nonfinite.fetch_or(bad, std::memory_order_relaxed);
   // First and last column of the row from their neighbours, while the
   // row is in the cache.
   for (float* g : {vx, vy, v, hpr}) {
@@ -165,6 +205,8 @@ void VelocityRows::Row(int j, int thread) {
 void VelocityRows::Finish() {
   LAYER& l = m_l;
   const int imax = l.IMAX, jmax = l.JMAX;
+  // The time loop ends the run after the step (the core writes no messages).
+  l.NONFINITE |= m_nonfinite.load(std::memory_order_relaxed) | FrameFluxesNotFinite(l, false);
   // First and last row from their neighbours (the corners thus take the
   // value of the diagonal interior cell).
   if (m_keepVx) CopyEdgeRows(l.VX, imax, jmax);
@@ -190,6 +232,7 @@ void VELOCITY(LayerArray& LAYERS, int L, const Mask& MASK, bool grids, std::vect
     l.VX.fill(zero);
     l.VY.fill(zero);
     l.HPR.fill(zero);
+    l.NONFINITE |= FrameFluxesNotFinite(l, true);
     return;
   }
   // Every cell of the grid is written below: the interior cells by the rows
