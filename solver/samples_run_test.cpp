@@ -416,7 +416,8 @@ TEST_F(SamplesRunTest, BoundaryLineWithTheModeAfterACommaGivesTheResultsOfTheCol
 
 // Lines of the control file and the input-file list as users and other
 // writers of the case put them give the results of the sample as it
-// stands: an empty list whose start line (NONE) is followed by END; an
+// stands: an empty list whose start line (NONE) is followed by END lines,
+// blank and comment lines, or whose start line is END; an
 // output folder followed by a note, or in a ruled line; an input folder
 // followed by a note. The output folder ends at its first blank; a field
 // that begins with three blanks is empty, so the results stand in the case
@@ -454,6 +455,16 @@ TEST_F(SamplesRunTest, ListsAndFoldersWrittenWithNotesGiveTheResultsOfThePlainLi
        [&](const fs::path& at) {
          replace(control(at), "     X          Y\r\nNONE\r\n",
                  "     X          Y\r\nNONE\r\nEND\r\n");
+       },
+       "Output"},
+      // Blank, comment and END lines after NONE, and END alone.
+      {"lists_closed_by_END_lines", true,
+       [&](const fs::path& at) {
+         replace(control(at), "     X          Y\r\nNONE\r\n",
+                 "     X          Y\r\nEND\r\n\r\n");
+         replace(control(at), "Height\r\nNONE\r\n",
+                 "Height\r\nNONE\r\n\r\n# switched off for this run\r\nEND\r\nEND\r\n");
+         replace(control(at), "Rate\r\nNONE\r\n", "Rate\r\nEND\r\n");
        },
        "Output"},
       {"output_folder_and_a_note", false, output("Output/    results of run 3"), "Output"},

@@ -311,6 +311,33 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   EXPECT_FLOAT_EQ(layers(1).DS, 3.4e37f);
 }
 
+// The widest grids of minutes whose width in metres is a real number, and
+// a grid of one minute, are read with their cell widths in metres.
+TEST_F(ReadersTest, GridOfMinutesWhoseWidthInMetresIsARealNumberIsRead) {
+  struct Case {
+    const char* ds;
+    const char* earthRadius;
+    float dx;
+  };
+  // A minute of arc is R x pi / 180 / 60 metres, pi taken as 3.141592.
+  for (const Case& c : {Case{"1.0", "6370000.0", 1852.9574f}, Case{"1e31", "6370000.0", 1.8529574e34f},
+                        Case{"1e30", "1e6", 2.9088815e32f}}) {
+    SCOPED_TRACE(c.ds);
+    ResetRunFiles();
+    ResetRunParams();
+    SetRunConstants();
+    OptionFile option;
+    option.set["Earth radius"] = c.earthRadius;
+    ControlFile control;
+    control.layers[0].coord = "1";
+    control.layers[0].ds = c.ds;
+    WriteCase(option, control);
+    std::string console;
+    ASSERT_FALSE(ReadAll(console)) << console;
+    EXPECT_FLOAT_EQ(layers(1).DX, c.dx);
+  }
+}
+
 // The output folder is the text of its field (columns 46 to 145) before
 // the first run of three blanks, left-adjusted, as the log shows it; the
 // results go to that folder up to its first blank. So a note may follow
@@ -739,12 +766,45 @@ const ErrorCase kErrorCases[] = {
      {" ERROR; the grid of Layer-01 is wider than the largest real number: 10 cells of "
       "3.500000E+37",
       " ERROR; line  19 of *.cnt"}},
-    {"output folder longer than its field",
+    // A grid of minutes whose cells (about 1853 m a minute here) are wider
+    // than the largest real number, or whose 10 cells are.
+    {"grid of minutes whose cells are wider than the largest real number in metres",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].coord = "1";
+       c.layers[0].ds = "1e36";
+     },
+     {" ERROR; the grid of Layer-01 is wider than the largest real number in metres: 10 cells "
+      "of 1.000000E+36 minutes on an Earth radius of 6.370000E+06",
+      " ERROR; line  19 of *.cnt"}},
+    {"grid of minutes wider than the largest real number in metres",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].coord = "1";
+       c.layers[0].ds = "1e35";
+     },
+     {" ERROR; the grid of Layer-01 is wider than the largest real number in metres: 10 cells "
+      "of 1.000000E+35 minutes on an Earth radius of 6.370000E+06",
+      " ERROR; line  19 of *.cnt"}},
+    {"grid of minutes on an Earth too large",
+     [](OptionFile& o, ControlFile& c, std::string&) {
+       o.set["Earth radius"] = "1e30";
+       c.layers[0].coord = "1";
+       c.layers[0].ds = "1e30";
+     },
+     {" ERROR; the grid of Layer-01 is wider than the largest real number in metres: 10 cells "
+      "of 1.000000E+30 minutes on an Earth radius of 1.000000E+30",
+      " ERROR; line  19 of *.cnt"}},
+    {"output folder that runs past its field",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].folder = "/tmp/" + std::string(100, 'f') + "/";
      },
-     {" ERROR; the output file folder is longer than 100 characters: /tmp/" +
-          std::string(100, 'f') + "/",
+     {" ERROR; the output file folder runs on past column 145: /tmp/" + std::string(100, 'f') + "/",
+      " ERROR; line  36 of *.cnt"}},
+    // A folder of 98 characters from column 48 on, and a character more.
+    {"output folder that runs one column past its field",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].folder = "  /" + std::string(96, 'f') + "/x";
+     },
+     {" ERROR; the output file folder runs on past column 145: /" + std::string(96, 'f') + "/x",
       " ERROR; line  36 of *.cnt"}},
     {"list file without its header",
      [](OptionFile&, ControlFile&, std::string& cntrl) { cntrl = "# Input files #\r\n"; },
@@ -1120,9 +1180,16 @@ const ErrorCase kListOpeningCases[] = {
        c.layers[0].seawallLines = {"NONE", "END", "      50      30    1    50.0"};
      },
      ListReport("seawall", 48)},
-    {"END alone",
-     [](OptionFile&, ControlFile& c, std::string&) { c.layers[0].gaugeLines = {"END"}; },
-     ListReport("tide gauge", 43)},
+    {"entries after NONE, a blank line and END",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].gaugeLines = {"NONE", "", "END", "         3         4"};
+     },
+     ListReport("tide gauge", 46)},
+    {"seawall map after END alone",
+     [](OptionFile&, ControlFile& c, std::string&) {
+       c.layers[0].seawallLines = {"END", "# walls", "READ walls.dat"};
+     },
+     ListReport("seawall", 48)},
     {"entries after NONE at the end of the file",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].riverLines = {"NONE", "", "       2       3    90.0    10.0"};
@@ -1213,7 +1280,12 @@ TEST_F(ReadersTest, StartLineWithNothingAfterItIsAnEmptyList) {
       {"NONE; START below"},
       {"none, the end"},
       {"NONE", "END"},
-      {"none", "  End of the list", ""}};
+      {"none", "  End of the list", ""},
+      {"NONE", "", "END"},
+      {"NONE", "# switched off for this run", "END"},
+      {"NONE", "END", "END"},
+      {"END"},
+      {"END", ""}};
   for (const auto& lines : kEmpty) {
     SCOPED_TRACE(::testing::PrintToString(lines));
     ResetRunParams();

@@ -174,6 +174,8 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
       {{"NONE", "------------------------------", "a.dat"}, 12},
       {{"NONE (pending survey)", "", "Input/M0000000.grd", "# Fault parameter #"}, 12},
       {{"NONE", "END", "a.dat"}, 12},
+      {{"NONE", "", "END", "# grids", "a.dat"}, 14},
+      {{"END", "", "Input/M0000000.grd"}, 12},
   };
   for (const Case& c : kWrong) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
@@ -198,25 +200,32 @@ TEST_F(InitialFileTest, DataListThatDoesNotOpenStopsTheRun) {
     EXPECT_EQ(l1.NREAD, 0);
     EXPECT_EQ(l2.NREAD, 0);
   }
-  // NONE and END: the END line closes the empty list, and the next
-  // layer's list is read; the last layer's, before another section or at
-  // the end of the file.
-  for (const std::vector<std::string>& tail :
-       {std::vector<std::string>{"NONE", "END"},
-        std::vector<std::string>{"none", "  end", "", "# Fault parameter #",
-                                 IntLine("Number of faults             :", "0")}}) {
-    SCOPED_TRACE(::testing::PrintToString(tail));
-    LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
-    LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
-    LAYER& l3 = MakeLayer(LAYERS, 3, 6, 6);
-    std::vector<std::string> text = {"# Data Read #", IntLine("File format                  :", "*"),
-                                     "--- Layer 01 ---", "NONE", "END", "--- Layer 02 ---",
-                                     "START", "a.dat", "END", "--- Layer 03 ---"};
-    text.insert(text.end(), tail.begin(), tail.end());
-    EXPECT_EQ(Read(3, Head("2") + Join(text)), 2) << console;
-    EXPECT_EQ(l1.NREAD, 0);
-    EXPECT_EQ(l2.NREAD, 1);
-    EXPECT_EQ(l3.NREAD, 0);
+  // END lines, among blank and comment lines, close the empty list (END
+  // may be its start line), and the next layer's list is read; the last
+  // layer's, before another section or at the end of the file.
+  const std::vector<std::string> kClosed[] = {
+      {"NONE", "END"},         {"NONE", "", "END"}, {"NONE", "# switched off for this run", "END"},
+      {"NONE", "END", "END"},  {"END"},             {"END", ""},
+  };
+  for (const std::vector<std::string>& closed : kClosed) {
+    for (const std::vector<std::string>& tail :
+         {closed, std::vector<std::string>{"none", "  end", "", "# Fault parameter #",
+                                           IntLine("Number of faults             :", "0")}}) {
+      SCOPED_TRACE(::testing::PrintToString(closed) + ::testing::PrintToString(tail));
+      LAYER& l1 = MakeLayer(LAYERS, 1, 5, 4);
+      LAYER& l2 = MakeLayer(LAYERS, 2, 6, 6);
+      LAYER& l3 = MakeLayer(LAYERS, 3, 6, 6);
+      std::vector<std::string> text = {"# Data Read #",
+                                       IntLine("File format                  :", "*"),
+                                       "--- Layer 01 ---"};
+      text.insert(text.end(), closed.begin(), closed.end());
+      text.insert(text.end(), {"--- Layer 02 ---", "START", "a.dat", "END", "--- Layer 03 ---"});
+      text.insert(text.end(), tail.begin(), tail.end());
+      EXPECT_EQ(Read(3, Head("2") + Join(text)), 2) << console;
+      EXPECT_EQ(l1.NREAD, 0);
+      EXPECT_EQ(l2.NREAD, 1);
+      EXPECT_EQ(l3.NREAD, 0);
+    }
   }
 }
 

@@ -55,16 +55,12 @@ bool EndsList(const std::string& rec, std::initializer_list<std::string_view> en
   return false;
 }
 
-// True when `text` is the word NONE in any case, alone or followed by a
-// blank and whatever note: "NONE", "none (pending survey)". "NONE-1",
-// "NONE.dat" and "NONEX" are names like any other.
-bool IsNone(std::string_view text) {
-  return BeginsWithWord(text, "NONE") && (text.size() == 4 || Blank(text[4]));
+// True when `text` is `word` in any case, alone or followed by a blank and
+// whatever note: "NONE", "none (pending survey)", "End of the list".
+// "NONE-1", "NONE.dat" and "ENDX" are names like any other.
+bool IsWordLine(std::string_view text, std::string_view word) {
+  return BeginsWithWord(text, word) && (text.size() == word.size() || Blank(text[word.size()]));
 }
-
-// True when a line is an END line, whatever note follows the word:
-// "END", "  end", "END of the list".
-bool ClosesList(std::string_view rec) { return BeginsWithWord(AfterBlanks(rec), "END"); }
 
 }  // namespace
 
@@ -73,12 +69,11 @@ bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
   if (!rec.empty() && rec.front() == '#') return false;
   const std::string_view text = AfterBlanks(rec);
   if (text.empty()) return false;
-  if (BeginsWithWord(text, "START") || BeginsWithWord(text, "END") ||
-      BeginsWithWord(text, "READ") || BeginsWithNumber(text))
+  if (BeginsWithWord(text, "START") || BeginsWithWord(text, "READ") || BeginsWithNumber(text))
     return true;
   if (entries != ListEntries::FileNames) return false;
   return NameWithExtension(text) ||
-         (listedFile && !IsNone(text) && listedFile(rec));
+         (listedFile && !IsWordLine(text, "NONE") && !IsWordLine(text, "END") && listedFile(rec));
 }
 
 ListOpening OpenList(const std::string& start, fio::Reader& stream, int& line,
@@ -107,8 +102,6 @@ ListOpening OpenList(const std::string& start, fio::Reader& stream, int& line,
       break;
     }
     ++read;
-    // "NONE" then "END": the list that the user closed holds no entry.
-    if (read == 1 && ClosesList(rec)) continue;
     if (fault < 0 && LooksLikeListEntry(rec, entries, listedFile)) {
       fault = read;
       if (next.empty()) break;

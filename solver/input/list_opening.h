@@ -31,13 +31,14 @@ enum class ListEntries { Values, FileNames };
 using ListedFileTest = std::function<bool(std::string_view rec)>;
 
 // True when a line of a list that has not opened with START is plainly an
-// entry or a misplaced keyword: its first word is START, END or READ in any
+// entry or a misplaced keyword: its first word is START or READ in any
 // case, as a whole word, or it begins with a number (leading blanks
 // ignored). In a list of file names also when its first word is a name
-// with an extension ("M0000000.dat"), or when `listedFile` finds the file
-// that the line names ("M0000000", "NONE-1"), unless the line is the word
-// NONE alone or followed by a blank. Blank lines and comment lines ("#" in
-// column 1) never are.
+// with an extension ("M0000000.dat", "END.dat"), or when `listedFile`
+// finds the file that the line names ("M0000000", "NONE-1"), unless the
+// line is the word NONE or END alone or followed by a blank. Blank lines,
+// comment lines ("#" in column 1) and END lines ("END", "end of the list")
+// never are: an END closes a list that holds nothing.
 bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
                         const ListedFileTest& listedFile = {});
 
@@ -55,9 +56,9 @@ bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
 // the heading `next`, if there is one, is missing (HeadingMissing).
 //
 // When none of those lines looks like an entry (LooksLikeListEntry) the
-// list is empty; an END line right after `start` closes the list that
-// `start` left empty, and is no entry: the lines after `start` are read and counted in `line`,
-// and the line it ends at is left to be read next. Otherwise the list is
+// list is empty, whatever blank, comment and END lines stand in it (`start`
+// itself may be END): the lines after `start` are read and counted in
+// `line`, and the line it ends at is left to be read next. Otherwise the list is
 // wrong and `line` counts up to the first line that looks like an entry;
 // but when the list has a `next` and ends elsewhere (at a stop or the end
 // of the file), that heading is missing, and the list's lines are no

@@ -35,6 +35,7 @@ constexpr ListOpening kWrong = ListOpening::Wrong;
 // heading looked for next and lines of the next section.
 const ListCase kListCases[] = {
     {{"START", "       3       4    1     5.0", "END"}, kValues, kOpen, 0},
+    {{"START", "NONE", "END"}, kValues, kOpen, 0},  // NONE is then an entry
     // Empty lists: a start line that is no entry, free notes, blank and
     // comment lines.
     {{"NONE"}, kValues, kEmpty, 0},
@@ -49,27 +50,42 @@ const ListCase kListCases[] = {
     {{"NONE", "ENDING.dat is read elsewhere", "Starting: none", "Reader notes"},
      kValues, kEmpty, 0},
     {{"NONE (see the end)", "(no data in this layer)", "e.g. later"}, kNames, kEmpty, 0},
-    // The END line of a list that its start line left empty.
+    // END lines of a list that its start line left empty, among blank and
+    // comment lines; or END as the start line itself.
     {{"NONE", "END"}, kValues, kEmpty, 0},
     {{"none", "  End of the list", "# walls later"}, kValues, kEmpty, 0},
     {{"NONE", "END"}, kNames, kEmpty, 0, {"G1"}},
+    {{"NONE", "", "END"}, kValues, kEmpty, 0},
+    {{"NONE", "# switched off for this run", "END"}, kValues, kEmpty, 0},
+    {{"NONE", "END", "END"}, kValues, kEmpty, 0},
+    {{"NONE", "", "end."}, kValues, kEmpty, 0},
+    {{"End"}, kValues, kEmpty, 0},
+    {{"END", ""}, kValues, kEmpty, 0},
+    {{"END", "# the walls were removed", "end"}, kNames, kEmpty, 0, {"G1"}},
+    {{"NONE", "", "END", "END"}, kNames, kEmpty, 0},
+    // An END line names no file, even where the input folder holds one of
+    // that name.
+    {{"NONE", "END", "end of the list"}, kNames, kEmpty, 0, {"END", "end"}},
     // Entries and keywords without START.
     {{"      50      30    1    50.0"}, kValues, kWrong, 1},
     {{"-5.0 4 1 2.0"}, kValues, kWrong, 1},
     {{"READ walls.dat"}, kValues, kWrong, 1},
     {{" START", "       3       4    1     5.0", "END"}, kValues, kWrong, 1},
     {{"start", "       3       4    1     5.0", "end"}, kValues, kWrong, 1},
-    {{"End"}, kValues, kWrong, 1},
     {{"0"}, kValues, kWrong, 1},
     {{"", "START", "       2       3    90.0    10.0", "END"}, kValues, kWrong, 2},
     {{"NONE", "# walls", "", "       3       4    1     5.0"}, kValues, kWrong, 4},
     {{"NONE", "------------------------------", "      50      30    1    50.0"},
      kValues, kWrong, 3},
     {{"NONE", "(none yet)", "  read walls.dat"}, kValues, kWrong, 3},
-    {{"NONE", "", "end."}, kValues, kWrong, 3},
     {{"NONE", "END", "      50      30    1    50.0"}, kValues, kWrong, 3},
-    {{"NONE", "END", "END"}, kValues, kWrong, 3},
     {{"NONE", "END", "G1"}, kNames, kWrong, 3, {"G1"}},
+    // An entry after END lines, blank and comment lines is still one.
+    {{"NONE", "", "END", "# walls", "END", "       3       4    1     5.0"}, kValues, kWrong, 6},
+    {{"END", "", "READ walls.dat"}, kValues, kWrong, 3},
+    {{"End", "START", "       3       4    1     5.0", "END"}, kValues, kWrong, 2},
+    {{"NONE", "END", "", "a.dat"}, kNames, kWrong, 4},
+    {{"END.dat"}, kNames, kWrong, 1},
     {{"NONE", "\t.5 1 1 1.0"}, kValues, kWrong, 2},
     {{"M0000000.dat"}, kNames, kWrong, 1},
     {{"NONE", "", "Input/a.grd"}, kNames, kWrong, 3},
