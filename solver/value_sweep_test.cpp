@@ -423,6 +423,11 @@ const Row kRows[] = {
     {File::Option, "Latitude of Origin (real**8)"},
     {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)"},
     {File::Option, "Ellipsoid parameter (0:GRS80 1:Bessel)", 1, 1, "V", false, Ends::AsRead, true},
+    // Grids of minutes, whose cell widths in metres come from the grid size
+    // and the Earth radius.
+    {File::Control, "Spatial Grid Size", 1, 1, "V", false, Ends::RunOrInputError, true},
+    {File::Control, "Spatial Grid Size", 2, 1, "V", false, Ends::RunOrInputError, true},
+    {File::Option, "Earth radius", 1, 1, "V", false, Ends::RunOrInputError, true},
     // Grid numbers: windows, sizes and trimming, the child's corner, output
     // steps, and the entries of the gauge, seawall and river lists.
     {File::Control, "Start Grid in x-direction"},

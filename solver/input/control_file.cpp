@@ -277,27 +277,24 @@ void ControlReader::ReadGrid(int L) {
   if (l.JME2 != 0) EchoInt("Trimming grid size", 45, -static_cast<std::int64_t>(l.JME2));
   Int("Coordinate  (0:Meter, 1:Lat and long)", l.COORD);
   Real("Spatial Grid Size", l.DS);
-  l.DX = l.COORD == 1 ? l.DS * p.EARTH_R * p.DEG / 60.0f : l.DS;
   // The plot files give the places of the cells, from the layer's corner,
-  // as real numbers, in degrees on a grid of minutes; the equations work
-  // with the cells' width in metres. A grid wider than the largest real
-  // number in either has no places, or no flow that moves.
+  // as real numbers: a grid wider than the largest of them has none.
   const double cells = std::max(std::fabs(static_cast<double>(l.NXTOTAL)),
                                 std::fabs(static_cast<double>(l.NYTOTAL)));
-  constexpr double kLargest = std::numeric_limits<float>::max();
   const double span = cells * std::fabs(static_cast<double>(l.DS)) / (l.COORD == 1 ? 60.0 : 1.0);
-  const double metres = cells * std::fabs(static_cast<double>(l.DX));
-  if (l.COORD == 1 && !(std::isfinite(l.DX) && metres <= kLargest))
-    m_v.Refuse(fio::Write(fio::Format("(A,I2.2,A,I0,A,1PE13.6,A,1PE13.6)"),
-                          {" ERROR; the grid of Layer-", L,
-                           " is wider than the largest real number in metres: ",
-                           static_cast<long long>(cells), " cells of", l.DS,
-                           " minutes on an Earth radius of", p.EARTH_R}));
-  if (!(span <= kLargest))
+  if (!(span <= std::numeric_limits<float>::max()))
     m_v.Refuse(fio::Write(fio::Format("(A,I2.2,A,I0,A,1PE13.6)"),
                           {" ERROR; the grid of Layer-", L,
                            " is wider than the largest real number: ", static_cast<long long>(cells),
                            " cells of", l.DS}));
+  l.DX = l.COORD == 1 ? l.DS * p.EARTH_R * p.DEG / 60.0f : l.DS;
+  // Every step divides by the cell width in metres: a width of minutes
+  // that has none moves no water.
+  if (!std::isfinite(l.DX))
+    m_v.Refuse(fio::Write(fio::Format("(A,I2.2,A,1PE13.6,A,1PE13.6)"),
+                          {" ERROR; the cells of Layer-", L,
+                           " are wider than the largest real number in metres:", l.DS,
+                           " minutes on an Earth radius of", p.EARTH_R}));
 
   if (L == 1) {
     Real("Temporal Grid Size  (sec)", l.DT);

@@ -311,17 +311,22 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   EXPECT_FLOAT_EQ(layers(1).DS, 3.4e37f);
 }
 
-// The widest grids of minutes whose width in metres is a real number, and
-// a grid of one minute, are read with their cell widths in metres.
-TEST_F(ReadersTest, GridOfMinutesWhoseWidthInMetresIsARealNumberIsRead) {
+// Grids of minutes whose cells have a width in metres are read with it:
+// one minute; 1e31 minutes; 4000 cells of 5e31 minutes, near the widest
+// cells that a radius of 6370 km gives (about 5.3e31 minutes), a grid whose
+// width in metres no real number holds, which no step forms.
+TEST_F(ReadersTest, GridOfMinutesWhoseCellsHaveAWidthInMetresIsRead) {
   struct Case {
     const char* ds;
     const char* earthRadius;
+    const char* nx;
     float dx;
   };
   // A minute of arc is R x pi / 180 / 60 metres, pi taken as 3.141592.
-  for (const Case& c : {Case{"1.0", "6370000.0", 1852.9574f}, Case{"1e31", "6370000.0", 1.8529574e34f},
-                        Case{"1e30", "1e6", 2.9088815e32f}}) {
+  for (const Case& c : {Case{"1.0", "6370000.0", "10", 1852.9574f},
+                        Case{"1e31", "6370000.0", "10", 1.8529574e34f},
+                        Case{"5e31", "6370000.0", "4000", 9.2647878e34f},
+                        Case{"1e30", "1e6", "10", 2.9088815e32f}}) {
     SCOPED_TRACE(c.ds);
     ResetRunFiles();
     ResetRunParams();
@@ -331,6 +336,7 @@ TEST_F(ReadersTest, GridOfMinutesWhoseWidthInMetresIsARealNumberIsRead) {
     ControlFile control;
     control.layers[0].coord = "1";
     control.layers[0].ds = c.ds;
+    control.layers[0].nx = c.nx;
     WriteCase(option, control);
     std::string console;
     ASSERT_FALSE(ReadAll(console)) << console;
@@ -766,23 +772,23 @@ const ErrorCase kErrorCases[] = {
      {" ERROR; the grid of Layer-01 is wider than the largest real number: 10 cells of "
       "3.500000E+37",
       " ERROR; line  19 of *.cnt"}},
-    // A grid of minutes whose cells (about 1853 m a minute here) are wider
-    // than the largest real number, or whose 10 cells are.
+    // Grids of minutes whose cell width in metres (grid size x Earth radius
+    // x pi / 180 / 60) is no real number.
     {"grid of minutes whose cells are wider than the largest real number in metres",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].coord = "1";
        c.layers[0].ds = "1e36";
      },
-     {" ERROR; the grid of Layer-01 is wider than the largest real number in metres: 10 cells "
-      "of 1.000000E+36 minutes on an Earth radius of 6.370000E+06",
+     {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: "
+      "1.000000E+36 minutes on an Earth radius of 6.370000E+06",
       " ERROR; line  19 of *.cnt"}},
-    {"grid of minutes wider than the largest real number in metres",
+    {"grid of minutes whose grid size times the Earth radius is no real number",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].coord = "1";
        c.layers[0].ds = "1e35";
      },
-     {" ERROR; the grid of Layer-01 is wider than the largest real number in metres: 10 cells "
-      "of 1.000000E+35 minutes on an Earth radius of 6.370000E+06",
+     {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: "
+      "1.000000E+35 minutes on an Earth radius of 6.370000E+06",
       " ERROR; line  19 of *.cnt"}},
     {"grid of minutes on an Earth too large",
      [](OptionFile& o, ControlFile& c, std::string&) {
@@ -790,8 +796,8 @@ const ErrorCase kErrorCases[] = {
        c.layers[0].coord = "1";
        c.layers[0].ds = "1e30";
      },
-     {" ERROR; the grid of Layer-01 is wider than the largest real number in metres: 10 cells "
-      "of 1.000000E+30 minutes on an Earth radius of 1.000000E+30",
+     {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: "
+      "1.000000E+30 minutes on an Earth radius of 1.000000E+30",
       " ERROR; line  19 of *.cnt"}},
     {"output folder that runs past its field",
      [](OptionFile&, ControlFile& c, std::string&) {
