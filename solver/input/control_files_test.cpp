@@ -473,6 +473,15 @@ TEST_P(InputErrorTest, StopsWithItsReport) {
   EXPECT_EQ(trimmed, c.console) << c.name;
 }
 
+// The report of a grid of minutes whose cell width in metres (grid size x
+// Earth radius x pi / 180 / 60) is no real number: the grid size line is
+// line 19.
+std::vector<std::string> CellWidthReport(const std::string& minutes, const std::string& radius) {
+  return {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: " +
+              minutes + " minutes on an Earth radius of " + radius,
+          " ERROR; line  19 of *.cnt"};
+}
+
 // Line numbers: the option file has its gravity line on line 5, the
 // boundary line on line 8; the control file its NLAYER line on line 2.
 const ErrorCase kErrorCases[] = {
@@ -779,26 +788,20 @@ const ErrorCase kErrorCases[] = {
        c.layers[0].coord = "1";
        c.layers[0].ds = "1e36";
      },
-     {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: "
-      "1.000000E+36 minutes on an Earth radius of 6.370000E+06",
-      " ERROR; line  19 of *.cnt"}},
+     CellWidthReport("1.000000E+36", "6.370000E+06")},
     {"grid of minutes whose grid size times the Earth radius is no real number",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].coord = "1";
        c.layers[0].ds = "1e35";
      },
-     {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: "
-      "1.000000E+35 minutes on an Earth radius of 6.370000E+06",
-      " ERROR; line  19 of *.cnt"}},
+     CellWidthReport("1.000000E+35", "6.370000E+06")},
     {"grid of minutes on an Earth too large",
      [](OptionFile& o, ControlFile& c, std::string&) {
        o.set["Earth radius"] = "1e30";
        c.layers[0].coord = "1";
        c.layers[0].ds = "1e30";
      },
-     {" ERROR; the cells of Layer-01 are wider than the largest real number in metres: "
-      "1.000000E+30 minutes on an Earth radius of 1.000000E+30",
-      " ERROR; line  19 of *.cnt"}},
+     CellWidthReport("1.000000E+30", "1.000000E+30")},
     {"output folder that runs past its field",
      [](OptionFile&, ControlFile& c, std::string&) {
        c.layers[0].folder = "/tmp/" + std::string(100, 'f') + "/";

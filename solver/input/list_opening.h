@@ -38,7 +38,7 @@ using ListedFileTest = std::function<bool(std::string_view rec)>;
 // finds the file that the line names ("M0000000", "NONE-1"), unless the
 // line is the word NONE or END alone or followed by a blank. Blank lines,
 // comment lines ("#" in column 1) and END lines ("END", "end of the list")
-// never are: an END closes a list that holds nothing.
+// never are.
 bool LooksLikeListEntry(std::string_view rec, ListEntries entries,
                         const ListedFileTest& listedFile = {});
 
