@@ -3,7 +3,11 @@
 // set limits first), with standard input from /dev/null.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/subprocess.h"
@@ -19,6 +23,21 @@ inline platform::ProcessResult RunTidemillThroughShell(const std::filesystem::pa
   process.workingDirectory = caseFolder;
   process.standardInput = "/dev/null";
   return platform::RunProcess(process);
+}
+
+// Runs tidemill in `caseFolder` with its console (both streams) kept in
+// console.txt there: its exit status (128 + the signal for a signal), and
+// the console in `console`, which must hold no sanitizer report.
+inline int RunTidemillKeepingConsole(const std::filesystem::path& caseFolder, std::string& console) {
+  const platform::ProcessResult r =
+      RunTidemillThroughShell(caseFolder, "exec \"$0\" > console.txt 2>&1");
+  EXPECT_TRUE(r.started) << r.error;
+  std::ifstream in(caseFolder / "console.txt", std::ios::binary);
+  console.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  for (const char* report : {"AddressSanitizer", "runtime error", "UndefinedBehaviorSanitizer",
+                             "LeakSanitizer"})
+    EXPECT_EQ(console.find(report), std::string::npos) << console;
+  return r.exitCode;
 }
 
 }  // namespace tidemill::testing

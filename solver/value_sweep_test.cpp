@@ -249,18 +249,6 @@ class SweepCase {
       write(std::string("Input/") + k, testing::FlatGrid(18, 12, 0.5));
   }
 
-  // Runs tidemill in `dir`: its exit status, and its console in `console`
-  // (which must hold no sanitizer report).
-  static int RunTidemill(const std::filesystem::path& dir, std::string& console) {
-    const platform::ProcessResult r =
-        testing::RunTidemillThroughShell(dir, "exec \"$0\" > console.txt 2>&1");
-    EXPECT_TRUE(r.started) << r.error;
-    console = ReadAll(dir / "console.txt");
-    for (const char* report : {"AddressSanitizer", "runtime error", "UndefinedBehaviorSanitizer",
-                               "LeakSanitizer"})
-      EXPECT_EQ(console.find(report), std::string::npos) << console;
-    return r.exitCode;
-  }
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -278,7 +266,7 @@ TEST_P(ValueSweepTest, EndsAsItsRowSays) {
     const std::filesystem::path dir = folder.path() / std::to_string(value);
     WriteCase(dir, &row, value);
     std::string console;
-    const int status = RunTidemill(dir, console);
+    const int status = testing::RunTidemillKeepingConsole(dir, console);
     EXPECT_TRUE(status == 0 || status == 1) << "status " << status << "\n" << console;
     if (status != 1) continue;
     if (row.ends == Ends::AsRead) {
@@ -516,7 +504,7 @@ class SeriesValueTest : public SweepCase, public ::testing::TestWithParam<Series
           << "0.1\r\n0.2\r\n" << third << "\r\n0.05\r\n0.1\r\n0.2\r\n";
     }
     std::string console;
-    EXPECT_EQ(RunTidemill(dir, console), 0) << console;
+    EXPECT_EQ(testing::RunTidemillKeepingConsole(dir, console), 0) << console;
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "Output"))
       files[entry.path().filename().string()] = ReadAll(entry.path());

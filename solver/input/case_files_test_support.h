@@ -310,13 +310,14 @@ inline std::string FaultFile() {
 }
 
 // A fault parameter file whose initial condition is a Gaussian hump of the
-// given height around cell (5, 4) of layer 1.
-inline std::string HumpFile(const std::string& height) {
+// given height around cell (x, y) of layer 1, `size` cells wide.
+inline std::string HumpFile(const std::string& height, int x = 5, int y = 4, int size = 4) {
   return Join({"# Initial Water Elevation #", fio::Pad("Index for Initial condition  :", 30) + "3",
                "(0:Nonuse)", "(1;Fault parameter)", "(2;Read data)", "(3;Gaussian distribution)",
-               "# Gauss Distribution #", fio::Pad("Origin on numerical grid-x   :", 30) + "5",
-               fio::Pad("Origin on numerical grid-y   :", 30) + "4",
-               fio::Pad("Circle size (Grid number)    :", 30) + "4",
+               "# Gauss Distribution #",
+               fio::Pad("Origin on numerical grid-x   :", 30) + std::to_string(x),
+               fio::Pad("Origin on numerical grid-y   :", 30) + std::to_string(y),
+               fio::Pad("Circle size (Grid number)    :", 30) + std::to_string(size),
                fio::Pad("Maximum value                :", 30) + height});
 }
 

@@ -45,6 +45,15 @@ int CellNumber(double cells, int child) {
   StopRun("layer without cells");
 }
 
+// A layer of one cell in x or in y: the side conditions and the dispersive
+// step of every side take the next cell inward, which it has not got.
+void RefuseOneCellAcross(std::int64_t imax, std::int64_t jmax, const LAYER& l, int L) {
+  if (imax != 1 && jmax != 1) return;
+  ConsoleLine("  Total grid number (IM or JM) must be > 1");
+  ConsoleLine(GridLinesLocator(l.GRID_LINE, L));
+  StopRun("layer of one cell in x or in y");
+}
+
 [[noreturn]] void BadSpatialPartition(int L) {
   ConsoleLine(fio::Write(fio::Format("(A,I3)"),
                          {" Partition number of the spatial grid must be >= 1 in Layer", L}));
@@ -70,7 +79,8 @@ void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
     // Worked in wide integers: the start grids, sizes and trimming are the
     // control file's, whatever their size.
     std::int64_t ims = l.IMS, jms = l.JMS;
-    if (L >= 2 && l.CART_IN_SPH != 1) {
+    const bool aligned = L >= 2 && l.CART_IN_SPH != 1;
+    if (aligned) {
       if (l.NPART_S < 1) BadSpatialPartition(L);
       ims -= (ims - 1) % l.NPART_S;
       jms -= (jms - 1) % l.NPART_S;
@@ -78,6 +88,9 @@ void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
     const std::int64_t imax = std::int64_t{l.NXTOTAL} - l.IME2 - ims + 1;
     const std::int64_t jmax = std::int64_t{l.NYTOTAL} - l.JME2 - jms + 1;
     if (imax <= 0 || jmax <= 0) NoCells(l, L);
+    // A child aligned to its parent is checked once it is cut to whole
+    // parent cells below.
+    if (!aligned) RefuseOneCellAcross(imax, jmax, l, L);
     // The layer is a window of its grid files. One that reaches outside
     // them is refused here, before anything is sized by it, also where no
     // file is read (a constant depth).
@@ -124,6 +137,7 @@ void ADJUST_DOMAIN(LayerArray& LAYERS, int NLAYER) {
     l.JME2 += s;
     // Fewer cells than one parent cell: nothing of the layer is left.
     if (l.IMAX <= 0 || l.JMAX <= 0) NoCells(l, L);
+    RefuseOneCellAcross(l.IMAX, l.JMAX, l, L);
     const Kept& k = kept[static_cast<std::size_t>(L)];
     LogLine(LayerHeading(L));
     if (l.IMS != k.ims) LogLine(ChangedCount(" IMS =", k.ims, l.IMS));

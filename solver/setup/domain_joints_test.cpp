@@ -31,6 +31,19 @@ class DomainJointsTest : public testing::SetupTest {
     ::testing::internal::GetCapturedStdout();
     return LogLines();
   }
+  // Runs ADJUST_DOMAIN: whether it stopped the run, with its console in
+  // `out`.
+  bool AdjustStops(int nlayer, std::string& out) {
+    ::testing::internal::CaptureStdout();
+    bool stopped = false;
+    try {
+      ADJUST_DOMAIN(LAYERS, nlayer);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+    out = ::testing::internal::GetCapturedStdout();
+    return stopped;
+  }
   LayerArray LAYERS;
 };
 
@@ -111,6 +124,54 @@ TEST_F(DomainJointsTest, EmptyLayerEndsTheRun) {
   }
 }
 
+// The steps of a layer take the next cell inward from every side: a layer
+// left with one cell in x or in y, by its size, its trimming or its start
+// grid, layer 1 or a child, is refused with its grid lines. A child cut to
+// whole parent cells is checked as cut; two cells run.
+TEST_F(DomainJointsTest, LayerOfOneCellAcrossIsRefusedWithItsGridLines) {
+  struct Case {
+    const char* what;
+    int layer, nx, ny, ims, jms, ime2, jme2, npartS;
+    bool cartInSph;
+    bool refused;
+  } cases[] = {
+      {"one row", 1, 10, 1, 1, 1, 0, 0, 1, false, true},
+      {"one column", 1, 1, 10, 1, 1, 0, 0, 1, false, true},
+      {"one cell", 1, 1, 1, 1, 1, 0, 0, 1, false, true},
+      {"one row by the trimming", 1, 100, 80, 1, 1, 0, 79, 1, false, true},
+      {"one column by the start grid", 1, 100, 80, 100, 1, 0, 0, 1, false, true},
+      {"child of one row", 2, 10, 1, 1, 1, 0, 0, 1, false, true},
+      {"child of one column by its trimming", 2, 10, 10, 1, 1, 9, 0, 1, false, true},
+      {"metre child of one column in a spherical parent", 2, 1, 10, 1, 1, 0, 0, 1, true, true},
+      {"two cells", 1, 2, 2, 1, 1, 0, 0, 1, false, false},
+      {"two rows by the start grid", 1, 100, 80, 1, 79, 0, 0, 1, false, false},
+      {"child of two cells", 2, 2, 2, 1, 1, 0, 0, 1, false, false},
+      {"child of four cells cut to three, one parent cell", 2, 4, 4, 1, 1, 0, 0, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LAYERS = LayerArray();
+    Make(1, 20, 14);
+    Make(2, 9, 9);
+    LAYER& l = Make(c.layer, c.nx, c.ny, c.ims, c.jms, c.npartS);
+    l.IME2 = c.ime2;
+    l.JME2 = c.jme2;
+    l.CART_IN_SPH = c.cartInSph ? 1 : 0;
+    std::string out;
+    const bool stopped = AdjustStops(2, out);
+    EXPECT_EQ(stopped, c.refused) << out;
+    if (!c.refused) {
+      EXPECT_GE(l.IMAX, 2);
+      EXPECT_GE(l.JMAX, 2);
+      continue;
+    }
+    EXPECT_EQ(out, std::string("  Total grid number (IM or JM) must be > 1\n ERROR; lines ") +
+                       (c.layer == 1 ? " 14 to  17" : " 28 to  31") +
+                       " of *.cnt: the start grids, grid sizes and trimming of Layer-0" +
+                       std::to_string(c.layer) + "\n");
+  }
+}
+
 // A layer is a window of its grid files: a start grid or a trimming that
 // puts it outside them is refused before anything is sized by it, in every
 // layer, whatever the size of the numbers. A child's start is first moved
@@ -150,14 +211,8 @@ TEST_F(DomainJointsTest, WindowOutsideTheGridIsRefusedBeforeAnythingIsSized) {
     l.JMS = c.jms;
     l.IME2 = c.ime2;
     l.JME2 = c.jme2;
-    ::testing::internal::CaptureStdout();
-    bool stopped = false;
-    try {
-      ADJUST_DOMAIN(LAYERS, 2);
-    } catch (const RunStopped&) {
-      stopped = true;
-    }
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::string out;
+    const bool stopped = AdjustStops(2, out);
     if (*c.window == '\0') {
       EXPECT_FALSE(stopped) << out;
       EXPECT_EQ(LAYERS(2).IMS, c.layer == 2 ? std::max(c.ims, 1) : 1);
