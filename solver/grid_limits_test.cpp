@@ -1,8 +1,10 @@
 // tidemill run as a process at the limits of its grids. A layer of one cell
 // in x or in y, layer 1 or a child, is refused before the first step with
 // its grid lines; layers of two and three cells across run in every side
-// mode, with and without the nonlinear and dispersive terms. No run ends
-// with a signal or a sanitizer report.
+// mode, with and without the nonlinear and dispersive terms. An arrival map
+// whose interval numbers would pass its 32-bit integers is refused with its
+// line, and one whose numbers just fit runs. No run ends with a signal or a
+// sanitizer report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,6 +169,50 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallLayerTest,
                            return "Layer" + std::to_string(std::get<0>(info.param)) + "_" +
                                   kSides[std::get<1>(info.param)].name;
                          });
+
+// ---- Arrival intervals at the end of the 32-bit integers ------------------
+
+// 240 steps of 1000 s on a layer of 5 x 5 cells of 20 km: the last step
+// starts at 239000 s, which a contour level of 1.112930477E-04 s divides
+// into 2147483648 intervals, one past the largest 32-bit integer, and one
+// of 1.112930549E-04 s, the next real above it, into 2147483520: interval
+// 2147483521. The results are written wide enough for such numbers.
+TEST(ArrivalMapTest, LevelWhoseIntervalsPassTheIntegersIsRefusedWithItsLine) {
+  ScratchFolder folder;
+  const struct {
+    const char* level;
+    const char* shown;  // in the refusal; empty: the run goes on
+  } cases[] = {{"1.112930477E-04", "1.1129E-04"}, {"1.112930549E-04", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    OptionFile option;
+    option.set["Output  file format (real parameter)"] = "'(10000F16.1)'";
+    ControlFile control;
+    control.calcTime = "240000.0";
+    LayerBlock& top = control.layers[0];
+    top.nx = top.ny = "5";
+    top.ds = "20000.0";
+    top.dt = "1000.0";
+    top.snap = "0,0,0";
+    top.propa = c.level;
+    const fs::path dir = folder.path() / c.level;
+    WriteCase(dir, option, control, testing::HumpFile("0.2", 3, 3, 2));
+    std::string console;
+    const int status = testing::RunTidemillKeepingConsole(dir, console);
+    if (*c.shown == '\0') {
+      EXPECT_EQ(status, 0) << console;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << console;
+    EXPECT_NE(console.find(" ERROR; the contour level for wave propagation, " +
+                           std::string(c.shown) +
+                           " s, numbers more than 2147483647 arrival intervals in the calculation "
+                           "time\n ERROR; line  40 of *.cnt\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("[Main calculation]"), std::string::npos) << console;
+  }
+}
 
 }  // namespace
 }  // namespace tidemill

@@ -180,6 +180,7 @@ struct LayerBlock {
   std::string coord = "0";
   std::string ds = "100.0";
   std::string dt = "0.5";     // layer 1
+  std::string propa = "0.0";  // layer 1: contour level of the arrival map
   std::string npart = "1";    // children
   std::string llx = "2", lly = "2";
   std::string lon = "135.0";
@@ -269,7 +270,7 @@ struct ControlFile {
       o.push_back(ValueLine("Output value (Elv/Dph/Flx/Vel/Hpr/Max)", b.outValue));
       o.push_back(ValueLine("Snapshots (Time step;interval,start,end)", b.snap));
       o.push_back(ValueLine("Tide gauges (Time step;interval,start,end)", b.gauges));
-      if (L == 1) o.push_back(ValueLine("Contour level for wave propagation (sec.)", "0.0"));
+      if (L == 1) o.push_back(ValueLine("Contour level for wave propagation (sec.)", b.propa));
       o.push_back(ValueLine("Tide gauge (0:Grid number, 1:Lat and long)", b.gaugeCoord));
       o.push_back("     X          Y");
       const auto list = [&](const std::string& name, const std::vector<std::string>& entries,

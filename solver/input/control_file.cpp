@@ -401,7 +401,17 @@ void ControlReader::ReadOutput(int L) {
   if (l.SNAP_END < 1) l.SNAP_END = p.NSTEP;
   if (l.GAUGE_START < 1) l.GAUGE_START = 1;
   if (l.GAUGE_END < 1) l.GAUGE_END = p.NSTEP;
-  if (L == 1) Real("Contour level for wave propagation (sec.)", l.PROPA_LEVEL);
+  if (L == 1) {
+    Real("Contour level for wave propagation (sec.)", l.PROPA_LEVEL);
+    // The arrival map numbers its intervals in 32-bit integers. The last
+    // step, which starts at (NSTEP - 1) x DT, gives the highest number.
+    if (l.PROPA_LEVEL > 0.0001f && p.NSTEP >= 1 &&
+        ArrivalInterval(static_cast<float>(p.NSTEP - 1) * l.DT, l.PROPA_LEVEL) >
+            std::numeric_limits<std::int32_t>::max())
+      m_v.Refuse(" ERROR; the contour level for wave propagation, " + ShownReal(l.PROPA_LEVEL) +
+                 " s, numbers more than " + std::to_string(std::numeric_limits<std::int32_t>::max()) +
+                 " arrival intervals in the calculation time");
+  }
   Int("Tide gauge (0:Grid number, 1:Lat and long)", l.GAUGE_COORD);
   m_v.Next();  // the list's column titles
 

@@ -311,6 +311,52 @@ TEST_F(ReadersTest, LimitsAcceptWhatFits) {
   EXPECT_FLOAT_EQ(layers(1).DS, 3.4e37f);
 }
 
+// The arrival map numbers its intervals, NINT(time / level) + 1, in 32-bit
+// integers: a contour level whose number for the start of the last step
+// does not fit is refused with its line (line 40), whether the steps come
+// from the calculation time (the last of 12000 steps of 20 s starts at
+// 239980 s) or are given; a level whose numbers fit, and one of 0.0001 or
+// below, which makes no arrival map, are read.
+TEST_F(ReadersTest, ContourLevelWhoseArrivalIntervalsPassTheIntegersIsRefused) {
+  const struct {
+    const char* time;
+    const char* dt;
+    const char* level;
+    const char* refusal;  // the level as the refusal shows it; empty: read
+  } cases[] = {
+      {"240000.0", "20.0", "0.00011", "1.1000E-04"},
+      {"1.5 2147483646", "0.5", "0.0002", "2.0000E-04"},
+      {"240000.0", "20.0", "0.000112", ""},
+      {"1.5 2147483646", "0.5", "0.0001", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + " s, " + c.dt + " s steps, level " + c.level);
+    ResetRunParams();
+    ResetRunFiles();
+    SetRunConstants();
+    ControlFile control;
+    control.calcTime = c.time;
+    control.layers[0].dt = c.dt;
+    control.layers[0].propa = c.level;
+    WriteCase(OptionFile{}, control);
+    std::string console;
+    const bool stopped = ReadAll(console);
+    if (*c.refusal == '\0') {
+      EXPECT_FALSE(stopped) << console;
+      EXPECT_FLOAT_EQ(layers(1).PROPA_LEVEL, std::stof(c.level));
+      continue;
+    }
+    ASSERT_TRUE(stopped);
+    const auto lines = platform::SplitLines(console);
+    ASSERT_GE(lines.size(), 2u) << console;
+    EXPECT_EQ(lines[lines.size() - 2], " ERROR; the contour level for wave propagation, " +
+                                           std::string(c.refusal) +
+                                           " s, numbers more than 2147483647 arrival intervals "
+                                           "in the calculation time");
+    EXPECT_EQ(lines.back(), " ERROR; line  40 of *.cnt");
+  }
+}
+
 // Grids of minutes whose cells have a width in metres are read with it:
 // one minute; 1e31 minutes; 4000 cells of 5e31 minutes, near the widest
 // cells that a radius of 6370 km gives (about 5.3e31 minutes), a grid whose

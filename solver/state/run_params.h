@@ -199,6 +199,13 @@ inline std::int32_t NINT(double x) {
   return static_cast<std::int32_t>(r);
 }
 
+// The arrival interval of a wave first seen at `time` on an arrival map of
+// intervals of `level` seconds: NINT(time / level) + 1, counted in a wider
+// integer so that a number past the map's 32-bit integers shows as such.
+inline std::int64_t ArrivalInterval(float time, float level) {
+  return std::int64_t{NINT(time / level)} + 1;
+}
+
 // The input folder followed directly by the name up to its first blank:
 // how every input file of the solver is reached.
 std::string InputPath(const std::string& name);

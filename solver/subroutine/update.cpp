@@ -130,7 +130,9 @@ void DZMAX(LayerArray& LAYERS, int L, Grid& VMAXG, Grid& TMAXG, const Grid& VALU
 void PROPA(LayerArray& LAYERS, int L) {
   LAYER& l = LAYERS(L);
   const float level = l.PROPA_LEVEL;
-  const std::int32_t interval = NINT(RUN_PARAMS.TIME / level) + 1;
+  // The control file's check keeps the number of every step of the run
+  // within the map's integers.
+  const auto interval = static_cast<std::int32_t>(ArrivalInterval(RUN_PARAMS.TIME, level));
   // Every cell is independent; the loop runs over rows so that each thread
   // walks contiguous memory.
 #pragma omp parallel for schedule(static) if(core_detail::ParallelWorth(l))
