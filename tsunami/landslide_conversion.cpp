@@ -1,9 +1,11 @@
 #include "tsunami/landslide_conversion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "conditions/orbeck_property.h"
@@ -36,8 +38,39 @@ bool IsDirectoryNoLink(const std::filesystem::path& p) {
   return !ec && std::filesystem::is_directory(st);
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(text[k])) != word[k]) return false;
+  return true;
+}
+
+// The value of one 12-character field of a step file: a blank field, or
+// one without a number, reads as 0 and a number followed by other text as
+// the number. Nothing for a field that stands for a value that is no
+// finite number: nan and inf in any case and sign, a number beyond the
+// range of a double, the asterisks of a value too wide for its field, and
+// the infinities of another C library (1.#INF, -1.#IND, 1.#QNAN).
+std::optional<double> StepFieldValue(std::string_view field) {
+  std::size_t consumed = 0;
+  const double v = platform::ParseLeadingDouble(field, &consumed);
+  if (consumed != 0) {
+    if (!std::isfinite(v)) return std::nullopt;
+    if (consumed < field.size() && field[consumed] == '#') return std::nullopt;
+    return v;
+  }
+  const std::size_t first = field.find_first_not_of(" \t\v\f\r\n");
+  if (first == std::string_view::npos) return 0.0;
+  std::string_view rest = field.substr(first);
+  if (rest.front() == '*') return std::nullopt;
+  if (rest.front() == '+' || rest.front() == '-') rest.remove_prefix(1);
+  if (StartsWithNoCase(rest, "nan") || StartsWithNoCase(rest, "inf")) return std::nullopt;
+  return 0.0;
+}
+
 // The landslide step file's rows: nx fields of 12 characters per line.
-std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_t ny) {
+std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_t ny,
+                                 const std::filesystem::path& path) {
   std::vector<double> grid(static_cast<std::size_t>(nx) * ny, 0.0);
   std::string line;
   for (std::int32_t j = 0; j < ny; ++j) {
@@ -47,11 +80,23 @@ std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_
       const std::size_t start = static_cast<std::size_t>(i) * 12;
       if (start >= line.size()) break;
       const std::string_view field = std::string_view(line).substr(start, 12);
-      const double v = platform::ParseLeadingDouble(field);
-      grid[static_cast<std::size_t>(j) * nx + i] = std::isfinite(v) ? v : 0.0;
+      const std::optional<double> v = StepFieldValue(field);
+      if (!v) {
+        throw LandslideStepError(
+            std::string(kStepValueNotFiniteText) + "\n\"" + platform::PathToText(path) + "\"\n" +
+            platform::FormatC("%d 行目、%d 番目の値: \"", j + 1, i + 1) +
+            TrimWhiteSpace(field) + "\"");
+      }
+      grid[static_cast<std::size_t>(j) * nx + i] = *v;
     }
   }
   return grid;
+}
+
+// A pitch that places the nodes of its area: a finite number above 0 over
+// an extent that is finite as well.
+bool IsUsablePitch(double pitch, std::int32_t nodes) {
+  return std::isfinite(pitch) && pitch > 0.0 && std::isfinite(pitch * (nodes - 1.0));
 }
 
 }  // namespace
@@ -172,7 +217,7 @@ std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcAre
 
   std::ifstream in(stepFile, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::vector<double> step = ReadStepGrid(in, L.nx, L.ny);
+  const std::vector<double> step = ReadStepGrid(in, L.nx, L.ny, stepFile);
   in.close();
 
   const std::int32_t w = i2 - i1 + 1;
@@ -213,6 +258,14 @@ std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcAre
           sumW += 1.0 / e.distance;
         }
         if (!exact) value = sumV / sumW;
+      }
+      // tidemill reads the grid as 4-byte reals: a sum that overflowed, or a
+      // value beyond their range, would reach it as no number at all.
+      if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+        throw LandslideStepError(std::string(kSpreadValueTooLargeText) + "\n\"" +
+                                 platform::PathToText(stepFile) + "\"\n" +
+                                 platform::FormatC("津波計算領域の列 %d、行 %d (北から): %g",
+                                                   i1 + c + 1, j1 + r + 1, value));
       }
       result[static_cast<std::size_t>(j1 + r) * T.nx + (i1 + c)] = value;
     }
@@ -271,6 +324,13 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     result.outcome = TsunamiInputOutcome::CaseUnreadable;
     return result;
   }
+  const CDataCalcArea caseArea = caseProperty.GetCalcArea();
+  if (!IsUsablePitch(caseArea.dx, caseArea.nx) || !IsUsablePitch(caseArea.dy, caseArea.ny)) {
+    Warn(std::string(kLandslidePitchText) + "\n\"" + NativeCasePath(s.landslideCaseFile) + "\"\n" +
+         platform::FormatC("X: %g  Y: %g", caseArea.dx, caseArea.dy));
+    result.outcome = TsunamiInputOutcome::BadPitch;
+    return result;
+  }
   if (s.placementX == kNoValue || s.placementY == kNoValue || !std::isfinite(s.placementX) ||
       !std::isfinite(s.placementY)) {
     Warn(kNotPlacedText);
@@ -323,8 +383,14 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
       result.outcome = TsunamiInputOutcome::Stopped;
       break;
     }
-    const std::optional<std::vector<double>> grid =
-        ExpandMORVANEtoSelvoraData(T, placed, landslideFolder / names[k]);
+    std::optional<std::vector<double>> grid;
+    try {
+      grid = ExpandMORVANEtoSelvoraData(T, placed, landslideFolder / names[k]);
+    } catch (const LandslideStepError& e) {
+      Warn(e.what());
+      result.outcome = TsunamiInputOutcome::BadStepValue;
+      break;
+    }
     if (!grid) {
       Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(landslideFolder / names[k]) +
            "\"");

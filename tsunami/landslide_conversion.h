@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ enum class TsunamiInputOutcome {
   CaseUnreadable, // the case file cannot be read
   NotPlaced,      // placement point unset
   OutsideDomain,  // placed area does not overlap the tsunami mesh
+  BadPitch,       // the case's pitch is no finite number above 0
   NoResults,      // no step file at time 0 (1043)
   StepUnreadable, // a step file vanished or could not be read
+  BadStepValue,   // a step field, or a value spread from it, is no finite number
   WriteFailed,    // a grid could not be written
 };
 
@@ -72,6 +75,12 @@ inline constexpr const char* kOutsideDomainText =
 inline constexpr const char* kGridWriteFailedText = "ファイルの書き込みに失敗しました。";
 inline constexpr const char* kInputFolderRefusedText =
     "津波計算結果フォルダにファイルを作成できません。";
+inline constexpr const char* kLandslidePitchText =
+    "地すべり計算領域のメッシュ間隔が正しくありません (0 より大きい有限の値ではありません)。";
+inline constexpr const char* kStepValueNotFiniteText =
+    "地すべり計算結果ファイルに有限の数値でない値があります。";
+inline constexpr const char* kSpreadValueTooLargeText =
+    "地すべり計算結果を津波計算のメッシュに移した値が、津波計算で読める数値の範囲を超えます。";
 
 inline constexpr const char* kFileMakingCaption = "MORVANE -> Selvora  File making...";
 
@@ -115,12 +124,23 @@ inline constexpr const char* kGroundChangeStaleText =
     "津波計算の入力ファイル (地すべりによる地形変化) が、現在の地すべり計算結果と配置から作られた"
     "ものではありません。\n「地すべり計算結果」で変換をやり直してから計算を始めてください。";
 
+// A landslide step that cannot be spread: a field of its file that is no
+// finite number (nan, inf, a number beyond the range of a double, or the
+// asterisks of a value too wide for its field), or a spread value that
+// tidemill would not read as a finite 4-byte real. what() is the message
+// for the user: it names the step file, and the line or the tsunami node.
+class LandslideStepError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Spreads one landslide step file onto the tsunami mesh: each landslide node
 // goes to its nearest tsunami node (half-way goes east and south); each
 // tsunami node takes the inverse-distance mean of what it received (the
 // first coincident node wins), 0 where it received nothing. nxT*nyT values,
 // row 0 north. Nothing when the placed area has no nodes, does not overlap
-// the tsunami mesh or the file cannot be opened.
+// the tsunami mesh or the file cannot be opened. Blank, missing and other
+// fields without a number read as 0; LandslideStepError as above.
 std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& tsunamiArea,
                                                               CDataCalcArea placed,
                                                               const std::filesystem::path& stepFile);

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "conditions/orbeck_property.h"
+#include "core/file_helpers.h"
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "platform/message_box.h"
@@ -24,6 +25,7 @@
 #include "solver/state/farray.h"
 #include "solver/state/run_params.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/test_landslide_case.h"
 #include "tsunami/tsunami_setting.h"
 
 namespace {
@@ -233,6 +235,98 @@ TEST(LandslideSpreading, StepFileFieldsAndShortContent) {
                                     4,    0, 0, 0, 0,     0, 0, 0,  //
                                     0,    0, 0, 0, 0,     0, 0, 0};
   EXPECT_EQ(*got, want);
+}
+
+// A diverged landslide run writes values that are no numbers; they are
+// refused with the file and the line, while fields without any value keep
+// reading as 0.
+TEST(LandslideSpreading, StepFieldsThatAreNoFiniteNumberAreRefusedWithTheirLine) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 4, 3, 1, 1);
+  const struct {
+    const char* field;
+    bool refused;
+    double value;
+  } cases[] = {
+      {"nan", true, 0},       {"-nan", true, 0},      {"NaN", true, 0},
+      {"inf", true, 0},       {"-inf", true, 0},      {"+Infinity", true, 0},
+      {"1e999", true, 0},     {"-1.5e400", true, 0},  {"************", true, 0},
+      {"  ********", true, 0}, {"1.#INF00", true, 0},  {"-1.#IND00", true, 0},
+      {"1.#QNAN0", true, 0},  {"", false, 0},         {"abc", false, 0},
+      {"-", false, 0},        {"1e-999", false, 0},   {"-2.5xyz", false, -2.5},
+  };
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(dir / "M0000030.dat", std::ios::binary);
+      out << "       1.000       1.000       1.000       1.000\r\n";
+      out << "       1.000       1.000" << platform::FormatC("%12s", c.field) << "       1.000\r\n";
+      out << "       1.000       1.000       1.000       1.000\r\n";
+    }
+    if (!c.refused) {
+      const auto got = ExpandMORVANEtoSelvoraData(T, T, dir / "M0000030.dat");
+      ASSERT_TRUE(got) << c.field;
+      EXPECT_EQ((*got)[1 * 4 + 2], c.value) << c.field;
+      continue;
+    }
+    try {
+      ExpandMORVANEtoSelvoraData(T, T, dir / "M0000030.dat");
+      ADD_FAILURE() << c.field << ": not refused";
+    } catch (const LandslideStepError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(kStepValueNotFiniteText, 0), 0u) << text;
+      EXPECT_NE(text.find("\"" + (dir / "M0000030.dat").string() + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find("2 行目、3 番目の値: \"" + TrimWhiteSpace(c.field) + "\""),
+                std::string::npos)
+          << text;
+    }
+  }
+}
+
+// tidemill reads the grids as 4-byte reals: no value is written that it
+// would read as no number, whether the inverse-distance sum overflowed or a
+// value lies beyond a 4-byte real.
+TEST(LandslideSpreading, ValuesTheSolverCannotReadAreRefusedNamingTheStep) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 5, 5, 10, 10);
+  const struct {
+    CDataCalcArea placed;
+    double value;
+    bool refused;
+  } cases[] = {
+      // Nodes 0.7 m and more from the tsunami nodes: the sum of v / d
+      // overflows.
+      {Area(10.5, 10.5, 3, 3, 4, 4), 1.7e308, true},
+      {Area(10.5, 10.5, 3, 3, 4, 4), -1.7e308, true},
+      // Coincident nodes give their value as it is.
+      {Area(10, 10, 2, 2, 10, 10), 3.5e38, true},
+      {Area(10, 10, 2, 2, 10, 10), -1e39, true},
+      {Area(10, 10, 2, 2, 10, 10), 3.4e38, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path step = dir / "M0000120.dat";
+    {
+      std::ofstream out(step, std::ios::binary);
+      for (int j = 0; j < c.placed.ny; ++j) {
+        for (int i = 0; i < c.placed.nx; ++i) out << platform::FormatC("%12.4e", c.value);
+        out << "\r\n";
+      }
+    }
+    if (!c.refused) {
+      const auto got = ExpandMORVANEtoSelvoraData(T, c.placed, step);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(FormatGroundChangeValue((*got)[3 * 5 + 1]), "3.4e+38");
+      continue;
+    }
+    try {
+      ExpandMORVANEtoSelvoraData(T, c.placed, step);
+      ADD_FAILURE() << c.value << ": not refused";
+    } catch (const LandslideStepError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(kSpreadValueTooLargeText, 0), 0u) << text;
+      EXPECT_NE(text.find("\"" + step.string() + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find("津波計算領域の列 "), std::string::npos) << text;
+    }
+  }
 }
 
 TEST(LandslideSpreading, NothingForNoNodesNoOverlapOrNoFile) {
@@ -595,3 +689,71 @@ TEST_F(SampleConversion, OnlyAFinishedConversionOfThePlacementIsRecorded) {
   EXPECT_FALSE(fs::exists(input / kGroundChangeRecordName));
   EXPECT_FALSE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
 }
+
+// A step file of a diverged run: the conversion stops at it with the file
+// and its line; the grids before it stay as a stop leaves them, and no
+// record says that a conversion finished.
+TEST_F(SampleConversion, AStepFieldThatIsNoNumberEndsTheConversionWithItsLine) {
+  const fs::path results = dir / "slope-results";
+  fs::copy(settings.landslideResultFolder, results);
+  settings.landslideResultFolder = results.string();
+  {
+    std::string text = ReadAll(results / "M0000030.dat");
+    std::size_t at = 0;
+    for (int line = 1; line < 5; ++line) at = text.find('\n', at) + 1;
+    text.replace(at + 6 * 12, 12, "        -nan");
+    std::ofstream(results / "M0000030.dat", std::ios::binary) << text;
+  }
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadStepValue);
+  EXPECT_EQ(r.filesMade, 3);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, std::string(kStepValueNotFiniteText) + "\n\"" +
+                                       (results / "M0000030.dat").string() +
+                                       "\"\n5 行目、7 番目の値: \"-nan\"");
+  EXPECT_EQ(boxes.Shown()[0].caption, kConversionCaption);
+  EXPECT_EQ(progress.closed, 1);
+  std::vector<std::string> present;
+  for (const auto& e : fs::directory_iterator(dir / "Input")) present.push_back(e.path().filename().string());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(present, (std::vector<std::string>{"M0000000.dat", "M0000010.dat", "M0000020.dat"}));
+}
+
+// A landslide case whose pitch places no nodes is refused before anything
+// is touched.
+TEST_F(SampleConversion, ACaseWhosePitchIsNoFiniteNumberAboveZeroIsRefused) {
+  const fs::path copy = dir / "case" / "slope.mvx21";
+  fs::create_directories(copy.parent_path());
+  const struct {
+    double dx, dy;
+  } cases[] = {{std::nan(""), 10},
+               {10, std::nan("")},
+               {0, 10},
+               {10, 0},
+               {-10, 10},
+               {HUGE_VAL, 10},
+               // A pitch whose 40 meshes span more than a double holds.
+               {10, 1e308}};
+  for (const auto& c : cases) {
+    tsunami_testing::WriteLandslideCase(copy, [&](COrbeckProperty& p) {
+      p.calcArea.dx = c.dx;
+      p.calcArea.dy = c.dy;
+    });
+    settings.landslideCaseFile = copy.string();
+    fs::create_directories(dir / "Input");
+    std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+    platform::ScopedMessageBoxHook hook;
+    const TsunamiInputResult r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadPitch) << c.dx << " " << c.dy;
+    EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text.rfind(std::string(kLandslidePitchText) + "\n\"" + copy.string() + "\"", 0),
+              0u)
+        << hook.Shown()[0].text;
+    EXPECT_EQ(progress.opened, 0);
+  }
+  // The case as it is converts.
+  tsunami_testing::WriteLandslideCase(copy, [](COrbeckProperty&) {});
+  EXPECT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+}
+
