@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -93,10 +94,57 @@ std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_
   return grid;
 }
 
+// The number of tenths of a step file name ("M", digits, ".dat"); nothing
+// for any other name.
+std::optional<std::int64_t> StepFileNumber(const std::string& name) {
+  if (name.size() < 6 || name.front() != 'M' || name.compare(name.size() - 4, 4, ".dat") != 0)
+    return std::nullopt;
+  const std::string_view digits = std::string_view(name).substr(1, name.size() - 5);
+  std::int64_t n = 0;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.front() == '-' ||
+      digits.front() == '+')
+    return std::nullopt;
+  return n;
+}
+
+// The first step file of the folder numbered above `after`, or "".
+std::string FirstStepFileAfter(const std::filesystem::path& folder, std::int64_t after) {
+  std::string first;
+  std::int64_t firstNumber = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::optional<std::int64_t> n = StepFileNumber(name);
+    if (!n || *n <= after) continue;
+    if (!it->is_regular_file(ec)) continue;
+    if (first.empty() || *n < firstNumber) {
+      first = name;
+      firstNumber = *n;
+    }
+  }
+  return first;
+}
+
 // A pitch that places the nodes of its area: a finite number above 0 over
 // an extent that is finite as well.
 bool IsUsablePitch(double pitch, std::int32_t nodes) {
   return std::isfinite(pitch) && pitch > 0.0 && std::isfinite(pitch * (nodes - 1.0));
+}
+
+std::string SeriesGapText(const LandslideStepSeries& series, const std::filesystem::path& folder,
+                          double interval) {
+  const std::string missing = "\"" + platform::PathToText(folder / series.missingName) + "\"";
+  const std::string later = "\n" + platform::FormatC("これより後の結果ファイル: %s", series.laterFile);
+  if (series.repeatsName) {
+    return std::string(kStepSeriesIntervalText) + "\n" +
+           platform::FormatC("出力間隔 %g 秒: 時刻 %g 秒の結果ファイルの名前が前の時刻と同じ ",
+                             interval, series.missingTime) +
+           missing + " になります。" + later;
+  }
+  return std::string(kStepSeriesGapText) + "\n" +
+         platform::FormatC("時刻 %g 秒の結果ファイルがありません: ", series.missingTime) + missing +
+         later;
 }
 
 }  // namespace
@@ -116,19 +164,44 @@ std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSe
 
 std::string LandslideStepFileName(double seconds) { return GroundChangeName(seconds); }
 
-std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
-                                                double interval) {
-  std::vector<std::string> names;
+LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
+                                            double interval) {
+  LandslideStepSeries series;
+  const bool moves = interval > 0.0 && std::isfinite(interval);
   for (std::int32_t k = 0; k < kMaxSteps; ++k) {
     // k * interval, as the solver input lists the series (no running sum).
     const double t = k == 0 ? 0.0 : static_cast<double>(k) * interval;
+    if (k > 0 && !moves) {
+      // The time does not move on: the next time would name the same file.
+      series.missingTime = t;
+      series.missingName = series.names.back();
+      series.repeatsName = true;
+      break;
+    }
     const std::string name = LandslideStepFileName(t);
-    if (!FileExists(platform::PathToText(folder / name))) break;
-    if (!names.empty() && names.back() == name) break;  // the time no longer moves
-    names.push_back(name);
-    if (!(interval > 0.0) || !std::isfinite(interval)) break;
+    if (!series.names.empty() && series.names.back() == name) {
+      series.missingTime = t;
+      series.missingName = name;
+      series.repeatsName = true;
+      break;
+    }
+    if (!FileExists(platform::PathToText(folder / name))) {
+      series.missingTime = t;
+      series.missingName = name;
+      break;
+    }
+    series.names.push_back(name);
   }
-  return names;
+  if (!series.missingName.empty()) {
+    if (const std::optional<std::int64_t> n = StepFileNumber(series.missingName))
+      series.laterFile = FirstStepFileAfter(folder, *n);
+  }
+  return series;
+}
+
+std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
+                                                double interval) {
+  return ListLandslideStepSeries(folder, interval).names;
 }
 
 const std::vector<std::string>& GroundChangeFilePatterns() {
@@ -361,13 +434,21 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
 
   // 3, 4. Step list.
   const std::filesystem::path landslideFolder(NativeCasePath(s.landslideResultFolder));
-  const std::vector<std::string> names =
-      s.landslideResultFolder.empty() ? std::vector<std::string>{}
-                                      : ListLandslideStepFiles(landslideFolder, s.timeStep);
+  const LandslideStepSeries series = s.landslideResultFolder.empty()
+                                         ? LandslideStepSeries{}
+                                         : ListLandslideStepSeries(landslideFolder, s.timeStep);
+  const std::vector<std::string>& names = series.names;
   result.stepCount = static_cast<std::int32_t>(names.size());
   if (names.empty()) {
     Warn(LoadMessageText(1043, 0));
     result.outcome = TsunamiInputOutcome::NoResults;
+    return result;
+  }
+  // The run wrote step files that the series does not reach: converting the
+  // part before the gap would leave the rest of the motion out.
+  if (!series.laterFile.empty()) {
+    Warn(SeriesGapText(series, landslideFolder, s.timeStep));
+    result.outcome = TsunamiInputOutcome::SeriesGap;
     return result;
   }
 

@@ -383,6 +383,46 @@ TEST(GroundChangeGrid, StepListingStopsAtTheFirstGapAndNeverLoops) {
   EXPECT_TRUE(ListLandslideStepFiles(dir / "none", 0.5).empty());
 }
 
+// The series that the listing finds, where it ends and whether the run
+// wrote step files beyond that end.
+TEST(GroundChangeGrid, StepSeriesEndAndTheFilesBeyondIt) {
+  const struct {
+    std::vector<int> tenths;  // step files of the folder
+    double interval;
+    std::vector<int> listed;
+    const char* missing;
+    bool repeats;
+    const char* later;
+  } cases[] = {
+      {{0, 5, 10}, 0.5, {0, 5, 10}, "M0000015.dat", false, ""},
+      {{0, 5, 10, 20}, 0.5, {0, 5, 10}, "M0000015.dat", false, "M0000020.dat"},
+      // Output by time every 0.15 s: the run named 0.45 s M0000005.
+      {{0, 2, 3, 5, 6, 8, 9, 10}, 0.15, {0, 2, 3}, "M0000004.dat", false, "M0000005.dat"},
+      // Every 0.05 s: 0.05 s is named as 0 s.
+      {{0, 1, 2, 3}, 0.05, {0}, "M0000000.dat", true, "M0000001.dat"},
+      {{0, 10}, 0.0, {0}, "M0000000.dat", true, "M0000010.dat"},
+      {{0}, -1.0, {0}, "M0000000.dat", true, ""},
+      // The run's last file lies before the first missing time.
+      {{0, 3, 6, 9, 10}, 0.3, {0, 3, 6, 9}, "M0000012.dat", false, ""},
+      {{5, 10}, 0.5, {}, "M0000000.dat", false, "M0000005.dat"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    // Files that are no step files of the series do not count.
+    for (const char* other : {"M0000090.txt", "MX.dat", "M00000x0.dat", "G0000090.dat", "M-000090.dat"})
+      std::ofstream(dir / other) << "x";
+    fs::create_directory(dir / "M0000095.dat");
+    std::vector<std::string> listed;
+    for (int t : c.tenths) std::ofstream(dir / LandslideStepFileName(t / 10.0)) << "x";
+    for (int t : c.listed) listed.push_back(LandslideStepFileName(t / 10.0));
+    const LandslideStepSeries series = ListLandslideStepSeries(dir.path(), c.interval);
+    EXPECT_EQ(series.names, listed) << c.interval;
+    EXPECT_EQ(series.missingName, c.missing) << c.interval;
+    EXPECT_EQ(series.repeatsName, c.repeats) << c.interval;
+    EXPECT_EQ(series.laterFile, c.later) << c.interval;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The conversion of the bundled sample
 
@@ -757,3 +797,60 @@ TEST_F(SampleConversion, ACaseWhosePitchIsNoFiniteNumberAboveZeroIsRefused) {
   EXPECT_EQ(Run().outcome, TsunamiInputOutcome::Made);
 }
 
+// A landslide run that saved its results every 100 steps of 0.01 s: the
+// series is the one it wrote, a second apart, whatever its interval in
+// seconds says.
+TEST_F(SampleConversion, ASeriesSavedByStepsConvertsWhole) {
+  const fs::path copy = dir / "bysteps.mvx21";
+  const std::vector<std::string> names = tsunami_testing::WriteCaseSavedBySteps(copy);
+  ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, copy.string(), false, ""));
+  settings.landslideCaseFile = copy.string();
+  EXPECT_EQ(settings.timeStep, 1.0);
+  EXPECT_EQ(settings.landslideResultFolder, (dir / "bysteps").string());
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(r.filesMade, 4);
+  for (const std::string& name : names) EXPECT_TRUE(fs::exists(dir / "Input" / name)) << name;
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A series with a gap after which step files remain: nothing is converted
+// and the missing file is named; a series that simply ends converts.
+TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
+  const fs::path results = dir / "gap";
+  tsunami_testing::WriteStepFiles(results, {"M0000000.dat", "M0000010.dat", "M0000030.dat"});
+  settings.landslideResultFolder = results.string();
+  fs::create_directories(dir / "Input");
+  std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+  TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
+  EXPECT_EQ(r.filesMade, 0);
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
+  EXPECT_EQ(progress.opened, 0);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text,
+            std::string(kStepSeriesGapText) + "\n時刻 2 秒の結果ファイルがありません: \"" +
+                (results / "M0000020.dat").string() + "\"\nこれより後の結果ファイル: M0000030.dat");
+
+  // Output every 0.05 s: the names in tenths of a second cannot follow.
+  settings.timeStep = 0.05;
+  {
+    platform::ScopedMessageBoxHook hook;
+    r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    const std::string& text = hook.Shown()[0].text;
+    EXPECT_EQ(text.rfind(kStepSeriesIntervalText, 0), 0u) << text;
+    EXPECT_NE(text.find("出力間隔 0.05 秒: 時刻 0.05 秒の結果ファイルの名前が前の時刻と同じ \"" +
+                        (results / "M0000000.dat").string() + "\""),
+              std::string::npos)
+        << text;
+  }
+
+  // Without the later file the series ends at 1 s.
+  settings.timeStep = 1.0;
+  fs::remove(results / "M0000030.dat");
+  r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(r.filesMade, 2);
+}

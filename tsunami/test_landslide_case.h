@@ -49,4 +49,22 @@ inline void WriteStepFiles(const std::filesystem::path& folder, const std::vecto
   }
 }
 
+// A copy of the sample case whose run saved its results every 100 steps of
+// a constant 0.01 s (its interval in seconds left at 0.5), with the four
+// step files of such a run (0 to 3 s) in its result folder beside it.
+// Returns their names.
+inline std::vector<std::string> WriteCaseSavedBySteps(const std::filesystem::path& file) {
+  WriteLandslideCase(file, [](COrbeckProperty& p) {
+    p.outputSetting.intervalByTime = 0;
+    p.outputSetting.outputInterval = 100;
+    p.outputSetting.outputIntervalTime = 0.5;
+    p.timeStep.useConstantStep = 1;
+    p.timeStep.constantTimeStep = 0.01;
+  });
+  const std::vector<std::string> names = {"M0000000.dat", "M0000010.dat", "M0000020.dat",
+                                          "M0000030.dat"};
+  WriteStepFiles(file.parent_path() / file.stem(), names);
+  return names;
+}
+
 }  // namespace tsunami_testing
