@@ -200,10 +200,12 @@ TEST_F(SystemData, RoundTripInCodePage932) {
 
 TEST_F(SystemData, PathsThatCodePage932CannotHoldAreKept) {
   CSystemData a(m_dir / "s.sxm");
-  a.lastDataPath = "/data/café 😀 解析&#x41;.svt";
+  // 〜 (U+301C) too: code page 932 would give it back as ～.
+  a.lastDataPath = "/data/café 😀 解析&#x41;/結果〜1.svt";
   a.Save();
   const std::string bytes = ReadBytes(m_dir / "s.sxm");
   EXPECT_NE(bytes.find("caf&#xE9; &#x1F600; "), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("&#x301C;1.svt"), std::string::npos) << bytes;
   CSystemData b(m_dir / "s.sxm");
   ASSERT_TRUE(b.Load());
   EXPECT_EQ(b.lastDataPath, a.lastDataPath);

@@ -8,6 +8,7 @@
 
 #include "platform/archive.h"
 #include "platform/cp932.h"
+#include "platform/number_format.h"
 
 namespace {
 
@@ -271,8 +272,15 @@ std::string ErrorDetailText(const std::exception& error) {
     return FailureText(saving ? "ファイルを保存できませんでした" : "ファイルを読み込めませんでした", file->Path(),
                        file->Code());
   }
-  if (dynamic_cast<const platform::cp932::EncodingError*>(&error) != nullptr)
-    return "シフト JIS (CP932) で表せない文字が含まれています。";
+  if (const auto* encoding = dynamic_cast<const platform::cp932::EncodingError*>(&error)) {
+    const std::string text = "シフト JIS (CP932) で表せない文字が含まれています";
+    if (encoding->Character().empty()) return text + "。";
+    std::string named = text + ": 「" + encoding->Character() + "」 (U+" +
+                        platform::Format("%04X", static_cast<unsigned>(encoding->CodePoint()));
+    if (!encoding->ReadsBackAs().empty())
+      named += "。ファイルからは「" + encoding->ReadsBackAs() + "」として読まれます";
+    return named + ")。";
+  }
   if (dynamic_cast<const platform::EndOfArchive*>(&error) != nullptr)
     return "ファイルが途中で終わっています (壊れているか、別の形式のファイルです)。";
   if (dynamic_cast<const platform::ArchiveError*>(&error) != nullptr)

@@ -162,6 +162,11 @@ TEST(ErrorDetailText, FailuresReadInJapanese) {
        "ファイルを読み込めませんでした: /x/e.svt。"},
       {[] { throw platform::cp932::EncodingError("the character \"😀\" (U+1F600) has no code page 932 form"); },
        "シフト JIS (CP932) で表せない文字が含まれています。"},
+      // The conversion names the character, and what a file would give back
+      // for one that code page 932 holds only as a look-alike.
+      {[] { platform::cp932::FromUtf8("a😀"); }, "シフト JIS (CP932) で表せない文字が含まれています: 「😀」 (U+1F600)。"},
+      {[] { platform::cp932::FromUtf8("範囲1〜3"); },
+       "シフト JIS (CP932) で表せない文字が含まれています: 「〜」 (U+301C。ファイルからは「～」として読まれます)。"},
       {[] { throw platform::EndOfArchive("unexpected end of data: 4 bytes wanted"); },
        "ファイルが途中で終わっています (壊れているか、別の形式のファイルです)。"},
       {[] { throw platform::BadFormat("negative count of faults (-1)"); },

@@ -242,3 +242,45 @@ TEST_F(DocFixture, TextDataFailureShowsThePathTail) {
   EXPECT_EQ(hook.Shown()[0].text,
             "ファイルの書込みに失敗しました。\n\n... " + path.substr(path.size() - 20) + "\n");
 }
+
+// Texts that the data file keeps in code page 932 (a comment, the folders of
+// the landslide and tsunami results, a view point's name): a character that
+// the file would give back as another is refused on saving, with the
+// character named and the old file kept; the look-alikes themselves and the
+// rest of code page 932 reopen as they were.
+TEST_F(DocFixture, SavedTextsReopenAsTheyWereOrAreRefused) {
+  const TempDir dir("text");
+  const fs::path file = dir / "case.svt";
+  std::string* const texts[] = {&doc.m_Property.outputSetting.comment,
+                                &doc.m_Property.outputSetting.resultFolder,
+                                &doc.m_Tsunami.settings.chosenResultFolder,
+                                &doc.m_Property.viewPoints[1].name};
+  for (std::size_t k = 0; k < std::size(texts); ++k) *texts[k] = "範囲1～3 ①" + std::to_string(k);
+  *texts[1] = (dir / "結果～1").string();
+  ASSERT_EQ(doc.SaveDocumentFile(file.string()), 1);
+  const std::vector<std::uint8_t> saved = platform::ReadWholeFile(file);
+  COrbeckDoc reopened;
+  reopened.m_strWorkFolder = work.path().string();
+  reopened.ReadCase(saved);
+  EXPECT_EQ(reopened.m_Property.outputSetting.comment, *texts[0]);
+  EXPECT_EQ(reopened.m_Property.outputSetting.resultFolder, *texts[1]);
+  EXPECT_EQ(reopened.m_Tsunami.settings.chosenResultFolder, *texts[2]);
+  EXPECT_EQ(reopened.m_Property.viewPoints[1].name, *texts[3]);
+
+  for (const char* c : {"〜", "−", "‖", "¢", "£", "¬", "—"}) {
+    for (std::string* text : texts) {
+      const std::string kept = *text;
+      *text = std::string("範囲1") + c + "3";
+      doc.SetModified();
+      platform::ScopedMessageBoxHook hook;
+      EXPECT_EQ(doc.SaveDocumentFile(file.string()), 0) << c;
+      ASSERT_EQ(hook.Shown().size(), 1u) << c;
+      EXPECT_NE(hook.Shown()[0].text.find(std::string("で表せない文字が含まれています: 「") + c + "」"),
+                std::string::npos)
+          << hook.Shown()[0].text;
+      EXPECT_TRUE(doc.IsModified());
+      EXPECT_EQ(platform::ReadWholeFile(file), saved) << c;
+      *text = kept;
+    }
+  }
+}

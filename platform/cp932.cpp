@@ -106,12 +106,15 @@ std::string Hex(unsigned v, int digits) {
                       std::to_string(at) + ")");
 }
 
-[[noreturn]] void ThrowNoCp932Form(std::string_view s, std::size_t at) {
+[[noreturn]] void ThrowNoCp932Form(std::string_view s, std::size_t at,
+                                   const std::string& readsBackAs = {}) {
   char32_t cp = 0;
   const std::size_t len = DecodeUtf8(s, at, cp);
-  throw EncodingError("the character \"" + std::string(s.substr(at, len)) + "\" (U+" +
-                      Hex(static_cast<unsigned>(cp), 4) +
-                      ") has no code page 932 form and cannot be written");
+  const std::string character(s.substr(at, len));
+  std::string what = "the character \"" + character + "\" (U+" + Hex(static_cast<unsigned>(cp), 4) +
+                     ") has no code page 932 form";
+  if (!readsBackAs.empty()) what += " of its own (a file gives back \"" + readsBackAs + "\")";
+  throw EncodingError(what + " and cannot be written", character, cp, readsBackAs);
 }
 
 // Converts as much as possible. Returns the number of input bytes used; stops
@@ -159,6 +162,42 @@ std::size_t Convert(Converter& conv, std::string_view in, std::string& out, int&
   return in.size() - inLeft;
 }
 
+bool IsAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The code page 932 bytes read back as UTF-8 ("" when they are not valid,
+// which iconv's own output never is).
+std::string ReadBack(std::string_view cp932) {
+  std::string back;
+  int err = 0;
+  Convert(FromCp932(), cp932, back, err);
+  return err == 0 ? back : std::string();
+}
+
+// Refuses the first character of the valid, convertible UTF-8 text whose
+// code page 932 bytes read back as something else. `bytes` is the text's
+// code page 932 form. Code page 932 is stateless, so a text that reads back
+// whole as itself holds no such character; ASCII always does.
+void RequireReadBack(std::string_view utf8, std::string_view bytes) {
+  if (IsAscii(utf8) || ReadBack(bytes) == utf8) return;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const std::size_t len = DecodeUtf8(utf8, i, cp);
+    const std::string_view one = utf8.substr(i, len);
+    if (len > 1) {
+      std::string own;
+      int err = 0;
+      Convert(ToCp932(), one, own, err);
+      const std::string back = ReadBack(own);
+      if (back != one) ThrowNoCp932Form(utf8, i, back);
+    }
+    i += len;
+  }
+}
+
 }  // namespace
 
 std::string FromUtf8(std::string_view utf8) {
@@ -168,6 +207,7 @@ std::string FromUtf8(std::string_view utf8) {
   int err = 0;
   const std::size_t used = Convert(ToCp932(), utf8, out, err);
   if (err != 0) ThrowNoCp932Form(utf8, used);
+  RequireReadBack(utf8, out);
   return out;
 }
 
@@ -242,7 +282,7 @@ bool CanEncode(std::string_view utf8) {
   std::string out;
   int err = 0;
   Convert(ToCp932(), utf8, out, err);
-  return err == 0;
+  return err == 0 && (IsAscii(utf8) || ReadBack(out) == utf8);
 }
 
 std::size_t ByteLength(std::string_view utf8) { return FromUtf8(utf8).size(); }
@@ -254,7 +294,9 @@ std::string TruncateToBytes(std::string_view utf8, std::size_t maxBytes) {
   int err = 0;
   const std::size_t used = Convert(ToCp932(), utf8, out, err, maxBytes);
   if (err != 0 && err != E2BIG) ThrowNoCp932Form(utf8, used);
-  return std::string(utf8.substr(0, used));
+  const std::string_view kept = utf8.substr(0, used);
+  RequireReadBack(kept, out);
+  return std::string(kept);
 }
 
 }  // namespace platform::cp932

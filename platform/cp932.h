@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::cp932 {
 
@@ -16,10 +17,34 @@ namespace platform::cp932 {
 class EncodingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // A character that cannot be written (UTF-8) with its code point and,
+  // when code page 932 holds only a look-alike of it, what a file gives
+  // back in its place.
+  EncodingError(const std::string& what, std::string character, char32_t codePoint,
+                std::string readsBackAs)
+      : std::runtime_error(what),
+        m_character(std::move(character)),
+        m_codePoint(codePoint),
+        m_readsBackAs(std::move(readsBackAs)) {}
+
+  // Empty when the error is about bytes rather than a character.
+  const std::string& Character() const { return m_character; }
+  char32_t CodePoint() const { return m_codePoint; }
+  const std::string& ReadsBackAs() const { return m_readsBackAs; }
+
+ private:
+  std::string m_character;
+  char32_t m_codePoint = 0;
+  std::string m_readsBackAs;
 };
 
 // UTF-8 to code page 932 bytes; throws EncodingError naming the first
-// character that has no code page 932 form.
+// character that has no code page 932 form. A character that code page
+// 932 holds only as the bytes of another (〜 U+301C as ～, − as －, ‖ as
+// ∥, ¢ £ ¬ as their full-width forms, — as ―, ¥ and ‾ as \ and ~) or
+// not at all (tag characters) has no form of its own: the text would not
+// read back as written, so it is refused the same way. Every function
+// below that takes UTF-8 for code page 932 follows that rule.
 std::string FromUtf8(std::string_view utf8);
 // Code page 932 bytes to UTF-8; throws EncodingError on invalid bytes.
 std::string ToUtf8(std::string_view cp932);
@@ -30,7 +55,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // UTF-8 to UTF-16 code units (EncodingError on invalid UTF-8).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
-// True when every character of the UTF-8 text has a code page 932 form.
+// True when every character of the UTF-8 text has a code page 932 form
+// that reads back as the same character.
 bool CanEncode(std::string_view utf8);
 // Length of the text in code page 932 bytes (the unit of every byte limit
 // and column width); throws EncodingError as FromUtf8.

@@ -22,7 +22,6 @@ TEST(Cp932, WaveDashAndNecExtensions) {
   const std::string wave = ToUtf8("\x81\x60");
   EXPECT_EQ(wave, "\xEF\xBD\x9E");
   EXPECT_EQ(FromUtf8(wave), "\x81\x60");
-  EXPECT_EQ(FromUtf8("\xE3\x80\x9C"), "\x81\x60");  // U+301C WAVE DASH is accepted too
   EXPECT_EQ(ToUtf8("\x87\x40"), "①");              // NEC row 13
   EXPECT_EQ(FromUtf8("①㈱"), "\x87\x40\x87\x8A");
   EXPECT_EQ(ToUtf8(FromUtf8("髙")), "髙");            // IBM extension
@@ -47,6 +46,48 @@ TEST(Cp932, RefusesWhatItCannotHold) {
   EXPECT_THROW(FromUtf8("\xC3"), EncodingError);           // truncated UTF-8
   EXPECT_THROW(FromUtf8("\xED\xA0\x80"), EncodingError);   // encoded surrogate
   EXPECT_THROW(ByteLength("a😀"), EncodingError);
+}
+
+// Code page 932 holds these characters only as the bytes of a look-alike
+// (or not at all): a text written with them would read back changed, so
+// every conversion towards code page 932 refuses them, naming the
+// character, while reading those bytes stays as it was.
+TEST(Cp932, RefusesCharactersThatWouldReadBackAsOthers) {
+  const struct {
+    const char* character;
+    char32_t codePoint;
+    const char* readsBackAs;
+  } cases[] = {
+      {"〜", 0x301C, "～"}, {"−", 0x2212, "－"}, {"‖", 0x2016, "∥"}, {"¢", 0x00A2, "￠"},
+      {"£", 0x00A3, "￡"},  {"¬", 0x00AC, "￢"}, {"—", 0x2014, "―"},
+      // The same holds for two that become ASCII and for the tag characters,
+      // which the conversion drops.
+      {"¥", 0x00A5, "\\"}, {"‾", 0x203E, "~"},  {"\xF3\xA0\x80\x81", 0xE0001, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("範囲1") + c.character + "3";
+    try {
+      FromUtf8(text);
+      ADD_FAILURE() << c.character << ": no exception";
+    } catch (const EncodingError& e) {
+      EXPECT_EQ(e.Character(), c.character);
+      EXPECT_EQ(e.CodePoint(), c.codePoint) << c.character;
+      EXPECT_EQ(e.ReadsBackAs(), c.readsBackAs) << c.character;
+    }
+    EXPECT_FALSE(CanEncode(text)) << c.character;
+    EXPECT_FALSE(CanEncode(c.character)) << c.character;
+    EXPECT_THROW(ByteLength(text), EncodingError) << c.character;
+    EXPECT_THROW(TruncateToBytes(text, 100), EncodingError) << c.character;
+    EXPECT_EQ(TruncateToBytes(text, 5), "範囲1") << c.character;  // beyond the limit
+    // Reading: the look-alike's bytes decode as before.
+    if (*c.readsBackAs != '\0') EXPECT_EQ(ToUtf8(FromUtf8(c.readsBackAs)), c.readsBackAs);
+  }
+  // The look-alikes themselves, and the rest of code page 932, round-trip.
+  for (const char* kept : {"範囲1～3", "①②㈱", "－∥￠￡￢―", "\\~", "ｱｲｳ 髙 ソ表"}) {
+    EXPECT_TRUE(CanEncode(kept)) << kept;
+    EXPECT_EQ(ToUtf8(FromUtf8(kept)), kept);
+    EXPECT_EQ(TruncateToBytes(kept, 100), kept);
+  }
 }
 
 TEST(Cp932, RejectsInvalidBytes) {

@@ -86,6 +86,12 @@ std::string ResolveLandslideResultFolder(const std::string& casePath,
   return GetFolderOfPath(path) + "/" + GetFileTitle(path, false);
 }
 
+double LandslideStepInterval(const CDataOutputSetting& output, const CDataTimeStep& timeStep) {
+  if (output.intervalByTime == 0 && timeStep.useConstantStep != 0)
+    return static_cast<double>(output.outputInterval) * timeStep.constantTimeStep;
+  return output.outputIntervalTime;
+}
+
 std::int32_t StepsCoveringLandslide(double count, std::int32_t outputInterval,
                                     std::int32_t fallback) {
   if (!std::isfinite(count) || count <= 0.0 || outputInterval <= 0) return fallback;
@@ -116,9 +122,10 @@ bool LoadLandslideCaseForTsunami(CDataTsunamiSetting& settings, const std::strin
   COrbeckProperty property;
   if (!ReadLandslideCaseFile(path, property, nullptr, true)) return false;
   const CDataOutputSetting output = property.GetOutputSettings();
-  settings.timeStep = output.outputIntervalTime;
-  if (settings.calcTime != kNoValue && output.outputIntervalTime > 0.0) {
-    settings.lastStep = StepsCoveringLandslide(settings.calcTime / output.outputIntervalTime,
+  const double interval = LandslideStepInterval(output, property.timeStep);
+  settings.timeStep = interval;
+  if (settings.calcTime != kNoValue && interval > 0.0) {
+    settings.lastStep = StepsCoveringLandslide(settings.calcTime / interval,
                                                settings.outputInterval, settings.lastStep);
   }
   settings.landslideResultFolder = ResolveLandslideResultFolder(path, output);

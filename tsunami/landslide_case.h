@@ -10,6 +10,7 @@
 
 #include "conditions/calc_area.h"
 #include "conditions/output_setting.h"
+#include "conditions/time_step.h"
 
 class CField;
 class COrbeckProperty;
@@ -38,6 +39,15 @@ bool ReadLandslideCaseFile(const std::string& path, COrbeckProperty& property, C
 // beside it (/work/slope1.mvx21 -> /work/slope1).
 std::string ResolveLandslideResultFolder(const std::string& casePath,
                                          const CDataOutputSetting& output);
+
+// The time between two step files of the case's landslide run, the series
+// the tsunami chain lists and the tsunami time step: the output interval in
+// seconds when the run wrote its results by time; the output interval in
+// steps times the time step when it wrote them every so many steps of a
+// constant time step. A run that wrote them every so many steps of a
+// varying time step has no fixed interval: its interval in seconds is
+// given, and the listing of the series ends where the names differ.
+double LandslideStepInterval(const CDataOutputSetting& output, const CDataTimeStep& timeStep);
 
 // The total step count of a tsunami run that covers `count` landslide steps
 // (one solver step per landslide output step): rounded up to a whole number

@@ -1,9 +1,12 @@
 #include "tsunami/landslide_conversion.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "conditions/orbeck_property.h"
@@ -36,8 +39,39 @@ bool IsDirectoryNoLink(const std::filesystem::path& p) {
   return !ec && std::filesystem::is_directory(st);
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(text[k])) != word[k]) return false;
+  return true;
+}
+
+// The value of one 12-character field of a step file: a blank field, or
+// one without a number, reads as 0 and a number followed by other text as
+// the number. Nothing for a field that stands for a value that is no
+// finite number: nan and inf in any case and sign, a number beyond the
+// range of a double, the asterisks of a value too wide for its field, and
+// the infinities of another C library (1.#INF, -1.#IND, 1.#QNAN).
+std::optional<double> StepFieldValue(std::string_view field) {
+  std::size_t consumed = 0;
+  const double v = platform::ParseLeadingDouble(field, &consumed);
+  if (consumed != 0) {
+    if (!std::isfinite(v)) return std::nullopt;
+    if (consumed < field.size() && field[consumed] == '#') return std::nullopt;
+    return v;
+  }
+  const std::size_t first = field.find_first_not_of(" \t\v\f\r\n");
+  if (first == std::string_view::npos) return 0.0;
+  std::string_view rest = field.substr(first);
+  if (rest.front() == '*') return std::nullopt;
+  if (rest.front() == '+' || rest.front() == '-') rest.remove_prefix(1);
+  if (StartsWithNoCase(rest, "nan") || StartsWithNoCase(rest, "inf")) return std::nullopt;
+  return 0.0;
+}
+
 // The landslide step file's rows: nx fields of 12 characters per line.
-std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_t ny) {
+std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_t ny,
+                                 const std::filesystem::path& path) {
   std::vector<double> grid(static_cast<std::size_t>(nx) * ny, 0.0);
   std::string line;
   for (std::int32_t j = 0; j < ny; ++j) {
@@ -47,11 +81,70 @@ std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_
       const std::size_t start = static_cast<std::size_t>(i) * 12;
       if (start >= line.size()) break;
       const std::string_view field = std::string_view(line).substr(start, 12);
-      const double v = platform::ParseLeadingDouble(field);
-      grid[static_cast<std::size_t>(j) * nx + i] = std::isfinite(v) ? v : 0.0;
+      const std::optional<double> v = StepFieldValue(field);
+      if (!v) {
+        throw LandslideStepError(
+            std::string(kStepValueNotFiniteText) + "\n\"" + platform::PathToText(path) + "\"\n" +
+            platform::FormatC("%d 行目、%d 番目の値: \"", j + 1, i + 1) +
+            TrimWhiteSpace(field) + "\"");
+      }
+      grid[static_cast<std::size_t>(j) * nx + i] = *v;
     }
   }
   return grid;
+}
+
+// The number of tenths of a step file name ("M", digits, ".dat"); nothing
+// for any other name.
+std::optional<std::int64_t> StepFileNumber(const std::string& name) {
+  if (name.size() < 6 || name.front() != 'M' || name.compare(name.size() - 4, 4, ".dat") != 0)
+    return std::nullopt;
+  const std::string_view digits = std::string_view(name).substr(1, name.size() - 5);
+  std::int64_t n = 0;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.front() == '-' ||
+      digits.front() == '+')
+    return std::nullopt;
+  return n;
+}
+
+// The first step file of the folder numbered above `after`, or "".
+std::string FirstStepFileAfter(const std::filesystem::path& folder, std::int64_t after) {
+  std::string first;
+  std::int64_t firstNumber = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::optional<std::int64_t> n = StepFileNumber(name);
+    if (!n || *n <= after) continue;
+    if (!it->is_regular_file(ec)) continue;
+    if (first.empty() || *n < firstNumber) {
+      first = name;
+      firstNumber = *n;
+    }
+  }
+  return first;
+}
+
+// A pitch that places the nodes of its area: a finite number above 0 over
+// an extent that is finite as well.
+bool IsUsablePitch(double pitch, std::int32_t nodes) {
+  return std::isfinite(pitch) && pitch > 0.0 && std::isfinite(pitch * (nodes - 1.0));
+}
+
+std::string SeriesGapText(const LandslideStepSeries& series, const std::filesystem::path& folder,
+                          double interval) {
+  const std::string missing = "\"" + platform::PathToText(folder / series.missingName) + "\"";
+  const std::string later = "\n" + platform::FormatC("これより後の結果ファイル: %s", series.laterFile);
+  if (series.repeatsName) {
+    return std::string(kStepSeriesIntervalText) + "\n" +
+           platform::FormatC("出力間隔 %g 秒: 時刻 %g 秒の結果ファイルの名前が前の時刻と同じ ",
+                             interval, series.missingTime) +
+           missing + " になります。" + later;
+  }
+  return std::string(kStepSeriesGapText) + "\n" +
+         platform::FormatC("時刻 %g 秒の結果ファイルがありません: ", series.missingTime) + missing +
+         later;
 }
 
 }  // namespace
@@ -71,19 +164,44 @@ std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSe
 
 std::string LandslideStepFileName(double seconds) { return GroundChangeName(seconds); }
 
-std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
-                                                double interval) {
-  std::vector<std::string> names;
+LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
+                                            double interval) {
+  LandslideStepSeries series;
+  const bool moves = interval > 0.0 && std::isfinite(interval);
   for (std::int32_t k = 0; k < kMaxSteps; ++k) {
     // k * interval, as the solver input lists the series (no running sum).
     const double t = k == 0 ? 0.0 : static_cast<double>(k) * interval;
+    if (k > 0 && !moves) {
+      // The time does not move on: the next time would name the same file.
+      series.missingTime = t;
+      series.missingName = series.names.back();
+      series.repeatsName = true;
+      break;
+    }
     const std::string name = LandslideStepFileName(t);
-    if (!FileExists(platform::PathToText(folder / name))) break;
-    if (!names.empty() && names.back() == name) break;  // the time no longer moves
-    names.push_back(name);
-    if (!(interval > 0.0) || !std::isfinite(interval)) break;
+    if (!series.names.empty() && series.names.back() == name) {
+      series.missingTime = t;
+      series.missingName = name;
+      series.repeatsName = true;
+      break;
+    }
+    if (!FileExists(platform::PathToText(folder / name))) {
+      series.missingTime = t;
+      series.missingName = name;
+      break;
+    }
+    series.names.push_back(name);
   }
-  return names;
+  if (!series.missingName.empty()) {
+    if (const std::optional<std::int64_t> n = StepFileNumber(series.missingName))
+      series.laterFile = FirstStepFileAfter(folder, *n);
+  }
+  return series;
+}
+
+std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
+                                                double interval) {
+  return ListLandslideStepSeries(folder, interval).names;
 }
 
 const std::vector<std::string>& GroundChangeFilePatterns() {
@@ -172,7 +290,7 @@ std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcAre
 
   std::ifstream in(stepFile, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::vector<double> step = ReadStepGrid(in, L.nx, L.ny);
+  const std::vector<double> step = ReadStepGrid(in, L.nx, L.ny, stepFile);
   in.close();
 
   const std::int32_t w = i2 - i1 + 1;
@@ -213,6 +331,14 @@ std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcAre
           sumW += 1.0 / e.distance;
         }
         if (!exact) value = sumV / sumW;
+      }
+      // tidemill reads the grid as 4-byte reals: a sum that overflowed, or a
+      // value beyond their range, would reach it as no number at all.
+      if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+        throw LandslideStepError(std::string(kSpreadValueTooLargeText) + "\n\"" +
+                                 platform::PathToText(stepFile) + "\"\n" +
+                                 platform::FormatC("津波計算領域の列 %d、行 %d (北から): %g",
+                                                   i1 + c + 1, j1 + r + 1, value));
       }
       result[static_cast<std::size_t>(j1 + r) * T.nx + (i1 + c)] = value;
     }
@@ -271,6 +397,13 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     result.outcome = TsunamiInputOutcome::CaseUnreadable;
     return result;
   }
+  const CDataCalcArea caseArea = caseProperty.GetCalcArea();
+  if (!IsUsablePitch(caseArea.dx, caseArea.nx) || !IsUsablePitch(caseArea.dy, caseArea.ny)) {
+    Warn(std::string(kLandslidePitchText) + "\n\"" + NativeCasePath(s.landslideCaseFile) + "\"\n" +
+         platform::FormatC("X: %g  Y: %g", caseArea.dx, caseArea.dy));
+    result.outcome = TsunamiInputOutcome::BadPitch;
+    return result;
+  }
   if (s.placementX == kNoValue || s.placementY == kNoValue || !std::isfinite(s.placementX) ||
       !std::isfinite(s.placementY)) {
     Warn(kNotPlacedText);
@@ -301,13 +434,21 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
 
   // 3, 4. Step list.
   const std::filesystem::path landslideFolder(NativeCasePath(s.landslideResultFolder));
-  const std::vector<std::string> names =
-      s.landslideResultFolder.empty() ? std::vector<std::string>{}
-                                      : ListLandslideStepFiles(landslideFolder, s.timeStep);
+  const LandslideStepSeries series = s.landslideResultFolder.empty()
+                                         ? LandslideStepSeries{}
+                                         : ListLandslideStepSeries(landslideFolder, s.timeStep);
+  const std::vector<std::string>& names = series.names;
   result.stepCount = static_cast<std::int32_t>(names.size());
   if (names.empty()) {
     Warn(LoadMessageText(1043, 0));
     result.outcome = TsunamiInputOutcome::NoResults;
+    return result;
+  }
+  // The run wrote step files that the series does not reach: converting the
+  // part before the gap would leave the rest of the motion out.
+  if (!series.laterFile.empty()) {
+    Warn(SeriesGapText(series, landslideFolder, s.timeStep));
+    result.outcome = TsunamiInputOutcome::SeriesGap;
     return result;
   }
 
@@ -323,8 +464,14 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
       result.outcome = TsunamiInputOutcome::Stopped;
       break;
     }
-    const std::optional<std::vector<double>> grid =
-        ExpandMORVANEtoSelvoraData(T, placed, landslideFolder / names[k]);
+    std::optional<std::vector<double>> grid;
+    try {
+      grid = ExpandMORVANEtoSelvoraData(T, placed, landslideFolder / names[k]);
+    } catch (const LandslideStepError& e) {
+      Warn(e.what());
+      result.outcome = TsunamiInputOutcome::BadStepValue;
+      break;
+    }
     if (!grid) {
       Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(landslideFolder / names[k]) +
            "\"");

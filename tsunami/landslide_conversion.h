@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,11 @@ enum class TsunamiInputOutcome {
   CaseUnreadable, // the case file cannot be read
   NotPlaced,      // placement point unset
   OutsideDomain,  // placed area does not overlap the tsunami mesh
+  BadPitch,       // the case's pitch is no finite number above 0
   NoResults,      // no step file at time 0 (1043)
+  SeriesGap,      // a time of the series has no file while later step files remain
   StepUnreadable, // a step file vanished or could not be read
+  BadStepValue,   // a step field, or a value spread from it, is no finite number
   WriteFailed,    // a grid could not be written
 };
 
@@ -72,6 +76,17 @@ inline constexpr const char* kOutsideDomainText =
 inline constexpr const char* kGridWriteFailedText = "ファイルの書き込みに失敗しました。";
 inline constexpr const char* kInputFolderRefusedText =
     "津波計算結果フォルダにファイルを作成できません。";
+inline constexpr const char* kLandslidePitchText =
+    "地すべり計算領域のメッシュ間隔が正しくありません (0 より大きい有限の値ではありません)。";
+inline constexpr const char* kStepSeriesGapText =
+    "地すべり計算結果のファイルが途中で欠けているため、変換できません。";
+inline constexpr const char* kStepSeriesIntervalText =
+    "地すべり計算結果の出力間隔では、時刻ごとの結果ファイルを 0.1 秒単位のファイル名で区別できないため、"
+    "変換できません。";
+inline constexpr const char* kStepValueNotFiniteText =
+    "地すべり計算結果ファイルに有限の数値でない値があります。";
+inline constexpr const char* kSpreadValueTooLargeText =
+    "地すべり計算結果を津波計算のメッシュに移した値が、津波計算で読める数値の範囲を超えます。";
 
 inline constexpr const char* kFileMakingCaption = "MORVANE -> Selvora  File making...";
 
@@ -85,9 +100,27 @@ std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSe
 // "M%07.0f.dat" of ten times the time in seconds.
 std::string LandslideStepFileName(double seconds);
 
-// The names of the consecutive step files of the folder from time 0 on at
-// the interval, up to the first missing one. An interval that is not above
-// 0 lists at most the file of time 0; the list is bounded.
+// The step files of a landslide run's result folder as the tsunami chain
+// takes them: the names of the times k * interval (k = 0, 1, ...) up to the
+// first time without a file of its own. That time and the first step file
+// of the folder after it tell a series with a gap (a run whose files the
+// interval does not name) from one that simply ended.
+struct LandslideStepSeries {
+  std::vector<std::string> names;
+  // The first time without a file, and the name looked for. When the name
+  // is that of the time before (an interval that names in tenths of a
+  // second cannot tell apart, or one not above 0), `repeatsName` is set.
+  double missingTime = 0.0;
+  std::string missingName;
+  bool repeatsName = false;
+  // The first step file of the folder ("M" and a number of tenths) whose
+  // time lies after the missing name's; empty when there is none.
+  std::string laterFile;
+};
+LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder, double interval);
+
+// The names of the series above. An interval that is not above 0 lists at
+// most the file of time 0; the list is bounded.
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval);
 
@@ -115,12 +148,23 @@ inline constexpr const char* kGroundChangeStaleText =
     "津波計算の入力ファイル (地すべりによる地形変化) が、現在の地すべり計算結果と配置から作られた"
     "ものではありません。\n「地すべり計算結果」で変換をやり直してから計算を始めてください。";
 
+// A landslide step that cannot be spread: a field of its file that is no
+// finite number (nan, inf, a number beyond the range of a double, or the
+// asterisks of a value too wide for its field), or a spread value that
+// tidemill would not read as a finite 4-byte real. what() is the message
+// for the user: it names the step file, and the line or the tsunami node.
+class LandslideStepError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Spreads one landslide step file onto the tsunami mesh: each landslide node
 // goes to its nearest tsunami node (half-way goes east and south); each
 // tsunami node takes the inverse-distance mean of what it received (the
 // first coincident node wins), 0 where it received nothing. nxT*nyT values,
 // row 0 north. Nothing when the placed area has no nodes, does not overlap
-// the tsunami mesh or the file cannot be opened.
+// the tsunami mesh or the file cannot be opened. Blank, missing and other
+// fields without a number read as 0; LandslideStepError as above.
 std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& tsunamiArea,
                                                               CDataCalcArea placed,
                                                               const std::filesystem::path& stepFile);

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "conditions/orbeck_property.h"
+#include "core/file_helpers.h"
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "platform/message_box.h"
@@ -24,6 +25,7 @@
 #include "solver/state/farray.h"
 #include "solver/state/run_params.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/test_landslide_case.h"
 #include "tsunami/tsunami_setting.h"
 
 namespace {
@@ -235,6 +237,98 @@ TEST(LandslideSpreading, StepFileFieldsAndShortContent) {
   EXPECT_EQ(*got, want);
 }
 
+// A diverged landslide run writes values that are no numbers; they are
+// refused with the file and the line, while fields without any value keep
+// reading as 0.
+TEST(LandslideSpreading, StepFieldsThatAreNoFiniteNumberAreRefusedWithTheirLine) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 4, 3, 1, 1);
+  const struct {
+    const char* field;
+    bool refused;
+    double value;
+  } cases[] = {
+      {"nan", true, 0},       {"-nan", true, 0},      {"NaN", true, 0},
+      {"inf", true, 0},       {"-inf", true, 0},      {"+Infinity", true, 0},
+      {"1e999", true, 0},     {"-1.5e400", true, 0},  {"************", true, 0},
+      {"  ********", true, 0}, {"1.#INF00", true, 0},  {"-1.#IND00", true, 0},
+      {"1.#QNAN0", true, 0},  {"", false, 0},         {"abc", false, 0},
+      {"-", false, 0},        {"1e-999", false, 0},   {"-2.5xyz", false, -2.5},
+  };
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(dir / "M0000030.dat", std::ios::binary);
+      out << "       1.000       1.000       1.000       1.000\r\n";
+      out << "       1.000       1.000" << platform::FormatC("%12s", c.field) << "       1.000\r\n";
+      out << "       1.000       1.000       1.000       1.000\r\n";
+    }
+    if (!c.refused) {
+      const auto got = ExpandMORVANEtoSelvoraData(T, T, dir / "M0000030.dat");
+      ASSERT_TRUE(got) << c.field;
+      EXPECT_EQ((*got)[1 * 4 + 2], c.value) << c.field;
+      continue;
+    }
+    try {
+      ExpandMORVANEtoSelvoraData(T, T, dir / "M0000030.dat");
+      ADD_FAILURE() << c.field << ": not refused";
+    } catch (const LandslideStepError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(kStepValueNotFiniteText, 0), 0u) << text;
+      EXPECT_NE(text.find("\"" + (dir / "M0000030.dat").string() + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find("2 行目、3 番目の値: \"" + TrimWhiteSpace(c.field) + "\""),
+                std::string::npos)
+          << text;
+    }
+  }
+}
+
+// tidemill reads the grids as 4-byte reals: no value is written that it
+// would read as no number, whether the inverse-distance sum overflowed or a
+// value lies beyond a 4-byte real.
+TEST(LandslideSpreading, ValuesTheSolverCannotReadAreRefusedNamingTheStep) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 5, 5, 10, 10);
+  const struct {
+    CDataCalcArea placed;
+    double value;
+    bool refused;
+  } cases[] = {
+      // Nodes 0.7 m and more from the tsunami nodes: the sum of v / d
+      // overflows.
+      {Area(10.5, 10.5, 3, 3, 4, 4), 1.7e308, true},
+      {Area(10.5, 10.5, 3, 3, 4, 4), -1.7e308, true},
+      // Coincident nodes give their value as it is.
+      {Area(10, 10, 2, 2, 10, 10), 3.5e38, true},
+      {Area(10, 10, 2, 2, 10, 10), -1e39, true},
+      {Area(10, 10, 2, 2, 10, 10), 3.4e38, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path step = dir / "M0000120.dat";
+    {
+      std::ofstream out(step, std::ios::binary);
+      for (int j = 0; j < c.placed.ny; ++j) {
+        for (int i = 0; i < c.placed.nx; ++i) out << platform::FormatC("%12.4e", c.value);
+        out << "\r\n";
+      }
+    }
+    if (!c.refused) {
+      const auto got = ExpandMORVANEtoSelvoraData(T, c.placed, step);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(FormatGroundChangeValue((*got)[3 * 5 + 1]), "3.4e+38");
+      continue;
+    }
+    try {
+      ExpandMORVANEtoSelvoraData(T, c.placed, step);
+      ADD_FAILURE() << c.value << ": not refused";
+    } catch (const LandslideStepError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(kSpreadValueTooLargeText, 0), 0u) << text;
+      EXPECT_NE(text.find("\"" + step.string() + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find("津波計算領域の列 "), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(LandslideSpreading, NothingForNoNodesNoOverlapOrNoFile) {
   TempDir dir;
   const CDataCalcArea T = Area(0, 0, 5, 5, 10, 10);
@@ -287,6 +381,46 @@ TEST(GroundChangeGrid, StepListingStopsAtTheFirstGapAndNeverLoops) {
             (std::vector<std::string>{"M0000000.dat"}));
   EXPECT_EQ(ListLandslideStepFiles(dir.path(), 1e-9), (std::vector<std::string>{"M0000000.dat"}));
   EXPECT_TRUE(ListLandslideStepFiles(dir / "none", 0.5).empty());
+}
+
+// The series that the listing finds, where it ends and whether the run
+// wrote step files beyond that end.
+TEST(GroundChangeGrid, StepSeriesEndAndTheFilesBeyondIt) {
+  const struct {
+    std::vector<int> tenths;  // step files of the folder
+    double interval;
+    std::vector<int> listed;
+    const char* missing;
+    bool repeats;
+    const char* later;
+  } cases[] = {
+      {{0, 5, 10}, 0.5, {0, 5, 10}, "M0000015.dat", false, ""},
+      {{0, 5, 10, 20}, 0.5, {0, 5, 10}, "M0000015.dat", false, "M0000020.dat"},
+      // Output by time every 0.15 s: the run named 0.45 s M0000005.
+      {{0, 2, 3, 5, 6, 8, 9, 10}, 0.15, {0, 2, 3}, "M0000004.dat", false, "M0000005.dat"},
+      // Every 0.05 s: 0.05 s is named as 0 s.
+      {{0, 1, 2, 3}, 0.05, {0}, "M0000000.dat", true, "M0000001.dat"},
+      {{0, 10}, 0.0, {0}, "M0000000.dat", true, "M0000010.dat"},
+      {{0}, -1.0, {0}, "M0000000.dat", true, ""},
+      // The run's last file lies before the first missing time.
+      {{0, 3, 6, 9, 10}, 0.3, {0, 3, 6, 9}, "M0000012.dat", false, ""},
+      {{5, 10}, 0.5, {}, "M0000000.dat", false, "M0000005.dat"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    // Files that are no step files of the series do not count.
+    for (const char* other : {"M0000090.txt", "MX.dat", "M00000x0.dat", "G0000090.dat", "M-000090.dat"})
+      std::ofstream(dir / other) << "x";
+    fs::create_directory(dir / "M0000095.dat");
+    std::vector<std::string> listed;
+    for (int t : c.tenths) std::ofstream(dir / LandslideStepFileName(t / 10.0)) << "x";
+    for (int t : c.listed) listed.push_back(LandslideStepFileName(t / 10.0));
+    const LandslideStepSeries series = ListLandslideStepSeries(dir.path(), c.interval);
+    EXPECT_EQ(series.names, listed) << c.interval;
+    EXPECT_EQ(series.missingName, c.missing) << c.interval;
+    EXPECT_EQ(series.repeatsName, c.repeats) << c.interval;
+    EXPECT_EQ(series.laterFile, c.later) << c.interval;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -594,4 +728,129 @@ TEST_F(SampleConversion, OnlyAFinishedConversionOfThePlacementIsRecorded) {
   EXPECT_EQ(Run().outcome, TsunamiInputOutcome::Stopped);
   EXPECT_FALSE(fs::exists(input / kGroundChangeRecordName));
   EXPECT_FALSE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
+}
+
+// A step file of a diverged run: the conversion stops at it with the file
+// and its line; the grids before it stay as a stop leaves them, and no
+// record says that a conversion finished.
+TEST_F(SampleConversion, AStepFieldThatIsNoNumberEndsTheConversionWithItsLine) {
+  const fs::path results = dir / "slope-results";
+  fs::copy(settings.landslideResultFolder, results);
+  settings.landslideResultFolder = results.string();
+  {
+    std::string text = ReadAll(results / "M0000030.dat");
+    std::size_t at = 0;
+    for (int line = 1; line < 5; ++line) at = text.find('\n', at) + 1;
+    text.replace(at + 6 * 12, 12, "        -nan");
+    std::ofstream(results / "M0000030.dat", std::ios::binary) << text;
+  }
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadStepValue);
+  EXPECT_EQ(r.filesMade, 3);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, std::string(kStepValueNotFiniteText) + "\n\"" +
+                                       (results / "M0000030.dat").string() +
+                                       "\"\n5 行目、7 番目の値: \"-nan\"");
+  EXPECT_EQ(boxes.Shown()[0].caption, kConversionCaption);
+  EXPECT_EQ(progress.closed, 1);
+  std::vector<std::string> present;
+  for (const auto& e : fs::directory_iterator(dir / "Input")) present.push_back(e.path().filename().string());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(present, (std::vector<std::string>{"M0000000.dat", "M0000010.dat", "M0000020.dat"}));
+}
+
+// A landslide case whose pitch places no nodes is refused before anything
+// is touched.
+TEST_F(SampleConversion, ACaseWhosePitchIsNoFiniteNumberAboveZeroIsRefused) {
+  const fs::path copy = dir / "case" / "slope.mvx21";
+  fs::create_directories(copy.parent_path());
+  const struct {
+    double dx, dy;
+  } cases[] = {{std::nan(""), 10},
+               {10, std::nan("")},
+               {0, 10},
+               {10, 0},
+               {-10, 10},
+               {HUGE_VAL, 10},
+               // A pitch whose 40 meshes span more than a double holds.
+               {10, 1e308}};
+  for (const auto& c : cases) {
+    tsunami_testing::WriteLandslideCase(copy, [&](COrbeckProperty& p) {
+      p.calcArea.dx = c.dx;
+      p.calcArea.dy = c.dy;
+    });
+    settings.landslideCaseFile = copy.string();
+    fs::create_directories(dir / "Input");
+    std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+    platform::ScopedMessageBoxHook hook;
+    const TsunamiInputResult r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadPitch) << c.dx << " " << c.dy;
+    EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text.rfind(std::string(kLandslidePitchText) + "\n\"" + copy.string() + "\"", 0),
+              0u)
+        << hook.Shown()[0].text;
+    EXPECT_EQ(progress.opened, 0);
+  }
+  // The case as it is converts.
+  tsunami_testing::WriteLandslideCase(copy, [](COrbeckProperty&) {});
+  EXPECT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+}
+
+// A landslide run that saved its results every 100 steps of 0.01 s: the
+// series is the one it wrote, a second apart, whatever its interval in
+// seconds says.
+TEST_F(SampleConversion, ASeriesSavedByStepsConvertsWhole) {
+  const fs::path copy = dir / "bysteps.mvx21";
+  const std::vector<std::string> names = tsunami_testing::WriteCaseSavedBySteps(copy);
+  ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, copy.string(), false, ""));
+  settings.landslideCaseFile = copy.string();
+  EXPECT_EQ(settings.timeStep, 1.0);
+  EXPECT_EQ(settings.landslideResultFolder, (dir / "bysteps").string());
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(r.filesMade, 4);
+  for (const std::string& name : names) EXPECT_TRUE(fs::exists(dir / "Input" / name)) << name;
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A series with a gap after which step files remain: nothing is converted
+// and the missing file is named; a series that simply ends converts.
+TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
+  const fs::path results = dir / "gap";
+  tsunami_testing::WriteStepFiles(results, {"M0000000.dat", "M0000010.dat", "M0000030.dat"});
+  settings.landslideResultFolder = results.string();
+  fs::create_directories(dir / "Input");
+  std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+  TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
+  EXPECT_EQ(r.filesMade, 0);
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
+  EXPECT_EQ(progress.opened, 0);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text,
+            std::string(kStepSeriesGapText) + "\n時刻 2 秒の結果ファイルがありません: \"" +
+                (results / "M0000020.dat").string() + "\"\nこれより後の結果ファイル: M0000030.dat");
+
+  // Output every 0.05 s: the names in tenths of a second cannot follow.
+  settings.timeStep = 0.05;
+  {
+    platform::ScopedMessageBoxHook hook;
+    r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    const std::string& text = hook.Shown()[0].text;
+    EXPECT_EQ(text.rfind(kStepSeriesIntervalText, 0), 0u) << text;
+    EXPECT_NE(text.find("出力間隔 0.05 秒: 時刻 0.05 秒の結果ファイルの名前が前の時刻と同じ \"" +
+                        (results / "M0000000.dat").string() + "\""),
+              std::string::npos)
+        << text;
+  }
+
+  // Without the later file the series ends at 1 s.
+  settings.timeStep = 1.0;
+  fs::remove(results / "M0000030.dat");
+  r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(r.filesMade, 2);
 }

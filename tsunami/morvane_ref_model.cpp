@@ -98,7 +98,7 @@ void CMorvaneRefModel::ReadLandslideCase(const std::string& rawPath) {
     ResetLandslideMap();
     return;
   }
-  stepInterval = read.GetOutputSettings().outputIntervalTime;
+  stepInterval = LandslideStepInterval(read.GetOutputSettings(), read.timeStep);
   stepCount = static_cast<std::int32_t>(ListLandslideStepFiles(folder, stepInterval).size());
 
   const CDataCalcArea area = read.GetCalcArea();

@@ -129,6 +129,8 @@ class CMorvaneRefModel {
   float baseLevel = 0;
   std::int32_t majorEvery = 5;
   double contourInterval = 10.0;
+  // The time between the case's step files (LandslideStepInterval) and how
+  // many of them follow one another from time 0.
   double stepInterval = kNoValueMarker;
   std::int32_t stepCount = 0;
 

@@ -10,8 +10,10 @@
 #include "core/numeric.h"
 #include "ff/map_fnc.h"
 #include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
 #include "tsunami/morvane_ref_model.h"
 #include "tsunami/placement_map.h"
+#include "tsunami/test_landslide_case.h"
 #include "tsunami/tsunami_setting.h"
 
 namespace {
@@ -177,6 +179,25 @@ TEST_F(Model, ReadingTheSampleAndStoringThePlacement) {
   EXPECT_EQ(settings.landslideCaseFile, "");
   EXPECT_EQ(settings.placementX, kNoValue);
   EXPECT_EQ(settings.timeStep, 1.0);
+}
+
+// A case that saved its results every 100 steps of 0.01 s hands on the
+// series it wrote: one step a second, all four of them.
+TEST_F(Model, ACaseSavedByStepsHandsOnTheIntervalOfItsSteps) {
+  platform::testing_support::TempDir dir;
+  const std::string path = (dir / "bysteps.mvx21").string();
+  tsunami_testing::WriteCaseSavedBySteps(path);
+  platform::ScopedMessageBoxHook hook;
+  m->casePath = path;
+  m->ReadLandslideCase(path);
+  EXPECT_TRUE(hook.Shown().empty());
+  EXPECT_EQ(m->stepInterval, 1.0);
+  EXPECT_EQ(m->stepCount, 4);
+  settings.outputInterval = 1;
+  m->StorePlacement();
+  EXPECT_EQ(settings.timeStep, 1.0);
+  EXPECT_EQ(settings.calcTime, 4.0);
+  EXPECT_EQ(settings.lastStep, 4);
 }
 
 TEST(ContourLevels, Table) {
