@@ -134,6 +134,8 @@ void CSlideMovement::ResetMovement(bool first) {
   m_strVmaxText.clear();
   m_strMessage.clear();
   m_strWriteError.clear();
+  m_bNotFinite = false;
+  m_nNotFiniteStep = 0;
   m_nStep = 1;
   m_Time = 0;
   m_LastCross = {0.0, 0.0};
@@ -305,7 +307,10 @@ void CSlideMovement::FillInitialState(Sample sample) {
   m_MaxInitialThickness = 0;
   for (std::int32_t r = 0; r < ny; ++r) m_MaxInitialThickness = std::max(m_MaxInitialThickness, m_RowMax[r]);
 
+  // Each row is marked in m_RowFlag when a value that the inputs give it
+  // is not finite (CheckRunInputs names it).
   byRows(0, ny - 1, [&](std::int32_t r) {
+    bool finite = true;
     for (std::int32_t i = 0; i < nx; ++i) {
       const std::size_t e = Ix(i, r);
       if (r >= 1 && i >= 1) {
@@ -319,7 +324,10 @@ void CSlideMovement::FillInitialState(Sample sample) {
         const bool source = std::trunc(m_pSource[e]) == 1.0;
         if ((source && (flags & 1) != 0) || (!source && (flags & 4) != 0)) m_pTPA[e] = m_pTPP[e];
       }
+      finite = finite && std::isfinite(m_pH[e]) && std::isfinite(m_pTanX[e]) && std::isfinite(m_pTanY[e]) &&
+               std::isfinite(m_pTPA[e]) && std::isfinite(m_pTPI[e]);
     }
+    m_RowFlag[r] = finite ? 0 : 1;
   });
 
   m_InitialVolume = 0.0;
