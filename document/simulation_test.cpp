@@ -359,8 +359,13 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
          d.m_Property.timeStep.stepsPerMesh = -1;
        },
        "Calculations Per Mesh (N) Is 0 Or Less"},
-      {"apparent friction NaN", [](COrbeckDoc& d) { d.m_Property.meshParam.apparentFriction[3 * 21 + 5] = nan; },
-       "Apparent Friction Coefficient (TPA) Is Not A Finite Number : Column 6, Row 4"},
+      // A case file always works out the apparent friction from TSS and TPM:
+      // its own grid is not read.
+      {"apparent friction grid NaN, not read",
+       [](COrbeckDoc& d) { d.m_Property.meshParam.apparentFriction[3 * 21 + 5] = nan; }, nullptr},
+      {"steady state shear resistance NaN",
+       [](COrbeckDoc& d) { d.m_Property.meshParam.steadyShearResistance[3 * 21 + 5] = nan; },
+       "Steady State Shear Resistance (TSS) Is Not A Finite Number : Column 6, Row 4"},
       {"motion friction NaN", [](COrbeckDoc& d) { d.m_Property.meshParam.motionFriction[2 * 21 + 7] = nan; },
        "Friction Coefficient During Motion (TPM) Is Not A Finite Number : Column 8, Row 3"},
       {"K infinite", [](COrbeckDoc& d) { d.m_Property.meshParam.lateralPressureRatio[20] = -inf; },

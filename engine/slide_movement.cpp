@@ -309,6 +309,7 @@ void CSlideMovement::FillInitialState(Sample sample) {
 
   // Each row is marked in m_RowFlag when a value that the inputs give it
   // is not finite (CheckRunInputs names it).
+  const auto checked = InitialStateArrays();
   byRows(0, ny - 1, [&](std::int32_t r) {
     bool finite = true;
     for (std::int32_t i = 0; i < nx; ++i) {
@@ -324,8 +325,7 @@ void CSlideMovement::FillInitialState(Sample sample) {
         const bool source = std::trunc(m_pSource[e]) == 1.0;
         if ((source && (flags & 1) != 0) || (!source && (flags & 4) != 0)) m_pTPA[e] = m_pTPP[e];
       }
-      finite = finite && std::isfinite(m_pH[e]) && std::isfinite(m_pTanX[e]) && std::isfinite(m_pTanY[e]) &&
-               std::isfinite(m_pTPA[e]) && std::isfinite(m_pTPI[e]);
+      for (const NamedArray& a : checked) finite = finite && std::isfinite(a.values[e]);
     }
     m_RowFlag[r] = finite ? 0 : 1;
   });

@@ -352,18 +352,25 @@ class CSlideMovement {
   double SubmergedUnitWeight(std::size_t c) const;
   double CohesionAt(std::size_t c) const;
   void SetFirstDataToAnimationField();
-  // Before the initial state is built: every number of the case that the
-  // run reads must be finite, and the pitch, the time steps in use, the ru
-  // table's calculation pitch in use and the report decimals must lie in
-  // the range the formulas and the reports take. A box and false when the
-  // run cannot start.
+  // Before the initial state is built: every number of the case outside
+  // the meshes that the run reads must be finite, and the pitch, the time
+  // steps in use, the ru table's calculation pitch in use and the report
+  // decimals must lie in the range the formulas and the reports take. A box
+  // and false when the run cannot start.
   bool CheckCaseInputs();
   // After the initial state is built: the inputs that the equations divide
-  // by, and the values the initial state derived from the inputs (thickness,
-  // slopes, friction, initial volume), which must be finite (the initial
-  // state marks the rows of m_RowFlag where one is not). A box and false
-  // when the run cannot start.
+  // by, and the per-mesh values of the initial state and the initial
+  // volume, which must be finite (the initial state marks the rows of
+  // m_RowFlag where one is not). A box and false when the run cannot start.
   bool CheckRunInputs();
+  // The per-mesh arrays of the initial state that the inputs fill, with the
+  // names a refusal gives them: those taken from the case first, then those
+  // derived from it.
+  struct NamedArray {
+    const double* values;
+    const char* name;
+  };
+  std::array<NamedArray, 16> InitialStateArrays() const;
   // True when the ru table's calculation pitch scales the time steps of an
   // initiation run.
   bool RuTablePitchInUse() const;

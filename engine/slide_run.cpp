@@ -65,19 +65,6 @@ std::int32_t FirstRowNotFinite(const Rows& rows, Finite finite) {
   }
   return 0;
 }
-
-// The names of the per-mesh parameter grids that the run reads, in the
-// order of the mesh-parameter record.
-constexpr const char* kGridNames[10] = {"Source Area Flag",
-                                        "Apparent Friction Coefficient (TPA)",
-                                        "Lateral Pressure Ratio (K)",
-                                        "Friction Coefficient During Motion (TPM)",
-                                        "Steady State Shear Resistance (TSS)",
-                                        "Peak Friction Coefficient (TPP)",
-                                        "Rate Of Excess Pore-Pressure Generation (BSS)",
-                                        "Peak Cohesion (CP)",
-                                        "Internal Friction Coefficient (TPI)",
-                                        "Unit Weight Of Mass"};
 }  // namespace
 
 void CSlideMovement::SetRegionThreads(int threads) { g_regionThreads = std::clamp(threads, 1, 256); }
@@ -204,34 +191,28 @@ bool CSlideMovement::CheckCaseInputs() {
       }))
     return RefuseRun(NotFinite("Seismic Wave") + platform::Format(" : Row %d", row));
 
-  // The per-mesh parameters and the surfaces, by the column and row of the
-  // area (row 1 north) at which the run reads them.
-  const std::int32_t nx = std::max(0, area.nx), ny = std::max(0, area.ny);
-  const std::size_t nodes = static_cast<std::size_t>(nx) * ny;
-  auto grids = m_pProperty->meshParam.Arrays();
-  for (int k = 0; k < 10; ++k) {
-    const std::vector<double>& grid = *grids[k];
-    const std::size_t n = std::min(grid.size(), nodes);
-    for (std::size_t p = 0; p < n; ++p)
-      if (!std::isfinite(grid[p]))
-        return RefuseRun(NotFiniteAt(kGridNames[k], static_cast<std::int32_t>(p % nx) + 1,
-                                     static_cast<std::int32_t>(p / nx) + 1));
-  }
-  if (m_pDoc != nullptr) {
-    const struct {
-      int field;
-      const char* name;
-    } surfaces[] = {{0, "Ground Surface Elevation"}, {1, "Sliding Surface Elevation"}};
-    for (const auto& s : surfaces) {
-      const CField& field = m_pDoc->GetField(s.field);
-      const CGridPoints& mesh = field.GetMesh();
-      const std::int32_t cols = std::min(nx, mesh.GetNx()), rows = std::min(ny, mesh.GetNy());
-      for (std::int32_t j = 0; j < rows; ++j)
-        for (std::int32_t i = 0; i < cols; ++i)
-          if (!std::isfinite(field.GetNodeValue(i, j))) return RefuseRun(NotFiniteAt(s.name, i + 1, j + 1));
-    }
-  }
   return true;
+}
+
+std::array<CSlideMovement::NamedArray, 16> CSlideMovement::InitialStateArrays() const {
+  const char* const tpa = "Apparent Friction Coefficient (TPA)";
+  const char* const slope = "Slope Of The Sliding Surface";
+  return {{{m_pZg, "Ground Surface Elevation"},
+           {m_pZs, "Sliding Surface Elevation"},
+           {m_pSource, "Source Area Flag"},
+           {m_pK, "Lateral Pressure Ratio (K)"},
+           {m_pTPM, "Friction Coefficient During Motion (TPM)"},
+           {m_pTSS, "Steady State Shear Resistance (TSS)"},
+           {m_pTPP, "Peak Friction Coefficient (TPP)"},
+           {m_pBSS, "Rate Of Excess Pore-Pressure Generation (BSS)"},
+           {m_pCP, "Peak Cohesion (CP)"},
+           {m_pGamma, "Unit Weight Of Mass"},
+           {m_pTPA0, tpa},
+           {m_pTPA, tpa},
+           {m_pTPI, "Internal Friction Coefficient (TPI)"},
+           {m_pH, "Initial Mass Thickness"},
+           {m_pTanX, slope},
+           {m_pTanY, slope}}};
 }
 
 bool CSlideMovement::CheckRunInputs() {
@@ -239,27 +220,23 @@ bool CSlideMovement::CheckRunInputs() {
   if ((m_OutputSetting.intervalByTime == 0 && m_OutputSetting.outputInterval <= 0) ||
       (m_OutputSetting.intervalByTime != 0 && !(m_OutputSetting.outputIntervalTime > 0.0)))
     return RefuseRun("Output Interval Is 0");
+  // The initial state marked the rows where a value that the inputs give a
+  // mesh is not finite: an input itself, or what a finite input gives (a
+  // pitch so small that a slope overflows, an internal friction from K
+  // where K lies outside 0 to 2, ...). Rows from the south, as below.
+  const auto checked = InitialStateArrays();
+  for (std::int32_t r = 0; r < m_ny; ++r) {
+    if (m_RowFlag[r] == 0) continue;
+    for (std::int32_t i = 0; i < m_nx; ++i)
+      for (const NamedArray& a : checked)
+        if (!std::isfinite(a.values[Ix(i, r)])) return RefuseRun(NotFiniteAt(a.name, i + 1, m_ny - r));
+  }
   // The cohesion and step-edge terms divide by the unit weight of every
   // interior mesh that the mass may reach.
   for (std::int32_t r = 1; r <= m_ny - 2; ++r)
     for (std::int32_t i = 1; i <= m_nx - 2; ++i)
       if (!(m_pGamma[Ix(i, r)] > 0.0))
         return RefuseRun(platform::Format("Unit Weight Of Mass Is 0 Or Less : Column %d, Row %d", i + 1, m_ny - r));
-  // The initial state marked its rows where a value derived from finite
-  // inputs is not finite (a pitch so small that a slope overflows, an
-  // internal friction from K where K is outside 0 to 2, ...).
-  for (std::int32_t r = 0; r < m_ny; ++r) {
-    if (m_RowFlag[r] == 0) continue;
-    for (std::int32_t i = 0; i < m_nx; ++i) {
-      const std::size_t e = Ix(i, r);
-      const char* name = !std::isfinite(m_pH[e])                                       ? "Initial Mass Thickness"
-                         : !std::isfinite(m_pTanX[e]) || !std::isfinite(m_pTanY[e]) ? "Slope Of The Sliding Surface"
-                         : !std::isfinite(m_pTPA[e])                                ? kGridNames[1]
-                         : !std::isfinite(m_pTPI[e])                                ? kGridNames[8]
-                                                                                     : nullptr;
-      if (name != nullptr) return RefuseRun(NotFiniteAt(name, i + 1, m_ny - r));
-    }
-  }
   if (!std::isfinite(m_InitialVolume)) return RefuseRun(NotFinite("Initial Volume Of The Mass"));
   return true;
 }
