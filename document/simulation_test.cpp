@@ -322,6 +322,14 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
        nullptr},
       {"recorded wave", [](COrbeckDoc& d) { UseSeismicWave(d); }, nullptr},
       {"report decimals 2", [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = 2; }, nullptr},
+      // M sets the travel limit only for a variable time step.
+      {"M 0 with a constant time step",
+       [](COrbeckDoc& d) {
+         d.m_Property.calcCondition.initiationRun = 1;
+         d.m_Property.calcCondition.strengthReduction = 1;
+         d.m_Property.timeStep.reductionSteps = 0;
+       },
+       nullptr},
       {"pitch 0", [](COrbeckDoc& d) { SetPitch(d, 0.0, 0.0); }, "Mesh Pitch DX Is 0 Or Less Or Not A Finite Number"},
       {"pitch NaN", [](COrbeckDoc& d) { SetPitch(d, nan, nan); }, "Mesh Pitch DX Is 0 Or Less Or Not A Finite Number"},
       {"pitch dy -1", [](COrbeckDoc& d) { SetPitch(d, 1.0, -1.0); },
@@ -353,6 +361,14 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
          d.m_Property.timeStep.maxTimeStep = nan;
        },
        "Upper Limit Of The Time Step Is 0 Or Less Or Not A Finite Number"},
+      {"M 0 with a variable time step",
+       [](COrbeckDoc& d) {
+         d.m_Property.calcCondition.initiationRun = 1;
+         d.m_Property.calcCondition.strengthReduction = 1;
+         d.m_Property.timeStep.useConstantStep = 0;
+         d.m_Property.timeStep.reductionSteps = 0;
+       },
+       "Calculations Up To DU (M) Is 0 Or Less"},
       {"N -1",
        [](COrbeckDoc& d) {
          d.m_Property.timeStep.useConstantStep = 0;

@@ -376,7 +376,8 @@ class CSlideMovement {
   bool RuTablePitchInUse() const;
   // True when the values of the step just computed (the new thickness and
   // fluxes, the speeds, the clock, the seismic coefficients and what the
-  // step gathered over the mesh) are all finite.
+  // step gathered over the mesh for the reports and the status line) are
+  // all finite.
   bool StepValuesFinite() const;
   void RecordWriteError(const std::filesystem::path& path);
   void ReportWriteError();

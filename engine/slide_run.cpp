@@ -243,11 +243,14 @@ bool CSlideMovement::CheckRunInputs() {
 
 bool CSlideMovement::StepValuesFinite() const {
   if (m_bNotFinite) return false;
-  const double values[] = {m_Time,  m_Kx,   m_Ky,   m_Kv,           m_VolumeFactor,    m_MeanU,
-                           m_MeanV, m_Umax, m_Vmax, m_CurrentVolume, m_CorrectedVolume, m_TravelLimit};
+  const double values[] = {m_Time, m_VolumeFactor, m_MeanU,         m_MeanV,
+                           m_Umax, m_Vmax,         m_CurrentVolume, m_CorrectedVolume};
   for (double v : values)
     if (!std::isfinite(v)) return false;
-  return true;
+  // The seismic coefficients of the step fill the seismic arrays of an
+  // initiation run.
+  const bool seismic = m_CalcCondition.initiationRun == 1 && m_CalcCondition.quakeCase == 1;
+  return !seismic || (std::isfinite(m_Kx) && std::isfinite(m_Ky) && std::isfinite(m_Kv));
 }
 
 void CSlideMovement::RecordWriteError(const std::filesystem::path& path) {
