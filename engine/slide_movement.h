@@ -364,12 +364,15 @@ class CSlideMovement {
   // m_RowFlag where one is not). A box and false when the run cannot start.
   bool CheckRunInputs();
   // The per-mesh arrays of the initial state that the inputs fill, with the
-  // names a refusal gives them: those taken from the case first, then those
-  // derived from it.
+  // names a refusal gives them, in the order a refusal looks at them: the
+  // first kFirstPassArrays are filled by the first pass over the mesh (what
+  // the case gives), the others by the second (the slopes and the friction
+  // at the start).
   struct NamedArray {
     const double* values;
     const char* name;
   };
+  static constexpr std::size_t kFirstPassArrays = 13;
   std::array<NamedArray, 16> InitialStateArrays() const;
   // True when the ru table's calculation pitch scales the time steps of an
   // initiation run.

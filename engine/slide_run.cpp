@@ -208,9 +208,9 @@ std::array<CSlideMovement::NamedArray, 16> CSlideMovement::InitialStateArrays() 
            {m_pCP, "Peak Cohesion (CP)"},
            {m_pGamma, "Unit Weight Of Mass"},
            {m_pTPA0, tpa},
-           {m_pTPA, tpa},
            {m_pTPI, "Internal Friction Coefficient (TPI)"},
            {m_pH, "Initial Mass Thickness"},
+           {m_pTPA, tpa},
            {m_pTanX, slope},
            {m_pTanY, slope}}};
 }
