@@ -3,7 +3,12 @@
 // bracket it, and a stop request from the view's progress callback ends it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
 #include "platform/message_box.h"
+#include "platform/test_temp_dir.h"
 
 namespace {
 
@@ -188,6 +194,333 @@ TEST(DocumentRun, ADocumentWithoutEnginesRunsNothing) {
   Point3DArray outline;
   doc.ExtractOutlineLines(outline, 1, false);
   EXPECT_EQ(outline.GetSize(), 0);
+}
+
+// What a data file may hold that no dialog stores: a case changed in memory
+// is saved and read back through the data file, then started as the
+// program starts it, with display (the document) and as a batch on the
+// second engine (the frame: a copy of the inputs, no display fields).
+struct StartOutcome {
+  bool ran = false;
+  std::vector<std::string> boxes;
+  std::int32_t step = 0;
+  double time = 0.0;
+};
+
+std::unique_ptr<COrbeckDoc> ReadBack(COrbeckDoc& doc) {
+  auto copy = std::make_unique<COrbeckDoc>(RealEngines());
+  copy->ReadCase(doc.StoreCase(kPropertyVersion));
+  return copy;
+}
+
+StartOutcome DisplayStart(COrbeckDoc& doc) {
+  RecordingView view;
+  doc.SetView(&view);
+  doc.PrepareSimulation();
+  doc.SetView(nullptr);
+  const CSlideMovement& engine = *doc.GetMovement();
+  return {doc.m_bHasResults != 0, {}, engine.m_nStep, engine.m_Time};
+}
+
+StartOutcome BatchStart(COrbeckDoc& doc, COrbeckProperty& input) {
+  RecordingView view;
+  CSlideMovement& engine = *doc.GetBatchMovement();
+  input.Copy(doc.m_Property);
+  engine.ResetMovement(false);
+  engine.AttachDocument(&input, &doc, &view);
+  engine.m_bDisplayRun = 0;
+  engine.m_pAnimField = nullptr;
+  engine.m_pThickField = nullptr;
+  StartOutcome out;
+  out.ran = engine.SimulationReadyGo();
+  out.step = engine.m_nStep;
+  out.time = engine.m_Time;
+  return out;
+}
+
+// Both starts of the case read back, with the boxes each showed.
+std::pair<StartOutcome, StartOutcome> StartBoth(COrbeckDoc& changed) {
+  const std::unique_ptr<COrbeckDoc> doc = ReadBack(changed);
+  std::pair<StartOutcome, StartOutcome> out;
+  {
+    platform::ScopedMessageBoxHook hook;
+    out.first = DisplayStart(*doc);
+    for (const auto& box : hook.Shown()) out.first.boxes.push_back(box.text);
+  }
+  COrbeckProperty input;
+  {
+    platform::ScopedMessageBoxHook hook;
+    out.second = BatchStart(*doc, input);
+    for (const auto& box : hook.Shown()) out.second.boxes.push_back(box.text);
+  }
+  return out;
+}
+
+// The pitch of the area and of the three stored surfaces, which follow the
+// area.
+void SetPitch(COrbeckDoc& d, double dx, double dy) {
+  std::vector<double> values[3];
+  for (int s = 0; s < 3; ++s) values[s] = d.GetField(s).GetMeshValues();
+  CDataCalcArea& a = d.m_Property.calcArea;
+  a.dx = dx;
+  a.dy = dy;
+  a.UpdateMaximum();
+  for (int s = 0; s < 3; ++s) d.GetField(s).SetMeshValues(values[s].data());
+}
+
+// Sets the ru table in use: an initiation run whose pore pressure comes
+// from the table.
+void UseRuTable(COrbeckDoc& d, double pitch) {
+  CDataCalcCondition& cc = d.m_Property.calcCondition;
+  cc.initiationRun = 1;
+  cc.porePressureOn = 1;
+  cc.ruFromTable = 1;
+  cc.normalWaterChoice = 1;
+  d.m_Property.ruHistory.timeStepFactor = pitch;
+  d.m_Property.ruHistory.samples.Add(0.0, 0.1);
+  d.m_Property.ruHistory.samples.Add(60.0, 0.3);
+}
+
+void UseSeismicWave(COrbeckDoc& d) {
+  CDataCalcCondition& cc = d.m_Property.calcCondition;
+  cc.initiationRun = 1;
+  cc.quakeCase = 1;
+  cc.quakeType = 2;
+  cc.kxMax = cc.kyMax = cc.kvMax = 0.2;
+  QuakeWaveCase& wave = d.m_Property.quakeWaves.cases[0];
+  for (int k = 0; k < 5; ++k) wave.samples.AddSample(0.01 * k, 100.0 * k, -50.0 * k, 20.0 * k);
+  wave.UpdateMinMax();
+}
+
+// Each case runs to its end in both starts, or both refuse it before the
+// first step with the reason given.
+TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstStepInBothStarts) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::string refused = "Can't Execute the Simulation. (";
+  const struct {
+    const char* what;
+    std::function<void(COrbeckDoc&)> change;
+    const char* reason;  // null: the run goes to its end
+  } cases[] = {
+      {"pitch 1, step 0.01", [](COrbeckDoc&) {}, nullptr},
+      {"variable time step", [](COrbeckDoc& d) { d.m_Property.timeStep.useConstantStep = 0; }, nullptr},
+      {"ru table pitch 1", [](COrbeckDoc& d) { UseRuTable(d, 1.0); }, nullptr},
+      {"ru table pitch 2", [](COrbeckDoc& d) { UseRuTable(d, 2.0); }, nullptr},
+      {"seismic coefficients",
+       [](COrbeckDoc& d) {
+         CDataCalcCondition& cc = d.m_Property.calcCondition;
+         cc.initiationRun = 1;
+         cc.quakeCase = 1;
+         cc.quakeType = 1;
+         cc.quakeFrequency = 2.0;
+         cc.kx = 0.3;
+         cc.ky = -0.2;
+         cc.kv = 0.1;
+         cc.quakeComponents = 3;
+       },
+       nullptr},
+      {"recorded wave", [](COrbeckDoc& d) { UseSeismicWave(d); }, nullptr},
+      {"report decimals 2", [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = 2; }, nullptr},
+      // M sets the travel limit only for a variable time step.
+      {"M 0 with a constant time step",
+       [](COrbeckDoc& d) {
+         d.m_Property.calcCondition.initiationRun = 1;
+         d.m_Property.calcCondition.strengthReduction = 1;
+         d.m_Property.timeStep.reductionSteps = 0;
+       },
+       nullptr},
+      {"pitch 0", [](COrbeckDoc& d) { SetPitch(d, 0.0, 0.0); }, "Mesh Pitch DX Is 0 Or Less Or Not A Finite Number"},
+      {"pitch NaN", [](COrbeckDoc& d) { SetPitch(d, nan, nan); }, "Mesh Pitch DX Is 0 Or Less Or Not A Finite Number"},
+      {"pitch dy -1", [](COrbeckDoc& d) { SetPitch(d, 1.0, -1.0); },
+       "Mesh Pitch DY Is 0 Or Less Or Not A Finite Number"},
+      {"both pitches -1", [](COrbeckDoc& d) { SetPitch(d, -1.0, -1.0); },
+       "Mesh Pitch DX Is 0 Or Less Or Not A Finite Number"},
+      {"pitch dy infinite", [](COrbeckDoc& d) { SetPitch(d, 1.0, inf); },
+       "Mesh Pitch DY Is 0 Or Less Or Not A Finite Number"},
+      {"pitch 1e300", [](COrbeckDoc& d) { SetPitch(d, 1e300, 1e300); },
+       "Initial Volume Of The Mass Is Not A Finite Number"},
+      {"pitch 1e-320", [](COrbeckDoc& d) { SetPitch(d, 1e-320, 1e-320); },
+       "Slope Of The Sliding Surface Is Not A Finite Number : Column 2, Row 6"},
+      {"constant step -0.01", [](COrbeckDoc& d) { d.m_Property.timeStep.constantTimeStep = -0.01; },
+       "Constant Time Step Is 0 Or Less Or Not A Finite Number"},
+      {"constant step 0", [](COrbeckDoc& d) { d.m_Property.timeStep.constantTimeStep = 0.0; },
+       "Constant Time Step Is 0 Or Less Or Not A Finite Number"},
+      {"constant step NaN", [](COrbeckDoc& d) { d.m_Property.timeStep.constantTimeStep = nan; },
+       "Constant Time Step Is 0 Or Less Or Not A Finite Number"},
+      {"DT1 and upper limit -1",
+       [](COrbeckDoc& d) {
+         CDataTimeStep& t = d.m_Property.timeStep;
+         t.useConstantStep = 0;
+         t.firstTimeStep = t.maxTimeStep = -1.0;
+       },
+       "First Time Step (DT1) Is 0 Or Less Or Not A Finite Number"},
+      {"upper limit NaN",
+       [](COrbeckDoc& d) {
+         d.m_Property.timeStep.useConstantStep = 0;
+         d.m_Property.timeStep.maxTimeStep = nan;
+       },
+       "Upper Limit Of The Time Step Is 0 Or Less Or Not A Finite Number"},
+      {"M 0 with a variable time step",
+       [](COrbeckDoc& d) {
+         d.m_Property.calcCondition.initiationRun = 1;
+         d.m_Property.calcCondition.strengthReduction = 1;
+         d.m_Property.timeStep.useConstantStep = 0;
+         d.m_Property.timeStep.reductionSteps = 0;
+       },
+       "Calculations Up To DU (M) Is 0 Or Less"},
+      {"N -1",
+       [](COrbeckDoc& d) {
+         d.m_Property.timeStep.useConstantStep = 0;
+         d.m_Property.timeStep.stepsPerMesh = -1;
+       },
+       "Calculations Per Mesh (N) Is 0 Or Less"},
+      // A case file always works out the apparent friction from TSS and TPM:
+      // its own grid is not read.
+      {"apparent friction grid NaN, not read",
+       [](COrbeckDoc& d) { d.m_Property.meshParam.apparentFriction[3 * 21 + 5] = nan; }, nullptr},
+      {"steady state shear resistance NaN",
+       [](COrbeckDoc& d) { d.m_Property.meshParam.steadyShearResistance[3 * 21 + 5] = nan; },
+       "Steady State Shear Resistance (TSS) Is Not A Finite Number : Column 6, Row 4"},
+      {"motion friction NaN", [](COrbeckDoc& d) { d.m_Property.meshParam.motionFriction[2 * 21 + 7] = nan; },
+       "Friction Coefficient During Motion (TPM) Is Not A Finite Number : Column 8, Row 3"},
+      {"K infinite", [](COrbeckDoc& d) { d.m_Property.meshParam.lateralPressureRatio[20] = -inf; },
+       "Lateral Pressure Ratio (K) Is Not A Finite Number : Column 21, Row 1"},
+      {"motion cohesion NaN", [](COrbeckDoc& d) { d.m_Property.meshParam.motionCohesion = nan; },
+       "Cohesion During Motion (CM) Is Not A Finite Number"},
+      {"thickness NaN",
+       [](COrbeckDoc& d) {
+         std::vector<double> ground = d.GetField(0).GetMeshValues();
+         ground[4 * 21 + 9] = nan;
+         ASSERT_EQ(d.GetField(0).SetMeshValues(ground.data()), 1);
+       },
+       "Ground Surface Elevation Is Not A Finite Number : Column 10, Row 5"},
+      {"seismic coefficient NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.kx = nan; },
+       "Seismic Coefficient KX Is Not A Finite Number"},
+      {"seismic frequency NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.quakeFrequency = nan; },
+       "Seismic Frequency Is Not A Finite Number"},
+      {"taper time NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.quakeTaperTime = nan; },
+       "Seismic Taper Time Is Not A Finite Number"},
+      {"recorded wave sample NaN",
+       [](COrbeckDoc& d) {
+         UseSeismicWave(d);
+         d.m_Property.quakeWaves.cases[0].samples[2].y = nan;
+       },
+       "Seismic Wave Is Not A Finite Number : Row 3"},
+      {"ru value NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.ruValue = nan; },
+       "Ru Value Is Not A Finite Number"},
+      {"ru ramp NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.ruRampTime = nan; },
+       "Ru Ramp Time Is Not A Finite Number"},
+      {"ru table value NaN",
+       [](COrbeckDoc& d) {
+         UseRuTable(d, 1.0);
+         d.m_Property.ruHistory.samples[1].y = nan;
+       },
+       "Ru Table Is Not A Finite Number : Row 2"},
+      {"strength reduction start NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.reductionStart = nan; },
+       "Strength Reduction Start (DL) Is Not A Finite Number"},
+      {"strength reduction end NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.reductionEnd = nan; },
+       "Strength Reduction End (DU) Is Not A Finite Number"},
+      {"energy loss alpha NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.energyLossAlpha = nan; },
+       "Energy Loss Alpha Is Not A Finite Number"},
+      {"rain table NaN",
+       [](COrbeckDoc& d) {
+         d.m_Property.rainHistory.samples.Add(0.0, 1.0);
+         d.m_Property.rainHistory.samples.Add(nan, 2.0);
+       },
+       "Rain Table Is Not A Finite Number : Row 2"},
+      {"ru table pitch -1", [](COrbeckDoc& d) { UseRuTable(d, -1.0); },
+       "Calculation Pitch Of The Ru Table Is 0 Or Less Or Not A Finite Number"},
+      {"ru table pitch 0", [](COrbeckDoc& d) { UseRuTable(d, 0.0); },
+       "Calculation Pitch Of The Ru Table Is 0 Or Less Or Not A Finite Number"},
+      {"ru table pitch NaN", [](COrbeckDoc& d) { UseRuTable(d, nan); },
+       "Calculation Pitch Of The Ru Table Is 0 Or Less Or Not A Finite Number"},
+      {"report decimals 2147483647",
+       [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = std::numeric_limits<std::int32_t>::max(); },
+       "Decimals Of The Text Output Are Not 0, 1 Or 2"},
+      {"report decimals 3", [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = 3; },
+       "Decimals Of The Text Output Are Not 0, 1 Or 2"},
+      {"report decimals -1", [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = -1; },
+       "Decimals Of The Text Output Are Not 0, 1 Or 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    COrbeckDoc doc(RealEngines());
+    SetUpSlab(doc, 5);
+    c.change(doc);
+    const auto [display, batch] = StartBoth(doc);
+    for (const StartOutcome* start : {&display, &batch}) {
+      SCOPED_TRACE(start == &display ? "display start" : "batch start");
+      if (c.reason == nullptr) {
+        EXPECT_TRUE(start->ran);
+        EXPECT_EQ(start->boxes, std::vector<std::string>{});
+        EXPECT_EQ(start->step, 5);
+        EXPECT_GT(start->time, 0.0);
+        EXPECT_TRUE(std::isfinite(start->time));
+      } else {
+        EXPECT_FALSE(start->ran);
+        EXPECT_EQ(start->boxes, std::vector<std::string>{refused + c.reason + ")"});
+        EXPECT_EQ(start->step, 1);
+        EXPECT_EQ(start->time, 0.0);
+      }
+    }
+    EXPECT_EQ(display.time, batch.time);
+  }
+}
+
+// Every file of a folder as text.
+std::vector<std::string> FolderTexts(const std::filesystem::path& folder) {
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return texts;
+}
+
+// Finite inputs whose flow runs away: a lateral pressure ratio of 1e308
+// makes the earth pressure of a step in the thickness overflow. The run
+// ends as failed at the step where that happens, in both starts; the
+// reports are not replaced and no saved result holds "nan" or "inf".
+TEST(DocumentRun, AStepWhoseValuesAreNoLongerFiniteEndsTheRunAsFailed) {
+  for (bool batchStart : {false, true}) {
+    SCOPED_TRACE(batchStart ? "batch start" : "display start");
+    platform::testing_support::TempDir dir("notfinite");
+    COrbeckDoc doc(RealEngines());
+    SetUpSlab(doc, 5);
+    // A flat sliding surface under a mass 2 m thick in the west, 1 m in
+    // the east.
+    std::vector<double> ground(21 * 7), slip(ground.size(), 10.0);
+    for (int k = 0; k < 21 * 7; ++k) ground[k] = 10.0 + (k % 21 < 10 ? 2.0 : 1.0);
+    ASSERT_EQ(doc.GetField(0).SetMeshValues(ground.data()), 1);
+    ASSERT_EQ(doc.GetField(1).SetMeshValues(slip.data()), 1);
+    doc.m_Property.meshParam.lateralPressureRatio.assign(21 * 7, 1e308);
+    CDataOutputSetting& o = doc.m_Property.outputSetting;
+    o.outputInterval = 1;
+    o.outputFolder = (dir / "run").string();
+    o.itemThicknessValue = o.itemVelocityU = o.itemVelocityUVBar = 1;
+    o.saveResults = 1;
+    o.resultFolder = (dir / "results").string();
+    std::filesystem::create_directory(o.resultFolder);
+    std::ofstream(dir / "run_value.txt") << "before";
+
+    const std::unique_ptr<COrbeckDoc> back = ReadBack(doc);
+    platform::ScopedMessageBoxHook hook;
+    COrbeckProperty input;
+    const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
+    EXPECT_FALSE(out.ran);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, "Can't Continue the Simulation. (A Value Is Not A Finite Number : Step 1)");
+    EXPECT_EQ(out.step, 1);
+    std::ifstream in(dir / "run_value.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "before");
+    EXPECT_FALSE(std::filesystem::exists(dir / "run_u.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
+    for (const std::string& text : FolderTexts(dir / "results")) {
+      EXPECT_EQ(text.find("nan"), std::string::npos);
+      EXPECT_EQ(text.find("inf"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ void CSlideMovement::ResetMovement(bool first) {
   m_strVmaxText.clear();
   m_strMessage.clear();
   m_strWriteError.clear();
+  m_bNotFinite = false;
+  m_nNotFiniteStep = 0;
   m_nStep = 1;
   m_Time = 0;
   m_LastCross = {0.0, 0.0};
@@ -264,9 +266,19 @@ void CSlideMovement::FillInitialState(Sample sample) {
       for (std::int32_t r = from; r <= to; ++r) body(r);
     });
   };
+  // Each row is marked in m_RowFlag when a value that the inputs give it
+  // is not finite (CheckRunInputs names it). Each pass looks at the values
+  // it has just written.
+  const auto checked = InitialStateArrays();
+  auto finiteAt = [&checked](std::size_t e, std::size_t from, std::size_t to) {
+    bool finite = true;
+    for (std::size_t k = from; k < to; ++k) finite &= std::isfinite(checked[k].values[e]);
+    return finite;
+  };
   byRows(0, ny - 1, [&](std::int32_t r) {
     const std::int32_t j = ny - 1 - r;
     double rowMax = 0.0;
+    bool finite = true;
     for (std::int32_t i = 0; i < nx; ++i) {
       const std::size_t e = Ix(i, r);
       // ground, sliding surface, then the parameter grids by their index in
@@ -299,13 +311,16 @@ void CSlideMovement::FillInitialState(Sample sample) {
       m_pSource[e] = s.param(0);
       m_pTPA0[e] = m_pTPA[e];
       m_pH0[e] = m_pH[e];
+      finite &= finiteAt(e, 0, kFirstPassArrays);
     }
     m_RowMax[r] = rowMax;
+    m_RowFlag[r] = finite ? 0 : 1;
   });
   m_MaxInitialThickness = 0;
   for (std::int32_t r = 0; r < ny; ++r) m_MaxInitialThickness = std::max(m_MaxInitialThickness, m_RowMax[r]);
 
   byRows(0, ny - 1, [&](std::int32_t r) {
+    bool finite = true;
     for (std::int32_t i = 0; i < nx; ++i) {
       const std::size_t e = Ix(i, r);
       if (r >= 1 && i >= 1) {
@@ -319,7 +334,9 @@ void CSlideMovement::FillInitialState(Sample sample) {
         const bool source = std::trunc(m_pSource[e]) == 1.0;
         if ((source && (flags & 1) != 0) || (!source && (flags & 4) != 0)) m_pTPA[e] = m_pTPP[e];
       }
+      finite &= finiteAt(e, kFirstPassArrays, checked.size());
     }
+    if (!finite) m_RowFlag[r] = 1;
   });
 
   m_InitialVolume = 0.0;

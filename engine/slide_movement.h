@@ -352,9 +352,36 @@ class CSlideMovement {
   double SubmergedUnitWeight(std::size_t c) const;
   double CohesionAt(std::size_t c) const;
   void SetFirstDataToAnimationField();
-  // Checks the inputs that the equations divide by; a box and false when
-  // the run cannot start.
+  // Before the initial state is built: every number of the case outside
+  // the meshes that the run reads must be finite, and the pitch, the time
+  // steps in use, the ru table's calculation pitch in use and the report
+  // decimals must lie in the range the formulas and the reports take. A box
+  // and false when the run cannot start.
+  bool CheckCaseInputs();
+  // After the initial state is built: the inputs that the equations divide
+  // by, and the per-mesh values of the initial state and the initial
+  // volume, which must be finite (the initial state marks the rows of
+  // m_RowFlag where one is not). A box and false when the run cannot start.
   bool CheckRunInputs();
+  // The per-mesh arrays of the initial state that the inputs fill, with the
+  // names a refusal gives them, in the order a refusal looks at them: the
+  // first kFirstPassArrays are filled by the first pass over the mesh (what
+  // the case gives), the others by the second (the slopes and the friction
+  // at the start).
+  struct NamedArray {
+    const double* values;
+    const char* name;
+  };
+  static constexpr std::size_t kFirstPassArrays = 13;
+  std::array<NamedArray, 16> InitialStateArrays() const;
+  // True when the ru table's calculation pitch scales the time steps of an
+  // initiation run.
+  bool RuTablePitchInUse() const;
+  // True when the values of the step just computed (the new thickness and
+  // fluxes, the speeds, the clock, the seismic coefficients and what the
+  // step gathered over the mesh for the reports and the status line) are
+  // all finite.
+  bool StepValuesFinite() const;
   void RecordWriteError(const std::filesystem::path& path);
   void ReportWriteError();
   void WriteInputReport(bool byMesh);
@@ -466,6 +493,11 @@ class CSlideMovement {
   std::vector<double> m_EdgeSave;
   // True while the new arrays hold the values before the last step.
   bool m_bNewBehind = false;
+  // The thickness update met a value that is not finite (ThicknessRow marks
+  // its row with bit value 2 of m_RowFlag).
+  bool m_bNotFinite = false;
+  // The step at which a value that is not finite appeared; 0 while none did.
+  std::int32_t m_nNotFiniteStep = 0;
   // The threads that run the rows of a pass, and the smallest block of rows
   // worth handing to one (a few thousand meshes unless the thread count
   // was set).

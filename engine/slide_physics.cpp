@@ -618,11 +618,16 @@ void CSlideMovement::ThicknessRow(std::int32_t r) {
   std::int32_t count = 0;
   double rowMax = 0.0;
   bool negative = false;
+  // The new thickness before the clamp is finite only when the thickness
+  // and the new fluxes around the mesh are; with the speeds of its faces
+  // this covers every value the step carries on.
+  bool finite = true;
   for (std::int32_t i = 1; i <= nx - 2; ++i) {
     const std::size_t c = Ix(i, r);
     const double dM = (MassFlux<Axis::X>(MNew, c + 1) - MassFlux<Axis::X>(MNew, c)) / dx;
     const double dN = (MassFlux<Axis::Y>(NNew, c + stride) - MassFlux<Axis::Y>(NNew, c)) / dy;
     double h = H[c] - (dM + dN) * dt;
+    finite &= std::isfinite(h) & std::isfinite(U[c]) & std::isfinite(V[c]);
     if (h < kZero) {
       if (h < -0.5) negative = true;
       h = 0.0;
@@ -640,12 +645,12 @@ void CSlideMovement::ThicknessRow(std::int32_t r) {
   if (nx >= 2) rowMax = std::max(rowMax, HNew[Ix(nx - 1, r)]);
   m_RowCount[r] = count;
   m_RowMax[r] = rowMax;
-  m_RowFlag[r] = negative ? 1 : 0;
+  m_RowFlag[r] = static_cast<std::uint8_t>((negative ? 1 : 0) | (finite ? 0 : 2));
 }
 
 void CSlideMovement::ReplayNegativeDepthTrace() {
   for (std::int32_t r = 1; r <= m_ny - 2; ++r) {
-    if (m_RowFlag[r] == 0) continue;
+    if ((m_RowFlag[r] & 1) == 0) continue;
     for (std::int32_t i = 1; i <= m_nx - 2; ++i) {
       const std::size_t c = Ix(i, r);
       const double dM = (MassFlux<Axis::X>(m_pMNew, Ix(i + 1, r)) - MassFlux<Axis::X>(m_pMNew, c)) / m_dx;
@@ -671,11 +676,10 @@ void CSlideMovement::CalcSoilMathDepth() {
 void CSlideMovement::UpdateThickness(bool speeds) {
   const std::int32_t nx = m_nx, ny = m_ny;
   ForRows(m_Rows, MinimumBlockRows(), 1, ny - 2, [this](std::int32_t r) { ThicknessRow(r); });
-  if (m_fpValue != nullptr) {
-    bool negative = false;
-    for (std::int32_t r = 1; r <= ny - 2; ++r) negative = negative || m_RowFlag[r] != 0;
-    if (negative) ReplayNegativeDepthTrace();
-  }
+  std::uint8_t flags = 0;
+  for (std::int32_t r = 1; r <= ny - 2; ++r) flags |= m_RowFlag[r];
+  m_bNotFinite = (flags & 2) != 0;
+  if (m_fpValue != nullptr && (flags & 1) != 0) ReplayNegativeDepthTrace();
 
   // The sums that decide the volume correction and the mean speeds run over
   // the meshes in memory order whatever the threads (the rows kept their

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/numeric.h"
@@ -25,6 +28,43 @@ const char* const kZeroHeightNotice = "[[[ Max Height Is Zero !! ]]]";
 void ShowRunError(const std::string& text) {
   platform::ShowMessageBox(text, kSlideCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
+
+// The refusal of a run that cannot start; false for the caller to return.
+bool RefuseRun(const std::string& reason) {
+  ShowRunError("Can't Execute the Simulation. (" + reason + ")");
+  return false;
+}
+
+std::string NotFinite(const char* name) { return std::string(name) + " Is Not A Finite Number"; }
+
+std::string NotFiniteAt(const char* name, std::int32_t column, std::int32_t row) {
+  return NotFinite(name) + platform::Format(" : Column %d, Row %d", column, row);
+}
+
+// A number the run reads from the case and the name its refusal gives it.
+struct NamedValue {
+  const char* name;
+  double value;
+};
+
+// The first value that is not finite, or null.
+const NamedValue* FirstNotFinite(std::span<const NamedValue> values) {
+  for (const NamedValue& v : values)
+    if (!std::isfinite(v.value)) return &v;
+  return nullptr;
+}
+
+// The number (from 1) of the first row of a table whose time or value is
+// not finite; 0 when all are.
+template <typename Rows, typename Finite>
+std::int32_t FirstRowNotFinite(const Rows& rows, Finite finite) {
+  std::int32_t row = 0;
+  for (const auto& p : rows) {
+    ++row;
+    if (!finite(p)) return row;
+  }
+  return 0;
+}
 }  // namespace
 
 void CSlideMovement::SetRegionThreads(int threads) { g_regionThreads = std::clamp(threads, 1, 256); }
@@ -43,24 +83,174 @@ bool CSlideMovement::ResultsSaved() const {
   return m_OutputSetting.saveResults != 0 && !m_OutputSetting.resultFolder.empty();
 }
 
+bool CSlideMovement::RuTablePitchInUse() const {
+  const CDataCalcCondition& cc = m_CalcCondition;
+  return cc.initiationRun == 1 && cc.ruFromTable == 1 &&
+         (cc.rainCase != 0 || (cc.quakeCase != 0 && cc.quakeWaterChoice != 0) ||
+          (cc.quakeCase == 0 && cc.normalWaterChoice != 0));
+}
+
+bool CSlideMovement::CheckCaseInputs() {
+  auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  const CDataCalcArea& area = m_pProperty->calcArea;
+  // The pitch divides the slopes, and it places the meshes that a batch run
+  // samples the surfaces at.
+  if (!positive(area.dx)) return RefuseRun("Mesh Pitch DX Is 0 Or Less Or Not A Finite Number");
+  if (!positive(area.dy)) return RefuseRun("Mesh Pitch DY Is 0 Or Less Or Not A Finite Number");
+  // The time steps in use and their factors move the clock: each must
+  // advance it.
+  const CDataTimeStep& ts = m_TimeStep;
+  if (ts.useConstantStep != 0) {
+    if (!positive(ts.constantTimeStep))
+      return RefuseRun("Constant Time Step Is 0 Or Less Or Not A Finite Number");
+  } else {
+    if (!positive(ts.firstTimeStep))
+      return RefuseRun("First Time Step (DT1) Is 0 Or Less Or Not A Finite Number");
+    if (!positive(ts.maxTimeStep))
+      return RefuseRun("Upper Limit Of The Time Step Is 0 Or Less Or Not A Finite Number");
+    if (ts.stepsPerMesh <= 0) return RefuseRun("Calculations Per Mesh (N) Is 0 Or Less");
+    if (m_CalcCondition.initiationRun == 1 && (m_CalcCondition.strengthReduction & 1) != 0 &&
+        ts.reductionSteps <= 0)
+      return RefuseRun("Calculations Up To DU (M) Is 0 Or Less");
+  }
+  if (RuTablePitchInUse() && !positive(m_RuHistory.timeStepFactor))
+    return RefuseRun("Calculation Pitch Of The Ru Table Is 0 Or Less Or Not A Finite Number");
+  // The reports give a value 0, 1 or 2 decimals.
+  if (m_OutputSetting.outputDigits < 0 || m_OutputSetting.outputDigits > 2)
+    return RefuseRun("Decimals Of The Text Output Are Not 0, 1 Or 2");
+
+  const CDataCalcCondition& cc = m_CalcCondition;
+  const CDataMeshParam& mp = m_pProperty->meshParam;
+  const QuakeWaveCase& wave = m_QuakeWaves.Current();
+  const NamedValue values[] = {
+      {"Calculation Area XMIN", area.xmin},
+      {"Calculation Area YMIN", area.ymin},
+      {"Calculation Area XMAX", area.xmax},
+      {"Calculation Area YMAX", area.ymax},
+      {"Cohesion Of The Mass (CI)", mp.innerCohesion},
+      {"Cohesion During Motion (CM)", mp.motionCohesion},
+      {"Unit Weight Of Water", mp.waterUnitWeight},
+      {"Ru Value", cc.ruValue},
+      {"Ru Maximum", cc.ruMax},
+      {"Ru Ramp Time", cc.ruRampTime},
+      {"Ru Duration", cc.ruDuration},
+      {"Ru Start Time", cc.ruStartTime},
+      {"Seismic Taper Time", cc.quakeTaperTime},
+      {"Seismic Duration", cc.quakeDuration},
+      {"Seismic Frequency", cc.quakeFrequency},
+      {"Seismic Start Time", cc.quakeStartTime},
+      {"Rain Start Time", cc.rainStartTime},
+      {"Seismic Coefficient KX", cc.kx},
+      {"Seismic Coefficient KY", cc.ky},
+      {"Seismic Coefficient KH", cc.kh},
+      {"Seismic Load Direction", cc.loadDirection},
+      {"Seismic Coefficient KV", cc.kv},
+      {"Maximum Seismic Coefficient KX", cc.kxMax},
+      {"Maximum Seismic Coefficient KY", cc.kyMax},
+      {"Maximum Seismic Coefficient KV", cc.kvMax},
+      {"Seismic Wave Multiplier EW", cc.ewMultiplier},
+      {"Seismic Wave Multiplier NS", cc.nsMultiplier},
+      {"Seismic Wave Multiplier UD", cc.udMultiplier},
+      {"Strength Reduction Start (DL)", cc.reductionStart},
+      {"Strength Reduction End (DU)", cc.reductionEnd},
+      {"Spare Coefficient 1", cc.spareCoefficient1},
+      {"Spare Coefficient 2", cc.spareCoefficient2},
+      {"Critical Height Drop", cc.criticalHeightDrop},
+      {"Flux Threshold", cc.fluxThreshold},
+      {"Minimum Flow Depth", cc.minFlowDepth},
+      {"Minimum Flow Speed", cc.minFlowSpeed},
+      {"Volume Correction Speed", cc.correctionSpeed},
+      {"Volume Correction Ratio", cc.correctionVolumeRatio},
+      {"Energy Loss Alpha", cc.energyLossAlpha},
+      {"Energy Loss Speed", cc.energyLossSpeed},
+      {"Energy Loss Thickness", cc.energyLossThickness},
+      {"Ru Table Start", m_RuHistory.start},
+      {"Speed Limit Of The Ru Table", m_RuHistory.speedLimit},
+      {"Rain Table Start", m_RainHistory.start},
+      {"Seismic Wave Time Offset", m_QuakeWaves.timeOffset},
+      {"Seismic Wave Maximum EW", wave.maxEW},
+      {"Seismic Wave Maximum NS", wave.maxNS},
+      {"Seismic Wave Maximum UD", wave.maxUD},
+      {"Seismic Wave Minimum EW", wave.minEW},
+      {"Seismic Wave Minimum NS", wave.minNS},
+      {"Seismic Wave Minimum UD", wave.minUD},
+      {"Minimum Simulation Time", m_OutputSetting.minSimulationTime},
+      {"Display Magnification Of The Mass", m_OutputSetting.massMagnification},
+      // Submergence takes the water level of the drawing settings.
+      {"Water Level", cc.submergenceOn != 0 ? m_WaterLevel : 0.0},
+  };
+  if (const NamedValue* bad = FirstNotFinite(values)) return RefuseRun(NotFinite(bad->name));
+
+  auto finitePoint = [](const Point2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  if (const std::int32_t row = FirstRowNotFinite(m_RuHistory.samples, finitePoint))
+    return RefuseRun(NotFinite("Ru Table") + platform::Format(" : Row %d", row));
+  if (const std::int32_t row = FirstRowNotFinite(m_RainHistory.samples, finitePoint))
+    return RefuseRun(NotFinite("Rain Table") + platform::Format(" : Row %d", row));
+  if (const std::int32_t row = FirstRowNotFinite(wave.samples, [](const Point4D& p) {
+        return std::isfinite(p.t) && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+      }))
+    return RefuseRun(NotFinite("Seismic Wave") + platform::Format(" : Row %d", row));
+
+  return true;
+}
+
+std::array<CSlideMovement::NamedArray, 16> CSlideMovement::InitialStateArrays() const {
+  const char* const tpa = "Apparent Friction Coefficient (TPA)";
+  const char* const slope = "Slope Of The Sliding Surface";
+  return {{{m_pZg, "Ground Surface Elevation"},
+           {m_pZs, "Sliding Surface Elevation"},
+           {m_pSource, "Source Area Flag"},
+           {m_pK, "Lateral Pressure Ratio (K)"},
+           {m_pTPM, "Friction Coefficient During Motion (TPM)"},
+           {m_pTSS, "Steady State Shear Resistance (TSS)"},
+           {m_pTPP, "Peak Friction Coefficient (TPP)"},
+           {m_pBSS, "Rate Of Excess Pore-Pressure Generation (BSS)"},
+           {m_pCP, "Peak Cohesion (CP)"},
+           {m_pGamma, "Unit Weight Of Mass"},
+           {m_pTPA0, tpa},
+           {m_pTPI, "Internal Friction Coefficient (TPI)"},
+           {m_pH, "Initial Mass Thickness"},
+           {m_pTPA, tpa},
+           {m_pTanX, slope},
+           {m_pTanY, slope}}};
+}
+
 bool CSlideMovement::CheckRunInputs() {
   // The output decision takes the step modulo the interval.
   if ((m_OutputSetting.intervalByTime == 0 && m_OutputSetting.outputInterval <= 0) ||
-      (m_OutputSetting.intervalByTime != 0 && !(m_OutputSetting.outputIntervalTime > 0.0))) {
-    ShowRunError("Can't Execute the Simulation. (Output Interval Is 0)");
-    return false;
+      (m_OutputSetting.intervalByTime != 0 && !(m_OutputSetting.outputIntervalTime > 0.0)))
+    return RefuseRun("Output Interval Is 0");
+  // The initial state marked the rows where a value that the inputs give a
+  // mesh is not finite: an input itself, or what a finite input gives (a
+  // pitch so small that a slope overflows, an internal friction from K
+  // where K lies outside 0 to 2, ...). Rows from the south, as below.
+  const auto checked = InitialStateArrays();
+  for (std::int32_t r = 0; r < m_ny; ++r) {
+    if (m_RowFlag[r] == 0) continue;
+    for (std::int32_t i = 0; i < m_nx; ++i)
+      for (const NamedArray& a : checked)
+        if (!std::isfinite(a.values[Ix(i, r)])) return RefuseRun(NotFiniteAt(a.name, i + 1, m_ny - r));
   }
   // The cohesion and step-edge terms divide by the unit weight of every
   // interior mesh that the mass may reach.
   for (std::int32_t r = 1; r <= m_ny - 2; ++r)
     for (std::int32_t i = 1; i <= m_nx - 2; ++i)
-      if (!(m_pGamma[Ix(i, r)] > 0.0)) {
-        ShowRunError(platform::Format(
-            "Can't Execute the Simulation. (Unit Weight Of Mass Is 0 Or Less : Column %d, Row %d)",
-            i + 1, m_ny - r));
-        return false;
-      }
+      if (!(m_pGamma[Ix(i, r)] > 0.0))
+        return RefuseRun(platform::Format("Unit Weight Of Mass Is 0 Or Less : Column %d, Row %d", i + 1, m_ny - r));
+  if (!std::isfinite(m_InitialVolume)) return RefuseRun(NotFinite("Initial Volume Of The Mass"));
   return true;
+}
+
+bool CSlideMovement::StepValuesFinite() const {
+  if (m_bNotFinite) return false;
+  const double values[] = {m_Time, m_VolumeFactor, m_MeanU,         m_MeanV,
+                           m_Umax, m_Vmax,         m_CurrentVolume, m_CorrectedVolume};
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  // The seismic coefficients of the step fill the seismic arrays of an
+  // initiation run.
+  const bool seismic = m_CalcCondition.initiationRun == 1 && m_CalcCondition.quakeCase == 1;
+  return !seismic || (std::isfinite(m_Kx) && std::isfinite(m_Ky) && std::isfinite(m_Kv));
 }
 
 void CSlideMovement::RecordWriteError(const std::filesystem::path& path) {
@@ -81,6 +271,8 @@ bool CSlideMovement::SimulationReadyGo() {
   m_ny = area.ny;
   SetCalcCondition();
   m_strWriteError.clear();
+  m_nNotFiniteStep = 0;
+  if (!CheckCaseInputs()) return false;
 
   if (OpenTextOutputFiles(m_OutputSetting.outputFolder) == 0) {
     ShowRunError("Can't Execute the Simulation. (File Output Error)");
@@ -150,6 +342,14 @@ bool CSlideMovement::SimulationReadyGo() {
     ClearRunRequests();
   }
 
+  // A run whose values stopped being finite numbers has no results to
+  // keep: its reports stay as they were and its folder gets no list.
+  if (m_nNotFiniteStep != 0) {
+    CloseTextOutputFiles(false);
+    ShowRunError(platform::Format("Can't Continue the Simulation. (A Value Is Not A Finite Number : Step %d)",
+                                  m_nNotFiniteStep));
+    return false;
+  }
   CloseTextOutputFiles();
 
   // The input series and the list of saved steps belong to the result
@@ -194,9 +394,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
 
   const CDataCalcCondition& cc = m_CalcCondition;
   double b = 1.0;
-  if (cc.initiationRun == 1 && cc.ruFromTable == 1 &&
-      (cc.rainCase != 0 || (cc.quakeCase != 0 && cc.quakeWaterChoice != 0) ||
-       (cc.quakeCase == 0 && cc.normalWaterChoice != 0))) {
+  if (RuTablePitchInUse()) {
     if (step == 1 || m_TravelLimit != 0.0 || m_RuHistory.speedLimit > std::max(m_Umax, m_Vmax))
       b = m_RuHistory.timeStepFactor;
   }
@@ -257,6 +455,13 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
   StepMomentum();
   LimitOutflow(true);
   UpdateThickness(true);
+  if (!StepValuesFinite()) {
+    // Nothing of this step is shown or written.
+    m_nNotFiniteStep = step;
+    m_nEndFlag = 1;
+    m_nStepIncrement = 0;
+    return;
+  }
 
   bool output;
   if (m_OutputSetting.intervalByTime == 0) {

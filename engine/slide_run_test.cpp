@@ -22,7 +22,7 @@ struct SlopeCase : Case {
   }
 };
 
-TEST(RunInputs, InputsThatWouldDivideByZeroAreRefusedBeforeAnyStep) {
+TEST(RunInputs, InputsThatWouldDivideByZeroOrGiveNoNumberAreRefusedBeforeAnyStep) {
   const struct {
     const char* what;
     void (*change)(COrbeckProperty&);
@@ -36,6 +36,12 @@ TEST(RunInputs, InputsThatWouldDivideByZeroAreRefusedBeforeAnyStep) {
        "Can't Execute the Simulation. (Unit Weight Of Mass Is 0 Or Less : Column 2, Row 6)"},
       {"step interval 0", [](COrbeckProperty& p) { p.outputSetting.outputInterval = 0; },
        "Can't Execute the Simulation. (Output Interval Is 0)"},
+      {"internal friction from K outside 0 to 2",
+       [](COrbeckProperty& p) {
+         p.calcCondition.debrisFlowOn = 1;
+         p.meshParam.lateralPressureRatio[2 * 21 + 8] = 2.5;
+       },
+       "Can't Execute the Simulation. (Internal Friction Coefficient (TPI) Is Not A Finite Number : Column 9, Row 3)"},
       {"time interval 0",
        [](COrbeckProperty& p) {
          p.outputSetting.intervalByTime = 1;

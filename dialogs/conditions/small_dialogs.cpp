@@ -102,15 +102,19 @@ void CTimeStepModel::ApplyEnabling() {
                   !c);
 }
 
-void CTimeStepModel::StoreUnchecked() {
+CDataTimeStep CTimeStepModel::TypedValues() const {
   const CControlStates& st = m_states;
-  m_step.firstTimeStep = RoundToDecimals(st.Number(kDT1), 4);
-  m_step.maxTimeStep = RoundToDecimals(st.Number(kUpper), 4);
-  m_step.constantTimeStep = RoundToDecimals(st.Number(kConstantStep), 4);
-  m_step.stepsPerMesh = TruncateToInt(RoundToDecimals(st.Number(kN), 0));
-  m_step.reductionSteps = TruncateToInt(RoundToDecimals(st.Number(kM), 0));
-  m_step.useConstantStep = st.Checked(kConstant) ? 1 : 0;
+  CDataTimeStep step = m_step;
+  step.firstTimeStep = RoundToDecimals(st.Number(kDT1), 4);
+  step.maxTimeStep = RoundToDecimals(st.Number(kUpper), 4);
+  step.constantTimeStep = RoundToDecimals(st.Number(kConstantStep), 4);
+  step.stepsPerMesh = TruncateToInt(RoundToDecimals(st.Number(kN), 0));
+  step.reductionSteps = TruncateToInt(RoundToDecimals(st.Number(kM), 0));
+  step.useConstantStep = st.Checked(kConstant) ? 1 : 0;
+  return step;
 }
+
+void CTimeStepModel::StoreUnchecked() { m_step = TypedValues(); }
 
 std::optional<platform::MessageBoxRequest> CTimeStepModel::Store() {
   const CControlStates& st = m_states;
@@ -122,8 +126,11 @@ std::optional<platform::MessageBoxRequest> CTimeStepModel::Store() {
       box.text = LoadMessageText(1215, 0);
       return box;
     }
-  const bool constant = st.Checked(kConstant);
-  const double values[5] = {st.Number(kDT1), st.Number(kUpper), st.Number(kConstantStep),
+  // The time steps are judged as they are stored (4 decimals), so that
+  // none that rounds to 0 stops the clock; N and M by their whole part.
+  const CDataTimeStep typed = TypedValues();
+  const bool constant = typed.useConstantStep != 0;
+  const double values[5] = {typed.firstTimeStep, typed.maxTimeStep, typed.constantTimeStep,
                             std::trunc(st.Number(kN)), std::trunc(st.Number(kM))};
   for (int k = 0; k < 5; ++k) {
     if (k == 2 && !constant) continue;
@@ -132,7 +139,7 @@ std::optional<platform::MessageBoxRequest> CTimeStepModel::Store() {
       return box;
     }
   }
-  StoreUnchecked();
+  m_step = typed;
   return std::nullopt;
 }
 

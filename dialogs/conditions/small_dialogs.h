@@ -96,6 +96,9 @@ struct CTimeStepModel {
 
   void Load();
   void ApplyEnabling();
+  // m_step with the values of the edits and the switch, rounded as they
+  // are stored.
+  CDataTimeStep TypedValues() const;
   // Leaving DT1, the upper limit, the constant step or N: the values go
   // into m_step without a check.
   void StoreUnchecked();

@@ -85,7 +85,11 @@ TEST(TimeStep, Refusals) {
       {"DT1 with a decimal comma", false, {{kDT1, "0,5"}}, -1},
       {"upper limit 1e", false, {{kUpper, "1e"}}, -1},
       {"N with blanks", false, {{kN, " 2 "}}, 0},
-      {"DT1 tiny", false, {{kDT1, "0.00004"}}, 0},
+      {"DT1 stored as 0", false, {{kDT1, "0.00004"}}, 1216},
+      {"upper limit stored as 0", false, {{kUpper, "0.00004"}}, 1216},
+      {"constant step stored as 0", true, {{kConstantStep, "0.00004"}}, 1216},
+      {"constant step stored as 0 while unused", false, {{kConstantStep, "0.00004"}}, 0},
+      {"DT1 stored as 0.0001", false, {{kDT1, "0.00005"}}, 0},
       {"negative upper limit", false, {{kUpper, "-1"}}, 1216},
   };
   for (const Case& c : cases) {
@@ -105,10 +109,12 @@ TEST(TimeStep, Refusals) {
   CTimeStepModel m;
   m.Load();
   m.m_states.SetText(kN, " 2 ");
-  m.m_states.SetText(kDT1, "0.00004");
+  m.m_states.SetText(kDT1, "0.00005");
+  m.m_states.SetText(kUpper, "0.00005");
   ASSERT_FALSE(m.Store());
   EXPECT_EQ(m.m_step.stepsPerMesh, 2);
-  EXPECT_EQ(m.m_step.firstTimeStep, 0);
+  EXPECT_EQ(m.m_step.firstTimeStep, 0.0001);
+  EXPECT_EQ(m.m_step.maxTimeStep, 0.0001);
   EXPECT_TRUE(m.m_states.IsEnabled(kDT1));
   EXPECT_FALSE(m.m_states.IsEnabled(kConstantStep));
   CTimeStepModel units;
