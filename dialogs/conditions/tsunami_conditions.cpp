@@ -13,6 +13,12 @@
 
 namespace tsunami_cond {
 
+CExpEditRules ManningEditRules() {
+  CExpEditRules rules;
+  rules.SetRealRange(7, 3, kMinManning, 999.999, kNoValue);
+  return rules;
+}
+
 const char* SideText(int flag) { return flag == 0 ? "反射" : "開放"; }
 
 const std::array<FaultRow, kFaultRows>& FaultRows() {
@@ -235,6 +241,8 @@ std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(CDataT
   // A step the case file's fixed column cannot carry (0 at three decimals)
   // is refused here, not only when a run starts.
   if (!IsWritableTimeStep(s.timeStep)) return refuse(kTimeStep, kTimeStepRangeText);
+  if (s.manning != kNoValue && !(s.manning >= kMinManning))
+    return refuse(kManning, ManningEditRules().WarningText(exp_edit::kOutOfRange));
   if (s.timeStep > s.calcTime)
     return refuse(kTimeStep, "1ステップあたりの時間が計算時間より長いため、計算するステップがありません。");
   if (s.lastStep <= 0)
