@@ -22,6 +22,9 @@ std::string N(double value, std::int32_t decimals) {
   return " " + FormatNumber(-1, decimals, value, false);
 }
 
+// " " + the value with the decimals it has up to the third, at least one.
+std::string NKept(double value) { return " " + KeptDecimalsText(value); }
+
 std::string Rule() { return Line(RepeatString(82, "-")); }
 
 struct Ruled {
@@ -67,6 +70,16 @@ std::string CntrlFileText() {
   out += RuledLine("Input file folder", " Input/", "");
   out += FormatFooter();
   return out;
+}
+
+std::string KeptDecimalsText(double value) {
+  std::string text = FormatNumber(-1, 3, value, false);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  std::size_t end = text.size();
+  while (end > point + 2 && text[end - 1] == '0') --end;
+  text.resize(end);
+  return text;
 }
 
 void FaultGridNumbers(const CDataCalcArea& area, const Point2D& origin, std::int32_t& column,
@@ -139,7 +152,7 @@ std::string CaseFileText(const CaseFileInput& in) {
   std::string out = Line("");
   out += Section("Numerical condition");
   out += Group({{"Number of layers", " 1", " Up to 10 layer"},
-                {"Calculation time (sec)", N(in.calcTime, 1),
+                {"Calculation time (sec)", NKept(in.calcTime),
                  " (Calculation time) = (Time step) * (Temporal Grid Size of layer-1)"}});
   out += Rule();
   out += Gap();
@@ -168,7 +181,7 @@ std::string CaseFileText(const CaseFileInput& in) {
       {"Total Grid size in x-direction", N(in.nx, 0), ""},
       {"Total Grid size in y-direction", N(in.ny, 0), ""},
       {"Coordinate  (0:Cartesian, 1:Spherical)", " 0", ""},
-      {"Spatial Grid Size   (Meter or Minute)", N(in.dx, 1), ""},
+      {"Spatial Grid Size   (Meter or Minute)", NKept(in.dx), ""},
       {"Temporal Grid Size  (sec)", N(in.timeStep, 3), ""},
   });
   out += Rule();

@@ -167,6 +167,28 @@ TEST(SolverControlFiles, CaseFileColumnsValuesAndArrow) {
   ExpectRuled(v[23], "Spatial Grid Size   (Meter or Minute)", " 12.5");
 }
 
+// The pitch keeps the third decimal that the area dialog keeps, and the
+// calculation time the decimals a landslide's output interval gives it; a
+// value of one decimal is written as it always was.
+TEST(SolverControlFiles, PitchAndCalculationTimeKeepTheirDecimals) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{10.0, " 10.0"},    {12.5, " 12.5"},  {12.345, " 12.345"}, {0.06, " 0.06"},
+               {0.04, " 0.04"},    {1.25, " 1.25"},  {3600.0, " 3600.0"}, {0.55, " 0.55"},
+               {2.0 / 3.0, " 0.667"}, {0.0004, " 0.0"}};
+  for (const auto& c : cases) {
+    CaseFileInput in;
+    in.calcTime = c.value;
+    in.timeStep = 0.5;
+    in.nx = in.ny = 3;
+    in.dx = c.value;
+    const auto lines = Lines(CaseFileText(in));
+    ExpectRuled(lines[23], "Spatial Grid Size   (Meter or Minute)", c.text);
+    ExpectRuled(lines[3], "Calculation time (sec)", c.text);
+  }
+}
+
 TEST(SolverControlFiles, OptionFileOpenLines) {
   CDataTsunamiSetting s;
   const auto lines = Lines(OptionFileText(2, s));
