@@ -1,6 +1,7 @@
 #include "tsunami/solver_control_files.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -84,18 +85,23 @@ std::string KeptDecimalsText(double value) {
 
 void FaultGridNumbers(const CDataCalcArea& area, const Point2D& origin, std::int32_t& column,
                       std::int32_t& row) {
+  column = -1;
+  row = -1;
   const double x = origin.x;
   const double y = origin.y;
-  if (x < area.xmin - 1e-9 || x > area.xmax + 1e-9 || y < area.ymin - 1e-9 ||
-      y > area.ymax + 1e-9 || area.dx <= 0.0 || area.dy <= 0.0) {
-    column = -1;
-    row = -1;
+  // Written so that a value that is no number lies outside.
+  if (!(x >= area.xmin - 1e-9 && x <= area.xmax + 1e-9 && y >= area.ymin - 1e-9 &&
+        y <= area.ymax + 1e-9 && area.dx > 0.0 && area.dy > 0.0))
     return;
-  }
-  const auto i = static_cast<std::int32_t>((x - area.xmin) / area.dx + 0.5);
-  const auto j = static_cast<std::int32_t>((area.ymax - y) / area.dy + 0.5);
-  column = i + 1;
-  row = area.ny - j;
+  const double i = std::trunc((x - area.xmin) / area.dx + 0.5);
+  const double j = std::trunc((area.ymax - y) / area.dy + 0.5);
+  // An area whose corners do not follow its nodes could give numbers that
+  // no grid number holds.
+  const double c = i + 1.0;
+  const double r = area.ny - j;
+  if (!(c >= INT32_MIN && c <= INT32_MAX && r >= INT32_MIN && r <= INT32_MAX)) return;
+  column = static_cast<std::int32_t>(c);
+  row = static_cast<std::int32_t>(r);
 }
 
 std::string FaultFileText(const FaultFileInput& input) {

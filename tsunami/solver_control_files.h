@@ -76,7 +76,8 @@ std::string BoundaryCode(const CDataTsunamiSetting& settings);
 std::string KeptDecimalsText(double value);
 
 // The fault origin as the solver's 1-based grid numbers (column from the
-// west, row from the south); (-1, -1) outside the area.
+// west, row from the south); (-1, -1) outside the area, for an origin that
+// is no number and where the numbers would leave the integer range.
 void FaultGridNumbers(const CDataCalcArea& area, const Point2D& origin, std::int32_t& column,
                       std::int32_t& row);
 

@@ -22,18 +22,21 @@ CExpEditRules ManningEditRules() {
 const char* SideText(int flag) { return flag == 0 ? "反射" : "開放"; }
 
 const std::array<FaultRow, kFaultRows>& FaultRows() {
-  static const std::array<FaultRow, kFaultRows> rows{{
-      {"基準点位置 X", "(m)", 3},
-      {"基準点位置 Y", "(m)", 3},
-      {"破壊開始時間", "(sec)", 1},
-      {"断層面上縁深さ", "(m)", 1},
-      {"すべり量 (Slip)", "(m)", 1},
-      {"傾斜角 (Dip)", "(°)", 1},
-      {"走向 (Strike)", "(°)", 1},
-      {"すべり角度", "(°)", 1},
-      {"断層の長さ", "(m)", 1},
-      {"断層の幅", "(m)", 1},
-  }};
+  static const std::array<FaultRow, kFaultRows> rows = [] {
+    const auto& names = FaultValueNames();
+    return std::array<FaultRow, kFaultRows>{{
+        {names[0], "(m)", 3},
+        {names[1], "(m)", 3},
+        {names[2], "(sec)", 1},
+        {names[3], "(m)", 1},
+        {names[4], "(m)", 1},
+        {names[5], "(°)", 1},
+        {names[6], "(°)", 1},
+        {names[7], "(°)", 1},
+        {names[8], "(m)", 1},
+        {names[9], "(m)", 1},
+    }};
+  }();
   return rows;
 }
 
@@ -77,36 +80,6 @@ std::int32_t& SideFlag(CDataTsunamiSetting& s, int side) {
     case 1: return s.openTop;
     case 2: return s.openLeft;
     default: return s.openRight;
-  }
-}
-
-double FaultValue(const CTsunamiFault& f, int row) {
-  switch (row) {
-    case 0: return f.origin.x;
-    case 1: return f.origin.y;
-    case 2: return f.ruptureTime;
-    case 3: return f.depth;
-    case 4: return f.slip;
-    case 5: return f.dip;
-    case 6: return f.strike;
-    case 7: return f.slipAngle;
-    case 8: return f.length;
-    default: return f.width;
-  }
-}
-
-double& FaultValue(CTsunamiFault& f, int row) {
-  switch (row) {
-    case 0: return f.origin.x;
-    case 1: return f.origin.y;
-    case 2: return f.ruptureTime;
-    case 3: return f.depth;
-    case 4: return f.slip;
-    case 5: return f.dip;
-    case 6: return f.strike;
-    case 7: return f.slipAngle;
-    case 8: return f.length;
-    default: return f.width;
   }
 }
 

@@ -41,7 +41,7 @@ enum : int {
 };
 
 inline constexpr int kMaxFaults = 40;
-inline constexpr int kFaultRows = 10;
+inline constexpr int kFaultRows = kFaultValueCount;
 inline constexpr const char* kFolderErrorCaption = "Folder Error";
 inline constexpr const char* kInputCheckCaption = "入力確認";
 
