@@ -5,7 +5,7 @@
 #include "core/numeric.h"
 #include "platform/archive.h"
 
-std::array<std::vector<double>*, 11> CDataMeshParam::Arrays() {
+std::array<std::vector<double>*, CDataMeshParam::kArrayCount> CDataMeshParam::Arrays() {
   return {&areaCode,          &apparentFriction,      &lateralPressureRatio, &motionFriction,
           &steadyShearResistance, &peakFriction,      &porePressureRate,     &peakCohesion,
           &internalFriction,  &unitWeight,            &manningRoughness};

@@ -15,12 +15,17 @@ class Archive;
 
 class CDataMeshParam {
  public:
+  static constexpr int kArrayCount = 11;
+
   CDataMeshParam() { Init(); }
   CDataMeshParam(const CDataMeshParam& other) { Copy(other); }
   CDataMeshParam& operator=(const CDataMeshParam& other) {
     if (this != &other) Copy(other);
     return *this;
   }
+  // Moves take everything, the legacy lists too.
+  CDataMeshParam(CDataMeshParam&&) noexcept = default;
+  CDataMeshParam& operator=(CDataMeshParam&&) noexcept = default;
 
   // Frees the eleven arrays (sizes unchanged).
   void FreeArrays();
@@ -44,7 +49,7 @@ class CDataMeshParam {
   void LoadLegacy(platform::Archive& ar, std::int32_t version);
 
   // The eleven arrays in declaration order.
-  std::array<std::vector<double>*, 11> Arrays();
+  std::array<std::vector<double>*, kArrayCount> Arrays();
 
   std::int32_t nx = 0;
   std::int32_t ny = 0;

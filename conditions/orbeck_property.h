@@ -48,6 +48,10 @@ class COrbeckProperty {
     if (this != &other) Copy(other);
     return *this;
   }
+  // Moves take every member as it is (what a read gave a scratch property
+  // goes to the case without copying its arrays).
+  COrbeckProperty(COrbeckProperty&&) = default;
+  COrbeckProperty& operator=(COrbeckProperty&&) = default;
 
   // Every member back to its defaults; mesh values 51 x 51, all unset.
   void Reset();
@@ -120,3 +124,16 @@ class COrbeckProperty {
   // Returns the number of nodes the block holds (stored or loaded).
   std::size_t SerializeMeshValues(platform::Archive& ar);
 };
+
+// The largest main data file that a case can make. Per node of the
+// calculation area (at most kMaxCalcAreaNodes) it holds the eleven mesh
+// parameters, the three mesh values and the meshes of the three saved
+// surfaces that the mesh values belong to, eight bytes each. Everything
+// else a case holds (the records, control points, waveforms, areas, texts
+// and the heads of the blocks) is given kMaxCaseRecordBytes, many times
+// what a real case holds.
+inline constexpr std::uintmax_t kCaseBytesPerNode =
+    sizeof(double) * (CDataMeshParam::kArrayCount + 2 * COrbeckProperty::kMeshValueSurfaces);
+inline constexpr std::uintmax_t kMaxCaseRecordBytes = std::uintmax_t(256) << 20;
+inline constexpr std::uintmax_t kMaxCaseFileBytes =
+    kCaseBytesPerNode * static_cast<std::uintmax_t>(kMaxCalcAreaNodes) + kMaxCaseRecordBytes;

@@ -111,29 +111,40 @@ std::vector<std::uint8_t> COrbeckDoc::StoreCase(std::int32_t version) {
   if (version >= kGridWindowVersion) {
     ar << m_GridWindow.column << m_GridWindow.row << m_GridWindow.columns << m_GridWindow.rows;
   }
-  return ar.Bytes();
+  // A large case's bytes are not copied once more.
+  return ar.TakeBytes();
 }
 
 std::int32_t COrbeckDoc::ReadCase(const std::vector<std::uint8_t>& bytes) {
-  // First pass into a scratch case: any error leaves the document as it is.
-  {
-    platform::Archive ar(bytes);
-    const std::int32_t v = ReadVersion(ar);
-    COrbeckProperty property;
-    std::array<CField, 3> fields;
-    for (auto& f : fields) PrepareField(f, &property);
-    CTsunamiMovement tsunami;
-    CGridWindow window;
-    ReadParts(ar, v, {property, {&fields[0], &fields[1], &fields[2]}, tsunami, window});
-  }
-  // The same bytes again into the document; they were read once already,
-  // so this pass cannot meet a format error.
   platform::Archive ar(bytes);
+  return ReadCase(ar);
+}
+
+std::int32_t COrbeckDoc::ReadCase(platform::Archive& ar) {
+  // The whole file into a scratch case: any error leaves the document as it
+  // is. The scratch surfaces get the display state that a read leaves, so
+  // that their colours are those of the case's surfaces.
   const std::int32_t v = ReadVersion(ar);
-  for (auto& f : m_Fields) PrepareField(*f, &m_Property);
-  ReadParts(ar, v,
-            {m_Property, {m_Fields[0].get(), m_Fields[1].get(), m_Fields[2].get()}, m_Tsunami,
-             m_GridWindow});
+  auto property = std::make_unique<COrbeckProperty>();
+  std::array<CField, 3> fields;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const CField& kept = *m_Fields[k];
+    CField& f = fields[k];
+    f.GetSlopePalette() = kept.GetSlopePalette();
+    f.colorMode = kept.colorMode;
+    f.valueSurface = kept.valueSurface;
+    f.contourDisplay = kept.contourDisplay;
+    PrepareField(f, property.get());
+  }
+  CTsunamiMovement tsunami;
+  CGridWindow window;
+  ReadParts(ar, v, {*property, {&fields[0], &fields[1], &fields[2]}, tsunami, window});
+
+  // The case takes what was read, without copying the large arrays.
+  m_Property = std::move(*property);
+  for (std::size_t k = 0; k < fields.size(); ++k) m_Fields[k]->TakeReadState(fields[k]);
+  m_Tsunami.TakeReadState(tsunami);
+  m_GridWindow = window;
 
   const double interval = m_Property.fieldDraw.contour.interval;
   for (auto& f : m_Fields) f->SetContourInterval(interval);
@@ -231,20 +242,22 @@ std::optional<std::vector<std::uint8_t>> COrbeckDoc::ReadFileOrWarn(const std::s
   }
 }
 
-std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& path) {
+std::unique_ptr<platform::ArchiveSource> OpenDataFile(const std::filesystem::path& path) {
   platform::FileHeadCheck head;
   head.bytes = sizeof(std::int32_t);
   head.accept = [](std::span<const std::uint8_t> first) {
     platform::Archive ar(std::vector<std::uint8_t>(first.begin(), first.end()));
     ReadVersion(ar);
   };
-  return platform::ReadWholeFile(path, kMaxDataFileBytes, head);
+  return platform::OpenFileSource(path, kMaxDataFileBytes, head);
 }
 
 std::int32_t COrbeckDoc::LoadDocumentFile(const std::string& rawPath) {
   const std::string path = TrimWhiteSpace(rawPath);
   try {
-    ReadCase(ReadDataFileBytes(path));
+    // Read once, as it goes: no copy of the file is held beside the case.
+    platform::Archive ar(OpenDataFile(path));
+    ReadCase(ar);
   } catch (const platform::FileError&) {
     // Missing, unreadable, not a regular file, or beyond the size limit.
     ShowDocumentWarning(LoadMessageText(1001, 0));

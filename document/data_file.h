@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <vector>
+#include <memory>
 
+#include "conditions/orbeck_property.h"
 #include "platform/archive.h"
 
 // The leading version lies outside the versions the reader knows.
@@ -14,11 +15,12 @@ class DataFileVersionError : public platform::BadFormat {
   std::int32_t version;
 };
 
-// Far above the size of any real case (three surfaces of a large mesh).
-inline constexpr std::uintmax_t kMaxDataFileBytes = std::uintmax_t(1) << 30;
+// The largest file that the largest case makes (kMaxCaseFileBytes): every
+// case the calculation area takes opens again.
+inline constexpr std::uintmax_t kMaxDataFileBytes = kMaxCaseFileBytes;
 
-// The bytes of a main data file: a regular file only, whose first four
-// bytes hold a known version (DataFileVersionError otherwise, decided
-// before the rest is read), at most kMaxDataFileBytes long; FileError when
-// it cannot be read.
-std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& path);
+// A main data file opened to be read as it goes: a regular file only,
+// whose first four bytes hold a known version (DataFileVersionError
+// otherwise, decided before the rest is read), at most kMaxDataFileBytes
+// long; FileError when it cannot be read.
+std::unique_ptr<platform::ArchiveSource> OpenDataFile(const std::filesystem::path& path);

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/test_bytes_read.h"
 #include "platform/test_temp_dir.h"
+#include "tsunami/landslide_case.h"
 
 namespace fs = std::filesystem;
 
@@ -518,4 +519,72 @@ TEST(DataFile, AHugeAreaWithoutItsMeshOpensAtOnce) {
       EXPECT_FALSE(again.doc.m_Property.HasMeshValues(0));
     }
   }
+}
+
+namespace {
+
+// A case with every per-node array the file holds: three surfaces with
+// meshes, the mesh parameters and the mesh values.
+std::vector<std::uint8_t> FullCaseBytes(std::int32_t nx, std::int32_t ny) {
+  Doc d;
+  CDataCalcArea& area = d.doc.m_Property.calcArea;
+  area.nx = nx;
+  area.ny = ny;
+  area.dx = area.dy = 2.0;
+  area.UpdateMaximum();
+  d.doc.m_Property.ResetMeshValues(true);
+  d.doc.m_Property.AllocateMeshParam();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(d.doc.GetField(k).FillMesh(1.5 * k), 1);
+  return d.doc.StoreCase(kDataFileVersion);
+}
+
+}  // namespace
+
+// The reader takes the largest case that the calculation area allows: its
+// size comes from what the writer writes per node (three areas of real
+// writes give it, and what the rest of the file takes), scaled to the
+// largest area. A file of that size (a case whose tail the reader does not
+// look at) opens in the program, read as it goes rather than held whole,
+// and the hand-off reads it too; a file past the limit is refused unread.
+TEST(DataFile, TheLargestCaseTheAreaAllowsOpensAgain) {
+  const std::uint64_t small = FullCaseBytes(3, 2).size();
+  const std::uint64_t middle = FullCaseBytes(7, 5).size();
+  const std::uint64_t large = FullCaseBytes(20, 11).size();
+  ASSERT_EQ((middle - small) % (35 - 6), 0u);
+  const std::uint64_t perNode = (middle - small) / (35 - 6);
+  const std::uint64_t rest = small - 6 * perNode;
+  ASSERT_EQ(large, rest + 220 * perNode) << "the size is not linear in the nodes";
+  const std::uint64_t largest = rest + perNode * static_cast<std::uint64_t>(kMaxCalcAreaNodes);
+  EXPECT_GE(kMaxDataFileBytes, largest);
+  EXPECT_EQ(kMaxLandslideCaseBytes, kMaxDataFileBytes);
+
+  const TempDir dir("largest");
+  const fs::path file = dir / "largest.svt";
+  platform::WriteFileAtomically(file, FullCaseBytes(4, 3));
+  fs::resize_file(file, largest);
+  {
+    Doc d;
+    platform::ScopedMessageBoxHook hook;
+    std::uint64_t read = 0;
+    EXPECT_LT(LargestAllocation([&] {
+                read = BytesReadDuring([&] { EXPECT_EQ(d.doc.LoadDocumentFile(file.string()), 1); });
+              }),
+              kSmallAllocation);
+    EXPECT_LT(read, kSmallRead);
+    EXPECT_TRUE(hook.Shown().empty());
+    EXPECT_EQ(d.doc.m_Property.calcArea.nx, 4);
+    EXPECT_EQ(d.doc.GetField(2).GetNodeValue(3, 2), 3.0);
+  }
+  COrbeckProperty property;
+  CField ground;
+  EXPECT_TRUE(ReadLandslideCaseFile(file.string(), property, &ground, false));
+  EXPECT_EQ(ground.GetNodeValue(3, 2), 0.0);
+
+  fs::resize_file(file, kMaxDataFileBytes + 1);
+  Doc d;
+  platform::ScopedMessageBoxHook hook;
+  EXPECT_LT(BytesReadDuring([&] { EXPECT_EQ(d.doc.LoadDocumentFile(file.string()), 0); }), kSmallRead);
+  ASSERT_EQ(hook.Shown().size(), 1u);
+  EXPECT_EQ(hook.Shown()[0].text, "ファイルの読込みに失敗しました。");
+  EXPECT_FALSE(ReadLandslideCaseFile(file.string(), property, nullptr, false));
 }

@@ -122,6 +122,9 @@ class COrbeckDoc : public CTsunamiDisplayHost, public ISlideDocument {
   // the follow-up steps of a load (paths, settings store, textures) are
   // LoadDocumentFile's.
   std::int32_t ReadCase(const std::vector<std::uint8_t>& bytes);
+  // The same from a loading archive (a file read as it goes); the case is
+  // touched only once the whole file has been read.
+  std::int32_t ReadCase(platform::Archive& ar);
 
   // --- Text data -------------------------------------------------------------
   // kind 1: control points of a surface; 3: its mesh rows; other kinds: an

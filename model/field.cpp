@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "conditions/calc_area.h"
 #include "conditions/draw_records.h"
@@ -157,6 +158,26 @@ void CField::Serialize(platform::Archive& ar, std::int32_t version) {
   m_mesh->UpdateNodeNormals(*this);
   m_mesh->UpdateNodeColors(*this);
   UpdateExtents();
+}
+
+void CField::TakeReadState(CField& source) {
+  std::swap(static_cast<CDrawObj&>(*this), static_cast<CDrawObj&>(source));
+  m_heightPalette.swap(source.m_heightPalette);
+  m_contours.swap(source.m_contours);
+  m_controlPoints.swap(source.m_controlPoints);
+  m_mesh.swap(source.m_mesh);
+  for (double CField::*m : {&CField::scaleX, &CField::scaleY, &CField::scaleZ, &CField::rotationX,
+                            &CField::rotationY, &CField::rotationZ})
+    std::swap(this->*m, source.*m);
+  for (std::int32_t CField::*m : {&CField::controlPointDisplay, &CField::meshLineMode,
+                                  &CField::surfaceMode, &CField::projectionMode,
+                                  &CField::lightingMode, &CField::contourDisplay})
+    std::swap(this->*m, source.*m);
+  // A read resets the texture and takes its file names and corners.
+  m_texture.Reset(1);
+  m_texture.Copy(&source.m_texture);
+  UpdateExtents();
+  source.UpdateExtents();
 }
 
 // --- Extents -----------------------------------------------------------------

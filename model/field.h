@@ -77,6 +77,15 @@ class CField : public CDrawObj {
   // --- Added operations ----------------------------------------------------
   // The versioned block; `version` is the data file's version integer.
   virtual void Serialize(platform::Archive& ar, std::int32_t version);
+  // Takes what a read of the block gave `source` (a scratch field that a
+  // whole file was read into before the case takes it): the block's values,
+  // the mesh with its normals and colours, control points, contours, height
+  // ramp and texture files. The binding, the slope ramp, the colour mode,
+  // the value-surface flag and the saved display modes stay this field's
+  // (a read leaves them too, and they must be the source's already for its
+  // colours to be these); the extents follow. `source` is left with this
+  // field's old parts.
+  void TakeReadState(CField& source);
   virtual double GetZRange() const { return m_maxZ - m_minZ; }
   virtual std::int32_t GetControlPointCount() const { return m_controlPoints->GetCount(); }
   // Union of the extents of control points, mesh and block outline; all 0

@@ -67,6 +67,8 @@ class Point2DArray : public PointArrayBase<Point2D> {
   virtual ~Point2DArray() = default;
   Point2DArray(const Point2DArray&) = default;
   Point2DArray& operator=(const Point2DArray&) = default;
+  Point2DArray(Point2DArray&&) noexcept = default;
+  Point2DArray& operator=(Point2DArray&&) noexcept = default;
 
   // Appends a new point (x, y).
   void Add(double x, double y) { m_items.emplace_back(x, y); }

@@ -121,6 +121,8 @@ class Archive {
   // Stored bytes (storing) or the whole input (loading from memory; an
   // archive over a source holds only its buffer).
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+  // The stored bytes handed over without a copy; the archive is empty after.
+  std::vector<std::uint8_t> TakeBytes() { return std::exchange(m_bytes, {}); }
   // Loading: read position and bytes left.
   std::size_t Position() const { return m_pos; }
   std::size_t Remaining() const { return (m_source ? m_size : m_bytes.size()) - m_pos; }

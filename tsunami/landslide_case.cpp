@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "conditions/orbeck_property.h"
 #include "core/file_helpers.h"
@@ -47,17 +48,18 @@ bool ReadLandslideCaseFile(const std::string& rawPath, COrbeckProperty& property
       throw platform::BadFormat("not a landslide case");
     }
   };
-  std::vector<std::uint8_t> bytes;
+  // Read as it goes: only the blocks asked for are read.
+  std::unique_ptr<platform::ArchiveSource> source;
   try {
     if (path.empty()) throw platform::FileError(platform::FileOperation::Read, path, {}, "no case file");
-    bytes = platform::ReadWholeFile(path, kMaxLandslideCaseBytes, head);
+    source = platform::OpenFileSource(path, kMaxLandslideCaseBytes, head);
   } catch (const std::exception&) {
     if (showMessages && notACase) Warn("This is not MORVANE file.", "");
     else if (showMessages) Warn(LoadMessageText(1001, 0), kConversionCaption);
     return false;
   }
   try {
-    platform::Archive ar(std::move(bytes));
+    platform::Archive ar(std::move(source));
     std::int32_t version = 0;
     ar >> version;
     COrbeckProperty read;
@@ -69,7 +71,8 @@ bool ReadLandslideCaseFile(const std::string& rawPath, COrbeckProperty& property
       surface->SetProperty(&read);
       surface->Serialize(ar, version);
     }
-    property.Copy(read);
+    // The arrays go over as they are, not copied.
+    property = std::move(read);
     if (surface != nullptr) surface->SetProperty(&property);
     return true;
   } catch (const std::exception&) {

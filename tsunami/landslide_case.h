@@ -9,18 +9,18 @@
 #include <string>
 
 #include "conditions/calc_area.h"
+#include "conditions/orbeck_property.h"
 #include "conditions/output_setting.h"
 #include "conditions/time_step.h"
 
 class CField;
-class COrbeckProperty;
 struct CDataTsunamiSetting;
 
 // Oldest and newest data-file versions a landslide case may have.
 inline constexpr std::int32_t kLandslideCaseOldestVersion = 20020105;
 inline constexpr std::int32_t kLandslideCaseNewestVersion = 20020161;
-// Far above the size of any real landslide case.
-inline constexpr std::uintmax_t kMaxLandslideCaseBytes = std::uintmax_t(1) << 30;
+// A landslide case is a main data file: the largest one a case can make.
+inline constexpr std::uintmax_t kMaxLandslideCaseBytes = kMaxCaseFileBytes;
 
 // Caption of the warning boxes of the tsunami chain.
 inline constexpr const char* kConversionCaption = "地すべり・津波統合シミュレーション  Selvora";

@@ -1,6 +1,7 @@
 #include "tsunami/solver_control_files.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -21,6 +22,9 @@ std::string Gap() { return Line("") + Line(""); }
 std::string N(double value, std::int32_t decimals) {
   return " " + FormatNumber(-1, decimals, value, false);
 }
+
+// " " + the value with the decimals it has up to the third, at least one.
+std::string NKept(double value) { return " " + KeptDecimalsText(value); }
 
 std::string Rule() { return Line(RepeatString(82, "-")); }
 
@@ -69,20 +73,35 @@ std::string CntrlFileText() {
   return out;
 }
 
+std::string KeptDecimalsText(double value) {
+  std::string text = FormatNumber(-1, 3, value, false);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  std::size_t end = text.size();
+  while (end > point + 2 && text[end - 1] == '0') --end;
+  text.resize(end);
+  return text;
+}
+
 void FaultGridNumbers(const CDataCalcArea& area, const Point2D& origin, std::int32_t& column,
                       std::int32_t& row) {
+  column = -1;
+  row = -1;
   const double x = origin.x;
   const double y = origin.y;
-  if (x < area.xmin - 1e-9 || x > area.xmax + 1e-9 || y < area.ymin - 1e-9 ||
-      y > area.ymax + 1e-9 || area.dx <= 0.0 || area.dy <= 0.0) {
-    column = -1;
-    row = -1;
+  // Written so that a value that is no number lies outside.
+  if (!(x >= area.xmin - 1e-9 && x <= area.xmax + 1e-9 && y >= area.ymin - 1e-9 &&
+        y <= area.ymax + 1e-9 && area.dx > 0.0 && area.dy > 0.0))
     return;
-  }
-  const auto i = static_cast<std::int32_t>((x - area.xmin) / area.dx + 0.5);
-  const auto j = static_cast<std::int32_t>((area.ymax - y) / area.dy + 0.5);
-  column = i + 1;
-  row = area.ny - j;
+  const double i = std::trunc((x - area.xmin) / area.dx + 0.5);
+  const double j = std::trunc((area.ymax - y) / area.dy + 0.5);
+  // An area whose corners do not follow its nodes could give numbers that
+  // no grid number holds.
+  const double c = i + 1.0;
+  const double r = area.ny - j;
+  if (!(c >= INT32_MIN && c <= INT32_MAX && r >= INT32_MIN && r <= INT32_MAX)) return;
+  column = static_cast<std::int32_t>(c);
+  row = static_cast<std::int32_t>(r);
 }
 
 std::string FaultFileText(const FaultFileInput& input) {
@@ -139,7 +158,7 @@ std::string CaseFileText(const CaseFileInput& in) {
   std::string out = Line("");
   out += Section("Numerical condition");
   out += Group({{"Number of layers", " 1", " Up to 10 layer"},
-                {"Calculation time (sec)", N(in.calcTime, 1),
+                {"Calculation time (sec)", NKept(in.calcTime),
                  " (Calculation time) = (Time step) * (Temporal Grid Size of layer-1)"}});
   out += Rule();
   out += Gap();
@@ -168,7 +187,7 @@ std::string CaseFileText(const CaseFileInput& in) {
       {"Total Grid size in x-direction", N(in.nx, 0), ""},
       {"Total Grid size in y-direction", N(in.ny, 0), ""},
       {"Coordinate  (0:Cartesian, 1:Spherical)", " 0", ""},
-      {"Spatial Grid Size   (Meter or Minute)", N(in.dx, 1), ""},
+      {"Spatial Grid Size   (Meter or Minute)", NKept(in.dx), ""},
       {"Temporal Grid Size  (sec)", N(in.timeStep, 3), ""},
   });
   out += Rule();

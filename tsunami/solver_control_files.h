@@ -68,8 +68,16 @@ std::string OptionFileText(std::int32_t cpuCores, const CDataTsunamiSetting& set
 // "bottom top left right,mode", e.g. "1111,0".
 std::string BoundaryCode(const CDataTsunamiSetting& settings);
 
+// The calculation time and the pitch as the case file holds them: the
+// decimals the value has up to the third (the area dialog keeps the pitch
+// to the third, the placement of a landslide case makes the time a multiple
+// of its output interval), at least one (10 -> "10.0", 12.345 -> "12.345",
+// 0.06 -> "0.06").
+std::string KeptDecimalsText(double value);
+
 // The fault origin as the solver's 1-based grid numbers (column from the
-// west, row from the south); (-1, -1) outside the area.
+// west, row from the south); (-1, -1) outside the area, for an origin that
+// is no number and where the numbers would leave the integer range.
 void FaultGridNumbers(const CDataCalcArea& area, const Point2D& origin, std::int32_t& column,
                       std::int32_t& row);
 

@@ -1,5 +1,6 @@
 #include "tsunami/solver_input_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/number_format.h"
 #include "tsunami/result_file_names.h"
 #include "tsunami/solver_control_files.h"
 #include "tsunami/tsunami_movement.h"
@@ -36,7 +38,7 @@ TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode, const COrbe
   in.settings = tsunami.settings;
   for (std::int32_t k = 0; k < tsunami.faults.GetSize(); ++k) {
     const CTsunamiFault* f = tsunami.faults.GetFault(k);
-    if (f != nullptr && f->IsValid()) in.faults.push_back(*f);
+    if (f != nullptr) in.faults.push_back(*f);
   }
   in.area = property.GetCalcArea();
   in.tideLevel = property.fieldDraw.referenceHeight;
@@ -60,26 +62,72 @@ std::string NodeText(std::int32_t i, std::int32_t j) {
   return "(" + std::to_string(i + 1) + ", " + std::to_string(j + 1) + ")";
 }
 
-bool FitsColumn(double value, std::int32_t decimals) {
-  return std::isfinite(value) && FormatNumber(-1, decimals, value, false).size() < 29;
+// A value as the user is told it: "nan", "inf", "1e+300", "12.345".
+std::string ValueText(double value) { return platform::Format("%g", value); }
+
+// The text of a ruled value keeps the 30 columns (with its leading blank).
+bool FitsColumn(const std::string& text) { return text.size() < 30; }
+
+// Why a fault cannot be written into the fault file, if it cannot.
+std::optional<std::string> CheckFault(const CTsunamiFault& f, std::size_t number) {
+  const std::string fault = "断層 " + std::to_string(number);
+  const auto named = [&](int k) { return fault + " の「" + FaultValueNames()[k] + "」"; };
+  for (int k = 0; k < kFaultValueCount; ++k) {
+    const double v = FaultValue(f, k);
+    if (v == kNoValue) return named(k) + "が入力されていません。";
+    if (!std::isfinite(v)) return named(k) + "が数値ではありません: " + ValueText(v);
+  }
+  // Time, depth, slip, length and width; the angles may be negative.
+  for (int k : {2, 3, 4, 8, 9}) {
+    const double v = FaultValue(f, k);
+    if (v < 0.0) return named(k) + "が負の値です: " + ValueText(v);
+  }
+  // The values after the grid numbers stand right-aligned in 12 columns.
+  for (int k = 2; k < kFaultValueCount; ++k) {
+    const double v = FaultValue(f, k);
+    if (FormatNumber(12, 1, v, false).size() > 12)
+      return named(k) + "が断層ファイルの桁 (12 桁) に収まりません: " + ValueText(v);
+  }
+  if (!f.IsValid()) return fault + " の値が正しくありません。";
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in) {
   const CDataCalcArea& a = in.area;
+  const CDataTsunamiSetting& s = in.settings;
   if (a.nx < 1 || a.ny < 1) return std::string("計算領域のメッシュがありません。");
+  if (s.cpuCores < 1)
+    return "計算時の CPU コアの数が正しくありません: " + std::to_string(s.cpuCores);
+  if (!IsWritableTimeStep(s.timeStep))
+    return std::string(kTimeStepRangeText);
+  if (!(s.calcTime > 0.0)) return "計算時間が正しくありません: " + ValueText(s.calcTime);
+  if (s.outputInterval < 1)
+    return "出力間隔が正しくありません: " + std::to_string(s.outputInterval);
+  // The values of the case file's ruled lines, as they are written there.
+  const struct {
+    const char* name;
+    double value;
+    std::string text;
+  } ruled[] = {{"計算時間", s.calcTime, tsunami_files::KeptDecimalsText(s.calcTime)},
+               {"マニング粗度係数", s.manning, FormatNumber(-1, 3, s.manning, false)},
+               {"水平面の標高 (潮位)", in.tideLevel, FormatNumber(-1, 1, in.tideLevel, false)},
+               {"計算領域のメッシュ間隔", a.dx, tsunami_files::KeptDecimalsText(a.dx)}};
+  for (const auto& r : ruled) {
+    if (!std::isfinite(r.value))
+      return std::string("計算条件の値が数値ではありません: ") + r.name + " = " + ValueText(r.value);
+    if (!FitsColumn(r.text))
+      return std::string("計算条件の値が制御ファイルの桁に収まりません: ") + r.name + " = " +
+             ValueText(r.value);
+  }
   if (!(a.dx > 0.0) || std::fabs(a.dx - a.dy) > 1e-9 * std::max(1.0, std::fabs(a.dx)))
     return std::string(
         "津波シミュレーションは正方形のメッシュ (X 方向と Y 方向の間隔が等しいメッシュ) "
         "でのみ計算できます。");
-  if (!IsWritableTimeStep(in.settings.timeStep))
-    return std::string(kTimeStepRangeText);
-  if (!FitsColumn(in.settings.calcTime, 1) || !(in.settings.calcTime > 0.0))
-    return std::string("計算時間が正しくありません。");
-  if (in.settings.outputInterval < 1) return std::string("出力間隔が正しくありません。");
-  if (!FitsColumn(in.settings.manning, 3) || !FitsColumn(in.tideLevel, 1) || !FitsColumn(a.dx, 1))
-    return std::string("計算条件の値が制御ファイルの桁に収まりません。");
+  // A pitch the case file would give as 0.
+  if (tsunami_files::KeptDecimalsText(a.dx) == "0.0")
+    return "計算領域のメッシュ間隔が制御ファイルの桁 (小数 3 桁) に収まりません: " + ValueText(a.dx);
   const std::size_t nodes = static_cast<std::size_t>(a.nx) * static_cast<std::size_t>(a.ny);
   if (in.ground.size() != nodes)
     return std::string("地表面の地形メッシュが計算領域と一致しません。");
@@ -107,6 +155,7 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in)
     if (static_cast<std::int32_t>(in.faults.size()) > kMaxSolverFaults)
       return "断層の数が多すぎます (最大 " + std::to_string(kMaxSolverFaults) + ")。";
     for (std::size_t k = 0; k < in.faults.size(); ++k) {
+      if (auto error = CheckFault(in.faults[k], k + 1)) return error;
       std::int32_t column = 0;
       std::int32_t row = 0;
       tsunami_files::FaultGridNumbers(a, in.faults[k].origin, column, row);

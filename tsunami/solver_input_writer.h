@@ -30,7 +30,8 @@ inline constexpr std::int32_t kMaxSolverFaults = 1500;
 struct TsunamiSolverInput {
   std::int32_t analysisMode = 2;
   CDataTsunamiSetting settings;
-  // The valid faults of the case's list, in list order.
+  // The faults of the case's list, in list order (the check refuses a
+  // fault that is not valid rather than leave it out).
   std::vector<CTsunamiFault> faults;
   CDataCalcArea area;
   // The water-plane elevation of the terrain display: the solver's tide level.
@@ -56,7 +57,10 @@ TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode,
                                           const CTsunamiMovement& tsunami);
 
 // Why the input cannot be written as the solver reads it (a message for the
-// user), or nothing when it can.
+// user), or nothing when it can. Every value written must be a finite
+// number that keeps its field; the settings must be valid
+// (CDataTsunamiSetting::IsValid) and, in tsunami mode, every fault too
+// (CTsunamiFault::IsValid). A refused value is named with its fault.
 std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& input);
 
 // The time step as the case file carries it (3 decimals) is above 0 and fits

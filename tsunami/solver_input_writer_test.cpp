@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -165,6 +168,28 @@ TEST(SolverControlFiles, CaseFileColumnsValuesAndArrow) {
   ExpectRuled(v[29], "Tide level (m)", " -1.5");
   ExpectRuled(v[24], "Temporal Grid Size  (sec)", " 0.333");
   ExpectRuled(v[23], "Spatial Grid Size   (Meter or Minute)", " 12.5");
+}
+
+// The pitch keeps the third decimal that the area dialog keeps, and the
+// calculation time the decimals a landslide's output interval gives it; a
+// value of one decimal is written as it always was.
+TEST(SolverControlFiles, PitchAndCalculationTimeKeepTheirDecimals) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{10.0, " 10.0"},    {12.5, " 12.5"},  {12.345, " 12.345"}, {0.06, " 0.06"},
+               {0.04, " 0.04"},    {1.25, " 1.25"},  {3600.0, " 3600.0"}, {0.55, " 0.55"},
+               {2.0 / 3.0, " 0.667"}, {0.0004, " 0.0"}};
+  for (const auto& c : cases) {
+    CaseFileInput in;
+    in.calcTime = c.value;
+    in.timeStep = 0.5;
+    in.nx = in.ny = 3;
+    in.dx = c.value;
+    const auto lines = Lines(CaseFileText(in));
+    ExpectRuled(lines[23], "Spatial Grid Size   (Meter or Minute)", c.text);
+    ExpectRuled(lines[3], "Calculation time (sec)", c.text);
+  }
 }
 
 TEST(SolverControlFiles, OptionFileOpenLines) {
@@ -343,6 +368,111 @@ TEST(SolverInputChecks, RefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(WriteTsunamiSolverInput(in, dir.path()).has_value()) << c.what;
     EXPECT_FALSE(fs::exists(dir / "Cntrl")) << c.what;
   }
+}
+
+// Every value the writer would put into a file as no number, past its
+// field, or as a fault that is not valid is refused by name before anything
+// is written; so is a run without a processor core. (A fault origin that is
+// no number never reaches its conversion to grid numbers.)
+TEST(SolverInputChecks, ValuesThatTheFilesCannotHoldAreRefusedByName) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const auto fault = [](int value, double v) {
+    return [value, v](TsunamiSolverInput& in) {
+      in.faults = {Fault(10.0, 5.0), Fault(20.0, 10.0)};
+      FaultValue(in.faults[1], value) = v;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TsunamiSolverInput&)> change;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"origin x nan", fault(0, nan), {"断層 2 の「基準点位置 X」が数値ではありません: nan"}},
+      {"origin y inf", fault(1, inf), {"断層 2 の「基準点位置 Y」が数値ではありません: inf"}},
+      {"rupture time inf", fault(2, inf), {"断層 2 の「破壊開始時間」", "inf"}},
+      {"depth nan", fault(3, nan), {"断層 2 の「断層面上縁深さ」", "nan"}},
+      {"slip -inf", fault(4, -inf), {"断層 2 の「すべり量 (Slip)」", "-inf"}},
+      {"dip nan", fault(5, nan), {"断層 2 の「傾斜角 (Dip)」が数値ではありません: nan"}},
+      {"strike inf", fault(6, inf), {"断層 2 の「走向 (Strike)」", "inf"}},
+      {"slip angle nan", fault(7, nan), {"断層 2 の「すべり角度」", "nan"}},
+      {"length inf", fault(8, inf), {"断層 2 の「断層の長さ」", "inf"}},
+      {"width nan", fault(9, nan), {"断層 2 の「断層の幅」", "nan"}},
+      {"slip 1e300", fault(4, 1e300),
+       {"断層 2 の「すべり量 (Slip)」が断層ファイルの桁 (12 桁) に収まりません: 1e+300"}},
+      {"length past 12 columns", fault(8, 1e10), {"断層 2 の「断層の長さ」", "桁", "1e+010"}},
+      {"strike past 12 columns", fault(6, -1e9), {"断層 2 の「走向 (Strike)」", "桁"}},
+      {"negative depth", fault(3, -1.0), {"断層 2 の「断層面上縁深さ」が負の値です: -1"}},
+      {"unset dip", fault(5, kNoValue), {"断層 2 の「傾斜角 (Dip)」が入力されていません。"}},
+      {"new fault", [](TsunamiSolverInput& in) { in.faults = {Fault(10.0, 5.0), CTsunamiFault()}; },
+       {"断層 2 の「基準点位置 X」が入力されていません。"}},
+      {"no cores", [](TsunamiSolverInput& in) { in.settings.cpuCores = 0; }, {"CPU コアの数", ": 0"}},
+      {"negative cores", [](TsunamiSolverInput& in) { in.settings.cpuCores = -1; }, {"CPU コアの数", ": -1"}},
+      {"manning nan", [](TsunamiSolverInput& in) { in.settings.manning = nan; },
+       {"マニング粗度係数 = nan"}},
+      {"manning past its column", [](TsunamiSolverInput& in) { in.settings.manning = 1e30; },
+       {"桁", "マニング粗度係数 = 1e+030"}},
+      {"tide inf", [](TsunamiSolverInput& in) { in.tideLevel = inf; }, {"水平面の標高", "inf"}},
+      {"calculation time nan", [](TsunamiSolverInput& in) { in.settings.calcTime = nan; },
+       {"計算時間", "nan"}},
+      {"pitch nan",
+       [](TsunamiSolverInput& in) { in.area.dx = in.area.dy = nan; },
+       {"計算領域のメッシュ間隔 = nan"}},
+      {"pitch written as 0",
+       [](TsunamiSolverInput& in) { in.area.dx = in.area.dy = 0.0004; },
+       {"計算領域のメッシュ間隔", "0.0004"}},
+  };
+  for (const Case& c : cases) {
+    TsunamiSolverInput in = SmallCase();
+    c.change(in);
+    const auto error = CheckTsunamiSolverInput(in);
+    ASSERT_TRUE(error.has_value()) << c.what;
+    for (const std::string& part : c.named) EXPECT_NE(error->find(part), std::string::npos) << c.what << ": " << *error;
+    platform::testing_support::TempDir dir;
+    EXPECT_EQ(WriteTsunamiSolverInput(in, dir.path()), error) << c.what;
+    EXPECT_FALSE(fs::exists(dir / "Cntrl")) << c.what;
+  }
+  // Faults are not written in the landslide mode: their values are not looked at.
+  TsunamiSolverInput landslide = SmallCase();
+  fault(5, nan)(landslide);
+  landslide.analysisMode = 1;
+  EXPECT_FALSE(CheckTsunamiSolverInput(landslide).has_value());
+  // Negative angles are faults' own.
+  TsunamiSolverInput angles = SmallCase();
+  fault(6, -30.0)(angles);
+  FaultValue(angles.faults[1], 7) = -90.0;
+  EXPECT_FALSE(CheckTsunamiSolverInput(angles).has_value());
+}
+
+// An origin that is no number, or an area whose corners do not follow its
+// nodes, gives no grid numbers rather than an integer no conversion holds.
+TEST(SolverControlFiles, FaultGridNumbersOfOriginsThatGiveNoGridNumber) {
+  CDataCalcArea area;
+  area.xmin = area.ymin = 0.0;
+  area.nx = area.ny = 3;
+  area.dx = area.dy = 10.0;
+  area.UpdateMaximum();
+  const auto numbers = [](const CDataCalcArea& a, double x, double y) {
+    std::int32_t column = 0, row = 0;
+    FaultGridNumbers(a, Point2D(x, y), column, row);
+    return std::pair{column, row};
+  };
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(numbers(area, 10.0, 10.0), std::pair(2, 2));
+  EXPECT_EQ(numbers(area, nan, 10.0), std::pair(-1, -1));
+  EXPECT_EQ(numbers(area, 10.0, nan), std::pair(-1, -1));
+  CDataCalcArea wide = area;
+  wide.xmax = wide.ymax = 1e300;
+  EXPECT_EQ(numbers(wide, 1e299, 10.0), std::pair(-1, -1));
+  EXPECT_EQ(numbers(wide, 10.0, 1e200), std::pair(-1, -1));
+  EXPECT_TRUE(CTsunamiFault(Fault(10.0, 10.0)).IsValid());
+  CTsunamiFault f = Fault(10.0, 10.0);
+  f.dip = nan;
+  EXPECT_FALSE(f.IsValid());
+  f = Fault(10.0, 10.0);
+  f.length = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(f.IsValid());
 }
 
 TEST(SolverInputWriter, WritesEveryFileAndRewritesIdentically) {

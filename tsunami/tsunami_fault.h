@@ -2,6 +2,7 @@
 // the ordered list of them that the tsunami model keeps with a case.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,12 +26,23 @@ struct CTsunamiFault {
   double length = 0.0;
   double width = 0.0;
 
-  // Defined origin, non-negative time, depth, slip, length and width, and
-  // dip, strike and slip angle with a value.
+  // Every value a finite number: a defined origin, a non-negative time,
+  // depth, slip, length and width, and dip, strike and slip angle with a
+  // value.
   bool IsValid() const;
   // 80 bytes: the eight parameters, then the origin.
   void Serialize(platform::Archive& ar, std::int32_t version);
 };
+
+// The ten values of a fault in the order of the fault sheet of the
+// conditions dialog: origin x and y, rupture time, depth, slip, dip,
+// strike, slip angle, length and width.
+inline constexpr int kFaultValueCount = 10;
+// The names under which the sheet shows them ("基準点位置 X", ...).
+const std::array<const char*, kFaultValueCount>& FaultValueNames();
+// Value k (0 to 9) of the fault.
+double FaultValue(const CTsunamiFault& fault, int k);
+double& FaultValue(CTsunamiFault& fault, int k);
 
 class CTsunamiFaultArray {
  public:

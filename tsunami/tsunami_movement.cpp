@@ -169,6 +169,13 @@ void CTsunamiMovement::Serialize(platform::Archive& ar, std::int32_t version) {
   if (version >= 20020137) faults.Serialize(ar, version);
 }
 
+void CTsunamiMovement::TakeReadState(CTsunamiMovement& source) {
+  Clear(true);
+  m_meshes.swap(source.m_meshes);
+  settings = source.settings;
+  faults = source.faults;
+}
+
 CTsunamiMesh* CTsunamiMovement::GetMesh(std::int32_t index) {
   return index >= 0 && index < GetSize() ? m_meshes[index].get() : nullptr;
 }

@@ -112,6 +112,10 @@ class CTsunamiMovement {
   // settings and (from 20020137) the faults. Loading clears fully first and
   // checks the mesh count against the bytes left.
   void Serialize(platform::Archive& ar, std::int32_t version);
+  // Takes what a read of the block gave `source` (a scratch movement that a
+  // whole file was read into): the clear that a read makes, then the
+  // meshes, settings and faults. The display binding stays.
+  void TakeReadState(CTsunamiMovement& source);
 
   std::int32_t GetSize() const { return static_cast<std::int32_t>(m_meshes.size()); }
   // Null outside the list.

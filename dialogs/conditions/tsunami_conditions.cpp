@@ -13,21 +13,30 @@
 
 namespace tsunami_cond {
 
+CExpEditRules ManningEditRules() {
+  CExpEditRules rules;
+  rules.SetRealRange(7, 3, kMinManning, 999.999, kNoValue);
+  return rules;
+}
+
 const char* SideText(int flag) { return flag == 0 ? "反射" : "開放"; }
 
 const std::array<FaultRow, kFaultRows>& FaultRows() {
-  static const std::array<FaultRow, kFaultRows> rows{{
-      {"基準点位置 X", "(m)", 3},
-      {"基準点位置 Y", "(m)", 3},
-      {"破壊開始時間", "(sec)", 1},
-      {"断層面上縁深さ", "(m)", 1},
-      {"すべり量 (Slip)", "(m)", 1},
-      {"傾斜角 (Dip)", "(°)", 1},
-      {"走向 (Strike)", "(°)", 1},
-      {"すべり角度", "(°)", 1},
-      {"断層の長さ", "(m)", 1},
-      {"断層の幅", "(m)", 1},
-  }};
+  static const std::array<FaultRow, kFaultRows> rows = [] {
+    const auto& names = FaultValueNames();
+    return std::array<FaultRow, kFaultRows>{{
+        {names[0], "(m)", 3},
+        {names[1], "(m)", 3},
+        {names[2], "(sec)", 1},
+        {names[3], "(m)", 1},
+        {names[4], "(m)", 1},
+        {names[5], "(°)", 1},
+        {names[6], "(°)", 1},
+        {names[7], "(°)", 1},
+        {names[8], "(m)", 1},
+        {names[9], "(m)", 1},
+    }};
+  }();
   return rows;
 }
 
@@ -71,36 +80,6 @@ std::int32_t& SideFlag(CDataTsunamiSetting& s, int side) {
     case 1: return s.openTop;
     case 2: return s.openLeft;
     default: return s.openRight;
-  }
-}
-
-double FaultValue(const CTsunamiFault& f, int row) {
-  switch (row) {
-    case 0: return f.origin.x;
-    case 1: return f.origin.y;
-    case 2: return f.ruptureTime;
-    case 3: return f.depth;
-    case 4: return f.slip;
-    case 5: return f.dip;
-    case 6: return f.strike;
-    case 7: return f.slipAngle;
-    case 8: return f.length;
-    default: return f.width;
-  }
-}
-
-double& FaultValue(CTsunamiFault& f, int row) {
-  switch (row) {
-    case 0: return f.origin.x;
-    case 1: return f.origin.y;
-    case 2: return f.ruptureTime;
-    case 3: return f.depth;
-    case 4: return f.slip;
-    case 5: return f.dip;
-    case 6: return f.strike;
-    case 7: return f.slipAngle;
-    case 8: return f.length;
-    default: return f.width;
   }
 }
 
@@ -235,6 +214,8 @@ std::optional<platform::MessageBoxRequest> CTsunamiConditionsModel::Store(CDataT
   // A step the case file's fixed column cannot carry (0 at three decimals)
   // is refused here, not only when a run starts.
   if (!IsWritableTimeStep(s.timeStep)) return refuse(kTimeStep, kTimeStepRangeText);
+  if (s.manning != kNoValue && !(s.manning >= kMinManning))
+    return refuse(kManning, ManningEditRules().WarningText(exp_edit::kOutOfRange));
   if (s.timeStep > s.calcTime)
     return refuse(kTimeStep, "1ステップあたりの時間が計算時間より長いため、計算するステップがありません。");
   if (s.lastStep <= 0)

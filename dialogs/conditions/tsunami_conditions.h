@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/exp_edit_rules.h"
 #include "controls/sheet_model.h"
 #include "dialogs/conditions/control_states.h"
 #include "platform/message_box.h"
@@ -40,9 +41,15 @@ enum : int {
 };
 
 inline constexpr int kMaxFaults = 40;
-inline constexpr int kFaultRows = 10;
+inline constexpr int kFaultRows = kFaultValueCount;
 inline constexpr const char* kFolderErrorCaption = "Folder Error";
 inline constexpr const char* kInputCheckCaption = "入力確認";
+
+// The Manning edit: 7 characters, 3 decimals, kMinManning to 999.999, an
+// empty field the no-value. The case file keeps no coefficient below
+// kMinManning (it reads one back as 0.025), so none is taken.
+inline constexpr double kMinManning = 0.001;
+CExpEditRules ManningEditRules();
 
 // "反射" (0) and "開放" (1).
 const char* SideText(int flag);
@@ -102,9 +109,10 @@ class CTsunamiConditionsModel {
   void ApplyManningEnabling();
   // Reads the controls and the boundary sheet into the settings (they stay
   // there even when refused), then checks them: an empty CPU-core count,
-  // calculation time, time step or output interval, a time step the case
-  // file cannot carry, a run without a step or without an output step, and
-  // the folder. The message to show when refused (RefusedField() then names
+  // calculation time, time step or output interval, a time step or a
+  // Manning coefficient the case file cannot carry (the latter with the
+  // edit's range message), a run without a step or without an output step,
+  // and the folder. The message to show when refused (RefusedField() then names
   // the edit to put the focus on, 0 for the folder), nothing when accepted.
   std::optional<platform::MessageBoxRequest> Store(CDataTsunamiSetting& settings, const ISheet& boundary);
   int RefusedField() const { return m_nRefusedField; }

@@ -10,6 +10,7 @@
 #include "dialogs/conditions/condition_openers.h"
 #include "dialogs/conditions/tsunami_conditions.h"
 #include "document/orbeck_doc.h"
+#include "platform/archive.h"
 #include "tsunami/solver_input_writer.h"
 
 using namespace tsunami_cond;
@@ -192,6 +193,49 @@ TEST(TsunamiConditions, AnEmptyRoughnessIsRefusedUnlessTakenPerMesh) {
       EXPECT_EQ(m.RefusedField(), kManning);
     }
   }
+}
+
+// A Manning coefficient below 0.001 would come back from the case file as
+// 0.025: both variants refuse it with the edit's range message and the
+// focus on it, whether it is taken per mesh or not; what they take comes
+// back from the file unchanged.
+TEST(TsunamiConditions, AManningCoefficientTheCaseFileCannotKeepIsRefused) {
+  CSheetModel boundary(2, 4);
+  const std::string range = "数値が範囲外です。\n\n（0.001 ～ 999.999 までの範囲で入力してください。）";
+  const struct {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"0", false},    {"0.000", false}, {"0.0009", false}, {"-0.025", false},
+               {"0.001", true}, {"0.025", true},  {"999.999", true}};
+  for (const auto& c : cases) {
+    for (bool faults : {false, true}) {
+      for (bool perMesh : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.typed << (faults ? " faults" : "") << (perMesh ? " per mesh" : ""));
+        CTsunamiConditionsModel m(faults);
+        CDataTsunamiSetting s = Runnable();
+        m.Load(s);
+        m.m_states.SetText(kManning, c.typed);
+        m.m_states.SetCheck(kManningPerMesh, perMesh);
+        const auto box = m.Store(s, boundary);
+        if (!c.taken) {
+          ASSERT_TRUE(box.has_value());
+          EXPECT_EQ(box->text, range);
+          EXPECT_EQ(box->caption, kInputCheckCaption);
+          EXPECT_EQ(m.RefusedField(), kManning);
+          continue;
+        }
+        ASSERT_FALSE(box.has_value());
+        platform::Archive out;
+        s.Serialize(out, kDataFileVersion);
+        platform::Archive in(out.Bytes());
+        CDataTsunamiSetting back;
+        back.Serialize(in, kDataFileVersion);
+        EXPECT_EQ(back.manning, s.manning);
+      }
+    }
+  }
+  EXPECT_EQ(ManningEditRules().Validate("0.000"), exp_edit::kOutOfRange);
+  EXPECT_EQ(ManningEditRules().Validate("0.001"), exp_edit::kValid);
 }
 
 // The folder is kept beside its label: a name holding "[" is not taken for

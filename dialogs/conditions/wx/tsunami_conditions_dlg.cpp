@@ -68,7 +68,10 @@ void CDialogTsunamiParam::Build() {
   Label(-1, "データ出力間隔", 14, 68, 100, 12);
   ExpEdit(kOutputInterval, 120, 66, 60, 13)->SetIntRange(6, 1, 999999, INT32_MIN);
   Label(-1, faults ? "マニングの粗度係数" : "マニング粗度係数", 14, 84, 100, 12);
-  ExpEdit(kManning, 120, 82, 60, 13)->SetRealRange(7, 3, 0, 999.999, kNoValue);
+  const CExpEditRules manning = ManningEditRules();
+  ExpEdit(kManning, 120, 82, 60, 13)
+      ->SetRealRange(manning.m_nMaxLength, manning.m_nDecimals, manning.m_dMin, manning.m_dMax,
+                     manning.m_dEmpty);
   Check(kManningPerMesh, faults ? "メッシュ上のパラメータを使う" : "メッシュ単位で指定", 14, 100,
         130, 12);
   if (!faults) Button(kManningMeshButton, "マニング粗度係数メッシュ編集", 30, 114, 170, 15);
