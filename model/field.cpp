@@ -392,8 +392,12 @@ double CField::GetHeightAt(const Point2D& p) const {
       p.y > ymax + kTolerance)
     return kNoValue;
 
+  // A mesh whose pitch is no number, or so small that the cell number of
+  // the point passes the integers, has no cell for it.
   const double u = dx != 0.0 ? (p.x - xmin) / dx : 0.0;
   const double v = dy != 0.0 ? (ymax - p.y) / dy : 0.0;
+  constexpr double kCellLimit = 2147483647.0;
+  if (!(std::fabs(u) < kCellLimit && std::fabs(v) < kCellLimit)) return kNoValue;
   std::int32_t i = static_cast<std::int32_t>(std::trunc(u));
   std::int32_t j = static_cast<std::int32_t>(std::trunc(v));
   double fu = u - i, fv = v - j;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "ff/array2.h"
 #include "model/test_fixtures.h"
@@ -222,6 +224,22 @@ TEST(CFieldTest, HeightsInsideACell) {
   EXPECT_EQ(b.field.GetHeightAt(Point2D(-2e-9, 0)), kNoValue);
   EXPECT_EQ(b.field.GetHeightAt(Point2D(0, 20 + 2e-9)), kNoValue);
   EXPECT_EQ(b.field.GetHeightAt(Point2D(kNoValue, 5)), kNoValue);
+}
+
+// A mesh whose pitch is no number, or whose cells are so small that a
+// point's cell number passes the integers, gives no height.
+TEST(CFieldTest, AMeshWithoutUsableCellsGivesNoHeight) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double dx, dy;
+  };
+  for (const Case& c : {Case{nan, nan}, Case{nan, 10.0}, Case{10.0, nan}, Case{1e-320, 1e-320},
+                        Case{1e-20, 1e-20}}) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
+    BoundField b(3, 3, c.dx, c.dy);
+    ASSERT_EQ(b.field.SetMeshValues(std::vector<double>(9, 1.0).data()), 1);
+    EXPECT_EQ(b.field.GetHeightAt(Point2D(5e-10, 5e-10)), kNoValue);
+  }
 }
 
 TEST(CFieldTest, APlaneGivesExactHeightsAndProfiles) {
