@@ -114,7 +114,7 @@ void COrbeckProperty::RemapMeshValues(CDataCalcArea oldArea, CDataCalcArea newAr
     // without holding its mesh gets no arrays of that area's size.
     if (sameArea && values.empty()) continue;
     std::vector<double> remapped(NodeCount(newArea), 0.0);
-    if (!values.empty()) {
+    if (!values.empty() && oldCount > 0) {
       for (std::int32_t j = 0; j < oldArea.ny; ++j) {
         const double y = oldArea.ymax - j * oldArea.dy;
         if (!IsBetween(newArea.ymin, newArea.ymax, y)) continue;
@@ -136,7 +136,9 @@ void COrbeckProperty::RemapMeshValues(CDataCalcArea oldArea, CDataCalcArea newAr
 
 void COrbeckProperty::UpdatePlaneAreaFlags() {
   planeRangeFlags.RemoveAll();
-  if (planeRangePolygon.GetCount() == 0) return;
+  // An area with no nodes (a count of 0 beside a huge other count, say)
+  // has no flags: walking its empty rows would take minutes.
+  if (planeRangePolygon.GetCount() == 0 || NodeCount(calcArea) == 0) return;
   for (std::int32_t j = 0; j < calcArea.ny; ++j) {
     for (std::int32_t i = 0; i < calcArea.nx; ++i) {
       const Point2D p = calcArea.GetMeshPoint(i, j);
