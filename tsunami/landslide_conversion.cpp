@@ -247,7 +247,14 @@ bool GroundChangeBelongsToPlacement(const std::filesystem::path& input,
     const auto st = std::filesystem::symlink_status(input / name, ec);
     if (ec || !std::filesystem::is_regular_file(st)) return false;
   }
-  return true;
+  // A conversion clears the grids of the one before, so the folder holds
+  // the grids of the series and no more: one more means that a step file
+  // has gone from the landslide results since, and the series now listed
+  // would leave the motion after it out.
+  std::size_t grids = 0;
+  for (std::filesystem::directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec))
+    if (StepFileNumber(it->path().filename().string())) ++grids;
+  return !ec && grids == series.size();
 }
 
 std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& T,
@@ -412,6 +419,12 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   }
   const CDataCalcArea placed = GetPlacedLandslideArea(s);
   const CDataCalcArea& T = job.tsunamiArea;
+  // The tsunami mesh places the nodes that the steps are spread onto.
+  if (!IsUsablePitch(T.dx, T.nx) || !IsUsablePitch(T.dy, T.ny)) {
+    Warn(std::string(kTsunamiPitchText) + "\n" + platform::FormatC("X: %g  Y: %g", T.dx, T.dy));
+    result.outcome = TsunamiInputOutcome::BadPitch;
+    return result;
+  }
   if (placed.nx <= 0 || placed.ny <= 0 || placed.xmin > T.xmax || placed.ymin > T.ymax ||
       T.xmin > placed.xmax || T.ymin > placed.ymax) {
     Warn(kOutsideDomainText);

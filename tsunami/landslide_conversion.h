@@ -53,7 +53,7 @@ enum class TsunamiInputOutcome {
   CaseUnreadable, // the case file cannot be read
   NotPlaced,      // placement point unset
   OutsideDomain,  // placed area does not overlap the tsunami mesh
-  BadPitch,       // the case's pitch is no finite number above 0
+  BadPitch,       // the case's or the tsunami mesh's pitch is no finite number above 0
   NoResults,      // no step file at time 0 (1043)
   SeriesGap,      // a time of the series has no file while later step files remain
   StepUnreadable, // a step file vanished or could not be read
@@ -78,6 +78,8 @@ inline constexpr const char* kInputFolderRefusedText =
     "津波計算結果フォルダにファイルを作成できません。";
 inline constexpr const char* kLandslidePitchText =
     "地すべり計算領域のメッシュ間隔が正しくありません (0 より大きい有限の値ではありません)。";
+inline constexpr const char* kTsunamiPitchText =
+    "津波計算領域のメッシュ間隔が正しくありません (0 より大きい有限の値ではありません)。";
 inline constexpr const char* kStepSeriesGapText =
     "地すべり計算結果のファイルが途中で欠けているため、変換できません。";
 inline constexpr const char* kStepSeriesIntervalText =
@@ -138,8 +140,8 @@ inline constexpr const char* kGroundChangeRecordName = "GroundChangeSource.txt";
 std::string GroundChangeRecordText(const CDataTsunamiSetting& settings,
                                    const CDataCalcArea& tsunamiArea);
 // True when the Input folder holds the grids of a finished conversion of
-// the current case, placement and mesh: its record matches and every grid
-// of the series is there.
+// the current case, placement and mesh: its record matches and the grids
+// are those of the series, every one and no more.
 bool GroundChangeBelongsToPlacement(const std::filesystem::path& inputFolder,
                                     const CDataTsunamiSetting& settings,
                                     const CDataCalcArea& tsunamiArea,

@@ -730,6 +730,21 @@ TEST_F(SampleConversion, OnlyAFinishedConversionOfThePlacementIsRecorded) {
   EXPECT_FALSE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
 }
 
+// A step file that goes from the landslide results after the conversion:
+// the series listed then ends before it, and the grids converted no longer
+// belong to it (the run would be given the motion up to the gap only).
+TEST_F(SampleConversion, GridsOfASeriesThatLostAStepSinceNoLongerBelong) {
+  const fs::path results = dir / "slope-results";
+  fs::copy(settings.landslideResultFolder, results);
+  settings.landslideResultFolder = results.string();
+  const auto series = [&] { return ListLandslideStepFiles(results, settings.timeStep); };
+  ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+  EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
+  fs::remove(results / "M0000020.dat");
+  ASSERT_EQ(series().size(), 2u);
+  EXPECT_FALSE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
+}
+
 // A step file of a diverged run: the conversion stops at it with the file
 // and its line; the grids before it stay as a stop leaves them, and no
 // record says that a conversion finished.
@@ -795,6 +810,21 @@ TEST_F(SampleConversion, ACaseWhosePitchIsNoFiniteNumberAboveZeroIsRefused) {
   // The case as it is converts.
   tsunami_testing::WriteLandslideCase(copy, [](COrbeckProperty&) {});
   EXPECT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+
+  // The tsunami mesh (the open case's area, which a damaged case file can
+  // give any pitch) likewise, before anything is written.
+  const CDataCalcArea kept = tsunamiArea;
+  for (const auto& c : cases) {
+    tsunamiArea = kept;
+    tsunamiArea.dx = c.dx;
+    tsunamiArea.dy = c.dy;
+    std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_EQ(Run().outcome, TsunamiInputOutcome::BadPitch) << c.dx << " " << c.dy;
+    EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text.rfind(std::string(kTsunamiPitchText) + "\n", 0), 0u) << hook.Shown()[0].text;
+  }
 }
 
 // A landslide run that saved its results every 100 steps of 0.01 s: the

@@ -121,7 +121,8 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in)
       return std::string("計算条件の値が制御ファイルの桁に収まりません: ") + r.name + " = " +
              ValueText(r.value);
   }
-  if (!(a.dx > 0.0) || std::fabs(a.dx - a.dy) > 1e-9 * std::max(1.0, std::fabs(a.dx)))
+  // Written so that a pitch that is no number is refused too.
+  if (!(a.dx > 0.0) || !(std::fabs(a.dx - a.dy) <= 1e-9 * std::max(1.0, std::fabs(a.dx))))
     return std::string(
         "津波シミュレーションは正方形のメッシュ (X 方向と Y 方向の間隔が等しいメッシュ) "
         "でのみ計算できます。");

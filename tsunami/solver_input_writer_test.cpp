@@ -422,6 +422,7 @@ TEST(SolverInputChecks, ValuesThatTheFilesCannotHoldAreRefusedByName) {
       {"pitch written as 0",
        [](TsunamiSolverInput& in) { in.area.dx = in.area.dy = 0.0004; },
        {"計算領域のメッシュ間隔", "0.0004"}},
+      {"pitch dy nan", [](TsunamiSolverInput& in) { in.area.dy = nan; }, {"正方形のメッシュ"}},
   };
   for (const Case& c : cases) {
     TsunamiSolverInput in = SmallCase();
