@@ -80,6 +80,7 @@ void CSlideMovement::FreeArrays() {
   Release(m_EdgeSave);
   m_bNewBehind = false;
   Release(m_AnimGrid);
+  Release(m_OutputBase);
   Release(m_TopU);
   Release(m_TopV);
   Release(m_CosSquared);

@@ -293,6 +293,9 @@ class CSlideMovement {
   // Ground elevation at the start; the result writer keeps in it the
   // surface of the last saved step (the base of the M files).
   double* m_pZg = nullptr;
+  // The surface of the saved step before the last one: the base of an
+  // output that takes the name of the last one and replaces it.
+  RunBuffer<double> m_OutputBase;
 
   std::FILE* m_fpValue = nullptr;
   std::FILE* m_fpGraph = nullptr;

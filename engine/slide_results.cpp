@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -320,7 +321,13 @@ bool CSlideMovement::WriteStepResultFiles() {
   const CDataCalcArea area = m_pProperty->GetCalcArea();
   const double number = ResultFileNumber(m_Time);
   const std::string gName = ResultFileName("G", number);
-  if (!m_OutputFileNames.empty() && m_OutputFileNames.back() == gName) return true;
+  // Two outputs within the same tenth of a second share their names: the
+  // later one replaces the earlier, and its M file holds the change since
+  // the output before both, so that no motion is lost between the files.
+  const bool replaces = !m_OutputFileNames.empty() && m_OutputFileNames.back() == gName;
+  if (m_OutputBase.size() != MeshCount()) m_OutputBase.resize(MeshCount());
+  if (!replaces) std::copy(m_pZg, m_pZg + MeshCount(), m_OutputBase.begin());
+  const double* const base = m_OutputBase.data();
   const std::filesystem::path folder(m_OutputSetting.resultFolder);
 
   std::string g = GridHeader(area), m;
@@ -333,7 +340,7 @@ bool CSlideMovement::WriteStepResultFiles() {
       const double s = m_pH[e] + m_pZs[e];
       const double rounded = RoundToDecimals(s, 3);
       g += Column12(rounded);
-      const double d = RoundToDecimals(s - m_pZg[e], 3);
+      const double d = RoundToDecimals(s - base[e], 3);
       const bool ring = k == 0 || k == m_ny - 1 || c == 0 || c == m_nx - 1;
       m += Column12((ring || std::fabs(d) < 0.0001) ? 0.0 : d);
       m_pZg[e] = rounded;
@@ -361,7 +368,7 @@ bool CSlideMovement::WriteStepResultFiles() {
     RecordWriteError(uvPath);
     return false;
   }
-  m_OutputFileNames.push_back(gName);
+  if (!replaces) m_OutputFileNames.push_back(gName);
   return true;
 }
 

@@ -122,6 +122,105 @@ TEST(ResultFiles, IndependentReaderFindsTheAnalyticSlab) {
   for (const char* name : {"Ru.dat", "K.dat", "Rain.dat"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
+// The values of a result grid, row 0 north: 12-character fields after
+// `header` lines.
+std::vector<std::vector<double>> ReadGrid(const std::filesystem::path& p, int header) {
+  std::istringstream in(ReadFile(p));
+  std::string line;
+  for (int k = 0; k < header; ++k) std::getline(in, line);
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<double> row;
+    for (std::size_t k = 0; k + 12 <= line.size(); k += 12) row.push_back(std::stod(line.substr(k, 12)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> ListedNames(const std::filesystem::path& folder) {
+  std::istringstream in(ReadFile(folder / "OutputList.dat"));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) names.push_back(line.substr(0, line.find('\r')));
+  return names;
+}
+
+// Output by time: the step whose clock reaches an output time writes it,
+// so a step that divides the interval writes at the series' own names. Two
+// outputs within one tenth of a second (the end of a run just after an
+// output) share their names: the later replaces the earlier, and the M
+// files still add up to the whole change of the surface.
+TEST(ResultFiles, OutputsByTimeComeAtTheStepThatReachesTheTimeAndNeverShareAName) {
+  const struct {
+    double dt, interval;
+    std::int32_t steps;
+    std::vector<int> tenths;  // the names of the outputs
+  } cases[] = {
+      {0.1, 0.5, 30, {0, 5, 10, 15, 20, 25, 30}},
+      {0.1, 1.0, 30, {0, 10, 20, 30}},
+      {0.05, 0.1, 20, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {0.04, 1.0, 100, {0, 10, 20, 30, 40}},
+      // 0.12, 0.21 and 0.3 s; the run ends at 0.33 s.
+      {0.03, 0.1, 11, {0, 1, 2, 3}},
+      // 1.0 s, then the end at 1.06 s under a name of its own.
+      {0.02, 1.0, 53, {0, 10, 11}},
+  };
+  // The sliding block; outputs by time, or by step count every `steps`.
+  const auto run = [](const std::filesystem::path& folder, double dt, double interval, std::int32_t steps) {
+    std::filesystem::create_directories(folder);
+    SavedSlab slab(folder);
+    // A block of mass 2 m thick over columns 10 to 20, which slides down
+    // the slope and changes the surface.
+    slab.SetSurfaces([](int i, int) { return 100.0 - 0.5 * i + (i >= 10 && i <= 20 ? 2.0 : 0.0); },
+                     [](int i, int) { return 100.0 - 0.5 * i; });
+    CDataOutputSetting& o = slab.property.outputSetting;
+    o.intervalByTime = interval > 0.0 ? 1 : 0;
+    o.outputIntervalTime = interval;
+    o.outputInterval = steps;
+    o.stepLimit = steps;
+    slab.property.timeStep.constantTimeStep = dt;
+    CSlideMovement engine;
+    slab.Attach(engine);
+    EXPECT_TRUE(engine.SimulationReadyGo());
+    return ListedNames(folder);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.dt << " s, every " << c.interval << " s");
+    TempDir dir;
+    std::vector<std::string> expected;
+    for (int t : c.tenths) expected.push_back(ResultFileName("G", t));
+    ASSERT_EQ(run(dir / "time", c.dt, c.interval, c.steps), expected);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "time"))
+      files += entry.path().filename().string()[0] == 'M' ? 1 : 0;
+    EXPECT_EQ(files, expected.size());
+
+    // The last output is the state at the end of the run: that of a run
+    // whose only output after the start is its last step.
+    const std::vector<std::string> reference = run(dir / "end", c.dt, 0.0, c.steps);
+    ASSERT_EQ(reference.back(), expected.back());
+    const std::vector<std::vector<double>> first = ReadGrid(dir / "time" / expected.front(), 6);
+    const std::vector<std::vector<double>> last = ReadGrid(dir / "time" / expected.back(), 6);
+    EXPECT_EQ(last, ReadGrid(dir / "end" / reference.back(), 6));
+    // The M files add up to the whole change of the surface (inside the
+    // border ring, where they hold 0).
+    const std::size_t nx = last.at(0).size(), ny = last.size();
+    std::vector<std::vector<double>> sum(ny, std::vector<double>(nx, 0.0));
+    for (int t : c.tenths) {
+      const std::vector<std::vector<double>> m = ReadGrid(dir / "time" / ResultFileName("M", t), 0);
+      for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) sum[j][i] += m.at(j).at(i);
+    }
+    bool moved = false;
+    for (std::size_t j = 1; j + 1 < ny; ++j)
+      for (std::size_t i = 1; i + 1 < nx; ++i) {
+        ASSERT_NEAR(sum[j][i], last[j][i] - first[j][i], 1e-9) << i << ", " << j;
+        moved = moved || last[j][i] != first[j][i];
+      }
+    EXPECT_TRUE(moved);
+  }
+}
+
 TEST(ResultFiles, AValueTooWideForItsColumnKeepsTheLineInPlace) {
   TempDir dir;
   SavedSlab c(dir.path());

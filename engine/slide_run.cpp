@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ void ShowRunError(const std::string& text) {
 bool RefuseRun(const std::string& reason) {
   ShowRunError("Can't Execute the Simulation. (" + reason + ")");
   return false;
+}
+
+// Whether the clock has reached the output time. Both are running sums (of
+// the steps and of the intervals), so when the step divides the interval
+// they meet only up to the roundings of the sums: ten steps of 0.1 s make
+// 0.9999999999999999 s. A clock within the roundings of `steps` additions
+// below the output time reaches it; anything farther off does not.
+bool ReachesOutputTime(double clock, double outputTime, std::int32_t steps) {
+  const double scale = std::max(std::fabs(clock), std::fabs(outputTime));
+  const double rounding =
+      2.0 * (static_cast<double>(steps) + 1.0) * std::numeric_limits<double>::epsilon() * scale;
+  return clock >= outputTime - rounding;
 }
 
 std::string NotFinite(const char* name) { return std::string(name) + " Is Not A Finite Number"; }
@@ -469,7 +482,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
     // switched to output by step count during the run since.
     output = m_nOutputInterval > 0 && step % m_nOutputInterval == 0;
   } else {
-    output = m_Time > m_NextOutputTime;
+    output = ReachesOutputTime(m_Time, m_NextOutputTime, step);
     if (output) m_NextOutputTime += m_OutputSetting.outputIntervalTime;
   }
 
