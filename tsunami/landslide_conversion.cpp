@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -24,9 +25,8 @@
 
 namespace {
 
-// Far more steps than any landslide run writes; ends a listing whose
-// interval is too small to move the time on.
-constexpr std::int32_t kMaxSteps = 1000000;
+// The record of the largest series: a line of names and a stamp a grid.
+constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 23;
 
 void Warn(const std::string& text) {
   platform::ShowMessageBox(text, kConversionCaption, platform::MsgButtons::Ok,
@@ -132,19 +132,18 @@ bool IsUsablePitch(double pitch, std::int32_t nodes) {
   return std::isfinite(pitch) && pitch > 0.0 && std::isfinite(pitch * (nodes - 1.0));
 }
 
-std::string SeriesGapText(const LandslideStepSeries& series, const std::filesystem::path& folder,
-                          double interval) {
-  const std::string missing = "\"" + platform::PathToText(folder / series.missingName) + "\"";
+std::string SeriesGapText(const LandslideStepSeries& series, double interval) {
+  const std::string missing = "\"" + platform::PathToText(series.folder / series.missingName) + "\"";
   const std::string later = "\n" + platform::FormatC("これより後の結果ファイル: %s", series.laterFile);
   if (series.repeatsName) {
     return std::string(kStepSeriesIntervalText) + "\n" +
            platform::FormatC("出力間隔 %g 秒: 時刻 %g 秒の結果ファイルの名前が前の時刻と同じ ",
                              interval, series.missingTime) +
-           missing + " になります。" + later;
+           missing + " になります。" + later + "\n" + kStepSeriesIntervalAdvice;
   }
   return std::string(kStepSeriesGapText) + "\n" +
          platform::FormatC("時刻 %g 秒の結果ファイルがありません: ", series.missingTime) + missing +
-         later;
+         later + "\n" + kStepSeriesGapAdvice;
 }
 
 }  // namespace
@@ -167,8 +166,10 @@ std::string LandslideStepFileName(double seconds) { return GroundChangeName(seco
 LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
                                             double interval) {
   LandslideStepSeries series;
+  series.folder = folder;
   const bool moves = interval > 0.0 && std::isfinite(interval);
-  for (std::int32_t k = 0; k < kMaxSteps; ++k) {
+  // One grid more than tidemill reads tells a series that is too long.
+  for (std::int32_t k = 0; k <= kMaxGroundChangeSeries; ++k) {
     // k * interval, as the solver input lists the series (no running sum).
     const double t = k == 0 ? 0.0 : static_cast<double>(k) * interval;
     if (k > 0 && !moves) {
@@ -192,16 +193,54 @@ LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
     }
     series.names.push_back(name);
   }
-  if (!series.missingName.empty()) {
-    if (const std::optional<std::int64_t> n = StepFileNumber(series.missingName))
-      series.laterFile = FirstStepFileAfter(folder, *n);
+  series.sources = series.names;
+  if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) {
+    series.tooLong = true;
+    return series;
   }
+  if (series.missingName.empty()) return series;
+  // The step files after the series. The run's last file, written when it
+  // ended before the next output time, is the only one that may follow; its
+  // change is that of the next time of the series.
+  const std::int64_t last =
+      series.names.empty() ? -1 : StepFileNumber(series.names.back()).value_or(-1);
+  const std::string after = FirstStepFileAfter(folder, last);
+  if (after.empty()) return series;
+  const std::int64_t afterNumber = StepFileNumber(after).value_or(0);
+  const std::optional<std::int64_t> missing = StepFileNumber(series.missingName);
+  if (!series.names.empty() && !series.repeatsName && missing && afterNumber < *missing &&
+      FirstStepFileAfter(folder, afterNumber).empty()) {
+    series.names.push_back(series.missingName);
+    series.sources.push_back(after);
+    series.missingName.clear();
+    series.missingTime = 0.0;
+    if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) series.tooLong = true;
+    return series;
+  }
+  // A file after the time looked for, else the one before it that cannot
+  // be the last.
+  const std::string beyond = missing ? FirstStepFileAfter(folder, *missing) : std::string();
+  series.laterFile = beyond.empty() ? after : beyond;
   return series;
+}
+
+LandslideStepSeries LandslideSeriesOf(const CDataTsunamiSetting& settings) {
+  if (settings.landslideResultFolder.empty()) return {};
+  return ListLandslideStepSeries(std::filesystem::path(NativeCasePath(settings.landslideResultFolder)),
+                                 settings.timeStep);
 }
 
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval) {
   return ListLandslideStepSeries(folder, interval).names;
+}
+
+std::string GroundChangeSeriesTooLongText(double interval) {
+  return std::string(kStepSeriesTooLongText) + "\n" +
+         platform::FormatC("津波計算が読める地形変化ファイルは %d 個までですが、出力間隔 %g 秒の"
+                           "結果ファイルはそれより多くあります。",
+                           kMaxGroundChangeSeries, interval) +
+         "\n地すべり計算の出力間隔を長くして、計算をやり直してください。";
 }
 
 const std::vector<std::string>& GroundChangeFilePatterns() {
@@ -216,7 +255,24 @@ const std::vector<std::string>& GroundChangeFilePatterns() {
   return patterns;
 }
 
-std::string GroundChangeRecordText(const CDataTsunamiSetting& s, const CDataCalcArea& T) {
+StepFileStamp StampOfStepFile(const std::filesystem::path& path) {
+  StepFileStamp stamp;
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (ec) return stamp;
+  const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, ec);
+  if (ec) return stamp;
+  stamp.found = true;
+  stamp.bytes = bytes;
+  stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::file_clock::to_sys(modified).time_since_epoch())
+                       .count();
+  return stamp;
+}
+
+std::string GroundChangeRecordText(const CDataTsunamiSetting& s, const CDataCalcArea& T,
+                                   const LandslideStepSeries& series,
+                                   const std::vector<StepFileStamp>& stamps) {
   const auto number = [](double v) { return platform::FormatC("%.17g", v); };
   std::string text;
   text += "case=" + s.landslideCaseFile + "\r\n";
@@ -225,25 +281,40 @@ std::string GroundChangeRecordText(const CDataTsunamiSetting& s, const CDataCalc
   text += "interval=" + number(s.timeStep) + "\r\n";
   text += "mesh=" + number(T.xmin) + "," + number(T.ymin) + "," + number(T.dx) + "," +
           number(T.dy) + "," + std::to_string(T.nx) + "," + std::to_string(T.ny) + "\r\n";
+  // Every grid with the step file it came from, as that file was read.
+  for (std::size_t k = 0; k < series.names.size(); ++k) {
+    const StepFileStamp stamp = k < stamps.size() ? stamps[k] : StepFileStamp{};
+    text += "grid=" + series.names[k] + "," + (k < series.sources.size() ? series.sources[k] : "") +
+            ",";
+    text += stamp.found ? std::to_string(stamp.bytes) + "," + std::to_string(stamp.modified) : "-";
+    text += "\r\n";
+  }
   return text;
 }
 
 bool GroundChangeBelongsToPlacement(const std::filesystem::path& input,
                                     const CDataTsunamiSetting& settings,
                                     const CDataCalcArea& tsunamiArea,
-                                    const std::vector<std::string>& series) {
+                                    const LandslideStepSeries& series) {
   std::error_code ec;
   if (!IsDirectoryNoLink(input)) return false;
+  std::vector<StepFileStamp> stamps;
+  stamps.reserve(series.sources.size());
+  for (const std::string& source : series.sources) {
+    stamps.push_back(StampOfStepFile(series.folder / source));
+    if (!stamps.back().found) return false;
+  }
   try {
     const std::filesystem::path record = input / kGroundChangeRecordName;
     if (std::filesystem::is_symlink(record, ec)) return false;
-    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(record, 1u << 16);
-    if (std::string(bytes.begin(), bytes.end()) != GroundChangeRecordText(settings, tsunamiArea))
+    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(record, kMaxRecordBytes);
+    if (std::string(bytes.begin(), bytes.end()) !=
+        GroundChangeRecordText(settings, tsunamiArea, series, stamps))
       return false;
   } catch (const std::exception&) {
     return false;
   }
-  for (const std::string& name : series) {
+  for (const std::string& name : series.names) {
     const auto st = std::filesystem::symlink_status(input / name, ec);
     if (ec || !std::filesystem::is_regular_file(st)) return false;
   }
@@ -254,7 +325,7 @@ bool GroundChangeBelongsToPlacement(const std::filesystem::path& input,
   std::size_t grids = 0;
   for (std::filesystem::directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec))
     if (StepFileNumber(it->path().filename().string())) ++grids;
-  return !ec && grids == series.size();
+  return !ec && grids == series.names.size();
 }
 
 std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& T,
@@ -446,10 +517,8 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   DeleteFolderTree(input, GroundChangeFilePatterns(), false);
 
   // 3, 4. Step list.
-  const std::filesystem::path landslideFolder(NativeCasePath(s.landslideResultFolder));
-  const LandslideStepSeries series = s.landslideResultFolder.empty()
-                                         ? LandslideStepSeries{}
-                                         : ListLandslideStepSeries(landslideFolder, s.timeStep);
+  const LandslideStepSeries series = LandslideSeriesOf(s);
+  const std::filesystem::path& landslideFolder = series.folder;
   const std::vector<std::string>& names = series.names;
   result.stepCount = static_cast<std::int32_t>(names.size());
   if (names.empty()) {
@@ -460,8 +529,14 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   // The run wrote step files that the series does not reach: converting the
   // part before the gap would leave the rest of the motion out.
   if (!series.laterFile.empty()) {
-    Warn(SeriesGapText(series, landslideFolder, s.timeStep));
+    Warn(SeriesGapText(series, s.timeStep));
     result.outcome = TsunamiInputOutcome::SeriesGap;
+    return result;
+  }
+  // tidemill would read the first grids only.
+  if (series.tooLong) {
+    Warn(GroundChangeSeriesTooLongText(s.timeStep));
+    result.outcome = TsunamiInputOutcome::TooManySteps;
     return result;
   }
 
@@ -472,22 +547,26 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   std::int32_t& stop = job.stopFlag != nullptr ? *job.stopFlag : localStop;
   stop = 0;
   const std::int32_t n = result.stepCount;
+  std::vector<StepFileStamp> stamps;
+  stamps.reserve(names.size());
   for (std::int32_t k = 0; k < n; ++k) {
     if (stop == 1) {
       result.outcome = TsunamiInputOutcome::Stopped;
       break;
     }
+    // The step file as it is read: the record keeps its stamp.
+    const std::filesystem::path source = landslideFolder / series.sources[k];
+    stamps.push_back(StampOfStepFile(source));
     std::optional<std::vector<double>> grid;
     try {
-      grid = ExpandMORVANEtoSelvoraData(T, placed, landslideFolder / names[k]);
+      grid = ExpandMORVANEtoSelvoraData(T, placed, source);
     } catch (const LandslideStepError& e) {
       Warn(e.what());
       result.outcome = TsunamiInputOutcome::BadStepValue;
       break;
     }
     if (!grid) {
-      Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(landslideFolder / names[k]) +
-           "\"");
+      Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(source) + "\"");
       result.outcome = TsunamiInputOutcome::StepUnreadable;
       break;
     }
@@ -513,7 +592,7 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   if (result.outcome == TsunamiInputOutcome::Made) {
     // The run starts only on grids that carry this record.
     try {
-      platform::WriteFileAtomically(input / kGroundChangeRecordName, GroundChangeRecordText(s, T),
+      platform::WriteFileAtomically(input / kGroundChangeRecordName, GroundChangeRecordText(s, T, series, stamps),
                                     platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
       Warn(std::string(kGridWriteFailedText) + "\n" + ErrorDetailText(e));

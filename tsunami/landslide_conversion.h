@@ -57,6 +57,7 @@ enum class TsunamiInputOutcome {
   NoResults,      // no step file at time 0 (1043)
   SeriesGap,      // a time of the series has no file while later step files remain
   StepUnreadable, // a step file vanished or could not be read
+  TooManySteps,   // more step files than tidemill reads
   BadStepValue,   // a step field, or a value spread from it, is no finite number
   WriteFailed,    // a grid could not be written
 };
@@ -85,6 +86,14 @@ inline constexpr const char* kStepSeriesGapText =
 inline constexpr const char* kStepSeriesIntervalText =
     "地すべり計算結果の出力間隔では、時刻ごとの結果ファイルを 0.1 秒単位のファイル名で区別できないため、"
     "変換できません。";
+// What to change when the run's files do not follow the series' names.
+inline constexpr const char* kStepSeriesGapAdvice =
+    "結果ファイルを削除していなければ、地すべり計算の時間間隔を出力間隔が割り切れる値に"
+    "し (出力間隔は 0.1 秒の倍数)、地すべり計算をやり直してください。";
+inline constexpr const char* kStepSeriesIntervalAdvice =
+    "出力間隔を 0.1 秒の倍数にして、地すべり計算をやり直してください。";
+inline constexpr const char* kStepSeriesTooLongText =
+    "地すべり計算結果のファイルが多すぎるため、変換できません。";
 inline constexpr const char* kStepValueNotFiniteText =
     "地すべり計算結果ファイルに有限の数値でない値があります。";
 inline constexpr const char* kSpreadValueTooLargeText =
@@ -102,50 +111,88 @@ std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSe
 // "M%07.0f.dat" of ten times the time in seconds.
 std::string LandslideStepFileName(double seconds);
 
+// Most ground-change grids a series may have: tidemill reads at most 10000
+// lines of a data-file list.
+inline constexpr std::int32_t kMaxGroundChangeSeries = 10000;
+
 // The step files of a landslide run's result folder as the tsunami chain
 // takes them: the names of the times k * interval (k = 0, 1, ...) up to the
-// first time without a file of its own. That time and the first step file
-// of the folder after it tell a series with a gap (a run whose files the
-// interval does not name) from one that simply ended.
+// first time without a file of its own, then the run's last file when it
+// lies before that time. A run that ends between two output times writes
+// that file then: its change becomes the grid of the next time of the
+// series, so that the grids add up to the whole motion. That time and the
+// first step file of the folder that the series does not reach tell a
+// series with a gap (a run whose files the interval does not name) from
+// one that simply ended.
 struct LandslideStepSeries {
+  // The grid names of the series in time order: the names of the grids
+  // in Input, the list that tidemill reads.
   std::vector<std::string> names;
+  // The step file of the landslide results each grid comes from: its own
+  // name, but for a last file that lies between two times of the series.
+  std::vector<std::string> sources;
+  std::filesystem::path folder;
   // The first time without a file, and the name looked for. When the name
   // is that of the time before (an interval that names in tenths of a
   // second cannot tell apart, or one not above 0), `repeatsName` is set.
   double missingTime = 0.0;
   std::string missingName;
   bool repeatsName = false;
-  // The first step file of the folder ("M" and a number of tenths) whose
-  // time lies after the missing name's; empty when there is none.
+  // A step file of the folder ("M" and a number of tenths) that the series
+  // does not reach: the first after the missing name, else the first after
+  // the series; empty when there is none.
   std::string laterFile;
+  // More grids than kMaxGroundChangeSeries: the listing stopped there.
+  bool tooLong = false;
 };
 LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder, double interval);
+// The series of the landslide results that the tsunami settings name, at
+// their step interval; empty without a result folder.
+LandslideStepSeries LandslideSeriesOf(const CDataTsunamiSetting& settings);
 
-// The names of the series above. An interval that is not above 0 lists at
-// most the file of time 0; the list is bounded.
+// The grid names of the series above. An interval that is not above 0 lists
+// at most the file of time 0; the list is bounded.
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval);
+
+// Why a series longer than tidemill reads is refused, and what to change.
+std::string GroundChangeSeriesTooLongText(double interval);
 
 // Names of the grids the conversion writes in Input (fnmatch patterns), its
 // record among them; only files matching them are removed before a
 // conversion.
 const std::vector<std::string>& GroundChangeFilePatterns();
 
+// The size and modification time of a landslide step file, as the
+// conversion found it before reading it; `found` is false for a file that
+// cannot be looked at.
+struct StepFileStamp {
+  bool found = false;
+  std::uintmax_t bytes = 0;
+  std::int64_t modified = 0;  // nanoseconds since 1970-01-01 UTC
+};
+StepFileStamp StampOfStepFile(const std::filesystem::path& path);
+
 // The record that a finished conversion leaves in Input beside its grids:
 // what they were made from (the landslide case, its result folder, the
-// placement, the step interval and the tsunami mesh). A stopped or failed
+// placement, the step interval, the tsunami mesh, and for every grid the
+// step file it came from with that file's stamp). A stopped or failed
 // conversion leaves none. A small UTF-8 text of our own; tidemill does not
 // read it.
 inline constexpr const char* kGroundChangeRecordName = "GroundChangeSource.txt";
 std::string GroundChangeRecordText(const CDataTsunamiSetting& settings,
-                                   const CDataCalcArea& tsunamiArea);
+                                   const CDataCalcArea& tsunamiArea,
+                                   const LandslideStepSeries& series,
+                                   const std::vector<StepFileStamp>& stamps);
 // True when the Input folder holds the grids of a finished conversion of
-// the current case, placement and mesh: its record matches and the grids
-// are those of the series, every one and no more.
+// the current case, placement and mesh from the step files as they are
+// now: its record matches (a landslide run again, whose files have the
+// same names and other content, or a record of an earlier form, does not)
+// and the grids are those of the series, every one and no more.
 bool GroundChangeBelongsToPlacement(const std::filesystem::path& inputFolder,
                                     const CDataTsunamiSetting& settings,
                                     const CDataCalcArea& tsunamiArea,
-                                    const std::vector<std::string>& series);
+                                    const LandslideStepSeries& series);
 inline constexpr const char* kGroundChangeStaleText =
     "津波計算の入力ファイル (地すべりによる地形変化) が、現在の地すべり計算結果と配置から作られた"
     "ものではありません。\n「地すべり計算結果」で変換をやり直してから計算を始めてください。";

@@ -384,42 +384,52 @@ TEST(GroundChangeGrid, StepListingStopsAtTheFirstGapAndNeverLoops) {
 }
 
 // The series that the listing finds, where it ends and whether the run
-// wrote step files beyond that end.
+// wrote step files beyond that end. The run's last file, when it lies
+// between two times of the series, is the grid of the next time.
 TEST(GroundChangeGrid, StepSeriesEndAndTheFilesBeyondIt) {
   const struct {
     std::vector<int> tenths;  // step files of the folder
     double interval;
     std::vector<int> listed;
+    int lastSource;  // the file of the last grid when it is not its own
     const char* missing;
     bool repeats;
     const char* later;
   } cases[] = {
-      {{0, 5, 10}, 0.5, {0, 5, 10}, "M0000015.dat", false, ""},
-      {{0, 5, 10, 20}, 0.5, {0, 5, 10}, "M0000015.dat", false, "M0000020.dat"},
+      {{0, 5, 10}, 0.5, {0, 5, 10}, -1, "M0000015.dat", false, ""},
+      {{0, 5, 10, 20}, 0.5, {0, 5, 10}, -1, "M0000015.dat", false, "M0000020.dat"},
       // Output by time every 0.15 s: the run named 0.45 s M0000005.
-      {{0, 2, 3, 5, 6, 8, 9, 10}, 0.15, {0, 2, 3}, "M0000004.dat", false, "M0000005.dat"},
+      {{0, 2, 3, 5, 6, 8, 9, 10}, 0.15, {0, 2, 3}, -1, "M0000004.dat", false, "M0000005.dat"},
       // Every 0.05 s: 0.05 s is named as 0 s.
-      {{0, 1, 2, 3}, 0.05, {0}, "M0000000.dat", true, "M0000001.dat"},
-      {{0, 10}, 0.0, {0}, "M0000000.dat", true, "M0000010.dat"},
-      {{0}, -1.0, {0}, "M0000000.dat", true, ""},
-      // The run's last file lies before the first missing time.
-      {{0, 3, 6, 9, 10}, 0.3, {0, 3, 6, 9}, "M0000012.dat", false, ""},
-      {{5, 10}, 0.5, {}, "M0000000.dat", false, "M0000005.dat"},
+      {{0, 1, 2, 3}, 0.05, {0}, -1, "M0000000.dat", true, "M0000001.dat"},
+      {{0, 10}, 0.0, {0}, -1, "M0000000.dat", true, "M0000010.dat"},
+      {{0}, -1.0, {0}, -1, "M0000000.dat", true, ""},
+      // The run ended at 1.0 s, between the times 0.9 s and 1.2 s.
+      {{0, 3, 6, 9, 10}, 0.3, {0, 3, 6, 9, 12}, 10, "", false, ""},
+      {{0, 30, 60, 90, 120, 150, 160}, 3.0, {0, 30, 60, 90, 120, 150, 180}, 160, "", false, ""},
+      // A file between two times that is not the last one is a gap.
+      {{0, 10, 15, 30}, 1.0, {0, 10}, -1, "M0000020.dat", false, "M0000030.dat"},
+      {{0, 10, 12, 15}, 1.0, {0, 10}, -1, "M0000020.dat", false, "M0000012.dat"},
+      {{5, 10}, 0.5, {}, -1, "M0000000.dat", false, "M0000005.dat"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     // Files that are no step files of the series do not count.
     for (const char* other : {"M0000090.txt", "MX.dat", "M00000x0.dat", "G0000090.dat", "M-000090.dat"})
       std::ofstream(dir / other) << "x";
-    fs::create_directory(dir / "M0000095.dat");
+    fs::create_directory(dir / "M0000995.dat");
     std::vector<std::string> listed;
     for (int t : c.tenths) std::ofstream(dir / LandslideStepFileName(t / 10.0)) << "x";
     for (int t : c.listed) listed.push_back(LandslideStepFileName(t / 10.0));
+    std::vector<std::string> sources = listed;
+    if (c.lastSource >= 0) sources.back() = LandslideStepFileName(c.lastSource / 10.0);
     const LandslideStepSeries series = ListLandslideStepSeries(dir.path(), c.interval);
     EXPECT_EQ(series.names, listed) << c.interval;
+    EXPECT_EQ(series.sources, sources) << c.interval;
     EXPECT_EQ(series.missingName, c.missing) << c.interval;
     EXPECT_EQ(series.repeatsName, c.repeats) << c.interval;
     EXPECT_EQ(series.laterFile, c.later) << c.interval;
+    EXPECT_FALSE(series.tooLong);
   }
 }
 
@@ -704,7 +714,7 @@ TEST_F(SampleConversion, GridsReplaceALinkInsteadOfWritingThroughIt) {
 
 TEST_F(SampleConversion, OnlyAFinishedConversionOfThePlacementIsRecorded) {
   const fs::path input = dir / "Input";
-  const auto series = [&] { return ListLandslideStepFiles(settings.landslideResultFolder, 1.0); };
+  const auto series = [&] { return ListLandslideStepSeries(settings.landslideResultFolder, 1.0); };
   ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
   EXPECT_TRUE(GroundChangeBelongsToPlacement(input, settings, tsunamiArea, series()));
   // A refused conversion leaves the earlier grids and record, which no
@@ -737,11 +747,11 @@ TEST_F(SampleConversion, GridsOfASeriesThatLostAStepSinceNoLongerBelong) {
   const fs::path results = dir / "slope-results";
   fs::copy(settings.landslideResultFolder, results);
   settings.landslideResultFolder = results.string();
-  const auto series = [&] { return ListLandslideStepFiles(results, settings.timeStep); };
+  const auto series = [&] { return ListLandslideStepSeries(results, settings.timeStep); };
   ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
   EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
   fs::remove(results / "M0000020.dat");
-  ASSERT_EQ(series().size(), 2u);
+  ASSERT_EQ(series().names.size(), 2u);
   EXPECT_FALSE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
 }
 
@@ -860,7 +870,8 @@ TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text,
             std::string(kStepSeriesGapText) + "\n時刻 2 秒の結果ファイルがありません: \"" +
-                (results / "M0000020.dat").string() + "\"\nこれより後の結果ファイル: M0000030.dat");
+                (results / "M0000020.dat").string() + "\"\nこれより後の結果ファイル: M0000030.dat\n" +
+                kStepSeriesGapAdvice);
 
   // Output every 0.05 s: the names in tenths of a second cannot follow.
   settings.timeStep = 0.05;
@@ -883,4 +894,49 @@ TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
   r = Run();
   EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
   EXPECT_EQ(r.filesMade, 2);
+}
+
+// tidemill reads at most kMaxGroundChangeSeries grids of a series: the
+// listing tells a longer series (the run's last file counts too), and the
+// conversion refuses it before anything is made, naming the limit and what
+// to change; the run refuses such a series with the same words.
+TEST_F(SampleConversion, ASeriesLongerThanTidemillReadsIsRefused) {
+  const fs::path results = dir / "long";
+  fs::create_directories(results);
+  const auto write = [&](int tenths) { std::ofstream(results / LandslideStepFileName(tenths / 10.0)) << "0"; };
+  for (int k = 0; k < kMaxGroundChangeSeries; ++k) write(k);
+  LandslideStepSeries series = ListLandslideStepSeries(results, 0.1);
+  EXPECT_FALSE(series.tooLong);
+  EXPECT_EQ(series.names.size(), static_cast<std::size_t>(kMaxGroundChangeSeries));
+  // The run's last file between two times of the series is one grid more.
+  {
+    const fs::path halves = dir / "halves";
+    fs::create_directories(halves);
+    for (int k = 0; k < kMaxGroundChangeSeries; ++k) std::ofstream(halves / LandslideStepFileName(k * 0.5)) << "0";
+    EXPECT_FALSE(ListLandslideStepSeries(halves, 0.5).tooLong);
+    std::ofstream(halves / LandslideStepFileName((kMaxGroundChangeSeries - 1) * 0.5 + 0.1)) << "0";
+    EXPECT_TRUE(ListLandslideStepSeries(halves, 0.5).tooLong);
+  }
+
+  write(kMaxGroundChangeSeries);
+  series = ListLandslideStepSeries(results, 0.1);
+  EXPECT_TRUE(series.tooLong);
+  EXPECT_EQ(series.names.size(), static_cast<std::size_t>(kMaxGroundChangeSeries) + 1);
+
+  settings.landslideResultFolder = results.string();
+  settings.timeStep = 0.1;
+  fs::create_directories(dir / "Input");
+  std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::TooManySteps);
+  EXPECT_EQ(r.filesMade, 0);
+  EXPECT_EQ(progress.opened, 0);
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
+  EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, GroundChangeSeriesTooLongText(0.1));
+  EXPECT_EQ(boxes.Shown()[0].text,
+            "地すべり計算結果のファイルが多すぎるため、変換できません。\n"
+            "津波計算が読める地形変化ファイルは 10000 個までですが、出力間隔 0.1 秒の結果ファイルは"
+            "それより多くあります。\n地すべり計算の出力間隔を長くして、計算をやり直してください。");
 }

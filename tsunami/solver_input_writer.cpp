@@ -18,19 +18,6 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> ListGroundChangeSeries(const fs::path& landslideFolder, double dt,
-                                                std::int32_t cap) {
-  std::vector<std::string> names;
-  if (landslideFolder.empty() || !(dt > 0.0) || !std::isfinite(dt)) return names;
-  for (std::int32_t k = 0; k < cap; ++k) {
-    const std::string name = GroundChangeName(static_cast<double>(k) * dt);
-    std::error_code ec;
-    if (!fs::is_regular_file(landslideFolder / name, ec)) break;
-    names.push_back(name);
-  }
-  return names;
-}
-
 TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode, const COrbeckProperty& property,
                                           const CField& ground, const CTsunamiMovement& tsunami) {
   TsunamiSolverInput in;
@@ -44,9 +31,10 @@ TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode, const COrbe
   in.tideLevel = property.fieldDraw.referenceHeight;
   in.ground = ground.GetMeshValues();
   if (in.settings.manningMap != 0) in.manning = property.meshParam.manningRoughness;
-  if (analysisMode != 2)
-    in.series = ListGroundChangeSeries(fs::path(tsunami.settings.landslideResultFolder),
-                                       tsunami.settings.timeStep);
+  if (analysisMode != 2 && in.settings.timeStep > 0.0 && std::isfinite(in.settings.timeStep)) {
+    in.landslideSeries = LandslideSeriesOf(in.settings);
+    in.series = in.landslideSeries.names;
+  }
   return in;
 }
 
@@ -152,6 +140,9 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in)
           return "粗度係数が正しくないメッシュがあります: " + NodeText(i, j);
       }
   }
+  // A list longer than tidemill reads would leave the rest of the motion out.
+  if (in.series.size() > static_cast<std::size_t>(kMaxGroundChangeSeries))
+    return GroundChangeSeriesTooLongText(in.settings.timeStep);
   if (in.analysisMode == 2) {
     if (static_cast<std::int32_t>(in.faults.size()) > kMaxSolverFaults)
       return "断層の数が多すぎます (最大 " + std::to_string(kMaxSolverFaults) + ")。";

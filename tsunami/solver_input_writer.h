@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conditions/calc_area.h"
+#include "tsunami/landslide_conversion.h"
 #include "tsunami/tsunami_fault.h"
 #include "tsunami/tsunami_setting.h"
 
@@ -21,9 +22,6 @@ class COrbeckProperty;
 class CField;
 class CTsunamiMovement;
 
-// Most ground-change grids the fault file lists (the solver reads at most
-// 10000 lines of a series).
-inline constexpr std::int32_t kMaxGroundChangeSeries = 10000;
 // Most faults the solver accepts.
 inline constexpr std::int32_t kMaxSolverFaults = 1500;
 
@@ -40,16 +38,12 @@ struct TsunamiSolverInput {
   std::vector<double> ground;
   // Manning n per node, same order (roughness per mesh only).
   std::vector<double> manning;
-  // The ground-change series (modes other than 2).
+  // The ground-change series (modes other than 2): the landslide results
+  // listed as the conversion lists them, and the grid names the fault file
+  // gives tidemill (its names).
+  LandslideStepSeries landslideSeries;
   std::vector<std::string> series;
 };
-
-// The names M%07.0f.dat of t = k*dt (k = 0, 1, ...) that exist in the
-// landslide result folder, up to the first missing one and at most `cap`.
-// An empty folder or a time step not above 0 gives nothing.
-std::vector<std::string> ListGroundChangeSeries(const std::filesystem::path& landslideFolder,
-                                                double dt,
-                                                std::int32_t cap = kMaxGroundChangeSeries);
 
 // The input of a run from the case.
 TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode,

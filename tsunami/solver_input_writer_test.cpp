@@ -12,11 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "conditions/orbeck_property.h"
+#include "model/field.h"
 #include "platform/cp932.h"
+#include "platform/number_format.h"
 #include "platform/test_temp_dir.h"
 #include "tsunami/result_file_names.h"
 #include "tsunami/solver_control_files.h"
 #include "tsunami/solver_input_writer.h"
+#include "tsunami/tsunami_movement.h"
 
 namespace fs = std::filesystem;
 using namespace tsunami_files;
@@ -288,19 +292,34 @@ TEST(SolverControlFiles, LandslideModeListsTheSeriesAndNoFaults) {
   EXPECT_EQ(tail, expected);
 }
 
-TEST(SolverControlFiles, GroundChangeSeriesCountsTimesAndStopsAtTheGap) {
+// The run lists the series of the landslide results as the conversion
+// does, the run's last file between two output times included.
+TEST(SolverControlFiles, TheRunListsTheSeriesAsTheConversionDoes) {
   platform::testing_support::TempDir dir;
-  for (const char* n : {"M0000000.dat", "M0000005.dat", "M0000010.dat", "M0000020.dat"})
+  for (const char* n : {"M0000000.dat", "M0000005.dat", "M0000010.dat", "M0000013.dat"})
     std::ofstream(dir / n) << "0\n";
-  EXPECT_EQ(ListGroundChangeSeries(dir.path(), 0.5),
-            (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat"}));
+  COrbeckProperty property;
+  property.calcArea = SmallCase().area;
+  CField ground;
+  ground.SetProperty(&property);
+  CTsunamiMovement tsunami;
+  tsunami.settings.landslideResultFolder = dir.path().string();
+  tsunami.settings.timeStep = 0.5;
+  const TsunamiSolverInput in = MakeTsunamiSolverInput(1, property, ground, tsunami);
+  EXPECT_EQ(in.series, ListLandslideStepFiles(dir.path(), 0.5));
+  EXPECT_EQ(in.series, (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat",
+                                                 "M0000015.dat"}));
+  EXPECT_EQ(in.landslideSeries.sources.back(), "M0000013.dat");
+  EXPECT_TRUE(MakeTsunamiSolverInput(2, property, ground, tsunami).series.empty());
+  tsunami.settings.timeStep = 0.0;
+  EXPECT_TRUE(MakeTsunamiSolverInput(1, property, ground, tsunami).series.empty());
+
   // t = k*dt: 0.1 s steps never drift onto a doubled name.
-  for (int k = 0; k < 40; ++k) std::ofstream(dir / GroundChangeName(k * 0.1)) << "0\n";
-  const auto names = ListGroundChangeSeries(dir.path(), 0.1, 25);
-  ASSERT_EQ(names.size(), 25u);
-  EXPECT_EQ(names[24], "M0000024.dat");
-  EXPECT_TRUE(ListGroundChangeSeries(fs::path(), 0.5).empty());
-  EXPECT_TRUE(ListGroundChangeSeries(dir.path(), 0.0).empty());
+  platform::testing_support::TempDir tenths;
+  for (int k = 0; k < 40; ++k) std::ofstream(tenths / GroundChangeName(k * 0.1)) << "0\n";
+  const auto names = ListLandslideStepFiles(tenths.path(), 0.1);
+  ASSERT_EQ(names.size(), 40u);
+  for (int k = 0; k < 40; ++k) EXPECT_EQ(names[k], platform::FormatC("M%07d.dat", k));
 }
 
 TEST(SolverControlFiles, StepFileNames) {
@@ -358,6 +377,18 @@ TEST(SolverInputChecks, RefusedBeforeAnythingIsWritten) {
        false},
       {"too many faults",
        [](TsunamiSolverInput& in) { in.faults.assign(kMaxSolverFaults + 1, Fault(0.0, 0.0)); }, true},
+      {"as many ground changes as tidemill reads",
+       [](TsunamiSolverInput& in) {
+         in.analysisMode = 1;
+         in.series.assign(kMaxGroundChangeSeries, "M0000000.dat");
+       },
+       false},
+      {"one ground change more than tidemill reads",
+       [](TsunamiSolverInput& in) {
+         in.analysisMode = 1;
+         in.series.assign(kMaxGroundChangeSeries + 1, "M0000000.dat");
+       },
+       true},
   };
   for (const Case& c : cases) {
     TsunamiSolverInput in = SmallCase();

@@ -74,7 +74,8 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
   if (auto error = CheckTsunamiSolverInput(input)) return Refuse(*error, caption);
   // The ground-change grids must be those of the case and placement now set.
   if (rq.analysisMode == 1 &&
-      !GroundChangeBelongsToPlacement(folder / "Input", settings, input.area, input.series))
+      !GroundChangeBelongsToPlacement(folder / "Input", settings, input.area,
+                                      input.landslideSeries))
     return Refuse(kGroundChangeStaleText, caption);
   if (rq.solverProgram.empty())
     return Refuse("津波シミュレーションのプログラム (tidemill) が見つかりません。", caption,

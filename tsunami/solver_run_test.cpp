@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -539,8 +540,14 @@ TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
   // Grids without a record (an earlier, stopped or foreign conversion).
   EXPECT_EQ(run(), std::pair(TsunamiRunOutcome::Refused, std::string(kGroundChangeStaleText)));
   // The record of this placement: the run goes on to its confirmation.
-  std::ofstream(input / kGroundChangeRecordName, std::ios::binary)
-      << GroundChangeRecordText(s, b.property.GetCalcArea());
+  const auto record = [&] {
+    const LandslideStepSeries series = LandslideSeriesOf(s);
+    std::vector<StepFileStamp> stamps;
+    for (const std::string& source : series.sources) stamps.push_back(StampOfStepFile(slide / source));
+    std::ofstream(input / kGroundChangeRecordName, std::ios::binary)
+        << GroundChangeRecordText(s, b.property.GetCalcArea(), series, stamps);
+  };
+  record();
   EXPECT_EQ(run().first, TsunamiRunOutcome::Cancelled);
   // Moved, deleted (Del) or missing a grid: refused again.
   const auto refusedAfter = [&](const char* what, auto change, auto undo) {
@@ -555,6 +562,25 @@ TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
                [&] { s.landslideCaseFile = (dir / "slope.svt").string(); });
   refusedAfter("grid missing", [&] { fs::remove(input / "M0000005.dat"); },
                [&] { std::ofstream(input / "M0000005.dat") << "0"; });
+  // The landslide run again: the same names with other values, written
+  // later. The grids were made from the files as they were.
+  refusedAfter("landslide run again",
+               [&] {
+                 const auto before = fs::last_write_time(slide / "M0000005.dat");
+                 std::ofstream(slide / "M0000005.dat") << "1";
+                 fs::last_write_time(slide / "M0000005.dat", before + std::chrono::seconds(2));
+               },
+               record);
+  // A record of the earlier form, which named no step files.
+  std::ifstream in(input / kGroundChangeRecordName, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("grid="), std::string::npos);
+  refusedAfter("record of the earlier form",
+               [&] {
+                 std::ofstream(input / kGroundChangeRecordName, std::ios::binary)
+                     << text.substr(0, text.find("grid="));
+               },
+               record);
   EXPECT_FALSE(fs::exists(dir / "case_Tsunami" / "Cntrl"));
 }
 
