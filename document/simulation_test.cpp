@@ -3,6 +3,7 @@
 // bracket it, and a stop request from the view's progress callback ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -205,7 +206,20 @@ struct StartOutcome {
   std::vector<std::string> boxes;
   std::int32_t step = 0;
   double time = 0.0;
+  bool stateFinite = false;  // every value of the state the run leaves
 };
+
+// Whether every value of the engine's state (the mass, its speeds and
+// maxima, the friction state, the displacements, the seismic arrays) is a
+// finite number.
+bool StateFinite(const CSlideMovement& e) {
+  if (!e.CheckCalcArrays()) return false;
+  const std::size_t n = static_cast<std::size_t>(e.m_nx) * e.m_ny;
+  for (const double* a : {e.m_pH, e.m_pM, e.m_pN, e.m_pU, e.m_pV, e.m_pTPA, e.m_pSigma, e.m_pTau, e.m_pMaxSpeed,
+                          e.m_pMaxH, e.m_pDispX, e.m_pDispY, e.m_pSumDH, e.m_pKx, e.m_pKy, e.m_pKv})
+    if (!std::all_of(a, a + n, [](double v) { return std::isfinite(v); })) return false;
+  return true;
+}
 
 std::unique_ptr<COrbeckDoc> ReadBack(COrbeckDoc& doc) {
   auto copy = std::make_unique<COrbeckDoc>(RealEngines());
@@ -219,7 +233,7 @@ StartOutcome DisplayStart(COrbeckDoc& doc) {
   doc.PrepareSimulation();
   doc.SetView(nullptr);
   const CSlideMovement& engine = *doc.GetMovement();
-  return {doc.m_bHasResults != 0, {}, engine.m_nStep, engine.m_Time};
+  return {doc.m_bHasResults != 0, {}, engine.m_nStep, engine.m_Time, StateFinite(engine)};
 }
 
 StartOutcome BatchStart(COrbeckDoc& doc, COrbeckProperty& input) {
@@ -235,6 +249,7 @@ StartOutcome BatchStart(COrbeckDoc& doc, COrbeckProperty& input) {
   out.ran = engine.SimulationReadyGo();
   out.step = engine.m_nStep;
   out.time = engine.m_Time;
+  out.stateFinite = StateFinite(engine);
   return out;
 }
 
@@ -292,6 +307,17 @@ void UseSeismicWave(COrbeckDoc& d) {
   wave.UpdateMinMax();
 }
 
+// An initiation run with strength reduction from DL to DU (mm) on every
+// mesh of the mass's source area, which is the whole mesh.
+void UseStrengthReduction(COrbeckDoc& d, double start, double end) {
+  CDataCalcCondition& cc = d.m_Property.calcCondition;
+  cc.initiationRun = 1;
+  cc.strengthReduction = 1;
+  cc.reductionStart = start;
+  cc.reductionEnd = end;
+  std::fill(d.m_Property.meshParam.areaCode.begin(), d.m_Property.meshParam.areaCode.end(), 1.0);
+}
+
 // Each case runs to its end in both starts, or both refuse it before the
 // first step with the reason given.
 TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstStepInBothStarts) {
@@ -322,6 +348,15 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
        nullptr},
       {"recorded wave", [](COrbeckDoc& d) { UseSeismicWave(d); }, nullptr},
       {"report decimals 2", [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = 2; }, nullptr},
+      // An initiation run takes the logarithms of DL and DU, unless one is 0.
+      {"strength reduction from 1 to 1000 mm", [](COrbeckDoc& d) { UseStrengthReduction(d, 1.0, 1000.0); }, nullptr},
+      {"strength reduction from 0 mm", [](COrbeckDoc& d) { UseStrengthReduction(d, 0.0, 1000.0); }, nullptr},
+      {"strength reduction start -1 in a motion run, which takes no logarithm",
+       [](COrbeckDoc& d) {
+         UseStrengthReduction(d, -1.0, 1000.0);
+         d.m_Property.calcCondition.initiationRun = 0;
+       },
+       nullptr},
       // M sets the travel limit only for a variable time step.
       {"M 0 with a constant time step",
        [](COrbeckDoc& d) {
@@ -421,6 +456,20 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
        "Strength Reduction Start (DL) Is Not A Finite Number"},
       {"strength reduction end NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.reductionEnd = nan; },
        "Strength Reduction End (DU) Is Not A Finite Number"},
+      {"strength reduction start -1", [](COrbeckDoc& d) { UseStrengthReduction(d, -1.0, 1000.0); },
+       "Strength Reduction Start (DL) Is Less Than 0"},
+      {"strength reduction start -0.001", [](COrbeckDoc& d) { UseStrengthReduction(d, -0.001, 1000.0); },
+       "Strength Reduction Start (DL) Is Less Than 0"},
+      {"strength reduction start -1 without the reduction switched on",
+       [](COrbeckDoc& d) {
+         UseStrengthReduction(d, -1.0, 1000.0);
+         d.m_Property.calcCondition.strengthReduction = 0;
+       },
+       "Strength Reduction Start (DL) Is Less Than 0"},
+      {"strength reduction end -1", [](COrbeckDoc& d) { UseStrengthReduction(d, 1.0, -1.0); },
+       "Strength Reduction End (DU) Is Less Than 0"},
+      {"strength reduction start -infinity", [](COrbeckDoc& d) { UseStrengthReduction(d, -inf, 1000.0); },
+       "Strength Reduction Start (DL) Is Not A Finite Number"},
       {"energy loss alpha NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.energyLossAlpha = nan; },
        "Energy Loss Alpha Is Not A Finite Number"},
       {"rain table NaN",
@@ -457,6 +506,7 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
         EXPECT_EQ(start->step, 5);
         EXPECT_GT(start->time, 0.0);
         EXPECT_TRUE(std::isfinite(start->time));
+        EXPECT_TRUE(start->stateFinite);
       } else {
         EXPECT_FALSE(start->ran);
         EXPECT_EQ(start->boxes, std::vector<std::string>{refused + c.reason + ")"});

@@ -354,7 +354,8 @@ class CSlideMovement {
   void SetFirstDataToAnimationField();
   // Before the initial state is built: every number of the case outside
   // the meshes that the run reads must be finite, and the pitch, the time
-  // steps in use, the ru table's calculation pitch in use and the report
+  // steps in use, the ru table's calculation pitch in use, the bounds of
+  // the strength-reduction range of an initiation run and the report
   // decimals must lie in the range the formulas and the reports take. A box
   // and false when the run cannot start.
   bool CheckCaseInputs();

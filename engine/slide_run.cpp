@@ -180,6 +180,12 @@ bool CSlideMovement::CheckCaseInputs() {
       {"Water Level", cc.submergenceOn != 0 ? m_WaterLevel : 0.0},
   };
   if (const NamedValue* bad = FirstNotFinite(values)) return RefuseRun(NotFinite(bad->name));
+  // An initiation run takes the logarithms of the strength-reduction range
+  // (of a bound that is not 0).
+  if (cc.initiationRun == 1) {
+    if (cc.reductionStart < 0.0) return RefuseRun("Strength Reduction Start (DL) Is Less Than 0");
+    if (cc.reductionEnd < 0.0) return RefuseRun("Strength Reduction End (DU) Is Less Than 0");
+  }
 
   auto finitePoint = [](const Point2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   if (const std::int32_t row = FirstRowNotFinite(m_RuHistory.samples, finitePoint))
