@@ -318,6 +318,19 @@ void UseStrengthReduction(COrbeckDoc& d, double start, double end) {
   std::fill(d.m_Property.meshParam.areaCode.begin(), d.m_Property.meshParam.areaCode.end(), 1.0);
 }
 
+// An initiation run under a sine seismic wave of the given frequency (Hz).
+void UseSineWave(COrbeckDoc& d, double frequency) {
+  CDataCalcCondition& cc = d.m_Property.calcCondition;
+  cc.initiationRun = 1;
+  cc.quakeCase = 1;
+  cc.quakeType = 1;
+  cc.quakeFrequency = frequency;
+  cc.kx = 0.3;
+  cc.ky = -0.2;
+  cc.kv = 0.1;
+  cc.quakeComponents = 3;
+}
+
 // Each case runs to its end in both starts, or both refuse it before the
 // first step with the reason given.
 TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstStepInBothStarts) {
@@ -518,57 +531,104 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
   }
 }
 
-// Every file of a folder as text.
+// Every text file of a folder (not the binary UV files) as text.
 std::vector<std::string> FolderTexts(const std::filesystem::path& folder) {
   std::vector<std::string> texts;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("UV")) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return texts;
 }
 
-// Finite inputs whose flow runs away: a lateral pressure ratio of 1e308
-// makes the earth pressure of a step in the thickness overflow. The run
-// ends as failed at the step where that happens, in both starts; the
-// reports are not replaced and no saved result holds "nan" or "inf".
+// Finite inputs that give a value that is not finite: in the state a step
+// computes (a lateral pressure ratio of 1e308 makes the earth pressure of
+// the first step overflow the thickness; a BSS of 1e308 the shear
+// resistance and with it the friction at the end of the first step), or in
+// the seismic series that the run writes at its end (a sine of 1e308 Hz,
+// whose 2 pi f overflows, has no number at its start, which a step meets
+// only when the sine starts at the step's time). The run ends as
+// failed at the step where the value appears, in both starts; the reports
+// are not replaced, the folder gets no list and no saved result holds
+// "nan" or "inf". The same cases with ordinary numbers run to their end.
 TEST(DocumentRun, AStepWhoseValuesAreNoLongerFiniteEndsTheRunAsFailed) {
-  for (bool batchStart : {false, true}) {
-    SCOPED_TRACE(batchStart ? "batch start" : "display start");
-    platform::testing_support::TempDir dir("notfinite");
-    COrbeckDoc doc(RealEngines());
-    SetUpSlab(doc, 5);
+  auto flatWithLateralPressure = [](COrbeckDoc& d, double k) {
     // A flat sliding surface under a mass 2 m thick in the west, 1 m in
     // the east.
     std::vector<double> ground(21 * 7), slip(ground.size(), 10.0);
-    for (int k = 0; k < 21 * 7; ++k) ground[k] = 10.0 + (k % 21 < 10 ? 2.0 : 1.0);
-    ASSERT_EQ(doc.GetField(0).SetMeshValues(ground.data()), 1);
-    ASSERT_EQ(doc.GetField(1).SetMeshValues(slip.data()), 1);
-    doc.m_Property.meshParam.lateralPressureRatio.assign(21 * 7, 1e308);
-    CDataOutputSetting& o = doc.m_Property.outputSetting;
-    o.outputInterval = 1;
-    o.outputFolder = (dir / "run").string();
-    o.itemThicknessValue = o.itemVelocityU = o.itemVelocityUVBar = 1;
-    o.saveResults = 1;
-    o.resultFolder = (dir / "results").string();
-    std::filesystem::create_directory(o.resultFolder);
-    std::ofstream(dir / "run_value.txt") << "before";
+    for (int c = 0; c < 21 * 7; ++c) ground[c] = 10.0 + (c % 21 < 10 ? 2.0 : 1.0);
+    ASSERT_EQ(d.GetField(0).SetMeshValues(ground.data()), 1);
+    ASSERT_EQ(d.GetField(1).SetMeshValues(slip.data()), 1);
+    d.m_Property.meshParam.lateralPressureRatio.assign(21 * 7, k);
+  };
+  const struct {
+    const char* what;
+    std::function<void(COrbeckDoc&)> change;
+    std::int32_t failedStep;  // 0: the run goes to its end
+  } cases[] = {
+      {"lateral pressure ratio 1e308", [&](COrbeckDoc& d) { flatWithLateralPressure(d, 1e308); }, 1},
+      {"lateral pressure ratio 1", [&](COrbeckDoc& d) { flatWithLateralPressure(d, 1.0); }, 0},
+      {"BSS 1e308", [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 1e308); }, 1},
+      {"BSS 0.5", [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 0.5); }, 0},
+      {"sine of 1e308 Hz", [](COrbeckDoc& d) { UseSineWave(d, 1e308); }, 5},
+      // Starting at the time of step 1, the sine has no number at that step:
+      // the seismic coefficients of the step are not finite, in any run.
+      {"sine of 1e308 Hz from the time of step 1, motion run",
+       [](COrbeckDoc& d) {
+         UseSineWave(d, 1e308);
+         d.m_Property.calcCondition.initiationRun = 0;
+         d.m_Property.calcCondition.quakeStartTime = 0.01;
+       },
+       1},
+      {"sine of 1 Hz", [](COrbeckDoc& d) { UseSineWave(d, 1.0); }, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool batchStart : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (batchStart ? ", batch start" : ", display start"));
+      platform::testing_support::TempDir dir("notfinite");
+      COrbeckDoc doc(RealEngines());
+      SetUpSlab(doc, 5);
+      c.change(doc);
+      CDataOutputSetting& o = doc.m_Property.outputSetting;
+      o.outputInterval = 1;
+      o.outputFolder = (dir / "run").string();
+      o.itemThicknessValue = o.itemVelocityU = o.itemVelocityUVBar = 1;
+      o.saveResults = 1;
+      o.resultFolder = (dir / "results").string();
+      std::filesystem::create_directory(o.resultFolder);
+      std::ofstream(dir / "run_value.txt") << "before";
 
-    const std::unique_ptr<COrbeckDoc> back = ReadBack(doc);
-    platform::ScopedMessageBoxHook hook;
-    COrbeckProperty input;
-    const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
-    EXPECT_FALSE(out.ran);
-    ASSERT_EQ(hook.Shown().size(), 1u);
-    EXPECT_EQ(hook.Shown()[0].text, "Can't Continue the Simulation. (A Value Is Not A Finite Number : Step 1)");
-    EXPECT_EQ(out.step, 1);
-    std::ifstream in(dir / "run_value.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "before");
-    EXPECT_FALSE(std::filesystem::exists(dir / "run_u.txt"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
-    for (const std::string& text : FolderTexts(dir / "results")) {
-      EXPECT_EQ(text.find("nan"), std::string::npos);
-      EXPECT_EQ(text.find("inf"), std::string::npos);
+      const std::unique_ptr<COrbeckDoc> back = ReadBack(doc);
+      platform::ScopedMessageBoxHook hook;
+      COrbeckProperty input;
+      const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
+      std::vector<std::string> boxes;
+      for (const auto& box : hook.Shown()) boxes.push_back(box.text);
+      std::ifstream in(dir / "run_value.txt");
+      const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (c.failedStep != 0) {
+        EXPECT_FALSE(out.ran);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Can't Continue the Simulation. (A Value Is Not A Finite Number : "
+                                                  "Step " +
+                                                  std::to_string(c.failedStep) + ")"});
+        EXPECT_EQ(out.step, c.failedStep);
+        EXPECT_EQ(report, "before");
+        EXPECT_FALSE(std::filesystem::exists(dir / "run_u.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
+      } else {
+        EXPECT_TRUE(out.ran);
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        EXPECT_EQ(out.step, 5);
+        EXPECT_TRUE(out.stateFinite);
+        EXPECT_NE(report, "before");
+        EXPECT_TRUE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "results" / "K.dat"));
+      }
+      for (const std::string& text : FolderTexts(dir / "results")) {
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_EQ(text.find("inf"), std::string::npos);
+      }
     }
   }
 }

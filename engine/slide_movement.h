@@ -383,6 +383,8 @@ class CSlideMovement {
   // step gathered over the mesh for the reports and the status line) are
   // all finite.
   bool StepValuesFinite() const;
+  // Ends the run as failed at the step where a value stopped being finite.
+  void EndNotFinite(std::int32_t step);
   void RecordWriteError(const std::filesystem::path& path);
   void ReportWriteError();
   void WriteInputReport(bool byMesh);
@@ -473,9 +475,9 @@ class CSlideMovement {
   // correction, the largest thickness; speeds: also the mean speeds and
   // the representative speeds of the step.
   void UpdateThickness(bool speeds);
-  // The update at the end of a step. exchange: the new arrays become the
-  // current ones by exchanging the views (the step); otherwise they are
-  // copied.
+  // The update at the end of a step; m_bNotFinite tells whether a value it
+  // gave is not finite. exchange: the new arrays become the current ones by
+  // exchanging the views (the step); otherwise they are copied.
   void FinishStep(bool exchange);
   // After a run whose last step exchanged the views: the new arrays hold
   // the current values again, as after a copy.
@@ -494,8 +496,10 @@ class CSlideMovement {
   std::vector<double> m_EdgeSave;
   // True while the new arrays hold the values before the last step.
   bool m_bNewBehind = false;
-  // The thickness update met a value that is not finite (ThicknessRow marks
-  // its row with bit value 2 of m_RowFlag).
+  // The last pass that gives the state a value met one that is not finite:
+  // the thickness update (ThicknessRow marks its row with bit value 2 of
+  // m_RowFlag), then the update at the end of the step (FinishStep marks
+  // its rows the same way, or the volume is not finite).
   bool m_bNotFinite = false;
   // The step at which a value that is not finite appeared; 0 while none did.
   std::int32_t m_nNotFiniteStep = 0;

@@ -249,14 +249,17 @@ bool CSlideMovement::CheckRunInputs() {
 
 bool CSlideMovement::StepValuesFinite() const {
   if (m_bNotFinite) return false;
-  const double values[] = {m_Time, m_VolumeFactor, m_MeanU,         m_MeanV,
-                           m_Umax, m_Vmax,         m_CurrentVolume, m_CorrectedVolume};
+  const double values[] = {m_Time, m_VolumeFactor, m_MeanU, m_MeanV, m_Umax, m_Vmax, m_CorrectedVolume};
   for (double v : values)
     if (!std::isfinite(v)) return false;
-  // The seismic coefficients of the step fill the seismic arrays of an
-  // initiation run.
-  const bool seismic = m_CalcCondition.initiationRun == 1 && m_CalcCondition.quakeCase == 1;
-  return !seismic || (std::isfinite(m_Kx) && std::isfinite(m_Ky) && std::isfinite(m_Kv));
+  // The seismic coefficients of the step, while the earthquake is on.
+  return m_CalcCondition.quakeCase != 1 || (std::isfinite(m_Kx) && std::isfinite(m_Ky) && std::isfinite(m_Kv));
+}
+
+void CSlideMovement::EndNotFinite(std::int32_t step) {
+  m_nNotFiniteStep = step;
+  m_nEndFlag = 1;
+  m_nStepIncrement = 0;
 }
 
 void CSlideMovement::RecordWriteError(const std::filesystem::path& path) {
@@ -348,6 +351,22 @@ bool CSlideMovement::SimulationReadyGo() {
     ClearRunRequests();
   }
 
+  // The input series over the time the run reached belong to the result
+  // folder; without one there is nowhere to put them. A series with a value
+  // that is not finite is not written, and the run fails at its last step.
+  if (m_nNotFiniteStep == 0 && ResultsSaved() && m_strWriteError.empty()) {
+    const std::filesystem::path folder(m_OutputSetting.resultFolder);
+    // True when the series was written; otherwise the run fails.
+    auto written = [&](const char* name, SeriesWrite result) {
+      if (result == SeriesWrite::NotFinite) m_nNotFiniteStep = m_nStep;
+      if (result == SeriesWrite::Failed) RecordWriteError(folder / name);
+      return result == SeriesWrite::Written;
+    };
+    if (written("Ru.dat", m_CalcCondition.WriteRuFile(folder / "Ru.dat", m_RuHistory, m_Time)) &&
+        written("K.dat", m_CalcCondition.WriteSeismicFile(folder / "K.dat", m_QuakeWaves, 0.02, m_Time)))
+      written("Rain.dat", m_CalcCondition.WriteRainFile(folder / "Rain.dat", m_RainHistory, m_Time));
+  }
+
   // A run whose values stopped being finite numbers has no results to
   // keep: its reports stay as they were and its folder gets no list.
   if (m_nNotFiniteStep != 0) {
@@ -358,19 +377,8 @@ bool CSlideMovement::SimulationReadyGo() {
   }
   CloseTextOutputFiles();
 
-  // The input series and the list of saved steps belong to the result
-  // folder; without one there is nowhere to put them.
-  if (ResultsSaved() && m_strWriteError.empty()) {
-    const std::filesystem::path folder(m_OutputSetting.resultFolder);
-    if (!m_CalcCondition.WriteRuFile(folder / "Ru.dat", m_RuHistory, m_Time))
-      RecordWriteError(folder / "Ru.dat");
-    else if (!m_CalcCondition.WriteSeismicFile(folder / "K.dat", m_QuakeWaves, 0.02, m_Time))
-      RecordWriteError(folder / "K.dat");
-    else if (!m_CalcCondition.WriteRainFile(folder / "Rain.dat", m_RainHistory, m_Time))
-      RecordWriteError(folder / "Rain.dat");
-    else
-      WriteOutputList();
-  }
+  // The list of saved steps, once everything else of the run is written.
+  if (ResultsSaved() && m_strWriteError.empty()) WriteOutputList();
   if (!m_strWriteError.empty()) {
     ReportWriteError();
     return false;
@@ -463,9 +471,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
   UpdateThickness(true);
   if (!StepValuesFinite()) {
     // Nothing of this step is shown or written.
-    m_nNotFiniteStep = step;
-    m_nEndFlag = 1;
-    m_nStepIncrement = 0;
+    EndNotFinite(step);
     return;
   }
 
@@ -520,6 +526,10 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
   }
 
   FinishStep(true);
+  // The friction state, the maxima, the displacements and the volume that
+  // the next step starts from; the output of this step is written already
+  // and holds none of them.
+  if (m_bNotFinite) EndNotFinite(step);
 }
 
 void CSlideMovement::CalcUmaxVmax() {
