@@ -16,6 +16,7 @@
 
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
+#include "engine/slide_playback.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
 
@@ -629,6 +630,118 @@ TEST(DocumentRun, AStepWhoseValuesAreNoLongerFiniteEndsTheRunAsFailed) {
         EXPECT_EQ(text.find("nan"), std::string::npos);
         EXPECT_EQ(text.find("inf"), std::string::npos);
       }
+    }
+  }
+}
+
+// Records the frames of a playback by the time each shows.
+class RecordingPlayback : public ISlidePlaybackHost {
+ public:
+  void ShowRunProgress(const std::string& text) override {
+    if (StartsWith(text, "Time : ")) frames.push_back(text.substr(7));
+  }
+  std::vector<std::string> frames;
+};
+
+std::vector<std::string> PlayBack(COrbeckDoc& doc, const std::filesystem::path& folder) {
+  RecordingPlayback host;
+  doc.m_Property.outputSetting.resultFolder = folder.string();
+  PlayLandslideResults(doc.m_Property, doc, *doc.GetMovement(), host);
+  return host.frames;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run into a folder that holds the results of an earlier run of 4 steps
+// (0.1 s each, a result set per step): the playback shows the steps of
+// the second run alone, whether it finishes, fails at its first step
+// (without a list of its steps, the playback looks for the result sets
+// 0.1 s apart) or is refused before its first step (the folder is left as
+// it was). Only the files a run writes are removed: other files, links,
+// and what subfolders hold stay. In both starts.
+TEST(DocumentRun, ARunIntoTheFolderOfAnEarlierRunLeavesOnlyItsOwnStepsToPlayBack) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> earlier = {"0.0 sec", "0.1 sec", "0.2 sec", "0.3 sec", "0.4 sec"};
+  const struct {
+    const char* what;
+    std::int32_t steps;
+    std::function<void(COrbeckDoc&)> change;
+    std::string box;                  // empty: the run finishes
+    std::vector<std::string> frames;  // the playback afterwards
+    bool earlierFilesStay;
+  } cases[] = {
+      {"finished run of 2 steps", 2, [](COrbeckDoc&) {}, "", {"0.0 sec", "0.1 sec", "0.2 sec"}, false},
+      {"run failed at step 1",
+       4,
+       [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 1e308); },
+       "Can't Continue the Simulation. (A Value Is Not A Finite Number : Step 1)",
+       {"0.0 sec", "0.1 sec"},
+       false},
+      {"run refused before the first step", 4, [](COrbeckDoc& d) { UseStrengthReduction(d, -1.0, 1000.0); },
+       "Can't Execute the Simulation. (Strength Reduction Start (DL) Is Less Than 0)", earlier, true},
+  };
+  for (const auto& c : cases) {
+    for (bool batchStart : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (batchStart ? ", batch start" : ", display start"));
+      platform::testing_support::TempDir dir("usedfolder");
+      const fs::path D = dir / "results";
+      fs::create_directories(D / "sub");
+      auto setUp = [&](COrbeckDoc& d, std::int32_t steps) {
+        SetUpSlab(d, steps);
+        d.m_Property.timeStep.constantTimeStep = 0.1;
+        CDataOutputSetting& o = d.m_Property.outputSetting;
+        o.outputInterval = 1;
+        o.outputIntervalTime = 0.1;
+        o.saveResults = 1;
+        o.resultFolder = D.string();
+      };
+
+      // The earlier run, and files of others beside it.
+      COrbeckDoc first(RealEngines());
+      setUp(first, 4);
+      {
+        const std::unique_ptr<COrbeckDoc> back = ReadBack(first);
+        ASSERT_TRUE(DisplayStart(*back).ran);
+        ASSERT_EQ(PlayBack(*back, D), earlier);
+      }
+      const std::string earlierList = FileText(D / "OutputList.dat");
+      for (const char* name : {"notes.txt", "G12.dat"}) std::ofstream(D / name) << name;
+      std::ofstream(D / "sub" / "G0000003.dat") << "kept";
+      std::ofstream(dir / "outside.dat") << "kept";
+      fs::create_symlink(dir / "outside.dat", D / "G0000009.dat");
+
+      COrbeckDoc second(RealEngines());
+      setUp(second, c.steps);
+      c.change(second);
+      const std::unique_ptr<COrbeckDoc> back = ReadBack(second);
+      {
+        platform::ScopedMessageBoxHook hook;
+        COrbeckProperty input;
+        const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
+        EXPECT_EQ(out.ran, c.box.empty());
+        std::vector<std::string> boxes;
+        for (const auto& box : hook.Shown()) boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+      }
+      EXPECT_EQ(PlayBack(*back, D), c.frames);
+      if (c.box.empty())
+        EXPECT_EQ(FileText(D / "OutputList.dat"), "G0000000.dat\r\nG0000001.dat\r\nG0000002.dat\r\n");
+      else if (c.earlierFilesStay)
+        EXPECT_EQ(FileText(D / "OutputList.dat"), earlierList);
+      else
+        EXPECT_FALSE(fs::exists(D / "OutputList.dat"));
+      if (!c.earlierFilesStay) {
+        for (const char* name : {"G0000003.dat", "M0000003.dat", "UV0000003.dat", "G0000004.dat"})
+          EXPECT_FALSE(fs::exists(D / name)) << name;
+      }
+      EXPECT_EQ(FileText(D / "notes.txt"), "notes.txt");
+      EXPECT_EQ(FileText(D / "G12.dat"), "G12.dat");
+      EXPECT_EQ(FileText(D / "sub" / "G0000003.dat"), "kept");
+      EXPECT_TRUE(fs::is_symlink(D / "G0000009.dat"));
+      EXPECT_EQ(FileText(dir / "outside.dat"), "kept");
     }
   }
 }

@@ -43,6 +43,14 @@ class ISlidePlaybackHost;
 double ResultFileNumber(double time);
 // prefix + "%07.0f" of the number + ".dat" ("G", 125 -> "G0000125.dat").
 std::string ResultFileName(const char* prefix, double number);
+// A name that a run writes into its result folder: the step files G, M and
+// UV with a number of 7 digits or more, and the run's list and table files.
+bool IsLandslideResultName(const std::string& name);
+// Removes the regular files with those names that lie directly in the
+// folder. Nothing is removed through a symbolic link: not in a folder that
+// is one, and a link with such a name stays (as do subfolders and other
+// files). The number of files removed.
+int RemoveLandslideResultFiles(const std::filesystem::path& folder);
 
 // The caption of the engine's own message boxes (the main window title).
 extern const char* const kSlideCaption;

@@ -300,6 +300,10 @@ bool CSlideMovement::SimulationReadyGo() {
     CloseTextOutputFiles(false);
     return false;
   }
+  // The run starts its result folder afresh: a file that an earlier run
+  // left there would be read back as part of this run, whose list names
+  // only its own steps and which may end before it writes one.
+  if (ResultsSaved()) RemoveLandslideResultFiles(m_OutputSetting.resultFolder);
 
   if (m_OutputSetting.controlPointForm != 0)
     WriteInputDataListByMesh();
