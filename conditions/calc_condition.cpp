@@ -181,67 +181,77 @@ double CDataCalcCondition::GetSeismicDuration(const QuakeWaveSet* waves) const {
 
 namespace {
 
-std::string RuLine(double t, double ru) {
-  return platform::Format("%12.3f%7.4f", t, ru);
-}
-
-std::string KLine(double t, double x, double y, double z) {
-  return platform::Format("%12.3f%12.4f%12.4f%12.4f", t, x, y, z);
-}
-
-std::string RainLine(double t, double rain) {
-  return platform::Format("%12.1f%7.1f", t, rain);
-}
-
-// Writes the collected text; false when the file could not be written.
-bool SaveSeries(const platform::TextFileWriter& writer, const std::filesystem::path& path) {
-  try {
-    writer.Save(path);
-    return true;
-  } catch (const platform::FileError&) {
-    return false;
+// The lines of a run input series. A series with a value that is not a
+// finite number is not written at all.
+class SeriesText {
+ public:
+  void Ru(double t, double ru) { Line(platform::Format("%12.3f%7.4f", t, ru), {t, ru}); }
+  void K(double t, double x, double y, double z, bool lineEnd = true) {
+    Line(platform::Format("%12.3f%12.4f%12.4f%12.4f", t, x, y, z), {t, x, y, z}, lineEnd);
   }
-}
+  void Rain(double t, double rain) { Line(platform::Format("%12.1f%7.1f", t, rain), {t, rain}); }
+
+  SeriesWrite Save(const std::filesystem::path& path) const {
+    if (!m_finite) return SeriesWrite::NotFinite;
+    try {
+      m_out.Save(path);
+      return SeriesWrite::Written;
+    } catch (const platform::FileError&) {
+      return SeriesWrite::Failed;
+    }
+  }
+
+ private:
+  void Line(const std::string& text, std::initializer_list<double> values, bool lineEnd = true) {
+    for (double v : values) m_finite = m_finite && std::isfinite(v);
+    if (lineEnd)
+      m_out.WriteLine(text);
+    else
+      m_out.Write(text);
+  }
+
+  platform::TextFileWriter m_out{platform::TextEncoding::Utf8};
+  bool m_finite = true;
+};
 
 }  // namespace
 
-bool CDataCalcCondition::WriteRuFile(const std::filesystem::path& path, const RuHistory& table,
-                                     double /*timeReached*/) const {
-  platform::TextFileWriter out(platform::TextEncoding::Utf8);
+SeriesWrite CDataCalcCondition::WriteRuFile(const std::filesystem::path& path, const RuHistory& table,
+                                            double /*timeReached*/) const {
+  SeriesText out;
   auto ru = [&](double x) { return GetPorePressureRatio(x, nullptr); };
   if (initiationRun == 0 || porePressureOn == 0) {
-    out.WriteLine(RuLine(0.0, 0.0));
+    out.Ru(0.0, 0.0);
   } else if (ruFromTable != 0) {
-    if (ruStartTime > 0.0) out.WriteLine(RuLine(0.0, ru(0.0)));
-    for (const Point2D& row : table.samples) out.WriteLine(RuLine(row.x + ruStartTime, row.y));
+    if (ruStartTime > 0.0) out.Ru(0.0, ru(0.0));
+    for (const Point2D& row : table.samples) out.Ru(row.x + ruStartTime, row.y);
   } else {
-    out.WriteLine(RuLine(0.0, ru(0.0)));
-    if (ruStartTime > 0.0) out.WriteLine(RuLine(ruStartTime, ru(ruStartTime)));
+    out.Ru(0.0, ru(0.0));
+    if (ruStartTime > 0.0) out.Ru(ruStartTime, ru(ruStartTime));
     if (ruRampOn != 0 && ruDuration > ruRampTime) {
       const double t = ruStartTime + ruRampTime;
-      out.WriteLine(RuLine(t, ru(t)));
+      out.Ru(t, ru(t));
     }
     const double end = ruStartTime + ruDuration;
-    out.WriteLine(RuLine(end, ru(end)));
+    out.Ru(end, ru(end));
   }
-  return SaveSeries(out, path);
+  return out.Save(path);
 }
 
-bool CDataCalcCondition::WriteSeismicFile(const std::filesystem::path& path,
-                                          const QuakeWaveSet& waves, double step,
-                                          double timeReached) const {
+SeriesWrite CDataCalcCondition::WriteSeismicFile(const std::filesystem::path& path, const QuakeWaveSet& waves,
+                                                 double step, double timeReached) const {
   // A step that does not advance would never end the sampling.
-  if (!(step > 0.0)) return false;
-  platform::TextFileWriter out(platform::TextEncoding::Utf8);
+  if (!(step > 0.0)) return SeriesWrite::Failed;
+  SeriesText out;
   double tEnd = GetSeismicDuration(&waves) + quakeStartTime;
   if (timeReached != kNoValue) tEnd = std::min(tEnd, timeReached);
 
   if (initiationRun == 0 || quakeCase == 0 || rainCase == 1) {
-    out.Write(KLine(0.0, 0.0, 0.0, 0.0));
+    out.K(0.0, 0.0, 0.0, 0.0, false);
   } else if (quakeType == 2) {
     if (quakeStartTime > 0.0) {
-      out.WriteLine(KLine(0.0, 0.0, 0.0, 0.0));
-      out.WriteLine(KLine(quakeStartTime, 0.0, 0.0, 0.0));
+      out.K(0.0, 0.0, 0.0, 0.0);
+      out.K(quakeStartTime, 0.0, 0.0, 0.0);
     }
     const QuakeWaveCase& wave = waves.Current();
     for (std::int32_t k = 0;; ++k) {
@@ -249,9 +259,8 @@ bool CDataCalcCondition::WriteSeismicFile(const std::filesystem::path& path,
       if (!sample) break;
       const double t = sample->t + quakeStartTime;
       if (t > timeReached && timeReached != kNoValue) break;
-      out.WriteLine(KLine(t, sample->x / kSeriesGalPerG * ewMultiplier,
-                          sample->y / kSeriesGalPerG * nsMultiplier,
-                          sample->z / kSeriesGalPerG * udMultiplier));
+      out.K(t, sample->x / kSeriesGalPerG * ewMultiplier, sample->y / kSeriesGalPerG * nsMultiplier,
+            sample->z / kSeriesGalPerG * udMultiplier);
     }
   } else {
     const double mxy = (quakeComponents & 1) != 0 ? 1.0 : 0.0;
@@ -260,24 +269,24 @@ bool CDataCalcCondition::WriteSeismicFile(const std::filesystem::path& path,
       double t = 0.0;
       do {
         const Point3D a = GetSeismicAcceleration(t, &waves);
-        out.WriteLine(KLine(t, a.x * mxy, a.y * mxy, a.z * mz));
+        out.K(t, a.x * mxy, a.y * mxy, a.z * mz);
         t += step;
       } while (t <= tEnd + 1e-9);
     }
   }
-  return SaveSeries(out, path);
+  return out.Save(path);
 }
 
-bool CDataCalcCondition::WriteRainFile(const std::filesystem::path& path, const RainHistory& table,
-                                       double /*timeReached*/) const {
-  platform::TextFileWriter out(platform::TextEncoding::Utf8);
+SeriesWrite CDataCalcCondition::WriteRainFile(const std::filesystem::path& path, const RainHistory& table,
+                                              double /*timeReached*/) const {
+  SeriesText out;
   if (initiationRun == 0 || quakeCase == 1 || rainCase == 0) {
-    out.WriteLine(RainLine(0.0, 0.0));
+    out.Rain(0.0, 0.0);
   } else {
-    if (rainStartTime > 0.0) out.WriteLine(RainLine(0.0, 0.0));
-    for (const Point2D& row : table.samples) out.WriteLine(RainLine(row.x + rainStartTime, row.y));
+    if (rainStartTime > 0.0) out.Rain(0.0, 0.0);
+    for (const Point2D& row : table.samples) out.Rain(row.x + rainStartTime, row.y);
   }
-  return SaveSeries(out, path);
+  return out.Save(path);
 }
 
 void SaveConfigFile(const std::filesystem::path& path, const CDataCalcCondition& condition) {

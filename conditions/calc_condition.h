@@ -20,6 +20,13 @@ class RuHistory;
 class RainHistory;
 class QuakeWaveSet;
 
+// What writing a run input series came to.
+enum class SeriesWrite {
+  Written,
+  NotFinite,  // a value of the series is not a finite number
+  Failed,     // the file could not be written
+};
+
 // The version under which Config.dat is written.
 inline constexpr std::int32_t kConfigFileVersion = 20020161;
 
@@ -108,16 +115,17 @@ struct CDataCalcCondition {
   // How long the earthquake loading lasts after its start (s).
   double GetSeismicDuration(const QuakeWaveSet* waves) const;
 
-  // Run input series. Each returns false when the file could not be
-  // written (nothing is left behind then); WriteSeismicFile also refuses a
-  // step that is not positive. `timeReached` is the simulation time the
-  // run reached, or kNoValue for the whole loading.
-  bool WriteRuFile(const std::filesystem::path& path, const RuHistory& table,
-                   double timeReached) const;
-  bool WriteSeismicFile(const std::filesystem::path& path, const QuakeWaveSet& waves,
-                        double step, double timeReached) const;
-  bool WriteRainFile(const std::filesystem::path& path, const RainHistory& table,
-                     double timeReached) const;
+  // Run input series. Nothing is written (nor left behind) when a value of
+  // the series is not a finite number or the file could not be written;
+  // WriteSeismicFile also fails on a step that is not positive.
+  // `timeReached` is the simulation time the run reached, or kNoValue for
+  // the whole loading.
+  SeriesWrite WriteRuFile(const std::filesystem::path& path, const RuHistory& table,
+                          double timeReached) const;
+  SeriesWrite WriteSeismicFile(const std::filesystem::path& path, const QuakeWaveSet& waves,
+                               double step, double timeReached) const;
+  SeriesWrite WriteRainFile(const std::filesystem::path& path, const RainHistory& table,
+                            double timeReached) const;
 };
 
 // Config.dat of a landslide result folder: int32 version 20020161, then the

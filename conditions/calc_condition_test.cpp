@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -375,9 +377,9 @@ class SeriesFiles : public ConfigFile {
 
 TEST_F(SeriesFiles, ZeroLinesWithoutAnInitiationRun) {
   const CDataCalcCondition c;
-  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
-  ASSERT_TRUE(c.WriteRainFile(m_dir / "Rain.dat", RainHistory(), kNoValue));
+  ASSERT_EQ(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue), SeriesWrite::Written);
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue), SeriesWrite::Written);
+  ASSERT_EQ(c.WriteRainFile(m_dir / "Rain.dat", RainHistory(), kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.0000\r\n");
   EXPECT_EQ(Read("K.dat"), "       0.000      0.0000      0.0000      0.0000");
   EXPECT_EQ(Read("Rain.dat"), "         0.0    0.0\r\n");
@@ -393,14 +395,14 @@ TEST_F(SeriesFiles, RuFunctionBreakPoints) {
   c.ruValue = 0.2;
   c.ruMax = 0.8;
   c.ruRampTime = 20;
-  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
+  ASSERT_EQ(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.0000\r\n"
                             "      10.000 0.2000\r\n"
                             "      30.000 0.8000\r\n"
                             "      70.000 0.8000\r\n");
   c.ruRampTime = 60;
   c.ruStartTime = 0;
-  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
+  ASSERT_EQ(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.2000\r\n"
                             "      60.000 0.8000\r\n");
 }
@@ -411,12 +413,12 @@ TEST_F(SeriesFiles, RuTableRows) {
   c.porePressureOn = 1;
   c.ruFromTable = 1;
   RuHistory table;
-  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", table, kNoValue));
+  ASSERT_EQ(c.WriteRuFile(m_dir / "Ru.dat", table, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Ru.dat"), "");
   c.ruStartTime = 300;
   table.samples.Add(0, 0.1);
   table.samples.Add(600, 0.5);
-  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", table, kNoValue));
+  ASSERT_EQ(c.WriteRuFile(m_dir / "Ru.dat", table, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Ru.dat"), "       0.000 0.0000\r\n"
                             "     300.000 0.1000\r\n"
                             "     900.000 0.5000\r\n");
@@ -436,33 +438,33 @@ TEST_F(SeriesFiles, KDatSamplesTheLoadingAtItsStep) {
   c.kx = 0.2;
   c.kv = 0.1;
   c.quakeDuration = 0.1;
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue), SeriesWrite::Written);
   std::string k = Read("K.dat");
   EXPECT_EQ(CountLines(k), 6);
   EXPECT_EQ(k.substr(k.size() - 50), "       0.100      0.2000      0.0000      0.1000\r\n");
 
   // 60 s at 0.02 s: 3001 lines; a run stopped at 30 s ends there.
   c.quakeDuration = 60;
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(CountLines(Read("K.dat")), 3001);
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, 30.0));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, 30.0), SeriesWrite::Written);
   k = Read("K.dat");
   EXPECT_EQ(CountLines(k), 1501);
   EXPECT_EQ(k.substr(k.size() - 50, 12), "      30.000");
 
   // Vertical only masks x and y.
   c.quakeComponents = 2;
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, 0.0));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, 0.0), SeriesWrite::Written);
   EXPECT_EQ(Read("K.dat"), "       0.000      0.0000      0.0000      0.1000\r\n");
 
   // A step that does not advance is refused.
-  EXPECT_FALSE(c.WriteSeismicFile(m_dir / "K0.dat", QuakeWaveSet(), 0.0, kNoValue));
-  EXPECT_FALSE(c.WriteSeismicFile(m_dir / "K0.dat", QuakeWaveSet(), -0.02, kNoValue));
+  EXPECT_EQ(c.WriteSeismicFile(m_dir / "K0.dat", QuakeWaveSet(), 0.0, kNoValue), SeriesWrite::Failed);
+  EXPECT_EQ(c.WriteSeismicFile(m_dir / "K0.dat", QuakeWaveSet(), -0.02, kNoValue), SeriesWrite::Failed);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "K0.dat"));
 
   // A rain case writes the zero line.
   c.rainCase = 1;
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", QuakeWaveSet(), 0.02, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(CountLines(Read("K.dat")), 0);
 }
 
@@ -478,14 +480,14 @@ TEST_F(SeriesFiles, KDatOfAWaveformIsUnmaskedAndStartsAtItsStartTime) {
   c.udMultiplier = 1.0;
   QuakeWaveSet waves;
   for (int k = 0; k < 5; ++k) waves.cases[0].samples.AddSample(0.01 * k, 98.0, 49.0, -9.8);
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", waves, 0.02, 5.025));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", waves, 0.02, 5.025), SeriesWrite::Written);
   EXPECT_EQ(Read("K.dat"), "       0.000      0.0000      0.0000      0.0000\r\n"
                            "       5.000      0.0000      0.0000      0.0000\r\n"
                            "       5.000      0.2000      0.0500     -0.0100\r\n"
                            "       5.010      0.2000      0.0500     -0.0100\r\n"
                            "       5.020      0.2000      0.0500     -0.0100\r\n");
   // The no-value as time reached writes every sample.
-  ASSERT_TRUE(c.WriteSeismicFile(m_dir / "K.dat", waves, 0.02, kNoValue));
+  ASSERT_EQ(c.WriteSeismicFile(m_dir / "K.dat", waves, 0.02, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(CountLines(Read("K.dat")), 7);
 }
 
@@ -497,22 +499,105 @@ TEST_F(SeriesFiles, RainRowsAndWideValues) {
   RainHistory table;
   table.samples.Add(0, 2.5);
   table.samples.Add(600, 12345.6);
-  ASSERT_TRUE(c.WriteRainFile(m_dir / "Rain.dat", table, kNoValue));
+  ASSERT_EQ(c.WriteRainFile(m_dir / "Rain.dat", table, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Rain.dat"), "         0.0    0.0\r\n"
                               "        60.0    2.5\r\n"
                               "       660.012345.6\r\n");
   // An earthquake case writes the zero line into Rain.dat.
   c.quakeCase = 1;
-  ASSERT_TRUE(c.WriteRainFile(m_dir / "Rain.dat", table, kNoValue));
+  ASSERT_EQ(c.WriteRainFile(m_dir / "Rain.dat", table, kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read("Rain.dat"), "         0.0    0.0\r\n");
+}
+
+// A series with a value that is not a finite number is not written, and a
+// file of that name stays as it was: a sine whose 2 pi f overflows (no
+// number at its start) and table times that overflow with their start
+// added. Beside each, the same series with finite values is written.
+TEST_F(SeriesFiles, ASeriesWithAValueThatIsNotFiniteIsNotWritten) {
+  auto sine = [](double frequency) {
+    CDataCalcCondition c;
+    c.initiationRun = 1;
+    c.quakeCase = 1;
+    c.quakeType = 1;
+    c.quakeComponents = 3;
+    c.kx = 0.2;
+    c.quakeFrequency = frequency;
+    return c;
+  };
+  auto ruTable = [](double startAndTime) {
+    CDataCalcCondition c;
+    c.initiationRun = 1;
+    c.porePressureOn = 1;
+    c.ruFromTable = 1;
+    c.ruStartTime = startAndTime;
+    RuHistory table;
+    table.samples.Add(startAndTime, 0.3);
+    return std::make_pair(c, table);
+  };
+  auto rainTable = [](double startAndTime) {
+    CDataCalcCondition c;
+    c.initiationRun = 1;
+    c.rainCase = 1;
+    c.rainStartTime = startAndTime;
+    RainHistory table;
+    table.samples.Add(startAndTime, 2.5);
+    return std::make_pair(c, table);
+  };
+  const struct {
+    const char* what;
+    std::function<SeriesWrite(const std::filesystem::path&)> write;
+    SeriesWrite expected;
+  } cases[] = {
+      {"sine of 1 Hz", [&](const auto& p) { return sine(1.0).WriteSeismicFile(p, QuakeWaveSet(), 0.02, 2.0); },
+       SeriesWrite::Written},
+      {"sine of 1e308 Hz", [&](const auto& p) { return sine(1e308).WriteSeismicFile(p, QuakeWaveSet(), 0.02, 2.0); },
+       SeriesWrite::NotFinite},
+      {"ru table at 1e300 s",
+       [&](const auto& p) {
+         const auto [c, table] = ruTable(1e300);
+         return c.WriteRuFile(p, table, kNoValue);
+       },
+       SeriesWrite::Written},
+      {"ru table at 1e308 s after a start of 1e308 s",
+       [&](const auto& p) {
+         const auto [c, table] = ruTable(1e308);
+         return c.WriteRuFile(p, table, kNoValue);
+       },
+       SeriesWrite::NotFinite},
+      {"rain table at 1e300 s",
+       [&](const auto& p) {
+         const auto [c, table] = rainTable(1e300);
+         return c.WriteRainFile(p, table, kNoValue);
+       },
+       SeriesWrite::Written},
+      {"rain table at 1e308 s after a start of 1e308 s",
+       [&](const auto& p) {
+         const auto [c, table] = rainTable(1e308);
+         return c.WriteRainFile(p, table, kNoValue);
+       },
+       SeriesWrite::NotFinite},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    platform::WriteFileAtomically(m_dir / "series.dat", std::string("before"));
+    EXPECT_EQ(k.write(m_dir / "series.dat"), k.expected);
+    const std::string text = Read("series.dat");
+    if (k.expected == SeriesWrite::NotFinite) {
+      EXPECT_EQ(text, "before");
+    } else {
+      EXPECT_NE(text, "before");
+      EXPECT_EQ(text.find("nan"), std::string::npos);
+      EXPECT_EQ(text.find("inf"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SeriesFiles, UnwritableFileIsReported) {
   const CDataCalcCondition c;
   const auto missing = m_dir / "no-such-folder" / "Ru.dat";
-  EXPECT_FALSE(c.WriteRuFile(missing, RuHistory(), kNoValue));
-  EXPECT_FALSE(c.WriteSeismicFile(missing, QuakeWaveSet(), 0.02, kNoValue));
-  EXPECT_FALSE(c.WriteRainFile(missing, RainHistory(), kNoValue));
+  EXPECT_EQ(c.WriteRuFile(missing, RuHistory(), kNoValue), SeriesWrite::Failed);
+  EXPECT_EQ(c.WriteSeismicFile(missing, QuakeWaveSet(), 0.02, kNoValue), SeriesWrite::Failed);
+  EXPECT_EQ(c.WriteRainFile(missing, RainHistory(), kNoValue), SeriesWrite::Failed);
 }
 
 }  // namespace

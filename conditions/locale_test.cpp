@@ -73,7 +73,7 @@ TEST_F(CommaLocale, SeriesFilesKeepTheDecimalPoint) {
   c.ruValue = 0.2;
   c.ruMax = 0.8;
   c.ruRampTime = 20;
-  ASSERT_TRUE(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue));
+  ASSERT_EQ(c.WriteRuFile(m_dir / "Ru.dat", RuHistory(), kNoValue), SeriesWrite::Written);
   EXPECT_EQ(Read(m_dir / "Ru.dat"), "       0.000 0.0000\r\n"
                                     "      10.000 0.2000\r\n"
                                     "      30.000 0.8000\r\n"

@@ -3,6 +3,7 @@
 // bracket it, and a stop request from the view's progress callback ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
+#include "engine/slide_playback.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
 
@@ -205,7 +207,20 @@ struct StartOutcome {
   std::vector<std::string> boxes;
   std::int32_t step = 0;
   double time = 0.0;
+  bool stateFinite = false;  // every value of the state the run leaves
 };
+
+// Whether every value of the engine's state (the mass, its speeds and
+// maxima, the friction state, the displacements, the seismic arrays) is a
+// finite number.
+bool StateFinite(const CSlideMovement& e) {
+  if (!e.CheckCalcArrays()) return false;
+  const std::size_t n = static_cast<std::size_t>(e.m_nx) * e.m_ny;
+  for (const double* a : {e.m_pH, e.m_pM, e.m_pN, e.m_pU, e.m_pV, e.m_pTPA, e.m_pSigma, e.m_pTau, e.m_pMaxSpeed,
+                          e.m_pMaxH, e.m_pDispX, e.m_pDispY, e.m_pSumDH, e.m_pKx, e.m_pKy, e.m_pKv})
+    if (!std::all_of(a, a + n, [](double v) { return std::isfinite(v); })) return false;
+  return true;
+}
 
 std::unique_ptr<COrbeckDoc> ReadBack(COrbeckDoc& doc) {
   auto copy = std::make_unique<COrbeckDoc>(RealEngines());
@@ -219,7 +234,7 @@ StartOutcome DisplayStart(COrbeckDoc& doc) {
   doc.PrepareSimulation();
   doc.SetView(nullptr);
   const CSlideMovement& engine = *doc.GetMovement();
-  return {doc.m_bHasResults != 0, {}, engine.m_nStep, engine.m_Time};
+  return {doc.m_bHasResults != 0, {}, engine.m_nStep, engine.m_Time, StateFinite(engine)};
 }
 
 StartOutcome BatchStart(COrbeckDoc& doc, COrbeckProperty& input) {
@@ -235,6 +250,7 @@ StartOutcome BatchStart(COrbeckDoc& doc, COrbeckProperty& input) {
   out.ran = engine.SimulationReadyGo();
   out.step = engine.m_nStep;
   out.time = engine.m_Time;
+  out.stateFinite = StateFinite(engine);
   return out;
 }
 
@@ -292,6 +308,30 @@ void UseSeismicWave(COrbeckDoc& d) {
   wave.UpdateMinMax();
 }
 
+// An initiation run with strength reduction from DL to DU (mm) on every
+// mesh of the mass's source area, which is the whole mesh.
+void UseStrengthReduction(COrbeckDoc& d, double start, double end) {
+  CDataCalcCondition& cc = d.m_Property.calcCondition;
+  cc.initiationRun = 1;
+  cc.strengthReduction = 1;
+  cc.reductionStart = start;
+  cc.reductionEnd = end;
+  std::fill(d.m_Property.meshParam.areaCode.begin(), d.m_Property.meshParam.areaCode.end(), 1.0);
+}
+
+// An initiation run under a sine seismic wave of the given frequency (Hz).
+void UseSineWave(COrbeckDoc& d, double frequency) {
+  CDataCalcCondition& cc = d.m_Property.calcCondition;
+  cc.initiationRun = 1;
+  cc.quakeCase = 1;
+  cc.quakeType = 1;
+  cc.quakeFrequency = frequency;
+  cc.kx = 0.3;
+  cc.ky = -0.2;
+  cc.kv = 0.1;
+  cc.quakeComponents = 3;
+}
+
 // Each case runs to its end in both starts, or both refuse it before the
 // first step with the reason given.
 TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstStepInBothStarts) {
@@ -322,6 +362,15 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
        nullptr},
       {"recorded wave", [](COrbeckDoc& d) { UseSeismicWave(d); }, nullptr},
       {"report decimals 2", [](COrbeckDoc& d) { d.m_Property.outputSetting.outputDigits = 2; }, nullptr},
+      // An initiation run takes the logarithms of DL and DU, unless one is 0.
+      {"strength reduction from 1 to 1000 mm", [](COrbeckDoc& d) { UseStrengthReduction(d, 1.0, 1000.0); }, nullptr},
+      {"strength reduction from 0 mm", [](COrbeckDoc& d) { UseStrengthReduction(d, 0.0, 1000.0); }, nullptr},
+      {"strength reduction start -1 in a motion run, which takes no logarithm",
+       [](COrbeckDoc& d) {
+         UseStrengthReduction(d, -1.0, 1000.0);
+         d.m_Property.calcCondition.initiationRun = 0;
+       },
+       nullptr},
       // M sets the travel limit only for a variable time step.
       {"M 0 with a constant time step",
        [](COrbeckDoc& d) {
@@ -421,6 +470,20 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
        "Strength Reduction Start (DL) Is Not A Finite Number"},
       {"strength reduction end NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.reductionEnd = nan; },
        "Strength Reduction End (DU) Is Not A Finite Number"},
+      {"strength reduction start -1", [](COrbeckDoc& d) { UseStrengthReduction(d, -1.0, 1000.0); },
+       "Strength Reduction Start (DL) Is Less Than 0"},
+      {"strength reduction start -0.001", [](COrbeckDoc& d) { UseStrengthReduction(d, -0.001, 1000.0); },
+       "Strength Reduction Start (DL) Is Less Than 0"},
+      {"strength reduction start -1 without the reduction switched on",
+       [](COrbeckDoc& d) {
+         UseStrengthReduction(d, -1.0, 1000.0);
+         d.m_Property.calcCondition.strengthReduction = 0;
+       },
+       "Strength Reduction Start (DL) Is Less Than 0"},
+      {"strength reduction end -1", [](COrbeckDoc& d) { UseStrengthReduction(d, 1.0, -1.0); },
+       "Strength Reduction End (DU) Is Less Than 0"},
+      {"strength reduction start -infinity", [](COrbeckDoc& d) { UseStrengthReduction(d, -inf, 1000.0); },
+       "Strength Reduction Start (DL) Is Not A Finite Number"},
       {"energy loss alpha NaN", [](COrbeckDoc& d) { d.m_Property.calcCondition.energyLossAlpha = nan; },
        "Energy Loss Alpha Is Not A Finite Number"},
       {"rain table NaN",
@@ -457,6 +520,7 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
         EXPECT_EQ(start->step, 5);
         EXPECT_GT(start->time, 0.0);
         EXPECT_TRUE(std::isfinite(start->time));
+        EXPECT_TRUE(start->stateFinite);
       } else {
         EXPECT_FALSE(start->ran);
         EXPECT_EQ(start->boxes, std::vector<std::string>{refused + c.reason + ")"});
@@ -468,57 +532,216 @@ TEST(DocumentRun, NumbersThatMakeTheFormulasUndefinedAreRefusedBeforeTheFirstSte
   }
 }
 
-// Every file of a folder as text.
+// Every text file of a folder (not the binary UV files) as text.
 std::vector<std::string> FolderTexts(const std::filesystem::path& folder) {
   std::vector<std::string> texts;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("UV")) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return texts;
 }
 
-// Finite inputs whose flow runs away: a lateral pressure ratio of 1e308
-// makes the earth pressure of a step in the thickness overflow. The run
-// ends as failed at the step where that happens, in both starts; the
-// reports are not replaced and no saved result holds "nan" or "inf".
+// Finite inputs that give a value that is not finite: in the state a step
+// computes (a lateral pressure ratio of 1e308 makes the earth pressure of
+// the first step overflow the thickness; a BSS of 1e308 the shear
+// resistance and with it the friction at the end of the first step), or in
+// the seismic series that the run writes at its end (a sine of 1e308 Hz,
+// whose 2 pi f overflows, has no number at its start, which a step meets
+// only when the sine starts at the step's time). The run ends as
+// failed at the step where the value appears, in both starts; the reports
+// are not replaced, the folder gets no list and no saved result holds
+// "nan" or "inf". The same cases with ordinary numbers run to their end.
 TEST(DocumentRun, AStepWhoseValuesAreNoLongerFiniteEndsTheRunAsFailed) {
-  for (bool batchStart : {false, true}) {
-    SCOPED_TRACE(batchStart ? "batch start" : "display start");
-    platform::testing_support::TempDir dir("notfinite");
-    COrbeckDoc doc(RealEngines());
-    SetUpSlab(doc, 5);
+  auto flatWithLateralPressure = [](COrbeckDoc& d, double k) {
     // A flat sliding surface under a mass 2 m thick in the west, 1 m in
     // the east.
     std::vector<double> ground(21 * 7), slip(ground.size(), 10.0);
-    for (int k = 0; k < 21 * 7; ++k) ground[k] = 10.0 + (k % 21 < 10 ? 2.0 : 1.0);
-    ASSERT_EQ(doc.GetField(0).SetMeshValues(ground.data()), 1);
-    ASSERT_EQ(doc.GetField(1).SetMeshValues(slip.data()), 1);
-    doc.m_Property.meshParam.lateralPressureRatio.assign(21 * 7, 1e308);
-    CDataOutputSetting& o = doc.m_Property.outputSetting;
-    o.outputInterval = 1;
-    o.outputFolder = (dir / "run").string();
-    o.itemThicknessValue = o.itemVelocityU = o.itemVelocityUVBar = 1;
-    o.saveResults = 1;
-    o.resultFolder = (dir / "results").string();
-    std::filesystem::create_directory(o.resultFolder);
-    std::ofstream(dir / "run_value.txt") << "before";
+    for (int c = 0; c < 21 * 7; ++c) ground[c] = 10.0 + (c % 21 < 10 ? 2.0 : 1.0);
+    ASSERT_EQ(d.GetField(0).SetMeshValues(ground.data()), 1);
+    ASSERT_EQ(d.GetField(1).SetMeshValues(slip.data()), 1);
+    d.m_Property.meshParam.lateralPressureRatio.assign(21 * 7, k);
+  };
+  const struct {
+    const char* what;
+    std::function<void(COrbeckDoc&)> change;
+    std::int32_t failedStep;  // 0: the run goes to its end
+  } cases[] = {
+      {"lateral pressure ratio 1e308", [&](COrbeckDoc& d) { flatWithLateralPressure(d, 1e308); }, 1},
+      {"lateral pressure ratio 1", [&](COrbeckDoc& d) { flatWithLateralPressure(d, 1.0); }, 0},
+      {"BSS 1e308", [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 1e308); }, 1},
+      {"BSS 0.5", [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 0.5); }, 0},
+      {"sine of 1e308 Hz", [](COrbeckDoc& d) { UseSineWave(d, 1e308); }, 5},
+      // Starting at the time of step 1, the sine has no number at that step:
+      // the seismic coefficients of the step are not finite, in any run.
+      {"sine of 1e308 Hz from the time of step 1, motion run",
+       [](COrbeckDoc& d) {
+         UseSineWave(d, 1e308);
+         d.m_Property.calcCondition.initiationRun = 0;
+         d.m_Property.calcCondition.quakeStartTime = 0.01;
+       },
+       1},
+      {"sine of 1 Hz", [](COrbeckDoc& d) { UseSineWave(d, 1.0); }, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool batchStart : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (batchStart ? ", batch start" : ", display start"));
+      platform::testing_support::TempDir dir("notfinite");
+      COrbeckDoc doc(RealEngines());
+      SetUpSlab(doc, 5);
+      c.change(doc);
+      CDataOutputSetting& o = doc.m_Property.outputSetting;
+      o.outputInterval = 1;
+      o.outputFolder = (dir / "run").string();
+      o.itemThicknessValue = o.itemVelocityU = o.itemVelocityUVBar = 1;
+      o.saveResults = 1;
+      o.resultFolder = (dir / "results").string();
+      std::filesystem::create_directory(o.resultFolder);
+      std::ofstream(dir / "run_value.txt") << "before";
 
-    const std::unique_ptr<COrbeckDoc> back = ReadBack(doc);
-    platform::ScopedMessageBoxHook hook;
-    COrbeckProperty input;
-    const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
-    EXPECT_FALSE(out.ran);
-    ASSERT_EQ(hook.Shown().size(), 1u);
-    EXPECT_EQ(hook.Shown()[0].text, "Can't Continue the Simulation. (A Value Is Not A Finite Number : Step 1)");
-    EXPECT_EQ(out.step, 1);
-    std::ifstream in(dir / "run_value.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "before");
-    EXPECT_FALSE(std::filesystem::exists(dir / "run_u.txt"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
-    for (const std::string& text : FolderTexts(dir / "results")) {
-      EXPECT_EQ(text.find("nan"), std::string::npos);
-      EXPECT_EQ(text.find("inf"), std::string::npos);
+      const std::unique_ptr<COrbeckDoc> back = ReadBack(doc);
+      platform::ScopedMessageBoxHook hook;
+      COrbeckProperty input;
+      const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
+      std::vector<std::string> boxes;
+      for (const auto& box : hook.Shown()) boxes.push_back(box.text);
+      std::ifstream in(dir / "run_value.txt");
+      const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (c.failedStep != 0) {
+        EXPECT_FALSE(out.ran);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Can't Continue the Simulation. (A Value Is Not A Finite Number : "
+                                                  "Step " +
+                                                  std::to_string(c.failedStep) + ")"});
+        EXPECT_EQ(out.step, c.failedStep);
+        EXPECT_EQ(report, "before");
+        EXPECT_FALSE(std::filesystem::exists(dir / "run_u.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
+      } else {
+        EXPECT_TRUE(out.ran);
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        EXPECT_EQ(out.step, 5);
+        EXPECT_TRUE(out.stateFinite);
+        EXPECT_NE(report, "before");
+        EXPECT_TRUE(std::filesystem::exists(dir / "results" / "OutputList.dat"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "results" / "K.dat"));
+      }
+      for (const std::string& text : FolderTexts(dir / "results")) {
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_EQ(text.find("inf"), std::string::npos);
+      }
+    }
+  }
+}
+
+// Records the frames of a playback by the time each shows.
+class RecordingPlayback : public ISlidePlaybackHost {
+ public:
+  void ShowRunProgress(const std::string& text) override {
+    if (StartsWith(text, "Time : ")) frames.push_back(text.substr(7));
+  }
+  std::vector<std::string> frames;
+};
+
+std::vector<std::string> PlayBack(COrbeckDoc& doc, const std::filesystem::path& folder) {
+  RecordingPlayback host;
+  doc.m_Property.outputSetting.resultFolder = folder.string();
+  PlayLandslideResults(doc.m_Property, doc, *doc.GetMovement(), host);
+  return host.frames;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run into a folder that holds the results of an earlier run of 4 steps
+// (0.1 s each, a result set per step): the playback shows the steps of
+// the second run alone, whether it finishes, fails at its first step
+// (without a list of its steps, the playback looks for the result sets
+// 0.1 s apart) or is refused before its first step (the folder is left as
+// it was). Only the files a run writes are removed: other files, links,
+// and what subfolders hold stay. In both starts.
+TEST(DocumentRun, ARunIntoTheFolderOfAnEarlierRunLeavesOnlyItsOwnStepsToPlayBack) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> earlier = {"0.0 sec", "0.1 sec", "0.2 sec", "0.3 sec", "0.4 sec"};
+  const struct {
+    const char* what;
+    std::int32_t steps;
+    std::function<void(COrbeckDoc&)> change;
+    std::string box;                  // empty: the run finishes
+    std::vector<std::string> frames;  // the playback afterwards
+    bool earlierFilesStay;
+  } cases[] = {
+      {"finished run of 2 steps", 2, [](COrbeckDoc&) {}, "", {"0.0 sec", "0.1 sec", "0.2 sec"}, false},
+      {"run failed at step 1",
+       4,
+       [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 1e308); },
+       "Can't Continue the Simulation. (A Value Is Not A Finite Number : Step 1)",
+       {"0.0 sec", "0.1 sec"},
+       false},
+      {"run refused before the first step", 4, [](COrbeckDoc& d) { UseStrengthReduction(d, -1.0, 1000.0); },
+       "Can't Execute the Simulation. (Strength Reduction Start (DL) Is Less Than 0)", earlier, true},
+  };
+  for (const auto& c : cases) {
+    for (bool batchStart : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (batchStart ? ", batch start" : ", display start"));
+      platform::testing_support::TempDir dir("usedfolder");
+      const fs::path D = dir / "results";
+      fs::create_directories(D / "sub");
+      auto setUp = [&](COrbeckDoc& d, std::int32_t steps) {
+        SetUpSlab(d, steps);
+        d.m_Property.timeStep.constantTimeStep = 0.1;
+        CDataOutputSetting& o = d.m_Property.outputSetting;
+        o.outputInterval = 1;
+        o.outputIntervalTime = 0.1;
+        o.saveResults = 1;
+        o.resultFolder = D.string();
+      };
+
+      // The earlier run, and files of others beside it.
+      COrbeckDoc first(RealEngines());
+      setUp(first, 4);
+      {
+        const std::unique_ptr<COrbeckDoc> back = ReadBack(first);
+        ASSERT_TRUE(DisplayStart(*back).ran);
+        ASSERT_EQ(PlayBack(*back, D), earlier);
+      }
+      const std::string earlierList = FileText(D / "OutputList.dat");
+      for (const char* name : {"notes.txt", "G12.dat"}) std::ofstream(D / name) << name;
+      std::ofstream(D / "sub" / "G0000003.dat") << "kept";
+      std::ofstream(dir / "outside.dat") << "kept";
+      fs::create_symlink(dir / "outside.dat", D / "G0000009.dat");
+
+      COrbeckDoc second(RealEngines());
+      setUp(second, c.steps);
+      c.change(second);
+      const std::unique_ptr<COrbeckDoc> back = ReadBack(second);
+      {
+        platform::ScopedMessageBoxHook hook;
+        COrbeckProperty input;
+        const StartOutcome out = batchStart ? BatchStart(*back, input) : DisplayStart(*back);
+        EXPECT_EQ(out.ran, c.box.empty());
+        std::vector<std::string> boxes;
+        for (const auto& box : hook.Shown()) boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+      }
+      EXPECT_EQ(PlayBack(*back, D), c.frames);
+      if (c.box.empty())
+        EXPECT_EQ(FileText(D / "OutputList.dat"), "G0000000.dat\r\nG0000001.dat\r\nG0000002.dat\r\n");
+      else if (c.earlierFilesStay)
+        EXPECT_EQ(FileText(D / "OutputList.dat"), earlierList);
+      else
+        EXPECT_FALSE(fs::exists(D / "OutputList.dat"));
+      if (!c.earlierFilesStay) {
+        for (const char* name : {"G0000003.dat", "M0000003.dat", "UV0000003.dat", "G0000004.dat"})
+          EXPECT_FALSE(fs::exists(D / name)) << name;
+      }
+      EXPECT_EQ(FileText(D / "notes.txt"), "notes.txt");
+      EXPECT_EQ(FileText(D / "G12.dat"), "G12.dat");
+      EXPECT_EQ(FileText(D / "sub" / "G0000003.dat"), "kept");
+      EXPECT_TRUE(fs::is_symlink(D / "G0000009.dat"));
+      EXPECT_EQ(FileText(dir / "outside.dat"), "kept");
     }
   }
 }

@@ -43,6 +43,14 @@ class ISlidePlaybackHost;
 double ResultFileNumber(double time);
 // prefix + "%07.0f" of the number + ".dat" ("G", 125 -> "G0000125.dat").
 std::string ResultFileName(const char* prefix, double number);
+// A name that a run writes into its result folder: the step files G, M and
+// UV with a number of 7 digits or more, and the run's list and table files.
+bool IsLandslideResultName(const std::string& name);
+// Removes the regular files with those names that lie directly in the
+// folder. Nothing is removed through a symbolic link: not in a folder that
+// is one, and a link with such a name stays (as do subfolders and other
+// files). The number of files removed.
+int RemoveLandslideResultFiles(const std::filesystem::path& folder);
 
 // The caption of the engine's own message boxes (the main window title).
 extern const char* const kSlideCaption;
@@ -357,7 +365,8 @@ class CSlideMovement {
   void SetFirstDataToAnimationField();
   // Before the initial state is built: every number of the case outside
   // the meshes that the run reads must be finite, and the pitch, the time
-  // steps in use, the ru table's calculation pitch in use and the report
+  // steps in use, the ru table's calculation pitch in use, the bounds of
+  // the strength-reduction range of an initiation run and the report
   // decimals must lie in the range the formulas and the reports take. A box
   // and false when the run cannot start.
   bool CheckCaseInputs();
@@ -385,6 +394,8 @@ class CSlideMovement {
   // step gathered over the mesh for the reports and the status line) are
   // all finite.
   bool StepValuesFinite() const;
+  // Ends the run as failed at the step where a value stopped being finite.
+  void EndNotFinite(std::int32_t step);
   void RecordWriteError(const std::filesystem::path& path);
   void ReportWriteError();
   void WriteInputReport(bool byMesh);
@@ -475,9 +486,9 @@ class CSlideMovement {
   // correction, the largest thickness; speeds: also the mean speeds and
   // the representative speeds of the step.
   void UpdateThickness(bool speeds);
-  // The update at the end of a step. exchange: the new arrays become the
-  // current ones by exchanging the views (the step); otherwise they are
-  // copied.
+  // The update at the end of a step; m_bNotFinite tells whether a value it
+  // gave is not finite. exchange: the new arrays become the current ones by
+  // exchanging the views (the step); otherwise they are copied.
   void FinishStep(bool exchange);
   // After a run whose last step exchanged the views: the new arrays hold
   // the current values again, as after a copy.
@@ -496,8 +507,10 @@ class CSlideMovement {
   std::vector<double> m_EdgeSave;
   // True while the new arrays hold the values before the last step.
   bool m_bNewBehind = false;
-  // The thickness update met a value that is not finite (ThicknessRow marks
-  // its row with bit value 2 of m_RowFlag).
+  // The last pass that gives the state a value met one that is not finite:
+  // the thickness update (ThicknessRow marks its row with bit value 2 of
+  // m_RowFlag), then the update at the end of the step (FinishStep marks
+  // its rows the same way, or the volume is not finite).
   bool m_bNotFinite = false;
   // The step at which a value that is not finite appeared; 0 while none did.
   std::int32_t m_nNotFiniteStep = 0;

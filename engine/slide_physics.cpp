@@ -17,6 +17,10 @@ constexpr double kZero = 1e-10;
 
 bool Wet(double h) { return !(h < kDry); }
 
+// 0 for a finite value, no number for one that is not: a sum of such terms
+// is 0 exactly when every value is finite, and it cannot overflow.
+inline double FiniteProbe(double v) { return v - v; }
+
 // Shear displacements are compared with the strength-reduction range in mm.
 constexpr double kMillimetresPerMetre = 1000.0;
 
@@ -795,6 +799,10 @@ void CSlideMovement::FinishStep(bool exchange) {
     const bool interiorRow = r >= 1 && r <= ny - 2;
     const double* const before = !edges ? HNew + Ix(0, r) : r == 1 ? rowLo : r == ny - 2 ? rowHi : HNew + Ix(0, r);
     bool reached = false;
+    // The state this update leaves for the next step (and for the monitors)
+    // must be finite: the probes of its values add up to 0 exactly when all
+    // are, and the row is marked with bit value 2 where they do not.
+    double probe = 0.0;
     double* const volume = m_VolumeTerms.data() + Ix(0, r);
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < nx; ++i) {
@@ -819,8 +827,11 @@ void CSlideMovement::FinishStep(bool exchange) {
       } else {
         tpa = m_pTPA0[c];
       }
-      m_pMaxSpeed[c] = std::max(m_pMaxSpeed[c], std::sqrt(U[c] * U[c] + V[c] * V[c]));
-      m_pMaxH[c] = std::max(m_pMaxH[c], hn);
+      const double maxSpeed = std::max(m_pMaxSpeed[c], std::sqrt(U[c] * U[c] + V[c] * V[c]));
+      const double maxH = std::max(m_pMaxH[c], hn);
+      m_pMaxSpeed[c] = maxSpeed;
+      m_pMaxH[c] = maxH;
+      probe += (FiniteProbe(sigma) + FiniteProbe(tau)) + (FiniteProbe(maxSpeed) + FiniteProbe(maxH));
       if (interiorRow && i >= 1 && i <= nx - 2) {
         if (std::fabs(U[c]) > 0.05) m_pDispX[c] = std::fabs(m_pDispX[c]) + std::fabs(dt * U[c]);
         if (std::fabs(V[c]) > 0.05) m_pDispY[c] = std::fabs(m_pDispY[c]) + std::fabs(dt * V[c]);
@@ -828,6 +839,7 @@ void CSlideMovement::FinishStep(bool exchange) {
           reached = true;
         const double change = std::fabs(H[c] - hn);
         if (change > 0.01) m_pSumDH[c] += change;
+        probe += (FiniteProbe(m_pDispX[c]) + FiniteProbe(m_pDispY[c])) + FiniteProbe(m_pSumDH[c]);
       }
       if (initiation) {
         const double P = m_pTPP[c], a = tpa;
@@ -848,6 +860,7 @@ void CSlideMovement::FinishStep(bool exchange) {
         }
       }
       m_pTPA[c] = tpa;
+      probe += FiniteProbe(tpa);
       const double hf = HNew[c];
       if (energyLoss) {
         m_pUPrev[c] = U[c];
@@ -857,12 +870,13 @@ void CSlideMovement::FinishStep(bool exchange) {
       if (hf != 0.0) volume[count++] = hf;
     }
     m_VolumeCount[r] = count;
-    m_RowFlag[r] = reached ? 1 : 0;
+    m_RowFlag[r] = static_cast<std::uint8_t>((reached ? 1 : 0) | (probe == 0.0 ? 0 : 2));
   });
 
+  std::uint8_t rowFlags = 0;
+  for (std::int32_t r = 0; r < ny; ++r) rowFlags |= m_RowFlag[r];
   if (initiation && (flags & 1) != 0) {
-    bool reachedDU = false;
-    for (std::int32_t r = 0; r < ny; ++r) reachedDU = reachedDU || m_RowFlag[r] != 0;
+    const bool reachedDU = (rowFlags & 1) != 0;
     m_TravelLimit = reachedDU ? 0.0 : cc.reductionEnd / kMillimetresPerMetre / m_TimeStep.reductionSteps;
   }
 
@@ -873,6 +887,7 @@ void CSlideMovement::FinishStep(bool exchange) {
     for (std::int32_t k = 0; k < m_VolumeCount[r]; ++k) volume += terms[k] * m_dx * m_dy;
   }
   m_CurrentVolume = volume;
+  m_bNotFinite = (rowFlags & 2) != 0 || !std::isfinite(volume);
 
   if (exchange) {
     // The new values become the current ones; the arrays of the new values

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 
 #include "core/numeric.h"
 #include "core/text_format.h"
@@ -315,6 +317,43 @@ bool SaveResultFile(const std::filesystem::path& path, const Bytes& bytes) {
   }
 }
 }  // namespace
+
+bool IsLandslideResultName(const std::string& name) {
+  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat", "Ru.dat", "K.dat", "Rain.dat"};
+  for (const char* fixed : kFixed)
+    if (name == fixed) return true;
+  std::string_view rest(name);
+  if (rest.starts_with("UV"))
+    rest.remove_prefix(2);
+  else if (rest.starts_with('G') || rest.starts_with('M'))
+    rest.remove_prefix(1);
+  else
+    return false;
+  if (rest.starts_with('-')) rest.remove_prefix(1);
+  std::size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  return digits >= 7 && rest.substr(digits) == ".dat";
+}
+
+int RemoveLandslideResultFiles(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // The folder's own name: with a separator after it, a link would be
+  // taken for the folder it points to.
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const fs::path named(text);
+  if (text.empty() || fs::is_symlink(named, ec) || !fs::is_directory(named, ec)) return 0;
+  int removed = 0;
+  for (fs::directory_iterator it(named, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileError;
+    const fs::file_status status = it->symlink_status(fileError);
+    if (fileError || !fs::is_regular_file(status)) continue;  // links, folders and others stay
+    if (!IsLandslideResultName(it->path().filename().string())) continue;
+    if (fs::remove(it->path(), fileError)) ++removed;
+  }
+  return removed;
+}
 
 bool CSlideMovement::WriteStepResultFiles() {
   if (!ResultsSaved() || m_pProperty == nullptr) return true;

@@ -193,6 +193,12 @@ bool CSlideMovement::CheckCaseInputs() {
       {"Water Level", cc.submergenceOn != 0 ? m_WaterLevel : 0.0},
   };
   if (const NamedValue* bad = FirstNotFinite(values)) return RefuseRun(NotFinite(bad->name));
+  // An initiation run takes the logarithms of the strength-reduction range
+  // (of a bound that is not 0).
+  if (cc.initiationRun == 1) {
+    if (cc.reductionStart < 0.0) return RefuseRun("Strength Reduction Start (DL) Is Less Than 0");
+    if (cc.reductionEnd < 0.0) return RefuseRun("Strength Reduction End (DU) Is Less Than 0");
+  }
 
   auto finitePoint = [](const Point2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   if (const std::int32_t row = FirstRowNotFinite(m_RuHistory.samples, finitePoint))
@@ -256,14 +262,17 @@ bool CSlideMovement::CheckRunInputs() {
 
 bool CSlideMovement::StepValuesFinite() const {
   if (m_bNotFinite) return false;
-  const double values[] = {m_Time, m_VolumeFactor, m_MeanU,         m_MeanV,
-                           m_Umax, m_Vmax,         m_CurrentVolume, m_CorrectedVolume};
+  const double values[] = {m_Time, m_VolumeFactor, m_MeanU, m_MeanV, m_Umax, m_Vmax, m_CorrectedVolume};
   for (double v : values)
     if (!std::isfinite(v)) return false;
-  // The seismic coefficients of the step fill the seismic arrays of an
-  // initiation run.
-  const bool seismic = m_CalcCondition.initiationRun == 1 && m_CalcCondition.quakeCase == 1;
-  return !seismic || (std::isfinite(m_Kx) && std::isfinite(m_Ky) && std::isfinite(m_Kv));
+  // The seismic coefficients of the step, while the earthquake is on.
+  return m_CalcCondition.quakeCase != 1 || (std::isfinite(m_Kx) && std::isfinite(m_Ky) && std::isfinite(m_Kv));
+}
+
+void CSlideMovement::EndNotFinite(std::int32_t step) {
+  m_nNotFiniteStep = step;
+  m_nEndFlag = 1;
+  m_nStepIncrement = 0;
 }
 
 void CSlideMovement::RecordWriteError(const std::filesystem::path& path) {
@@ -304,6 +313,10 @@ bool CSlideMovement::SimulationReadyGo() {
     CloseTextOutputFiles(false);
     return false;
   }
+  // The run starts its result folder afresh: a file that an earlier run
+  // left there would be read back as part of this run, whose list names
+  // only its own steps and which may end before it writes one.
+  if (ResultsSaved()) RemoveLandslideResultFiles(m_OutputSetting.resultFolder);
 
   if (m_OutputSetting.controlPointForm != 0)
     WriteInputDataListByMesh();
@@ -355,6 +368,22 @@ bool CSlideMovement::SimulationReadyGo() {
     ClearRunRequests();
   }
 
+  // The input series over the time the run reached belong to the result
+  // folder; without one there is nowhere to put them. A series with a value
+  // that is not finite is not written, and the run fails at its last step.
+  if (m_nNotFiniteStep == 0 && ResultsSaved() && m_strWriteError.empty()) {
+    const std::filesystem::path folder(m_OutputSetting.resultFolder);
+    // True when the series was written; otherwise the run fails.
+    auto written = [&](const char* name, SeriesWrite result) {
+      if (result == SeriesWrite::NotFinite) m_nNotFiniteStep = m_nStep;
+      if (result == SeriesWrite::Failed) RecordWriteError(folder / name);
+      return result == SeriesWrite::Written;
+    };
+    if (written("Ru.dat", m_CalcCondition.WriteRuFile(folder / "Ru.dat", m_RuHistory, m_Time)) &&
+        written("K.dat", m_CalcCondition.WriteSeismicFile(folder / "K.dat", m_QuakeWaves, 0.02, m_Time)))
+      written("Rain.dat", m_CalcCondition.WriteRainFile(folder / "Rain.dat", m_RainHistory, m_Time));
+  }
+
   // A run whose values stopped being finite numbers has no results to
   // keep: its reports stay as they were and its folder gets no list.
   if (m_nNotFiniteStep != 0) {
@@ -365,19 +394,8 @@ bool CSlideMovement::SimulationReadyGo() {
   }
   CloseTextOutputFiles();
 
-  // The input series and the list of saved steps belong to the result
-  // folder; without one there is nowhere to put them.
-  if (ResultsSaved() && m_strWriteError.empty()) {
-    const std::filesystem::path folder(m_OutputSetting.resultFolder);
-    if (!m_CalcCondition.WriteRuFile(folder / "Ru.dat", m_RuHistory, m_Time))
-      RecordWriteError(folder / "Ru.dat");
-    else if (!m_CalcCondition.WriteSeismicFile(folder / "K.dat", m_QuakeWaves, 0.02, m_Time))
-      RecordWriteError(folder / "K.dat");
-    else if (!m_CalcCondition.WriteRainFile(folder / "Rain.dat", m_RainHistory, m_Time))
-      RecordWriteError(folder / "Rain.dat");
-    else
-      WriteOutputList();
-  }
+  // The list of saved steps, once everything else of the run is written.
+  if (ResultsSaved() && m_strWriteError.empty()) WriteOutputList();
   if (!m_strWriteError.empty()) {
     ReportWriteError();
     return false;
@@ -470,9 +488,7 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
   UpdateThickness(true);
   if (!StepValuesFinite()) {
     // Nothing of this step is shown or written.
-    m_nNotFiniteStep = step;
-    m_nEndFlag = 1;
-    m_nStepIncrement = 0;
+    EndNotFinite(step);
     return;
   }
 
@@ -527,6 +543,10 @@ void CSlideMovement::SimulationMainRoutine(std::int32_t step) {
   }
 
   FinishStep(true);
+  // The friction state, the maxima, the displacements and the volume that
+  // the next step starts from; the output of this step is written already
+  // and holds none of them.
+  if (m_bNotFinite) EndNotFinite(step);
 }
 
 void CSlideMovement::CalcUmaxVmax() {

@@ -622,11 +622,12 @@ void CMainFrameController::StartLandslideRun() {
   engine->m_bDisplayRun = 0;
   engine->m_pAnimField = nullptr;
   engine->m_pThickField = nullptr;
+  // The run itself removes the files of an earlier run from its folder,
+  // once nothing refuses it any more.
   const std::string& folder = m_batchInput->outputSetting.resultFolder;
   if (!folder.empty()) {
-    const ClearResult cleared = ClearLandslideResultFiles(folder, ProgramFolders());
-    if (cleared.refused) {
-      Warn(cleared.reason);
+    if (const ClearTarget target = ResolveClearFolder(folder, ProgramFolders()); target.refused) {
+      Warn(target.reason);
       return;
     }
   }

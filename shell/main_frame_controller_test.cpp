@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <set>
 
 #include "conditions/system_data.h"
 #include "core/messages.h"
 #include "document/orbeck_doc.h"
+#include "engine/slide_movement.h"
 #include "platform/message_box.h"
 #include "platform/test_temp_dir.h"
 #include "shell/command_ids.h"
@@ -67,7 +70,8 @@ class FakeWindow : public IMainFrameWindow {
 };
 
 struct Shell {
-  Shell() : recent(), controller(doc, settings, recent, window) {}
+  explicit Shell(SlideEngines engines = {})
+      : doc(std::move(engines)), recent(), controller(doc, settings, recent, window) {}
   COrbeckDoc doc;
   CSystemData settings;
   CRecentFileList recent;
@@ -568,6 +572,73 @@ TEST(Controller, StartingANeverSavedCaseAsksToSaveItFirst) {
   EXPECT_EQ(hook.Shown()[0].text.rfind("ファイルを保存してください。", 0), 0u);
   EXPECT_NE(hook.Shown()[0].text.find("データファイルと同じフォルダ"), std::string::npos);
   EXPECT_FALSE(s.controller.IsBusy());
+}
+
+// The Start command's batch run (results saved without redrawing) into a
+// folder that holds an earlier run's files: a run refused before its first
+// step leaves the folder as it was; a run that starts replaces the earlier
+// run's files with its own and leaves the other files.
+TEST(Controller, TheBatchRunReplacesAnEarlierRunsFilesOnlyOnceItStarts) {
+  platform::testing_support::TempDir dir;
+  Shell s(SlideEngines{std::make_unique<CSlideMovement>(), std::make_unique<CSlideMovement>()});
+  const std::int32_t nx = 9, ny = 5;
+  CDataCalcArea a;
+  a.nx = nx;
+  a.ny = ny;
+  a.dx = a.dy = 1.0;
+  a.UpdateMaximum();
+  s.doc.m_Property.calcArea = a;
+  CDataMeshParam& mp = s.doc.m_Property.meshParam;
+  mp.Allocate(nx, ny);
+  mp.motionFriction.assign(mp.motionFriction.size(), 0.2);
+  mp.unitWeight.assign(mp.unitWeight.size(), 18.0);
+  std::vector<double> slip(static_cast<std::size_t>(nx) * ny), ground(slip.size());
+  for (std::size_t k = 0; k < slip.size(); ++k) {
+    slip[k] = 10.0 - 0.5 * static_cast<double>(k % nx);
+    ground[k] = slip[k] + 1.0;
+  }
+  ASSERT_EQ(s.doc.GetField(0).SetMeshValues(ground.data()), 1);
+  ASSERT_EQ(s.doc.GetField(1).SetMeshValues(slip.data()), 1);
+  s.doc.m_Property.calcCondition.analysisMode = 0;
+  s.doc.m_Property.timeStep.useConstantStep = 1;
+  s.doc.m_Property.timeStep.constantTimeStep = 0.1;
+  CDataOutputSetting& o = s.doc.m_Property.outputSetting;
+  o.stepLimit = 2;
+  o.intervalByTime = 0;
+  o.outputInterval = 1;
+  o.saveResults = 1;
+  o.noViewUpdateWhileSaving = 1;
+  const std::filesystem::path results = dir.path() / "results";
+  o.saveFolderText = results.string();
+  std::filesystem::create_directories(results);
+  for (const char* name : {"G0000000.dat", "G0000500.dat", "OutputList.dat", "notes.txt"})
+    std::ofstream(results / name) << "earlier";
+
+  s.doc.m_Property.calcCondition.initiationRun = 1;
+  s.doc.m_Property.calcCondition.reductionStart = -1.0;
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    s.controller.ExecuteCommand(cmd::kStartSimulation);
+    ASSERT_EQ(hook.Shown().size(), 2u);
+    EXPECT_EQ(hook.Shown()[1].text, "Can't Execute the Simulation. (Strength Reduction Start (DL) Is Less Than 0)");
+  }
+  EXPECT_EQ(s.window.messageWindows, 1);
+  for (const char* name : {"G0000000.dat", "G0000500.dat", "OutputList.dat", "notes.txt"})
+    EXPECT_TRUE(std::filesystem::exists(results / name)) << name;
+
+  s.doc.m_Property.calcCondition.reductionStart = 1.0;
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    s.controller.ExecuteCommand(cmd::kStartSimulation);
+    EXPECT_EQ(hook.Shown().size(), 1u);
+  }
+  EXPECT_EQ(s.window.messageWindows, 2);
+  EXPECT_FALSE(std::filesystem::exists(results / "G0000500.dat"));
+  std::ifstream list(results / "OutputList.dat");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()),
+            "G0000000.dat\r\nG0000001.dat\r\nG0000002.dat\r\n");
+  std::ifstream notes(results / "notes.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), std::istreambuf_iterator<char>()), "earlier");
 }
 
 TEST(Controller, ProgressIsZeroWhileNotCalculatingAndEmptyTextClears) {

@@ -4,6 +4,7 @@
 #include <regex>
 #include <system_error>
 
+#include "engine/slide_movement.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -78,15 +79,6 @@ ClearResult Refused(const ClearTarget& t) {
 
 }  // namespace
 
-bool IsLandslideResultName(const std::string& name) {
-  static const std::regex kStep(R"((G|M|UV)-?[0-9]{7,}\.dat)");
-  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat",
-                                       "Ru.dat",    "K.dat",      "Rain.dat"};
-  for (const char* fixed : kFixed)
-    if (name == fixed) return true;
-  return std::regex_match(name, kStep);
-}
-
 ClearTarget ResolveClearFolder(const fs::path& folder, const std::vector<fs::path>& programFolders) {
   ClearTarget t;
   if (folder.empty()) {
@@ -143,7 +135,6 @@ ClearResult ClearLandslideResultFiles(const fs::path& folder,
   const ClearTarget t = ResolveClearFolder(folder, programFolders);
   if (t.refused) return Refused(t);
   ClearResult result;
-  std::error_code ec;
-  if (fs::is_directory(t.folder, ec)) result.removed = RemoveMatching(t.folder, &IsLandslideResultName);
+  result.removed = RemoveLandslideResultFiles(t.folder);
   return result;
 }

@@ -31,10 +31,6 @@ struct ClearResult {
 inline constexpr const char* kClearResultsQuestion =
     "次のフォルダの計算結果ファイルを削除します。よろしいですか？\n";
 
-// A name that a landslide run writes into its result folder: the step grids
-// G/M/UV*.dat and the run's list and table files.
-bool IsLandslideResultName(const std::string& name);
-
 // The folder that a clear works on, with its links resolved once: refused
 // when it is not given, when it is itself a symbolic link (written with or
 // without a trailing '/'), when it is "/", the home folder or one of the
@@ -59,7 +55,7 @@ ClearResult ClearTsunamiResultFiles(const std::filesystem::path& folder,
                                     const std::filesystem::path& landslideFolder = {});
 
 // Deletes, directly in the folder, only the files that a landslide run
-// writes there; symbolic links and other files stay. Refused as
-// ResolveClearFolder says.
+// writes there (RemoveLandslideResultFiles); symbolic links and other files
+// stay. Refused as ResolveClearFolder says.
 ClearResult ClearLandslideResultFiles(const std::filesystem::path& folder,
                                       const std::vector<std::filesystem::path>& programFolders);

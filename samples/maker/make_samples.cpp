@@ -25,9 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/numeric.h"
@@ -144,21 +142,6 @@ void Save(COrbeckDoc& doc, const fs::path& path) {
   std::printf("  %s (%ju bytes)\n", path.string().c_str(), static_cast<std::uintmax_t>(fs::file_size(path)));
 }
 
-// Removes what an earlier run of the landslide engine left in the folder:
-// only regular files with the names the engine writes.
-void ClearLandslideResults(const fs::path& folder) {
-  static const std::regex kStepFile(R"((G|M|UV)\d{7}\.dat)");
-  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat", "Ru.dat", "K.dat", "Rain.dat"};
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
-    const std::string name = entry.path().filename().string();
-    const bool fixed = std::find(std::begin(kFixed), std::end(kFixed), name) != std::end(kFixed);
-    if (fixed || std::regex_match(name, kStepFile)) fs::remove(entry.path());
-  }
-}
-
 std::uintmax_t FolderBytes(const fs::path& folder, int& files) {
   std::uintmax_t total = 0;
   files = 0;
@@ -235,10 +218,10 @@ void MakeLandslideCase(const fs::path& samples) {
   Save(doc, casePath);
 
   // The run, as the Start command makes it: the result folder beside the
-  // data file, then the document's interactive run.
+  // data file, then the document's interactive run (which removes what an
+  // earlier run left in the folder).
   const fs::path results = casePath.parent_path() / casePath.stem();
   fs::create_directories(results);
-  ClearLandslideResults(results);
   o.resultFolder = results.string();
   platform::ScopedMessageBoxHook boxes;
   const auto t0 = std::chrono::steady_clock::now();
