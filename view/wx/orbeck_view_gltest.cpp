@@ -558,12 +558,10 @@ TEST_F(ViewGl, SampleRunWritesAnImageAndAFramePerOutputStep) {
     bool everyStep;
     std::vector<int> imageSteps;
   };
+  // 225 steps of 0.04 s sum to a hair under 9 s, which reaches 9 s within
+  // the roundings of the sum: every output falls on the step of its time.
   std::vector<int> everySecond = {0};
   for (int step = 25; step <= 400; step += 25) everySecond.push_back(step);
-  // 225 steps of 0.04 s sum to a hair under 9 s: that output falls on the
-  // next step, and so do the later ones until the last step.
-  for (int& step : everySecond)
-    if (step >= 225 && step < 400) ++step;
   std::vector<int> everyStep;
   for (int step = 0; step <= 20; ++step) everyStep.push_back(step);
   const Case cases[] = {{"every-second", false, everySecond}, {"every-step", true, everyStep}};
