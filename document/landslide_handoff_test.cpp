@@ -15,6 +15,7 @@
 #include "conditions/orbeck_property.h"
 #include "document/orbeck_doc.h"
 #include "engine/slide_movement.h"
+#include "engine/test_support.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/test_temp_dir.h"
@@ -32,22 +33,6 @@ std::string ReadText(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// The values of a landslide result grid, row 0 north: 12-character fields
-// after `header` lines.
-std::vector<std::vector<double>> ReadStepGrid(const fs::path& p, int header) {
-  std::istringstream in(ReadText(p));
-  std::string line;
-  for (int k = 0; k < header; ++k) std::getline(in, line);
-  std::vector<std::vector<double>> rows;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<double> row;
-    for (std::size_t k = 0; k + 12 <= line.size(); k += 12) row.push_back(std::stod(line.substr(k, 12)));
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // A ground-change grid of the tsunami mesh, node by node (row 0 north).
@@ -114,13 +99,7 @@ TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
     ASSERT_TRUE(ReadLandslideCaseFile((tsunami_testing::SampleFolder() / "slope-tsunami.svt").string(), bay,
                                       nullptr, false));
     CDataTsunamiSetting settings;
-    settings.chosenResultFolder = dir.path().string();
-    settings.calcTime = 120.0;
-    settings.outputInterval = 10;
-    settings.placementX = 700.0;
-    settings.placementY = 600.0;
-    ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, casePath.string(), false, ""));
-    settings.landslideCaseFile = casePath.string();
+    ASSERT_TRUE(tsunami_testing::PlaceInSampleBay(settings, casePath, dir.path()));
     ASSERT_EQ(settings.landslideResultFolder, results.string());
     TsunamiInputJob job;
     job.settings = &settings;
@@ -140,13 +119,11 @@ TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
 
     // The whole change of the ground surface: the last surface of the run
     // less the first, 0 on the border ring as in every step file.
-    std::istringstream list(ReadText(results / "OutputList.dat"));
-    std::vector<std::string> surfaces;
-    for (std::string line; std::getline(list, line);) surfaces.push_back(line.substr(0, line.find('\r')));
+    const std::vector<std::string> surfaces = engine_test::ReadOutputList(results);
     ASSERT_FALSE(surfaces.empty());
     EXPECT_EQ("M" + surfaces.back().substr(1), c.lastSource);
-    const auto first = ReadStepGrid(results / surfaces.front(), 6);
-    const auto last = ReadStepGrid(results / surfaces.back(), 6);
+    const auto first = engine_test::ReadResultGrid(results / surfaces.front(), 6);
+    const auto last = engine_test::ReadResultGrid(results / surfaces.back(), 6);
     std::string whole;
     double largest = 0.0;
     for (std::size_t j = 0; j < last.size(); ++j) {

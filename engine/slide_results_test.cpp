@@ -122,29 +122,6 @@ TEST(ResultFiles, IndependentReaderFindsTheAnalyticSlab) {
   for (const char* name : {"Ru.dat", "K.dat", "Rain.dat"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
-// The values of a result grid, row 0 north: 12-character fields after
-// `header` lines.
-std::vector<std::vector<double>> ReadGrid(const std::filesystem::path& p, int header) {
-  std::istringstream in(ReadFile(p));
-  std::string line;
-  for (int k = 0; k < header; ++k) std::getline(in, line);
-  std::vector<std::vector<double>> rows;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<double> row;
-    for (std::size_t k = 0; k + 12 <= line.size(); k += 12) row.push_back(std::stod(line.substr(k, 12)));
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::vector<std::string> ListedNames(const std::filesystem::path& folder) {
-  std::istringstream in(ReadFile(folder / "OutputList.dat"));
-  std::vector<std::string> names;
-  for (std::string line; std::getline(in, line);) names.push_back(line.substr(0, line.find('\r')));
-  return names;
-}
-
 // Output by time: the step whose clock reaches an output time writes it,
 // so a step that divides the interval writes at the series' own names. Two
 // outputs within one tenth of a second (the end of a run just after an
@@ -182,7 +159,7 @@ TEST(ResultFiles, OutputsByTimeComeAtTheStepThatReachesTheTimeAndNeverShareAName
     CSlideMovement engine;
     slab.Attach(engine);
     EXPECT_TRUE(engine.SimulationReadyGo());
-    return ListedNames(folder);
+    return engine_test::ReadOutputList(folder);
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << c.dt << " s, every " << c.interval << " s");
@@ -199,15 +176,15 @@ TEST(ResultFiles, OutputsByTimeComeAtTheStepThatReachesTheTimeAndNeverShareAName
     // whose only output after the start is its last step.
     const std::vector<std::string> reference = run(dir / "end", c.dt, 0.0, c.steps);
     ASSERT_EQ(reference.back(), expected.back());
-    const std::vector<std::vector<double>> first = ReadGrid(dir / "time" / expected.front(), 6);
-    const std::vector<std::vector<double>> last = ReadGrid(dir / "time" / expected.back(), 6);
-    EXPECT_EQ(last, ReadGrid(dir / "end" / reference.back(), 6));
+    const std::vector<std::vector<double>> first = engine_test::ReadResultGrid(dir / "time" / expected.front(), 6);
+    const std::vector<std::vector<double>> last = engine_test::ReadResultGrid(dir / "time" / expected.back(), 6);
+    EXPECT_EQ(last, engine_test::ReadResultGrid(dir / "end" / reference.back(), 6));
     // The M files add up to the whole change of the surface (inside the
     // border ring, where they hold 0).
     const std::size_t nx = last.at(0).size(), ny = last.size();
     std::vector<std::vector<double>> sum(ny, std::vector<double>(nx, 0.0));
     for (int t : c.tenths) {
-      const std::vector<std::vector<double>> m = ReadGrid(dir / "time" / ResultFileName("M", t), 0);
+      const std::vector<std::vector<double>> m = engine_test::ReadResultGrid(dir / "time" / ResultFileName("M", t), 0);
       for (std::size_t j = 0; j < ny; ++j)
         for (std::size_t i = 0; i < nx; ++i) sum[j][i] += m.at(j).at(i);
     }

@@ -6,8 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,5 +158,31 @@ struct Case {
   FakeDocument doc;
   RecordingHost host;
 };
+
+// The values of a landslide result grid, row 0 north: 12-character fields
+// after `header` lines (6 for a G file, 0 for an M file).
+inline std::vector<std::vector<double>> ReadResultGrid(const std::filesystem::path& p, int header) {
+  std::ifstream file(p, std::ios::binary);
+  std::stringstream in;
+  in << file.rdbuf();
+  std::string line;
+  for (int k = 0; k < header; ++k) std::getline(in, line);
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<double> row;
+    for (std::size_t k = 0; k + 12 <= line.size(); k += 12) row.push_back(std::stod(line.substr(k, 12)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The surfaces a run lists in its folder's OutputList.dat, in order.
+inline std::vector<std::string> ReadOutputList(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "OutputList.dat", std::ios::binary);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) names.push_back(line.substr(0, line.find('\r')));
+  return names;
+}
 
 }  // namespace engine_test

@@ -482,13 +482,7 @@ struct SampleConversion : ::testing::Test {
     ASSERT_TRUE(ReadLandslideCaseFile(casePath.string(), slope, nullptr, false));
     tsunamiArea = bay.GetCalcArea();
     caseArea = slope.GetCalcArea();
-    settings.chosenResultFolder = dir.path().string();
-    settings.calcTime = 120.0;
-    settings.outputInterval = 10;
-    settings.placementX = 700.0;
-    settings.placementY = 600.0;
-    ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, casePath.string(), false, ""));
-    settings.landslideCaseFile = casePath.string();
+    ASSERT_TRUE(tsunami_testing::PlaceInSampleBay(settings, casePath, dir.path()));
     progress.stop = &stop;
   }
 

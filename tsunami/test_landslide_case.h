@@ -12,6 +12,7 @@
 #include "model/field.h"
 #include "platform/archive.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/tsunami_setting.h"
 
 namespace tsunami_testing {
 
@@ -65,6 +66,21 @@ inline std::vector<std::string> WriteCaseSavedBySteps(const std::filesystem::pat
                                           "M0000030.dat"};
   WriteStepFiles(file.parent_path() / file.stem(), names);
   return names;
+}
+
+// The landslide case `casePath` placed at (700, 600) in the bay of the
+// bundled landslide-tsunami case, for a 120 s tsunami run saved every 10
+// steps into `resultFolder`, as the placement dialog leaves it.
+inline bool PlaceInSampleBay(CDataTsunamiSetting& settings, const std::filesystem::path& casePath,
+                             const std::filesystem::path& resultFolder) {
+  settings.chosenResultFolder = resultFolder.string();
+  settings.calcTime = 120.0;
+  settings.outputInterval = 10;
+  settings.placementX = 700.0;
+  settings.placementY = 600.0;
+  if (!LoadLandslideCaseForTsunami(settings, casePath.string(), false, "")) return false;
+  settings.landslideCaseFile = casePath.string();
+  return true;
 }
 
 }  // namespace tsunami_testing
