@@ -65,6 +65,13 @@ TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
       // its running sum; the mass comes to rest at 39.8 s.
       {"0.1 s every 0.5 s", 0.1, 0.5, 81, "M0000400.dat", "M0000398.dat"},
       {"0.1 s every 1 s", 0.1, 1.0, 41, "M0000400.dat", "M0000398.dat"},
+      // Constant steps of 0.04 s (the mass rests at 16 s) and 0.05 s (at
+      // 20 s), which end on an output time, and once between two.
+      {"0.04 s every 0.5 s", 0.04, 0.5, 33, "M0000160.dat", "M0000160.dat"},
+      {"0.04 s every 1 s", 0.04, 1.0, 17, "M0000160.dat", "M0000160.dat"},
+      {"0.05 s every 0.5 s", 0.05, 0.5, 41, "M0000200.dat", "M0000200.dat"},
+      {"0.05 s every 1 s", 0.05, 1.0, 21, "M0000200.dat", "M0000200.dat"},
+      {"0.05 s every 3 s", 0.05, 3.0, 8, "M0000210.dat", "M0000200.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -890,6 +890,48 @@ TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
   EXPECT_EQ(r.filesMade, 2);
 }
 
+// A damaged case whose results are saved at an interval that is no finite
+// number above 0 (by time, or by steps of such a constant step): its step
+// files cannot be told apart by time, so the conversion refuses it with the
+// interval's message and makes nothing.
+TEST_F(SampleConversion, AStepIntervalThatIsNoFiniteNumberAboveZeroIsRefused) {
+  const fs::path copy = dir / "case" / "slope.mvx21";
+  std::vector<std::string> names;
+  for (int k = 0; k <= 16; ++k) names.push_back(LandslideStepFileName(k));
+  tsunami_testing::WriteStepFiles(dir / "case" / "slope", names);
+  const double nan = std::nan("");
+  const struct {
+    bool byTime;
+    double value;
+  } cases[] = {{true, 0.0}, {true, -0.01}, {true, nan}, {false, 0.0}, {false, -0.01}, {false, nan}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.byTime ? "every " : "by steps of ") + std::to_string(c.value));
+    tsunami_testing::WriteLandslideCase(copy, [&](COrbeckProperty& p) {
+      p.outputSetting.intervalByTime = c.byTime ? 1 : 0;
+      if (c.byTime) {
+        p.outputSetting.outputIntervalTime = c.value;
+      } else {
+        p.outputSetting.outputInterval = 10;
+        p.timeStep.useConstantStep = 1;
+        p.timeStep.constantTimeStep = c.value;
+      }
+    });
+    ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, copy.string(), false, ""));
+    settings.landslideCaseFile = copy.string();
+    fs::create_directories(dir / "Input");
+    std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+    platform::ScopedMessageBoxHook hook;
+    const TsunamiInputResult r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
+    EXPECT_EQ(r.filesMade, 0);
+    EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
+    EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text.rfind(kStepSeriesIntervalText, 0), 0u) << hook.Shown()[0].text;
+  }
+  EXPECT_EQ(progress.opened, 0);
+}
+
 // tidemill reads at most kMaxGroundChangeSeries grids of a series: the
 // listing tells a longer series (the run's last file counts too), and the
 // conversion refuses it before anything is made, naming the limit and what
