@@ -572,6 +572,21 @@ TEST(DocumentRun, AStepWhoseValuesAreNoLongerFiniteEndsTheRunAsFailed) {
       {"lateral pressure ratio 1", [&](COrbeckDoc& d) { flatWithLateralPressure(d, 1.0); }, 0},
       {"BSS 1e308", [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 1e308); }, 1},
       {"BSS 0.5", [](COrbeckDoc& d) { d.m_Property.meshParam.porePressureRate.assign(21 * 7, 0.5); }, 0},
+      // Strength reduction from the peak friction down to the friction
+      // during motion on a slope without mass, whose stresses stay finite:
+      // their difference overflows, and the friction at the end of the
+      // first step is no number.
+      {"peak friction 1.5e308 reduced to a motion friction of -1.5e308",
+       [](COrbeckDoc& d) {
+         UseStrengthReduction(d, 0.0, 1000.0);
+         std::vector<double> slip(21 * 7);
+         for (int c = 0; c < 21 * 7; ++c) slip[c] = 50.0 - 0.5 * (c % 21);
+         ASSERT_EQ(d.GetField(0).SetMeshValues(slip.data()), 1);
+         ASSERT_EQ(d.GetField(1).SetMeshValues(slip.data()), 1);
+         d.m_Property.meshParam.motionFriction.assign(21 * 7, -1.5e308);
+         d.m_Property.meshParam.peakFriction.assign(21 * 7, 1.5e308);
+       },
+       1},
       {"sine of 1e308 Hz", [](COrbeckDoc& d) { UseSineWave(d, 1e308); }, 5},
       // Starting at the time of step 1, the sine has no number at that step:
       // the seismic coefficients of the step are not finite, in any run.
