@@ -200,6 +200,19 @@ bool IsReservedFolder(std::string_view folder) {
   return false;
 }
 
+int RemoveMatchingFiles(const fs::path& folder, const std::function<bool(const std::string&)>& match) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileError;
+    const fs::file_status status = it->symlink_status(fileError);
+    if (fileError || !fs::is_regular_file(status)) continue;  // links, folders and others stay
+    if (!match(it->path().filename().string())) continue;
+    if (fs::remove(it->path(), fileError)) ++removed;
+  }
+  return removed;
+}
+
 bool DeleteFolderTree(const fs::path& folder, const std::vector<std::string>& patterns,
                       bool removeTree) {
   return DeleteTree(folder, patterns, removeTree);

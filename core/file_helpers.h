@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ std::filesystem::path GetModuleFolder();
 // /lib, /lib64, /boot, /proc, /sys, /dev) or lies inside one. Empty or
 // blank text gives false (it stands for the data file's own folder).
 bool IsReservedFolder(std::string_view folder);
+
+// Removes the regular files directly inside `folder` whose names `match`
+// accepts: never a symbolic link, a subfolder or what lies in one. A file
+// that cannot be removed is skipped. The number of files removed.
+int RemoveMatchingFiles(const std::filesystem::path& folder,
+                        const std::function<bool(const std::string&)>& match);
 
 // Deletes the regular files directly inside `folder` whose names match one
 // of the fnmatch patterns (for example "G*.dat"), and nothing else. With

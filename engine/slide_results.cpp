@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/file_helpers.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
 #include "engine/slide_movement.h"
@@ -344,15 +345,7 @@ int RemoveLandslideResultFiles(const std::filesystem::path& folder) {
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   const fs::path named(text);
   if (text.empty() || fs::is_symlink(named, ec) || !fs::is_directory(named, ec)) return 0;
-  int removed = 0;
-  for (fs::directory_iterator it(named, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code fileError;
-    const fs::file_status status = it->symlink_status(fileError);
-    if (fileError || !fs::is_regular_file(status)) continue;  // links, folders and others stay
-    if (!IsLandslideResultName(it->path().filename().string())) continue;
-    if (fs::remove(it->path(), fileError)) ++removed;
-  }
-  return removed;
+  return RemoveMatchingFiles(named, &IsLandslideResultName);
 }
 
 bool CSlideMovement::WriteStepResultFiles() {

@@ -4,6 +4,7 @@
 #include <regex>
 #include <system_error>
 
+#include "core/file_helpers.h"
 #include "engine/slide_movement.h"
 #include "platform/paths.h"
 
@@ -54,20 +55,6 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     if (i == inner.end() || *i != *o) return false;
   }
   return true;
-}
-
-template <typename Match>
-int RemoveMatching(const fs::path& folder, Match match) {
-  int removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code sec;
-    const fs::file_status st = it->symlink_status(sec);
-    if (sec || !fs::is_regular_file(st)) continue;  // links, folders, others stay
-    if (!match(it->path().filename().string())) continue;
-    if (fs::remove(it->path(), sec)) ++removed;
-  }
-  return removed;
 }
 
 ClearResult Refused(const ClearTarget& t) {
@@ -122,9 +109,9 @@ ClearResult ClearTsunamiResultFiles(const fs::path& folder, const std::vector<fs
   if (!fs::is_directory(t.folder, ec)) return result;  // nothing to clear
   const fs::path cntrl = t.folder / "Cntrl";
   if (!fs::is_symlink(cntrl, ec) && fs::is_directory(cntrl, ec))
-    result.removed += RemoveMatching(cntrl, &IsControlFileName);
+    result.removed += RemoveMatchingFiles(cntrl, &IsControlFileName);
   const bool sharedWithLandslide = !landslideFolder.empty() && Normal(landslideFolder) == t.folder;
-  result.removed += RemoveMatching(t.folder, [sharedWithLandslide](const std::string& name) {
+  result.removed += RemoveMatchingFiles(t.folder, [sharedWithLandslide](const std::string& name) {
     return IsSolverOutputName(name) && !(sharedWithLandslide && IsLandslideResultName(name));
   });
   return result;
