@@ -33,7 +33,6 @@ TsunamiSolverInput MakeTsunamiSolverInput(std::int32_t analysisMode, const COrbe
   if (in.settings.manningMap != 0) in.manning = property.meshParam.manningRoughness;
   if (analysisMode != 2 && in.settings.timeStep > 0.0 && std::isfinite(in.settings.timeStep)) {
     in.landslideSeries = LandslideSeriesOf(in.settings);
-    in.series = in.landslideSeries.names;
   }
   return in;
 }
@@ -141,7 +140,7 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in)
       }
   }
   // A list longer than tidemill reads would leave the rest of the motion out.
-  if (in.series.size() > static_cast<std::size_t>(kMaxGroundChangeSeries))
+  if (in.landslideSeries.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries))
     return GroundChangeSeriesTooLongText(in.settings.timeStep);
   if (in.analysisMode == 2) {
     if (static_cast<std::int32_t>(in.faults.size()) > kMaxSolverFaults)
@@ -166,7 +165,7 @@ std::vector<SolverInputFile> ComposeTsunamiSolverInput(const TsunamiSolverInput&
   fault.horizontalEffect = in.settings.horizontalEffect;
   fault.area = in.area;
   fault.faults = in.faults;
-  fault.series = in.series;
+  fault.series = in.landslideSeries.names;
   files.push_back({fs::path("Cntrl") / "faults.int", tsunami_files::FaultFileText(fault)});
 
   tsunami_files::CaseFileInput c;

@@ -39,10 +39,9 @@ struct TsunamiSolverInput {
   // Manning n per node, same order (roughness per mesh only).
   std::vector<double> manning;
   // The ground-change series (modes other than 2): the landslide results
-  // listed as the conversion lists them, and the grid names the fault file
-  // gives tidemill (its names).
+  // listed as the conversion lists them; the fault file gives tidemill the
+  // names of its grids.
   LandslideStepSeries landslideSeries;
-  std::vector<std::string> series;
 };
 
 // The input of a run from the case.

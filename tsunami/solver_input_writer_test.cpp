@@ -306,13 +306,13 @@ TEST(SolverControlFiles, TheRunListsTheSeriesAsTheConversionDoes) {
   tsunami.settings.landslideResultFolder = dir.path().string();
   tsunami.settings.timeStep = 0.5;
   const TsunamiSolverInput in = MakeTsunamiSolverInput(1, property, ground, tsunami);
-  EXPECT_EQ(in.series, ListLandslideStepFiles(dir.path(), 0.5));
-  EXPECT_EQ(in.series, (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat",
+  EXPECT_EQ(in.landslideSeries.names, ListLandslideStepFiles(dir.path(), 0.5));
+  EXPECT_EQ(in.landslideSeries.names, (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat",
                                                  "M0000015.dat"}));
   EXPECT_EQ(in.landslideSeries.sources.back(), "M0000013.dat");
-  EXPECT_TRUE(MakeTsunamiSolverInput(2, property, ground, tsunami).series.empty());
+  EXPECT_TRUE(MakeTsunamiSolverInput(2, property, ground, tsunami).landslideSeries.names.empty());
   tsunami.settings.timeStep = 0.0;
-  EXPECT_TRUE(MakeTsunamiSolverInput(1, property, ground, tsunami).series.empty());
+  EXPECT_TRUE(MakeTsunamiSolverInput(1, property, ground, tsunami).landslideSeries.names.empty());
 
   // t = k*dt: 0.1 s steps never drift onto a doubled name.
   platform::testing_support::TempDir tenths;
@@ -383,13 +383,13 @@ TEST(SolverInputChecks, RefusedBeforeAnythingIsWritten) {
       {"as many ground changes as tidemill reads",
        [](TsunamiSolverInput& in) {
          in.analysisMode = 1;
-         in.series.assign(kMaxGroundChangeSeries, "M0000000.dat");
+         in.landslideSeries.names.assign(kMaxGroundChangeSeries, "M0000000.dat");
        },
        false},
       {"one ground change more than tidemill reads",
        [](TsunamiSolverInput& in) {
          in.analysisMode = 1;
-         in.series.assign(kMaxGroundChangeSeries + 1, "M0000000.dat");
+         in.landslideSeries.names.assign(kMaxGroundChangeSeries + 1, "M0000000.dat");
        },
        true},
   };
