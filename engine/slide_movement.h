@@ -43,6 +43,9 @@ class ISlidePlaybackHost;
 double ResultFileNumber(double time);
 // prefix + "%07.0f" of the number + ".dat" ("G", 125 -> "G0000125.dat").
 std::string ResultFileName(const char* prefix, double number);
+// The list of a run's surfaces (G files) in output order, one name a line,
+// written into its result folder at the end of a saved run.
+inline constexpr const char* kOutputListName = "OutputList.dat";
 // A name that a run writes into its result folder: the step files G, M and
 // UV with a number of 7 digits or more, and the run's list and table files.
 bool IsLandslideResultName(const std::string& name);

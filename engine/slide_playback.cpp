@@ -165,8 +165,8 @@ std::int32_t PlayLandslideResults(COrbeckProperty& property, ISlideDocument& doc
   std::vector<double> initialThickness(nodes, 0.0);
 
   std::deque<std::int32_t> steps;
-  if (FileExists((folder / "OutputList.dat").string())) {
-    if (const auto lines = ReadLines(folder / "OutputList.dat")) {
+  if (FileExists((folder / kOutputListName).string())) {
+    if (const auto lines = ReadLines(folder / kOutputListName)) {
       for (const std::string& line : *lines) {
         const std::string_view digits = line.empty() ? std::string_view() : std::string_view(line).substr(1);
         std::size_t k = 0;

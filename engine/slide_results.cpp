@@ -320,7 +320,7 @@ bool SaveResultFile(const std::filesystem::path& path, const Bytes& bytes) {
 }  // namespace
 
 bool IsLandslideResultName(const std::string& name) {
-  static const char* const kFixed[] = {"Thick.dat", "Config.dat", "OutputList.dat", "Ru.dat", "K.dat", "Rain.dat"};
+  static const char* const kFixed[] = {"Thick.dat", "Config.dat", kOutputListName, "Ru.dat", "K.dat", "Rain.dat"};
   for (const char* fixed : kFixed)
     if (name == fixed) return true;
   std::string_view rest(name);
@@ -452,7 +452,7 @@ bool CSlideMovement::WriteOutputList() {
     text += name + "\r\n";
     last = name;
   }
-  const std::filesystem::path path = std::filesystem::path(m_OutputSetting.resultFolder) / "OutputList.dat";
+  const std::filesystem::path path = std::filesystem::path(m_OutputSetting.resultFolder) / kOutputListName;
   if (!SaveResultFile(path, text)) {
     RecordWriteError(path);
     return false;

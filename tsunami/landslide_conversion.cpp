@@ -15,18 +15,20 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/points.h"
+#include "engine/slide_movement.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/paths.h"
 #include "tsunami/landslide_case.h"
 #include "tsunami/result_file_names.h"
+#include "tsunami/result_folder.h"
 #include "tsunami/tsunami_setting.h"
 
 namespace {
 
-// The record of the largest series: a line of names and a stamp a grid.
-constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 23;
+// A run's list of a million outputs and more.
+constexpr std::uintmax_t kMaxOutputListBytes = std::uintmax_t{1} << 26;
 
 void Warn(const std::string& text) {
   platform::ShowMessageBox(text, kConversionCaption, platform::MsgButtons::Ok,
@@ -94,10 +96,86 @@ std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_
   return grid;
 }
 
-// The number of tenths of a step file name ("M", digits, ".dat"); nothing
-// for any other name.
-std::optional<std::int64_t> StepFileNumber(const std::string& name) {
-  if (name.size() < 6 || name.front() != 'M' || name.compare(name.size() - 4, 4, ".dat") != 0)
+// A step file of a run: the number of tenths its name carries, and the name.
+struct StepFile {
+  std::int64_t number = 0;
+  std::string name;
+};
+
+// The step files of the run's list: its surfaces (G names) taken as M
+// names. Nothing when the list cannot be read or holds a line that names no
+// surface.
+std::optional<std::vector<StepFile>> ListedStepFiles(const std::filesystem::path& list) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = platform::ReadWholeFile(list, kMaxOutputListBytes);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  std::vector<StepFile> files;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (TrimWhiteSpace(line).empty()) continue;
+    if (line.front() != 'G') return std::nullopt;
+    line.front() = 'M';
+    const std::optional<std::int64_t> n = GroundChangeFileNumber(line);
+    if (!n) return std::nullopt;
+    files.push_back({*n, std::move(line)});
+  }
+  return files;
+}
+
+// The step files lying in the folder.
+std::vector<StepFile> FolderStepFiles(const std::filesystem::path& folder) {
+  std::vector<StepFile> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    const std::optional<std::int64_t> n = GroundChangeFileNumber(name);
+    std::error_code fileError;
+    if (n && it->is_regular_file(fileError)) files.push_back({*n, std::move(name)});
+  }
+  return files;
+}
+
+// A pitch that places the nodes of its area: a finite number above 0 over
+// an extent that is finite as well.
+bool IsUsablePitch(double pitch, std::int32_t nodes) {
+  return std::isfinite(pitch) && pitch > 0.0 && std::isfinite(pitch * (nodes - 1.0));
+}
+
+// Why a series cannot be handed on (a missing step file, a list that
+// cannot be read, or an interval whose times share names), and what to do.
+std::string SeriesRefusalText(const LandslideStepSeries& series, double interval) {
+  if (!series.missingFile.empty()) {
+    return std::string(kStepSeriesGapText) + "\n" + kStepMissingText + "\"" +
+           platform::PathToText(series.folder / series.missingFile) + "\"\n" + kStepMissingAdvice;
+  }
+  if (series.badList) {
+    return LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(series.folder / kOutputListName) +
+           "\"\n" + kStepMissingAdvice;
+  }
+  return std::string(kStepSeriesIntervalText) + "\n" +
+         platform::FormatC("出力間隔 %g 秒: 時刻 %g 秒の結果ファイルの名前が前の時刻と同じ ", interval,
+                           series.repeatTime) +
+         "\"" + platform::PathToText(series.folder / series.repeatName) + "\" になります。\n" +
+         kStepSeriesIntervalAdvice;
+}
+
+}  // namespace
+
+std::string LandslideStepFileName(double seconds) { return GroundChangeName(seconds); }
+
+std::optional<std::int64_t> GroundChangeFileNumber(const std::string& name) {
+  constexpr std::size_t kFewestDigits = 7;
+  if (name.size() < kFewestDigits + 5 || name.front() != 'M' ||
+      name.compare(name.size() - 4, 4, ".dat") != 0)
     return std::nullopt;
   const std::string_view digits = std::string_view(name).substr(1, name.size() - 5);
   std::int64_t n = 0;
@@ -108,119 +186,74 @@ std::optional<std::int64_t> StepFileNumber(const std::string& name) {
   return n;
 }
 
-// The first step file of the folder numbered above `after`, or "".
-std::string FirstStepFileAfter(const std::filesystem::path& folder, std::int64_t after) {
-  std::string first;
-  std::int64_t firstNumber = 0;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const std::optional<std::int64_t> n = StepFileNumber(name);
-    if (!n || *n <= after) continue;
-    if (!it->is_regular_file(ec)) continue;
-    if (first.empty() || *n < firstNumber) {
-      first = name;
-      firstNumber = *n;
-    }
-  }
-  return first;
-}
-
-// A pitch that places the nodes of its area: a finite number above 0 over
-// an extent that is finite as well.
-bool IsUsablePitch(double pitch, std::int32_t nodes) {
-  return std::isfinite(pitch) && pitch > 0.0 && std::isfinite(pitch * (nodes - 1.0));
-}
-
-std::string SeriesGapText(const LandslideStepSeries& series, double interval) {
-  const std::string missing = "\"" + platform::PathToText(series.folder / series.missingName) + "\"";
-  const std::string later = "\n" + platform::FormatC("これより後の結果ファイル: %s", series.laterFile);
-  if (series.repeatsName) {
-    return std::string(kStepSeriesIntervalText) + "\n" +
-           platform::FormatC("出力間隔 %g 秒: 時刻 %g 秒の結果ファイルの名前が前の時刻と同じ ",
-                             interval, series.missingTime) +
-           missing + " になります。" + later + "\n" + kStepSeriesIntervalAdvice;
-  }
-  return std::string(kStepSeriesGapText) + "\n" +
-         platform::FormatC("時刻 %g 秒の結果ファイルがありません: ", series.missingTime) + missing +
-         later + "\n" + kStepSeriesGapAdvice;
-}
-
-}  // namespace
-
-std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSetting& settings,
-                                                            const std::string& dataFilePath,
-                                                            const std::string& dataFileName) {
-  const std::string chosen = NativeCasePath(TrimWhiteSpace(settings.chosenResultFolder));
-  if (!chosen.empty()) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(chosen, ec)) return std::filesystem::path(chosen);
-  }
-  if (dataFilePath.empty()) return std::nullopt;
-  return std::filesystem::path(GetFolderOfPath(dataFilePath) + "/" +
-                               GetFileTitle(dataFileName, false) + "_Tsunami");
-}
-
-std::string LandslideStepFileName(double seconds) { return GroundChangeName(seconds); }
-
 LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
                                             double interval) {
   LandslideStepSeries series;
   series.folder = folder;
+  // The run's list when it left one: a step file that it names and the
+  // folder lacks is a part of the motion that cannot be handed on.
+  std::vector<StepFile> files;
+  std::error_code ec;
+  const std::filesystem::path list = folder / kOutputListName;
+  if (std::filesystem::exists(std::filesystem::symlink_status(list, ec))) {
+    std::optional<std::vector<StepFile>> listed = ListedStepFiles(list);
+    if (!listed) {
+      series.badList = true;
+      return series;
+    }
+    files = std::move(*listed);
+    for (const StepFile& file : files) {
+      std::error_code fileError;
+      if (!std::filesystem::is_regular_file(folder / file.name, fileError)) {
+        series.missingFile = file.name;
+        return series;
+      }
+    }
+  } else {
+    files = FolderStepFiles(folder);
+  }
+  // In time order, each time once.
+  std::stable_sort(files.begin(), files.end(),
+                   [](const StepFile& a, const StepFile& b) { return a.number < b.number; });
+  files.erase(std::unique(files.begin(), files.end(),
+                          [](const StepFile& a, const StepFile& b) { return a.number == b.number; }),
+              files.end());
+  // The series starts at the run's first output, at time 0.
+  if (files.empty() || files.front().number != 0) return series;
+
   const bool moves = interval > 0.0 && std::isfinite(interval);
-  // One grid more than tidemill reads tells a series that is too long.
-  for (std::int32_t k = 0; k <= kMaxGroundChangeSeries; ++k) {
-    // k * interval, as the solver input lists the series (no running sum).
-    const double t = k == 0 ? 0.0 : static_cast<double>(k) * interval;
-    if (k > 0 && !moves) {
-      // The time does not move on: the next time would name the same file.
-      series.missingTime = t;
-      series.missingName = series.names.back();
-      series.repeatsName = true;
-      break;
+  // The number of tenths that the name of the latest time carries, as the
+  // name rounds it.
+  double latest = 0.0;
+  series.names.push_back(LandslideStepFileName(0.0));
+  series.sources.emplace_back();
+  for (const StepFile& file : files) {
+    while (latest < static_cast<double>(file.number)) {
+      // One grid more than tidemill reads tells a series that is too long.
+      if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) {
+        series.tooLong = true;
+        return series;
+      }
+      // k * interval, as the solver input lists the series (no running sum).
+      const double k = static_cast<double>(series.names.size());
+      const double t = moves ? k * interval : 0.0;
+      const double number = std::nearbyint(ResultFileNumber(t));
+      if (!(number > latest)) {
+        // The next time takes the name of the one before.
+        series.repeatsName = true;
+        series.repeatTime = moves ? t : interval;
+        series.repeatName = series.names.back();
+        series.names.clear();
+        series.sources.clear();
+        return series;
+      }
+      latest = number;
+      series.names.push_back(LandslideStepFileName(t));
+      series.sources.emplace_back();
     }
-    const std::string name = LandslideStepFileName(t);
-    if (!series.names.empty() && series.names.back() == name) {
-      series.missingTime = t;
-      series.missingName = name;
-      series.repeatsName = true;
-      break;
-    }
-    if (!FileExists(platform::PathToText(folder / name))) {
-      series.missingTime = t;
-      series.missingName = name;
-      break;
-    }
-    series.names.push_back(name);
+    series.sources.back().push_back(file.name);
   }
-  series.sources = series.names;
-  if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) {
-    series.tooLong = true;
-    return series;
-  }
-  if (series.missingName.empty()) return series;
-  // The step files after the series. The run's last file, written when it
-  // ended before the next output time, is the only one that may follow; its
-  // change is that of the next time of the series.
-  const std::int64_t last =
-      series.names.empty() ? -1 : StepFileNumber(series.names.back()).value_or(-1);
-  const std::string after = FirstStepFileAfter(folder, last);
-  if (after.empty()) return series;
-  const std::int64_t afterNumber = StepFileNumber(after).value_or(0);
-  const std::optional<std::int64_t> missing = StepFileNumber(series.missingName);
-  if (!series.names.empty() && !series.repeatsName && missing && afterNumber < *missing &&
-      FirstStepFileAfter(folder, afterNumber).empty()) {
-    series.names.push_back(series.missingName);
-    series.sources.push_back(after);
-    series.missingName.clear();
-    series.missingTime = 0.0;
-    if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) series.tooLong = true;
-    return series;
-  }
-  // A file after the time looked for, else the one before it that cannot
-  // be the last.
-  const std::string beyond = missing ? FirstStepFileAfter(folder, *missing) : std::string();
-  series.laterFile = beyond.empty() ? after : beyond;
+  if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) series.tooLong = true;
   return series;
 }
 
@@ -243,16 +276,13 @@ std::string GroundChangeSeriesTooLongText(double interval) {
          "\n地すべり計算の出力間隔を長くして、計算をやり直してください。";
 }
 
-const std::vector<std::string>& GroundChangeFilePatterns() {
-  static const std::vector<std::string> patterns = {
-      "M[0-9][0-9][0-9][0-9][0-9][0-9][0-9].dat",
-      "M[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].dat",
-      // Temporary files of a grid write that was cut off.
-      ".M[0-9]*.dat.??????",
-      kGroundChangeRecordName,
-      std::string(".") + kGroundChangeRecordName + ".??????",
-  };
-  return patterns;
+bool IsGroundChangeFile(const std::string& name) {
+  if (GroundChangeFileNumber(name) || name == kGroundChangeRecordName) return true;
+  // The temporary file of a write that was cut off: "." + name + "." and
+  // six characters.
+  if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.') return false;
+  const std::string target = name.substr(1, name.size() - 8);
+  return GroundChangeFileNumber(target) || target == kGroundChangeRecordName;
 }
 
 StepFileStamp StampOfStepFile(const std::filesystem::path& path) {
@@ -281,12 +311,18 @@ std::string GroundChangeRecordText(const CDataTsunamiSetting& s, const CDataCalc
   text += "interval=" + number(s.timeStep) + "\r\n";
   text += "mesh=" + number(T.xmin) + "," + number(T.ymin) + "," + number(T.dx) + "," +
           number(T.dy) + "," + std::to_string(T.nx) + "," + std::to_string(T.ny) + "\r\n";
-  // Every grid with the step file it came from, as that file was read.
+  // Every grid with the step files summed into it, as they were read.
+  std::size_t read = 0;
   for (std::size_t k = 0; k < series.names.size(); ++k) {
-    const StepFileStamp stamp = k < stamps.size() ? stamps[k] : StepFileStamp{};
-    text += "grid=" + series.names[k] + "," + (k < series.sources.size() ? series.sources[k] : "") +
-            ",";
-    text += stamp.found ? std::to_string(stamp.bytes) + "," + std::to_string(stamp.modified) : "-";
+    text += "grid=" + series.names[k];
+    if (k < series.sources.size()) {
+      for (const std::string& source : series.sources[k]) {
+        const StepFileStamp stamp = read < stamps.size() ? stamps[read] : StepFileStamp{};
+        ++read;
+        text += "," + source + ",";
+        text += stamp.found ? std::to_string(stamp.bytes) + "," + std::to_string(stamp.modified) : "-";
+      }
+    }
     text += "\r\n";
   }
   return text;
@@ -299,18 +335,19 @@ bool GroundChangeBelongsToPlacement(const std::filesystem::path& input,
   std::error_code ec;
   if (!IsDirectoryNoLink(input)) return false;
   std::vector<StepFileStamp> stamps;
-  stamps.reserve(series.sources.size());
-  for (const std::string& source : series.sources) {
-    stamps.push_back(StampOfStepFile(series.folder / source));
-    if (!stamps.back().found) return false;
+  for (const std::vector<std::string>& sources : series.sources) {
+    for (const std::string& source : sources) {
+      stamps.push_back(StampOfStepFile(series.folder / source));
+      if (!stamps.back().found) return false;
+    }
   }
   try {
     const std::filesystem::path record = input / kGroundChangeRecordName;
     if (std::filesystem::is_symlink(record, ec)) return false;
-    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(record, kMaxRecordBytes);
-    if (std::string(bytes.begin(), bytes.end()) !=
-        GroundChangeRecordText(settings, tsunamiArea, series, stamps))
-      return false;
+    const std::string expected = GroundChangeRecordText(settings, tsunamiArea, series, stamps);
+    // A longer record is another one: read no more than one byte beyond.
+    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(record, expected.size() + 1);
+    if (std::string(bytes.begin(), bytes.end()) != expected) return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -318,13 +355,16 @@ bool GroundChangeBelongsToPlacement(const std::filesystem::path& input,
     const auto st = std::filesystem::symlink_status(input / name, ec);
     if (ec || !std::filesystem::is_regular_file(st)) return false;
   }
-  // A conversion clears the grids of the one before, so the folder holds
-  // the grids of the series and no more: one more means that a step file
-  // has gone from the landslide results since, and the series now listed
-  // would leave the motion after it out.
+  // A conversion clears the grids of the one before (the files that
+  // IsGroundChangeFile names), so the folder holds the grids of the series
+  // and no more.
   std::size_t grids = 0;
-  for (std::filesystem::directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec))
-    if (StepFileNumber(it->path().filename().string())) ++grids;
+  for (std::filesystem::directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileError;
+    if (GroundChangeFileNumber(it->path().filename().string()) &&
+        std::filesystem::is_regular_file(it->symlink_status(fileError)))
+      ++grids;
+  }
   return !ec && grids == series.names.size();
 }
 
@@ -448,14 +488,13 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   const CDataTsunamiSetting& s = *job.settings;
 
   // 1. Result folder.
-  const std::optional<std::filesystem::path> folder =
-      TsunamiResultFolderFor(s, job.dataFilePath, job.dataFileName);
-  if (!folder) {
+  const std::filesystem::path folder = TsunamiResultFolder(s, job.dataFilePath);
+  if (folder.empty()) {
     Warn(LoadMessageText(1039, 0));
     result.outcome = TsunamiInputOutcome::NotSaved;
     return result;
   }
-  const std::string folderText = platform::PathToText(*folder);
+  const std::string folderText = platform::PathToText(folder);
   if (IsReservedFolder(folderText)) {
     Warn(std::string(kInputFolderRefusedText) + "\n\"" + folderText + "\"");
     result.outcome = TsunamiInputOutcome::BadFolder;
@@ -505,32 +544,33 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
 
   // 2. Input folder: created, then cleared of the grids of an earlier
   // conversion (only those; a link in place of the folder is refused).
-  const std::filesystem::path input = *folder / "Input";
+  const std::filesystem::path input = folder / "Input";
   result.inputFolder = input;
   std::error_code ec;
   std::filesystem::create_directories(input, ec);
-  if (!IsDirectoryNoLink(*folder) || !IsDirectoryNoLink(input)) {
+  if (!IsDirectoryNoLink(folder) || !IsDirectoryNoLink(input)) {
     Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"");
     result.outcome = TsunamiInputOutcome::BadFolder;
     return result;
   }
-  DeleteFolderTree(input, GroundChangeFilePatterns(), false);
+  RemoveMatchingFiles(input, &IsGroundChangeFile);
 
-  // 3, 4. Step list.
+  // 3, 4. Step list: every step file of the run, summed into the grids of
+  // the series.
   const LandslideStepSeries series = LandslideSeriesOf(s);
   const std::filesystem::path& landslideFolder = series.folder;
   const std::vector<std::string>& names = series.names;
   result.stepCount = static_cast<std::int32_t>(names.size());
+  // A step file gone from the run's list, or names that the interval
+  // cannot tell apart: converting the rest would leave motion out.
+  if (!series.missingFile.empty() || series.badList || series.repeatsName) {
+    Warn(SeriesRefusalText(series, s.timeStep));
+    result.outcome = TsunamiInputOutcome::SeriesGap;
+    return result;
+  }
   if (names.empty()) {
     Warn(LoadMessageText(1043, 0));
     result.outcome = TsunamiInputOutcome::NoResults;
-    return result;
-  }
-  // The run wrote step files that the series does not reach: converting the
-  // part before the gap would leave the rest of the motion out.
-  if (!series.laterFile.empty()) {
-    Warn(SeriesGapText(series, s.timeStep));
-    result.outcome = TsunamiInputOutcome::SeriesGap;
     return result;
   }
   // tidemill would read the first grids only.
@@ -540,37 +580,63 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     return result;
   }
 
-  // 5 to 8. The grids, one per step, with the message window open.
+  // 5 to 8. The grids, one per time of the series, with the message window
+  // open.
   ITsunamiInputProgress* progress = job.progress;
   if (progress != nullptr) progress->OpenMessageWindow(kFileMakingCaption, "Current");
   std::int32_t localStop = 0;
   std::int32_t& stop = job.stopFlag != nullptr ? *job.stopFlag : localStop;
   stop = 0;
   const std::int32_t n = result.stepCount;
+  const std::size_t nodes = static_cast<std::size_t>(T.nx) * T.ny;
   std::vector<StepFileStamp> stamps;
-  stamps.reserve(names.size());
-  for (std::int32_t k = 0; k < n; ++k) {
+  for (std::int32_t k = 0; k < n && result.outcome == TsunamiInputOutcome::Made; ++k) {
     if (stop == 1) {
       result.outcome = TsunamiInputOutcome::Stopped;
       break;
     }
-    // The step file as it is read: the record keeps its stamp.
-    const std::filesystem::path source = landslideFolder / series.sources[k];
-    stamps.push_back(StampOfStepFile(source));
-    std::optional<std::vector<double>> grid;
-    try {
-      grid = ExpandMORVANEtoSelvoraData(T, placed, source);
-    } catch (const LandslideStepError& e) {
-      Warn(e.what());
-      result.outcome = TsunamiInputOutcome::BadStepValue;
-      break;
+    // The sum of the step files that fall to this time (zeros for none);
+    // the record keeps each file's stamp as it is read.
+    std::vector<double> grid;
+    std::filesystem::path lastSource;
+    for (const std::string& name : series.sources[k]) {
+      const std::filesystem::path source = landslideFolder / name;
+      stamps.push_back(StampOfStepFile(source));
+      std::optional<std::vector<double>> step;
+      try {
+        step = ExpandMORVANEtoSelvoraData(T, placed, source);
+      } catch (const LandslideStepError& e) {
+        Warn(e.what());
+        result.outcome = TsunamiInputOutcome::BadStepValue;
+        break;
+      }
+      if (!step) {
+        Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(source) + "\"");
+        result.outcome = TsunamiInputOutcome::StepUnreadable;
+        break;
+      }
+      if (grid.empty()) {
+        grid = std::move(*step);
+      } else {
+        for (std::size_t e = 0; e < nodes; ++e) grid[e] += (*step)[e];
+      }
+      lastSource = source;
     }
-    if (!grid) {
-      Warn(LoadMessageText(1001, 0) + "\n\"" + platform::PathToText(source) + "\"");
-      result.outcome = TsunamiInputOutcome::StepUnreadable;
-      break;
+    if (result.outcome != TsunamiInputOutcome::Made) break;
+    if (grid.empty()) grid.assign(nodes, 0.0);
+    // A sum beyond what tidemill reads as a 4-byte real.
+    for (std::size_t e = 0; e < nodes; ++e) {
+      if (!(std::fabs(grid[e]) <= std::numeric_limits<float>::max())) {
+        Warn(std::string(kSpreadValueTooLargeText) + "\n\"" + platform::PathToText(lastSource) +
+             "\"\n" +
+             platform::FormatC("津波計算領域の列 %d、行 %d (北から): %g", static_cast<int>(e % T.nx) + 1,
+                               static_cast<int>(e / T.nx) + 1, grid[e]));
+        result.outcome = TsunamiInputOutcome::BadStepValue;
+        break;
+      }
     }
-    const std::string text = FormatGroundChangeGrid(*grid, T.nx, T.ny);
+    if (result.outcome != TsunamiInputOutcome::Made) break;
+    const std::string text = FormatGroundChangeGrid(grid, T.nx, T.ny);
     if (stop == 1) {
       result.outcome = TsunamiInputOutcome::Stopped;
       break;

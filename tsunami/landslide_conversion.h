@@ -1,7 +1,8 @@
-// The landslide-to-tsunami conversion: every output step of a finished
-// landslide case, spread onto the tsunami mesh, becomes one ground-change
-// grid "M%07.0f.dat" in the Input folder of the tsunami result folder, the
-// series that tidemill reads as its ground movement.
+// The landslide-to-tsunami conversion: the output steps of a finished
+// landslide case, spread onto the tsunami mesh, become the ground-change
+// grids "M%07.0f.dat" in the Input folder of the tsunami result folder, one
+// for each time of the series at the case's output interval, the series
+// that tidemill reads as its ground movement.
 //
 // A grid file: one line per tsunami row from the north edge, the values of
 // the row from the west edge separated by ",", each line ended by CR LF; a
@@ -33,13 +34,13 @@ class ITsunamiInputProgress {
 };
 
 // What the conversion works on: the tsunami settings, the tsunami mesh (the
-// open case's calculation area), the case's data file, and the stop flag
-// that the message window's Stop button sets to 1.
+// open case's calculation area), the case's data file (its path; empty
+// while the case was never saved), and the stop flag that the message
+// window's Stop button sets to 1.
 struct TsunamiInputJob {
   const CDataTsunamiSetting* settings = nullptr;
   CDataCalcArea tsunamiArea;
   std::string dataFilePath;
-  std::string dataFileName;
   std::int32_t* stopFlag = nullptr;
   ITsunamiInputProgress* progress = nullptr;
 };
@@ -55,7 +56,7 @@ enum class TsunamiInputOutcome {
   OutsideDomain,  // placed area does not overlap the tsunami mesh
   BadPitch,       // the case's or the tsunami mesh's pitch is no finite number above 0
   NoResults,      // no step file at time 0 (1043)
-  SeriesGap,      // a time of the series has no file while later step files remain
+  SeriesGap,      // a step file of the run's list is missing, or the interval repeats names
   StepUnreadable, // a step file vanished or could not be read
   TooManySteps,   // more step files than tidemill reads
   BadStepValue,   // a step field, or a value spread from it, is no finite number
@@ -86,10 +87,12 @@ inline constexpr const char* kStepSeriesGapText =
 inline constexpr const char* kStepSeriesIntervalText =
     "地すべり計算結果の出力間隔では、時刻ごとの結果ファイルを 0.1 秒単位のファイル名で区別できないため、"
     "変換できません。";
-// What to change when the run's files do not follow the series' names.
-inline constexpr const char* kStepSeriesGapAdvice =
-    "結果ファイルを削除していなければ、地すべり計算の時間間隔を出力間隔が割り切れる値に"
-    "し (出力間隔は 0.1 秒の倍数)、地すべり計算をやり直してください。";
+// The run's list names a step file that its folder lacks.
+inline constexpr const char* kStepMissingText =
+    "地すべり計算の結果一覧にある結果ファイルがありません: ";
+// What to do when a step file is missing.
+inline constexpr const char* kStepMissingAdvice =
+    "地すべり計算をやり直して、結果ファイルを作り直してください。";
 inline constexpr const char* kStepSeriesIntervalAdvice =
     "出力間隔を 0.1 秒の倍数にして、地すべり計算をやり直してください。";
 inline constexpr const char* kStepSeriesTooLongText =
@@ -101,67 +104,73 @@ inline constexpr const char* kSpreadValueTooLargeText =
 
 inline constexpr const char* kFileMakingCaption = "MORVANE -> Selvora  File making...";
 
-// The tsunami result folder: the chosen folder when it names an existing
-// folder, else <folder of the data file>/<data-file name without
-// extension>_Tsunami; nothing when the case was never saved.
-std::optional<std::filesystem::path> TsunamiResultFolderFor(const CDataTsunamiSetting& settings,
-                                                            const std::string& dataFilePath,
-                                                            const std::string& dataFileName);
-
 // "M%07.0f.dat" of ten times the time in seconds.
 std::string LandslideStepFileName(double seconds);
+
+// The number of tenths that a ground-change name carries: "M", 7 digits or
+// more, ".dat" (a landslide step file, or a grid of the conversion, which
+// takes the same names). Nothing for any other name. The listing of a
+// landslide folder, the clean-up of Input before a conversion and the run's
+// count of the grids in Input all go by this one rule.
+std::optional<std::int64_t> GroundChangeFileNumber(const std::string& name);
 
 // Most ground-change grids a series may have: tidemill reads at most 10000
 // lines of a data-file list.
 inline constexpr std::int32_t kMaxGroundChangeSeries = 10000;
 
-// The step files of a landslide run's result folder as the tsunami chain
-// takes them: the names of the times k * interval (k = 0, 1, ...) up to the
-// first time without a file of its own, then the run's last file when it
-// lies before that time. A run that ends between two output times writes
-// that file then: its change becomes the grid of the next time of the
-// series, so that the grids add up to the whole motion. That time and the
-// first step file of the folder that the series does not reach tell a
-// series with a gap (a run whose files the interval does not name) from
-// one that simply ended.
+// The landslide results as the tsunami chain takes them: a grid for each
+// time k * interval (k = 0, 1, ...) up to the first time that reaches the
+// run's last step file, each holding the sum of the step files that fall
+// to it. A step file holds the change since the output before it, so every
+// one of them is read: a file goes to the first time of the series whose
+// name is at or after its own (its time within the half tenth of a second
+// that its name rounds), which is never more than one interval after the
+// file's time. A time that no file falls to gets a grid of zeros. Where the
+// run's files lie on the times of the series, each grid is one file under
+// its own name.
+//
+// The step files are those of the run's list (kOutputListName, its G names
+// taken as M) when the folder has one, else the M files of the folder.
 struct LandslideStepSeries {
   // The grid names of the series in time order: the names of the grids
   // in Input, the list that tidemill reads.
   std::vector<std::string> names;
-  // The step file of the landslide results each grid comes from: its own
-  // name, but for a last file that lies between two times of the series.
-  std::vector<std::string> sources;
+  // For each grid, the step files summed into it in time order (empty: a
+  // grid of zeros).
+  std::vector<std::vector<std::string>> sources;
   std::filesystem::path folder;
-  // The first time without a file, and the name looked for. When the name
-  // is that of the time before (an interval that names in tenths of a
-  // second cannot tell apart, or one not above 0), `repeatsName` is set.
-  double missingTime = 0.0;
-  std::string missingName;
+  // Why the results cannot be handed on; `names` is then empty.
+  // A step file that the run's list names and the folder lacks.
+  std::string missingFile;
+  // The run's list cannot be read, or holds a line that names no surface.
+  bool badList = false;
+  // Two times of the series take one name: an interval that names in
+  // tenths of a second cannot tell apart, or one not above 0. The time
+  // and the name it repeats.
   bool repeatsName = false;
-  // A step file of the folder ("M" and a number of tenths) that the series
-  // does not reach: the first after the missing name, else the first after
-  // the series; empty when there is none.
-  std::string laterFile;
-  // More grids than kMaxGroundChangeSeries: the listing stopped there.
+  double repeatTime = 0.0;
+  std::string repeatName;
+  // More grids than kMaxGroundChangeSeries: the listing stopped at one
+  // more, and `names` holds those.
   bool tooLong = false;
 };
 LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder, double interval);
 // The series of the landslide results that the tsunami settings name, at
-// their step interval; empty without a result folder.
+// their step interval; empty without a result folder. The conversion, the
+// solver input and the run's check all list it here.
 LandslideStepSeries LandslideSeriesOf(const CDataTsunamiSetting& settings);
 
-// The grid names of the series above. An interval that is not above 0 lists
-// at most the file of time 0; the list is bounded.
+// The grid names of the series above.
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval);
 
 // Why a series longer than tidemill reads is refused, and what to change.
 std::string GroundChangeSeriesTooLongText(double interval);
 
-// Names of the grids the conversion writes in Input (fnmatch patterns), its
-// record among them; only files matching them are removed before a
-// conversion.
-const std::vector<std::string>& GroundChangeFilePatterns();
+// A file that the conversion writes in Input: a grid (by the rule of
+// GroundChangeFileNumber), the record, and the temporary files of either
+// whose write was cut off. Only these are removed before a conversion.
+bool IsGroundChangeFile(const std::string& name);
 
 // The size and modification time of a landslide step file, as the
 // conversion found it before reading it; `found` is false for a file that
@@ -176,7 +185,8 @@ StepFileStamp StampOfStepFile(const std::filesystem::path& path);
 // The record that a finished conversion leaves in Input beside its grids:
 // what they were made from (the landslide case, its result folder, the
 // placement, the step interval, the tsunami mesh, and for every grid the
-// step file it came from with that file's stamp). A stopped or failed
+// step files summed into it, each with its stamp; `stamps` holds those in
+// the order of the grids and their sources). A stopped or failed
 // conversion leaves none. A small UTF-8 text of our own; tidemill does not
 // read it.
 inline constexpr const char* kGroundChangeRecordName = "GroundChangeSource.txt";

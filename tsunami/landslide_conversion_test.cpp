@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "core/file_helpers.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "model/field.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/test_temp_dir.h"
@@ -25,6 +28,9 @@
 #include "solver/state/farray.h"
 #include "solver/state/run_params.h"
 #include "tsunami/landslide_case.h"
+#include "tsunami/result_folder.h"
+#include "tsunami/solver_run.h"
+#include "tsunami/tsunami_movement.h"
 #include "tsunami/test_landslide_case.h"
 #include "tsunami/tsunami_setting.h"
 
@@ -369,68 +375,130 @@ TEST(GroundChangeGrid, RowsCommasAndLineEnds) {
   EXPECT_EQ(FormatGroundChangeGrid({1, 2}, 1, 2), "1\r\n2\r\n");
 }
 
-TEST(GroundChangeGrid, StepListingStopsAtTheFirstGapAndNeverLoops) {
-  TempDir dir;
-  for (const char* n : {"M0000000.dat", "M0000005.dat", "M0000010.dat", "M0000020.dat"})
-    std::ofstream(dir / n) << "x";
-  EXPECT_EQ(ListLandslideStepFiles(dir.path(), 0.5),
-            (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat"}));
-  EXPECT_EQ(ListLandslideStepFiles(dir.path(), 0.0), (std::vector<std::string>{"M0000000.dat"}));
-  EXPECT_EQ(ListLandslideStepFiles(dir.path(), -1.0), (std::vector<std::string>{"M0000000.dat"}));
-  EXPECT_EQ(ListLandslideStepFiles(dir.path(), kNoValue),
-            (std::vector<std::string>{"M0000000.dat"}));
-  EXPECT_EQ(ListLandslideStepFiles(dir.path(), 1e-9), (std::vector<std::string>{"M0000000.dat"}));
-  EXPECT_TRUE(ListLandslideStepFiles(dir / "none", 0.5).empty());
-}
-
-// The series that the listing finds, where it ends and whether the run
-// wrote step files beyond that end. The run's last file, when it lies
-// between two times of the series, is the grid of the next time.
-TEST(GroundChangeGrid, StepSeriesEndAndTheFilesBeyondIt) {
+// Every step file of the run falls to the first time of the series whose
+// name is at or after its own, and the series runs until the last file has
+// a time: no step file is left out, none is counted twice, and none lands
+// more than one interval after its time. The run's list, where there is
+// one, says which files make the run.
+TEST(GroundChangeGrid, EveryStepFileFallsToTheFirstTimeOfTheSeriesAtOrAfterIt) {
+  using Grids = std::vector<std::pair<int, std::vector<int>>>;  // grid, its files (tenths)
   const struct {
-    std::vector<int> tenths;  // step files of the folder
+    const char* what;
+    std::vector<int> files;        // step files of the folder (tenths)
+    std::optional<std::vector<int>> list;  // the run's list, when it left one
     double interval;
-    std::vector<int> listed;
-    int lastSource;  // the file of the last grid when it is not its own
-    const char* missing;
-    bool repeats;
-    const char* later;
+    Grids grids;
+    const char* missing = "";
+    bool repeats = false;
+    bool badList = false;
   } cases[] = {
-      {{0, 5, 10}, 0.5, {0, 5, 10}, -1, "M0000015.dat", false, ""},
-      {{0, 5, 10, 20}, 0.5, {0, 5, 10}, -1, "M0000015.dat", false, "M0000020.dat"},
-      // Output by time every 0.15 s: the run named 0.45 s M0000005.
-      {{0, 2, 3, 5, 6, 8, 9, 10}, 0.15, {0, 2, 3}, -1, "M0000004.dat", false, "M0000005.dat"},
-      // Every 0.05 s: 0.05 s is named as 0 s.
-      {{0, 1, 2, 3}, 0.05, {0}, -1, "M0000000.dat", true, "M0000001.dat"},
-      {{0, 10}, 0.0, {0}, -1, "M0000000.dat", true, "M0000010.dat"},
-      {{0}, -1.0, {0}, -1, "M0000000.dat", true, ""},
-      // The run ended at 1.0 s, between the times 0.9 s and 1.2 s.
-      {{0, 3, 6, 9, 10}, 0.3, {0, 3, 6, 9, 12}, 10, "", false, ""},
-      {{0, 30, 60, 90, 120, 150, 160}, 3.0, {0, 30, 60, 90, 120, 150, 180}, 160, "", false, ""},
-      // A file between two times that is not the last one is a gap.
-      {{0, 10, 15, 30}, 1.0, {0, 10}, -1, "M0000020.dat", false, "M0000030.dat"},
-      {{0, 10, 12, 15}, 1.0, {0, 10}, -1, "M0000020.dat", false, "M0000012.dat"},
-      {{5, 10}, 0.5, {}, -1, "M0000000.dat", false, "M0000005.dat"},
+      {"on every time", {0, 5, 10}, {}, 0.5, {{0, {0}}, {5, {5}}, {10, {10}}}},
+      {"a time without a file", {0, 5, 10, 20}, {}, 0.5,
+       {{0, {0}}, {5, {5}}, {10, {10}}, {15, {}}, {20, {20}}}},
+      {"the end between two times", {0, 3, 6, 9, 10}, {}, 0.3,
+       {{0, {0}}, {3, {3}}, {6, {6}}, {9, {9}}, {12, {10}}}},
+      {"every 3 s, ended at 16 s", {0, 30, 60, 90, 120, 150, 160}, {}, 3.0,
+       {{0, {0}}, {30, {30}}, {60, {60}}, {90, {90}}, {120, {120}}, {150, {150}}, {180, {160}}}},
+      {"files between the times", {0, 10, 12, 15, 30}, {}, 1.0,
+       {{0, {0}}, {10, {10}}, {20, {12, 15}}, {30, {30}}}},
+      {"saved every 0.1 s, handed on every 0.5 s", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, 0.5,
+       {{0, {0}}, {5, {1, 2, 3, 4, 5}}, {10, {6, 7, 8, 9, 10}}, {15, {11, 12}}}},
+      {"saved every 1 s, handed on every 0.5 s", {0, 10, 20}, {}, 0.5,
+       {{0, {0}}, {5, {}}, {10, {10}}, {15, {}}, {20, {20}}}},
+      // A variable step saved every 1 s: its outputs come a step after the
+      // times, and a name may round to the tenth after.
+      {"names a tenth after the times", {0, 10, 21, 30, 41}, {}, 1.0,
+       {{0, {0}}, {10, {10}}, {20, {}}, {30, {21, 30}}, {40, {}}, {50, {41}}}},
+      // 0.15 s: 0.45 s is named M0000004 by the series, M0000005 by a run
+      // that summed its steps.
+      {"every 0.15 s", {0, 2, 3, 5, 6}, {}, 0.15, {{0, {0}}, {2, {2}}, {3, {3}}, {4, {}}, {6, {5, 6}}}},
+      {"only the start", {0}, {}, -1.0, {{0, {0}}}},
+      {"no file at time 0", {5, 10}, {}, 0.5, {}},
+      {"no files", {}, {}, 0.5, {}},
+      // The names in tenths of a second cannot follow the times.
+      {"every 0.05 s", {0, 1, 2, 3}, {}, 0.05, {}, "", true},
+      {"an interval of 0", {0, 10}, {}, 0.0, {}, "", true},
+      {"no interval", {0, 10}, {}, std::nan(""), {}, "", true},
+      // The run's list: what it names is the run, other step files are not.
+      {"the run's list", {0, 10, 20, 30}, std::vector<int>{0, 10, 30}, 1.0,
+       {{0, {0}}, {10, {10}}, {20, {}}, {30, {30}}}},
+      {"a listed file missing", {0, 10, 30}, std::vector<int>{0, 10, 20, 30}, 1.0, {}, "M0000020.dat"},
+      {"an empty list", {0, 10}, std::vector<int>{}, 1.0, {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     TempDir dir;
-    // Files that are no step files of the series do not count.
-    for (const char* other : {"M0000090.txt", "MX.dat", "M00000x0.dat", "G0000090.dat", "M-000090.dat"})
+    // Files that are no step files do not count.
+    for (const char* other :
+         {"M0000090.txt", "MX.dat", "M00000x0.dat", "G0000090.dat", "M-000090.dat", "M1.dat", "M000009.dat"})
       std::ofstream(dir / other) << "x";
     fs::create_directory(dir / "M0000995.dat");
-    std::vector<std::string> listed;
-    for (int t : c.tenths) std::ofstream(dir / LandslideStepFileName(t / 10.0)) << "x";
-    for (int t : c.listed) listed.push_back(LandslideStepFileName(t / 10.0));
-    std::vector<std::string> sources = listed;
-    if (c.lastSource >= 0) sources.back() = LandslideStepFileName(c.lastSource / 10.0);
+    for (int t : c.files) std::ofstream(dir / LandslideStepFileName(t / 10.0)) << "x";
+    if (c.list) {
+      std::ofstream list(dir / "OutputList.dat", std::ios::binary);
+      for (int t : *c.list) list << "G" << platform::FormatC("%07d", t) << ".dat\r\n";
+    }
     const LandslideStepSeries series = ListLandslideStepSeries(dir.path(), c.interval);
-    EXPECT_EQ(series.names, listed) << c.interval;
-    EXPECT_EQ(series.sources, sources) << c.interval;
-    EXPECT_EQ(series.missingName, c.missing) << c.interval;
-    EXPECT_EQ(series.repeatsName, c.repeats) << c.interval;
-    EXPECT_EQ(series.laterFile, c.later) << c.interval;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> sources;
+    for (const auto& [grid, files] : c.grids) {
+      names.push_back(LandslideStepFileName(grid / 10.0));
+      sources.emplace_back();
+      for (int t : files) sources.back().push_back(LandslideStepFileName(t / 10.0));
+    }
+    EXPECT_EQ(series.names, names);
+    EXPECT_EQ(series.sources, sources);
+    EXPECT_EQ(series.missingFile, c.missing);
+    EXPECT_EQ(series.repeatsName, c.repeats);
+    EXPECT_EQ(series.badList, c.badList);
     EXPECT_FALSE(series.tooLong);
+    EXPECT_EQ(ListLandslideStepFiles(dir.path(), c.interval), names);
   }
+  // A list that names something other than the run's surfaces cannot tell
+  // which files make the run.
+  for (const std::string& text : {std::string("G0000000.dat\r\nnotes\r\n"), std::string("M0000000.dat\r\n")}) {
+    TempDir dir;
+    std::ofstream(dir / "M0000000.dat") << "x";
+    std::ofstream(dir / "OutputList.dat", std::ios::binary) << text;
+    const LandslideStepSeries series = ListLandslideStepSeries(dir.path(), 1.0);
+    EXPECT_TRUE(series.badList) << text;
+    EXPECT_TRUE(series.names.empty()) << text;
+  }
+  EXPECT_TRUE(ListLandslideStepFiles(fs::path("/nonexistent/folder"), 0.5).empty());
+}
+
+// The grids of a conversion and the step files take one rule of names, which
+// the clean-up of Input and the run's count share.
+TEST(GroundChangeGrid, NamesOfGridsAndTheirTemporaryFiles) {
+  const struct {
+    const char* name;
+    std::optional<std::int64_t> number;
+    bool conversionFile;
+  } cases[] = {
+      {"M0000000.dat", 0, true},
+      {"M0000125.dat", 125, true},
+      {"M123456789.dat", 123456789, true},
+      {"M1.dat", std::nullopt, false},
+      {"M000001.dat", std::nullopt, false},
+      {"M-000001.dat", std::nullopt, false},
+      {"M+000001.dat", std::nullopt, false},
+      {"M00000x1.dat", std::nullopt, false},
+      {"M0000001.txt", std::nullopt, false},
+      {"G0000001.dat", std::nullopt, false},
+      {"M99999999999999999999.dat", std::nullopt, false},
+      {".M0000010.dat.a1B2c3", std::nullopt, true},
+      {".M123456789.dat.a1B2c3", std::nullopt, true},
+      {".M1.dat.a1B2c3", std::nullopt, false},
+      {kGroundChangeRecordName, std::nullopt, true},
+      {".GroundChangeSource.txt.a1B2c3", std::nullopt, true},
+      {"Geometry.dat", std::nullopt, false},
+      {"ManningMap.dat", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GroundChangeFileNumber(c.name), c.number) << c.name;
+    EXPECT_EQ(IsGroundChangeFile(c.name), c.conversionFile) << c.name;
+  }
+  EXPECT_EQ(GroundChangeFileNumber(LandslideStepFileName(1234567.8)), 12345678);
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +559,6 @@ struct SampleConversion : ::testing::Test {
     job.settings = &settings;
     job.tsunamiArea = tsunamiArea;
     job.dataFilePath = (dir / "bay.svt").string();
-    job.dataFileName = "bay.svt";
     job.stopFlag = &stop;
     job.progress = &progress;
     return MakeTsunamiInputFromLandslide(job);
@@ -658,12 +725,11 @@ TEST_F(SampleConversion, RefusalsAreToldAndWriteNothing) {
 TEST_F(SampleConversion, ResultFolderRule) {
   // A chosen folder that exists is used; one that does not falls back to
   // the folder beside the data file, which is not written back.
-  EXPECT_EQ(TsunamiResultFolderFor(settings, "/d/bay.svt", "bay.svt"), dir.path());
+  EXPECT_EQ(TsunamiResultFolder(settings, "/d/bay.svt"), dir.path());
   settings.chosenResultFolder = (dir / "gone").string();
-  EXPECT_EQ(TsunamiResultFolderFor(settings, (dir / "bay.x.svt").string(), "bay.x.svt"),
-            dir / "bay.x_Tsunami");
+  EXPECT_EQ(TsunamiResultFolder(settings, (dir / "bay.x.svt").string()), dir / "bay.x_Tsunami");
   EXPECT_EQ(settings.chosenResultFolder, (dir / "gone").string());
-  EXPECT_FALSE(TsunamiResultFolderFor(settings, "", ""));
+  EXPECT_TRUE(TsunamiResultFolder(settings, "").empty());
   platform::ScopedMessageBoxHook hook;
   TsunamiInputJob job;
   job.settings = &settings;
@@ -674,10 +740,58 @@ TEST_F(SampleConversion, ResultFolderRule) {
   EXPECT_EQ(hook.Shown()[0].text, LoadMessageText(1039, 0));
   // The default folder is made when used.
   job.dataFilePath = (dir / "bay.svt").string();
-  job.dataFileName = "bay.svt";
   job.stopFlag = &stop;
   EXPECT_EQ(MakeTsunamiInputFromLandslide(job).outcome, TsunamiInputOutcome::Made);
   EXPECT_TRUE(fs::exists(dir / "bay_Tsunami" / "Input" / "M0000000.dat"));
+}
+
+// A chosen folder as a case file may store it (blanks around it, or the
+// backslashes of another system): the conversion, the run's check and the
+// Clear results command all take the same folder, so the run finds the
+// grids that the conversion made.
+TEST_F(SampleConversion, TheConversionAndTheRunTakeOneChosenFolder) {
+  COrbeckProperty bayProperty;
+  CField bayGround;
+  ASSERT_TRUE(ReadLandslideCaseFile((SourceDir() / "samples/landslide/slope-tsunami.svt").string(), bayProperty,
+                                    &bayGround, false));
+  std::string backslashed = dir.path().string();
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& stored : {dir.path().string() + " ", " " + dir.path().string(), backslashed}) {
+    SCOPED_TRACE(stored);
+    fs::remove_all(dir / "Input");
+    settings.chosenResultFolder = stored;
+    const TsunamiInputResult r = Run();
+    ASSERT_EQ(r.outcome, TsunamiInputOutcome::Made);
+    EXPECT_EQ(r.inputFolder, dir / "Input");
+
+    CTsunamiMovement tsunami;
+    tsunami.settings = settings;
+    tsunami.settings.calcTime = 20.0;
+    tsunami.settings.lastStep = 20;
+    TsunamiRunRequest rq;
+    rq.analysisMode = 1;
+    rq.property = &bayProperty;
+    rq.ground = &bayGround;
+    rq.tsunami = &tsunami;
+    rq.dataPath = (dir / "bay.svt").string();
+    rq.solverProgram = "/nonexistent/tidemill";
+    rq.caption = "test";
+    ITsunamiRunHost host;
+    {
+      // Past the check: the confirmation names the folder, and Cancel ends it.
+      platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
+      EXPECT_EQ(RunTsunamiSolver(rq, host).outcome, TsunamiRunOutcome::Cancelled);
+      ASSERT_EQ(hook.Shown().size(), 1u);
+      EXPECT_NE(hook.Shown()[0].text.find("\n" + dir.path().string()), std::string::npos) << hook.Shown()[0].text;
+    }
+    {
+      platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
+      EXPECT_FALSE(ClearTsunamiResults(tsunami, rq.dataPath, {}, "test"));
+      ASSERT_EQ(hook.Shown().size(), 1u);
+      EXPECT_EQ(hook.Shown()[0].text, kClearResultsQuestion + dir.path().string());
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "bay_Tsunami"));
 }
 
 TEST_F(SampleConversion, EmptyingInputNeverFollowsALink) {
@@ -735,8 +849,8 @@ TEST_F(SampleConversion, OnlyAFinishedConversionOfThePlacementIsRecorded) {
 }
 
 // A step file that goes from the landslide results after the conversion:
-// the series listed then ends before it, and the grids converted no longer
-// belong to it (the run would be given the motion up to the gap only).
+// the run's list still names it, so the series cannot be handed on whole,
+// and the grids converted no longer belong to it.
 TEST_F(SampleConversion, GridsOfASeriesThatLostAStepSinceNoLongerBelong) {
   const fs::path results = dir / "slope-results";
   fs::copy(settings.landslideResultFolder, results);
@@ -745,7 +859,8 @@ TEST_F(SampleConversion, GridsOfASeriesThatLostAStepSinceNoLongerBelong) {
   ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
   EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
   fs::remove(results / "M0000020.dat");
-  ASSERT_EQ(series().names.size(), 2u);
+  EXPECT_EQ(series().missingFile, "M0000020.dat");
+  EXPECT_TRUE(series().names.empty());
   EXPECT_FALSE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
 }
 
@@ -848,11 +963,14 @@ TEST_F(SampleConversion, ASeriesSavedByStepsConvertsWhole) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
-// A series with a gap after which step files remain: nothing is converted
-// and the missing file is named; a series that simply ends converts.
-TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
+// A step file that the run's list names and the folder lacks: nothing is
+// converted and the missing file is named. Without a list, the files that
+// are there make the run, and a time without one gets a grid of zeros.
+TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
   const fs::path results = dir / "gap";
   tsunami_testing::WriteStepFiles(results, {"M0000000.dat", "M0000010.dat", "M0000030.dat"});
+  std::ofstream(results / "OutputList.dat", std::ios::binary)
+      << "G0000000.dat\r\nG0000010.dat\r\nG0000020.dat\r\nG0000030.dat\r\n";
   settings.landslideResultFolder = results.string();
   fs::create_directories(dir / "Input");
   std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
@@ -862,32 +980,117 @@ TEST_F(SampleConversion, ASeriesWithAGapIsRefusedWithTheMissingName) {
   EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
   EXPECT_EQ(progress.opened, 0);
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text,
-            std::string(kStepSeriesGapText) + "\n時刻 2 秒の結果ファイルがありません: \"" +
-                (results / "M0000020.dat").string() + "\"\nこれより後の結果ファイル: M0000030.dat\n" +
-                kStepSeriesGapAdvice);
+  EXPECT_EQ(boxes.Shown()[0].text, std::string(kStepSeriesGapText) + "\n" + kStepMissingText + "\"" +
+                                       (results / "M0000020.dat").string() + "\"\n" + kStepMissingAdvice);
+
+  // A list that cannot be read.
+  std::ofstream(results / "OutputList.dat", std::ios::binary) << "G0000000.dat\r\n???\r\n";
+  {
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_EQ(Run().outcome, TsunamiInputOutcome::SeriesGap);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, LoadMessageText(1001, 0) + "\n\"" + (results / "OutputList.dat").string() +
+                                        "\"\n" + kStepMissingAdvice);
+  }
 
   // Output every 0.05 s: the names in tenths of a second cannot follow.
+  fs::remove(results / "OutputList.dat");
   settings.timeStep = 0.05;
   {
     platform::ScopedMessageBoxHook hook;
     r = Run();
     EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
     ASSERT_EQ(hook.Shown().size(), 1u);
-    const std::string& text = hook.Shown()[0].text;
-    EXPECT_EQ(text.rfind(kStepSeriesIntervalText, 0), 0u) << text;
-    EXPECT_NE(text.find("出力間隔 0.05 秒: 時刻 0.05 秒の結果ファイルの名前が前の時刻と同じ \"" +
-                        (results / "M0000000.dat").string() + "\""),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(hook.Shown()[0].text, std::string(kStepSeriesIntervalText) +
+                                        "\n出力間隔 0.05 秒: 時刻 0.05 秒の結果ファイルの名前が前の時刻と同じ \"" +
+                                        (results / "M0000000.dat").string() + "\" になります。\n" +
+                                        kStepSeriesIntervalAdvice);
   }
 
-  // Without the later file the series ends at 1 s.
+  // Without the list: 0, 1 and 3 s, and zeros at 2 s.
   settings.timeStep = 1.0;
-  fs::remove(results / "M0000030.dat");
   r = Run();
   EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
-  EXPECT_EQ(r.filesMade, 2);
+  EXPECT_EQ(r.filesMade, 4);
+  const std::string zeros = ReadAll(dir / "Input" / "M0000020.dat");
+  EXPECT_EQ(zeros, FormatGroundChangeGrid(std::vector<double>(tsunamiArea.nx * tsunamiArea.ny, 0.0),
+                                          tsunamiArea.nx, tsunamiArea.ny));
+}
+
+// The step files that fall between two times of the series are spread one
+// by one and summed into the grid of the later time; a grid of one file is
+// that file's grid as it stands. The record names every file read, so a
+// file changed since, whichever grid it went into, makes the grids stale.
+TEST_F(SampleConversion, StepFilesBetweenTheTimesAreSummedIntoTheGridOfTheNext) {
+  const fs::path results = dir / "slope-results";
+  fs::copy(settings.landslideResultFolder, results);
+  settings.landslideResultFolder = results.string();
+  const CDataCalcArea placed = GetPlacedLandslideArea(settings);
+  const auto spread = [&](const std::string& name) {
+    return *ExpandMORVANEtoSelvoraData(tsunamiArea, placed, results / name);
+  };
+  // Handed on every second: each grid is its own file's.
+  ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+  for (int t = 0; t <= 16; ++t) {
+    const std::string name = LandslideStepFileName(t);
+    EXPECT_EQ(ReadAll(dir / "Input" / name), FormatGroundChangeGrid(spread(name), tsunamiArea.nx, tsunamiArea.ny))
+        << name;
+  }
+
+  // Every 3 s: 0, 3 (1 to 3 s), ..., 15 (13 to 15 s) and 18 s (16 s).
+  settings.timeStep = 3.0;
+  progress.lines.clear();
+  const TsunamiInputResult r = Run();
+  ASSERT_EQ(r.outcome, TsunamiInputOutcome::Made);
+  EXPECT_EQ(r.filesMade, 7);
+  ASSERT_EQ(progress.lines.size(), 7u);
+  EXPECT_EQ(progress.lines[6], "(7 / 7) Making File M0000180.dat");
+  for (int k = 0; k <= 6; ++k) {
+    std::vector<double> sum(static_cast<std::size_t>(tsunamiArea.nx) * tsunamiArea.ny, 0.0);
+    for (int t = std::max(0, 3 * k - 2); t <= std::min(3 * k, 16); ++t) {
+      const std::vector<double> step = spread(LandslideStepFileName(t));
+      for (std::size_t e = 0; e < sum.size(); ++e) sum[e] += step[e];
+    }
+    const std::string name = LandslideStepFileName(3.0 * k);
+    EXPECT_EQ(ReadAll(dir / "Input" / name), FormatGroundChangeGrid(sum, tsunamiArea.nx, tsunamiArea.ny)) << name;
+  }
+  // Grids of the earlier conversion that this series does not name are gone.
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000010.dat"));
+  const std::string record = ReadAll(dir / "Input" / kGroundChangeRecordName);
+  EXPECT_NE(record.find("grid=M0000030.dat,M0000010.dat,"), std::string::npos) << record;
+  EXPECT_NE(record.find(",M0000020.dat,"), std::string::npos) << record;
+  const auto series = [&] { return ListLandslideStepSeries(results, settings.timeStep); };
+  EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
+  // A file summed into a grid under another name, written again.
+  const auto before = fs::last_write_time(results / "M0000020.dat");
+  fs::last_write_time(results / "M0000020.dat", before + std::chrono::seconds(2));
+  EXPECT_FALSE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
+  ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+  EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
+}
+
+// Files in Input that the conversion did not write, under names close to
+// those of its grids, neither stay in the way of the run nor get removed;
+// the conversion's own grids, however long their names, are replaced.
+TEST_F(SampleConversion, OnlyTheConversionsOwnFilesInInputCount) {
+  fs::create_directories(dir / "Input");
+  for (const char* other : {"M1.dat", "M000001.dat", "M0000001.txt", "bathymetry.dat"})
+    std::ofstream(dir / "Input" / other) << "not a grid";
+  // A grid of an earlier conversion of a long series, and a write of one
+  // that was cut off.
+  std::ofstream(dir / "Input" / "M123456789.dat") << "earlier";
+  std::ofstream(dir / "Input" / ".M0000010.dat.Ab12Cd") << "cut off";
+  ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+  for (const char* other : {"M1.dat", "M000001.dat", "M0000001.txt", "bathymetry.dat"})
+    EXPECT_EQ(ReadAll(dir / "Input" / other), "not a grid") << other;
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M123456789.dat"));
+  EXPECT_FALSE(fs::exists(dir / "Input" / ".M0000010.dat.Ab12Cd"));
+  EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea,
+                                             ListLandslideStepSeries(settings.landslideResultFolder, 1.0)));
+  // A grid of this kind of name that the conversion did not make: stale.
+  std::ofstream(dir / "Input" / "M0009990.dat") << "0";
+  EXPECT_FALSE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea,
+                                              ListLandslideStepSeries(settings.landslideResultFolder, 1.0)));
 }
 
 // A damaged case whose results are saved at an interval that is no finite

@@ -7,14 +7,16 @@
 #include "core/file_helpers.h"
 #include "engine/slide_movement.h"
 #include "platform/paths.h"
+#include "tsunami/landslide_case.h"
 
 namespace fs = std::filesystem;
 
 fs::path TsunamiResultFolder(const CDataTsunamiSetting& settings, const std::string& dataPath) {
   std::error_code ec;
-  if (!settings.chosenResultFolder.empty()) {
-    const fs::path chosen = platform::PathFromText(settings.chosenResultFolder);
-    if (fs::is_directory(chosen, ec)) return chosen;
+  const std::string chosen = NativeCasePath(TrimWhiteSpace(settings.chosenResultFolder));
+  if (!chosen.empty()) {
+    const fs::path path = platform::PathFromText(chosen);
+    if (fs::is_directory(path, ec)) return path;
   }
   if (dataPath.empty()) return {};
   const fs::path data = platform::PathFromText(dataPath);

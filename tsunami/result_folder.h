@@ -8,9 +8,12 @@
 
 #include "tsunami/tsunami_setting.h"
 
-// The chosen result folder when it names an existing folder; else
-// <folder of the data file>/<data-file name without extension>_Tsunami;
-// empty when the case was never saved.
+// The tsunami result folder: the chosen result folder when it names an
+// existing folder (read as a stored path: blanks around it dropped and
+// backslashes taken as separators); else <folder of the data file>/
+// <data-file name without extension>_Tsunami; empty when the case was never
+// saved. The conversion of a landslide, the run, the Clear results command
+// and the playback all take their folder from here.
 std::filesystem::path TsunamiResultFolder(const CDataTsunamiSetting& settings,
                                           const std::string& dataPath);
 

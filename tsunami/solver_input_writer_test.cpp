@@ -309,7 +309,7 @@ TEST(SolverControlFiles, TheRunListsTheSeriesAsTheConversionDoes) {
   EXPECT_EQ(in.landslideSeries.names, ListLandslideStepFiles(dir.path(), 0.5));
   EXPECT_EQ(in.landslideSeries.names, (std::vector<std::string>{"M0000000.dat", "M0000005.dat", "M0000010.dat",
                                                  "M0000015.dat"}));
-  EXPECT_EQ(in.landslideSeries.sources.back(), "M0000013.dat");
+  EXPECT_EQ(in.landslideSeries.sources.back(), std::vector<std::string>{"M0000013.dat"});
   EXPECT_TRUE(MakeTsunamiSolverInput(2, property, ground, tsunami).landslideSeries.names.empty());
   tsunami.settings.timeStep = 0.0;
   EXPECT_TRUE(MakeTsunamiSolverInput(1, property, ground, tsunami).landslideSeries.names.empty());

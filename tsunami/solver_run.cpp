@@ -160,9 +160,7 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
 
 bool ClearTsunamiResults(CTsunamiMovement& tsunami, const std::string& dataPath,
                          const std::vector<fs::path>& programFolders, const std::string& caption) {
-  fs::path folder = tsunami.settings.resultFolder.empty()
-                        ? TsunamiResultFolder(tsunami.settings, dataPath)
-                        : fs::path(tsunami.settings.resultFolder);
+  const fs::path folder = TsunamiResultFolder(tsunami.settings, dataPath);
   if (folder.empty()) return false;
   if (platform::ShowMessageBox(kClearResultsQuestion + folder.string(),
                                caption, platform::MsgButtons::OkCancel,

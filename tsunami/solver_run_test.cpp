@@ -520,7 +520,8 @@ TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
   CDataTsunamiSetting& s = b.tsunami.settings;
   const fs::path slide = dir / "slide";
   fs::create_directories(slide);
-  for (const char* n : {"M0000000.dat", "M0000005.dat"}) std::ofstream(slide / n) << "0";
+  // The file at 0.3 s goes into the grid of 0.5 s.
+  for (const char* n : {"M0000000.dat", "M0000003.dat", "M0000005.dat"}) std::ofstream(slide / n) << "0";
   s.landslideResultFolder = slide.string();
   s.landslideCaseFile = (dir / "slope.svt").string();
   s.placementX = 1500.0;
@@ -543,7 +544,8 @@ TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
   const auto record = [&] {
     const LandslideStepSeries series = LandslideSeriesOf(s);
     std::vector<StepFileStamp> stamps;
-    for (const std::string& source : series.sources) stamps.push_back(StampOfStepFile(slide / source));
+    for (const auto& sources : series.sources)
+      for (const std::string& source : sources) stamps.push_back(StampOfStepFile(slide / source));
     std::ofstream(input / kGroundChangeRecordName, std::ios::binary)
         << GroundChangeRecordText(s, b.property.GetCalcArea(), series, stamps);
   };
@@ -571,6 +573,23 @@ TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
                  fs::last_write_time(slide / "M0000005.dat", before + std::chrono::seconds(2));
                },
                record);
+  // A file summed into a grid under another name, written again.
+  refusedAfter("landslide run again, a file between the times",
+               [&] {
+                 const auto before = fs::last_write_time(slide / "M0000003.dat");
+                 std::ofstream(slide / "M0000003.dat") << "1";
+                 fs::last_write_time(slide / "M0000003.dat", before + std::chrono::seconds(2));
+               },
+               record);
+  // A step file deleted from the run: its list still names it.
+  std::ofstream(slide / "OutputList.dat", std::ios::binary)
+      << "G0000000.dat\r\nG0000003.dat\r\nG0000005.dat\r\n";
+  refusedAfter("step file deleted",
+               [&] { fs::rename(slide / "M0000003.dat", dir / "M0000003.dat"); },
+               [&] { fs::rename(dir / "M0000003.dat", slide / "M0000003.dat"); });
+  // A file in Input that no conversion writes, with a name like a grid's.
+  std::ofstream(input / "M1.dat") << "0";
+  EXPECT_EQ(run().first, TsunamiRunOutcome::Cancelled);
   // A record of the earlier form, which named no step files.
   std::ifstream in(input / kGroundChangeRecordName, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -593,7 +612,7 @@ TEST(ResultFolder, ClearingAsksNamingTheFolderAndCancelKeepsEverything) {
   std::ofstream(R / "Z1000000.dat") << "x";
   std::ofstream(R / "Cntrl/case.cnt") << "x";
   CTsunamiMovement tsunami;
-  tsunami.settings.resultFolder = R.string();
+  tsunami.settings.chosenResultFolder = R.string();
 
   {
     platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
@@ -612,9 +631,11 @@ TEST(ResultFolder, ClearingAsksNamingTheFolderAndCancelKeepsEverything) {
     EXPECT_FALSE(fs::exists(R / "Cntrl/case.cnt"));
   }
   {
-    // No folder recorded: the one beside the data file is named and cleared.
+    // No folder chosen: the one beside the data file is named and cleared,
+    // whatever folder an earlier run recorded.
     std::ofstream(R / "ZMAX1.dat") << "x";
-    tsunami.settings.resultFolder.clear();
+    tsunami.settings.chosenResultFolder.clear();
+    tsunami.settings.resultFolder = (dir / "elsewhere").string();
     platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
     EXPECT_TRUE(ClearTsunamiResults(tsunami, (dir / "case.svt").string(), {}, "caption"));
     ASSERT_EQ(hook.Shown().size(), 1u);
@@ -624,7 +645,7 @@ TEST(ResultFolder, ClearingAsksNamingTheFolderAndCancelKeepsEverything) {
   {
     // The program's own folder: confirmed, then refused with a warning.
     std::ofstream(R / "Z1000000.dat") << "x";
-    tsunami.settings.resultFolder = R.string();
+    tsunami.settings.chosenResultFolder = R.string();
     platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok, platform::MsgResult::Ok});
     EXPECT_FALSE(ClearTsunamiResults(tsunami, "", {R}, "caption"));
     ASSERT_EQ(hook.Shown().size(), 2u);
@@ -633,7 +654,7 @@ TEST(ResultFolder, ClearingAsksNamingTheFolderAndCancelKeepsEverything) {
   }
   {
     // A case never saved and no folder: nothing is asked or removed.
-    tsunami.settings.resultFolder.clear();
+    tsunami.settings.chosenResultFolder.clear();
     platform::ScopedMessageBoxHook hook;
     EXPECT_FALSE(ClearTsunamiResults(tsunami, "", {}, "caption"));
     EXPECT_TRUE(hook.Shown().empty());
@@ -650,6 +671,13 @@ TEST(ResultFolder, ChosenOrBesideTheDataFile) {
   EXPECT_EQ(TsunamiResultFolder(s, ""), dir.path());
   s.chosenResultFolder.clear();
   EXPECT_TRUE(TsunamiResultFolder(s, "").empty());
+  // Stored with blanks around it, or with backslashes by another system.
+  std::string backslashed = dir.path().string();
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& stored : {" " + dir.path().string() + " ", dir.path().string() + "\t", backslashed}) {
+    s.chosenResultFolder = stored;
+    EXPECT_EQ(TsunamiResultFolder(s, (dir / "case.svt").string()), dir.path()) << stored;
+  }
 }
 
 TEST(SolverProcess, FindsTheInstalledSolver) {

@@ -36,7 +36,6 @@ void MakeTsunamiInputFromLandslide(CMainFrame& frame, CMainFrameController& cont
   job.settings = &doc.m_Tsunami.settings;
   job.tsunamiArea = doc.m_Property.GetCalcArea();
   job.dataFilePath = doc.m_strDataPath;
-  job.dataFileName = doc.m_strDataName;
   job.stopFlag = &doc.m_Tsunami.stop;
   job.progress = &progress;
   MakeTsunamiInputFromLandslide(job);

@@ -65,11 +65,9 @@ class CTsunamiRunner : public ITsunamiRunner {
     rq.document = &doc;
     rq.tsunami = &doc.m_Tsunami;
     rq.caption = CMainFrameController::kAppTitle;
-    // The results of the folder the solver ran in, else of the folder in effect.
+    // The results of the folder in effect, where a run writes them.
     CDataTsunamiSetting& settings = doc.m_Tsunami.settings;
-    std::error_code ec;
-    if (settings.resultFolder.empty() || !std::filesystem::is_directory(settings.resultFolder, ec))
-      settings.resultFolder = TsunamiResultFolder(settings, doc.m_strDataPath).string();
+    settings.resultFolder = TsunamiResultFolder(settings, doc.m_strDataPath).string();
     CMainFrameController::BusyScope busy(m_controller, BusyKind::Playback);
     ::PlayTsunamiResults(rq, host);
     m_controller.RefreshPanes();

@@ -78,7 +78,6 @@ TEST(DialogMorvaneRef, OkOnTheSampleStoresThePlacementAndTheGridsAppear) {
   job.settings = &s;
   job.tsunamiArea = doc.m_Property.GetCalcArea();
   job.dataFilePath = doc.m_strDataPath;
-  job.dataFileName = doc.m_strDataName;
   job.stopFlag = &doc.m_Tsunami.stop;
   const TsunamiInputResult r = MakeTsunamiInputFromLandslide(job);
   EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
