@@ -893,6 +893,35 @@ TEST_F(SampleConversion, AStepFieldThatIsNoNumberEndsTheConversionWithItsLine) {
   EXPECT_EQ(present, (std::vector<std::string>{"M0000000.dat", "M0000010.dat", "M0000020.dat"}));
 }
 
+// Two step files whose values tidemill reads, but whose sum in one grid it
+// would not: the conversion ends at that grid, naming it, and no record says
+// that it finished.
+TEST_F(SampleConversion, ASumBeyondWhatTidemillReadsEndsTheConversion) {
+  const fs::path results = dir / "large";
+  fs::create_directories(results);
+  for (const char* name : {"M0000000.dat", "M0000005.dat", "M0000010.dat"}) {
+    std::ofstream out(results / name, std::ios::binary);
+    for (int j = 0; j < caseArea.ny; ++j) {
+      for (int i = 0; i < caseArea.nx; ++i) out << platform::FormatC("%12.4e", 2e38);
+      out << "\r\n";
+    }
+  }
+  settings.landslideResultFolder = results.string();
+  const TsunamiInputResult r = Run();
+  EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadStepValue);
+  EXPECT_EQ(r.filesMade, 1);  // the grid of time 0, from one file
+  EXPECT_TRUE(fs::exists(dir / "Input" / "M0000000.dat"));
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000010.dat"));
+  EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const std::string& text = boxes.Shown()[0].text;
+  EXPECT_EQ(text.rfind(std::string(kSpreadValueTooLargeText) + "\n\"" + (results / "M0000010.dat").string() + "\"\n", 0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("4e+38"), std::string::npos) << text;
+  EXPECT_EQ(progress.closed, 1);
+}
+
 // A landslide case whose pitch places no nodes is refused before anything
 // is touched.
 TEST_F(SampleConversion, ACaseWhosePitchIsNoFiniteNumberAboveZeroIsRefused) {

@@ -565,22 +565,17 @@ TEST(SolverRun, GroundChangeGridsMustBelongToThePlacement) {
   refusedAfter("grid missing", [&] { fs::remove(input / "M0000005.dat"); },
                [&] { std::ofstream(input / "M0000005.dat") << "0"; });
   // The landslide run again: the same names with other values, written
-  // later. The grids were made from the files as they were.
-  refusedAfter("landslide run again",
-               [&] {
-                 const auto before = fs::last_write_time(slide / "M0000005.dat");
-                 std::ofstream(slide / "M0000005.dat") << "1";
-                 fs::last_write_time(slide / "M0000005.dat", before + std::chrono::seconds(2));
-               },
-               record);
-  // A file summed into a grid under another name, written again.
-  refusedAfter("landslide run again, a file between the times",
-               [&] {
-                 const auto before = fs::last_write_time(slide / "M0000003.dat");
-                 std::ofstream(slide / "M0000003.dat") << "1";
-                 fs::last_write_time(slide / "M0000003.dat", before + std::chrono::seconds(2));
-               },
-               record);
+  // later. The grids were made from the files as they were: a grid's own
+  // file, and one summed into a grid under another name.
+  for (const char* name : {"M0000005.dat", "M0000003.dat"}) {
+    refusedAfter(name,
+                 [&] {
+                   const auto before = fs::last_write_time(slide / name);
+                   std::ofstream(slide / name) << "1";
+                   fs::last_write_time(slide / name, before + std::chrono::seconds(2));
+                 },
+                 record);
+  }
   // A step file deleted from the run: its list still names it.
   std::ofstream(slide / "OutputList.dat", std::ios::binary)
       << "G0000000.dat\r\nG0000003.dat\r\nG0000005.dat\r\n";
