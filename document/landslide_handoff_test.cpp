@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "conditions/orbeck_property.h"
@@ -266,9 +264,9 @@ TEST(LandslideHandOff, AVariableStepSavedByStepsIsRunByTidemillWhole) {
   // Outputs 0.05 s apart share the name of their tenth: 10 files to 1 s.
   EXPECT_EQ(series.sources[1].size(), 10u);
 
+  // The run follows the solver to its end; its console lines are kept.
   struct Lines : ITsunamiRunHost {
     void AddMessage(const std::string& text) override { lines.push_back(text); }
-    void Wait(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     std::vector<std::string> lines;
   } host;
   TsunamiRunRequest rq;

@@ -624,8 +624,9 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     }
     if (result.outcome != TsunamiInputOutcome::Made) break;
     if (grid.empty()) grid.assign(nodes, 0.0);
-    // A sum beyond what tidemill reads as a 4-byte real.
-    for (std::size_t e = 0; e < nodes; ++e) {
+    // A sum beyond what tidemill reads as a 4-byte real (a single file's
+    // values were checked as they were spread).
+    for (std::size_t e = 0; series.sources[k].size() > 1 && e < nodes; ++e) {
       if (!(std::fabs(grid[e]) <= std::numeric_limits<float>::max())) {
         Warn(std::string(kSpreadValueTooLargeText) + "\n\"" + platform::PathToText(lastSource) +
              "\"\n" +
