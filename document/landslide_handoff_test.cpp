@@ -111,9 +111,10 @@ void RunSampleLandslide(const HandOffCase& c, const fs::path& casePath, const fs
 
 TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
   const HandOffCase cases[] = {
-      // The run ends at 16 s, between the output times 15 s and 18 s.
-      {"every 3 s", 0.0, 0.0, 3.0, 0, 0.0, 0.0, 7, "M0000180.dat"},
-      {"every 2.5 s", 0.0, 0.0, 2.5, 0, 0.0, 0.0, 8, "M0000175.dat"},
+      // The run ends at 16 s, between the output times 15 s and 18 s (or
+      // 17.5 s): its last file goes to 15 s, the nearer.
+      {"every 3 s", 0.0, 0.0, 3.0, 0, 0.0, 0.0, 6, "M0000150.dat"},
+      {"every 2.5 s", 0.0, 0.0, 2.5, 0, 0.0, 0.0, 7, "M0000150.dat"},
       // A step of 0.1 s lands on every output time up to the roundings of
       // its running sum; the mass comes to rest at 39.8 s.
       {"0.1 s every 0.5 s", 0.1, 0.0, 0.5, 0, 0.0, 0.0, 81, "M0000400.dat"},
@@ -138,6 +139,10 @@ TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
       {"3 steps of 0.05 s", 0.05, 0.0, 1.0, 3, 0.0, 0.0, 134, "M0000200.dat"},
       {"7 steps of 0.025 s", 0.025, 0.0, 1.0, 7, 0.0, 0.0, 58, "M0000100.dat"},
       {"25 steps of 0.01 s", 0.01, 0.0, 1.0, 25, 0.0, 0.0, 17, "M0000040.dat"},
+      // Outputs written a step after their times, whose names round up a
+      // tenth: 0.25 s is written at 0.26 s as M0000003, 1 s at 1.05 s.
+      {"0.01 s every 0.25 s", 0.01, 0.0, 0.25, 0, 0.0, 0.0, 17, "M0000040.dat"},
+      {"0.07 s every 1 s", 0.07, 0.0, 1.0, 0, 0.0, 0.0, 29, "M0000280.dat"},
   };
   for (const HandOffCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,8 +175,9 @@ TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
     // The run's own check takes the grids.
     EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, job.tsunamiArea, series));
 
-    // Every step file of the run goes into one grid, that of the first time
-    // of the series at or after its own, less than one interval after it.
+    // Every step file of the run goes into one grid, that of the time of the
+    // series nearest its own: no more than half an interval (and the half
+    // tenth its name rounds) from it.
     const std::vector<std::string> surfaces = engine_test::ReadOutputList(results);
     ASSERT_GT(surfaces.size(), 2u);
     std::vector<std::string> handed;
@@ -180,8 +186,7 @@ TEST(LandslideHandOff, TheGridsHandedOnAddUpToTheWholeGroundChangeOfTheRun) {
       for (const std::string& source : series.sources[k]) {
         handed.push_back(source);
         const double time = static_cast<double>(*GroundChangeFileNumber(source)) / 10.0;
-        EXPECT_LE(time, grid + 0.05) << source << " in " << series.names[k];
-        EXPECT_GT(time, grid - every - 0.05) << source << " in " << series.names[k];
+        EXPECT_LE(std::fabs(time - grid), every / 2 + 0.05 + 1e-9) << source << " in " << series.names[k];
       }
     }
     std::vector<std::string> written;

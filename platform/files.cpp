@@ -132,6 +132,17 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
                       links);
 }
 
+std::filesystem::path MakeTemporaryFolder(const std::filesystem::path& parent,
+                                          const std::string& prefix) {
+  std::string templ = (parent / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(templ.data()) == nullptr) {
+    const int err = errno;
+    throw FileError(FileOperation::Save, parent, ErrnoCode(err),
+                    "cannot make a folder in " + Quoted(parent) + ": " + ErrnoText(err));
+  }
+  return templ;
+}
+
 namespace {
 
 // A regular file opened for reading without blocking (opening a FIFO for

@@ -35,6 +35,12 @@ void WriteFileAtomically(const std::filesystem::path& target,
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          LinkHandling links = LinkHandling::FollowLink);
 
+// Makes a new folder "<prefix>XXXXXX" (six random characters) inside
+// `parent`, readable by its owner only, where a set of files can be made
+// before they are moved into place together. FileError when it cannot.
+std::filesystem::path MakeTemporaryFolder(const std::filesystem::path& parent,
+                                          const std::string& prefix);
+
 // What a reader checks in the first bytes of a file before the rest is
 // read: `accept` sees the first `bytes` bytes (fewer when the file is
 // shorter) and throws to refuse the file.

@@ -71,18 +71,27 @@ std::optional<double> StepFieldValue(std::string_view field) {
   return 0.0;
 }
 
-// The landslide step file's rows: nx fields of 12 characters per line.
+// The landslide step file's rows: nx fields of 12 characters per line, ny
+// lines. A file that ends before its last row, or a row shorter than its
+// fields, was cut off: the change it held is not there to hand on.
 std::vector<double> ReadStepGrid(std::ifstream& in, std::int32_t nx, std::int32_t ny,
                                  const std::filesystem::path& path) {
   std::vector<double> grid(static_cast<std::size_t>(nx) * ny, 0.0);
+  const std::size_t width = static_cast<std::size_t>(nx) * 12;
+  const auto cutOff = [&](std::int32_t row) {
+    return LandslideStepError(std::string(kStepFileCutOffText) + "\n\"" + platform::PathToText(path) +
+                              "\"\n" +
+                              platform::FormatC("%d 行目で終わっています (メッシュは %d 行、1 行に %d 個の値)。",
+                                                row + 1, ny, nx) +
+                              "\n" + kStepMissingAdvice);
+  };
   std::string line;
   for (std::int32_t j = 0; j < ny; ++j) {
-    if (!std::getline(in, line)) break;
+    if (!std::getline(in, line)) throw cutOff(j);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < width) throw cutOff(j);
     for (std::int32_t i = 0; i < nx; ++i) {
-      const std::size_t start = static_cast<std::size_t>(i) * 12;
-      if (start >= line.size()) break;
-      const std::string_view field = std::string_view(line).substr(start, 12);
+      const std::string_view field = std::string_view(line).substr(static_cast<std::size_t>(i) * 12, 12);
       const std::optional<double> v = StepFieldValue(field);
       if (!v) {
         throw LandslideStepError(
@@ -131,17 +140,56 @@ std::optional<std::vector<StepFile>> ListedStepFiles(const std::filesystem::path
   return files;
 }
 
-// The step files lying in the folder.
-std::vector<StepFile> FolderStepFiles(const std::filesystem::path& folder) {
+// The run's outputs as its folder holds them, without its list: each
+// surface (G file) with its M file, and the M files there. `missing` gets
+// the earliest M file that a surface names and the folder lacks.
+std::vector<StepFile> FolderStepFiles(const std::filesystem::path& folder, std::string& missing) {
   std::vector<StepFile> files;
+  std::vector<StepFile> surfaces;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    const std::optional<std::int64_t> n = GroundChangeFileNumber(name);
     std::error_code fileError;
-    if (n && it->is_regular_file(fileError)) files.push_back({*n, std::move(name)});
+    if (!it->is_regular_file(fileError)) continue;
+    const bool surface = !name.empty() && name.front() == 'G';
+    if (surface) name.front() = 'M';
+    const std::optional<std::int64_t> n = GroundChangeFileNumber(name);
+    if (!n) continue;
+    (surface ? surfaces : files).push_back({*n, std::move(name)});
+  }
+  std::sort(surfaces.begin(), surfaces.end(),
+            [](const StepFile& a, const StepFile& b) { return a.number < b.number; });
+  for (const StepFile& surface : surfaces) {
+    std::error_code fileError;
+    if (!std::filesystem::is_regular_file(folder / surface.name, fileError)) {
+      missing = surface.name;
+      break;
+    }
   }
   return files;
+}
+
+// The index k of the series time k * interval nearest to a step file's
+// time (`number` tenths of a second), a tie going to the later time. A
+// time whose name is the file's own takes it: that time is the nearest, or
+// as near as the half tenth that the name rounds. Not finite, or beyond
+// every series tidemill reads, for an interval too short for the time.
+double NearestSeriesIndex(std::int64_t number, double interval) {
+  const double tenths = static_cast<double>(number);
+  const double estimate = std::floor(tenths / ResultFileNumber(interval) + 0.5);
+  if (!(estimate <= static_cast<double>(kMaxGroundChangeSeries) + 1.0)) return estimate;
+  double nearest = 0.0;
+  double distance = std::numeric_limits<double>::infinity();
+  for (double k = std::max(0.0, estimate - 1.0); k <= estimate + 1.0; k += 1.0) {
+    // The time as the series names it (k * interval, no running sum).
+    const double time = ResultFileNumber(k * interval);
+    if (std::nearbyint(time) == tenths) return k;
+    if (std::fabs(time - tenths) <= distance) {
+      nearest = k;
+      distance = std::fabs(time - tenths);
+    }
+  }
+  return nearest;
 }
 
 // A pitch that places the nodes of its area: a finite number above 0 over
@@ -162,10 +210,49 @@ std::string SeriesRefusalText(const LandslideStepSeries& series, double interval
            "\"\n" + kStepMissingAdvice;
   }
   return std::string(kStepSeriesIntervalText) + "\n" +
-         platform::FormatC("出力間隔 %g 秒: 時刻 %g 秒の結果ファイルの名前が前の時刻と同じ ", interval,
-                           series.repeatTime) +
-         "\"" + platform::PathToText(series.folder / series.repeatName) + "\" になります。\n" +
-         kStepSeriesIntervalAdvice;
+         platform::FormatC("津波計算の時間刻み %g 秒: 時刻 %g 秒の地形変化ファイルの名前が前の時刻と同じ ",
+                           interval, series.repeatTime) +
+         "\"" + series.repeatName + "\" になります。\n" + kStepSeriesIntervalAdvice;
+}
+
+// The folder inside Input where a conversion makes its grids before they
+// take the place of the earlier ones: ".GroundChange." and six characters.
+constexpr const char* kStagingPrefix = ".GroundChange.";
+
+bool IsStagingFolderName(const std::string& name) {
+  const std::size_t prefix = std::char_traits<char>::length(kStagingPrefix);
+  return name.size() == prefix + 6 && name.compare(0, prefix, kStagingPrefix) == 0;
+}
+
+// Removes a folder of grids made aside: the conversion's own files in it,
+// then the folder once it is empty (a folder holding anything else stays).
+void RemoveStagingFolder(const std::filesystem::path& staging) {
+  if (!IsDirectoryNoLink(staging)) return;
+  RemoveMatchingFiles(staging, &IsGroundChangeFile);
+  std::error_code ec;
+  std::filesystem::remove(staging, ec);
+}
+
+// The grids made in `staging` take the place of those of the conversion
+// before: the earlier grids, record and cut-off writes go, as do the
+// folders of conversions that were cut off while they made their grids;
+// then each new grid is moved into Input. The failure's text, if any.
+std::optional<std::string> PutGridsInPlace(const std::filesystem::path& input,
+                                           const std::filesystem::path& staging,
+                                           const std::vector<std::string>& names) {
+  RemoveMatchingFiles(input, &IsGroundChangeFile);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path p = it->path();
+    if (p != staging && IsStagingFolderName(p.filename().string())) RemoveStagingFolder(p);
+  }
+  for (const std::string& name : names) {
+    std::error_code moveError;
+    std::filesystem::rename(staging / name, input / name, moveError);
+    if (moveError)
+      return "\"" + platform::PathToText(input / name) + "\"\n" + moveError.message();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -210,7 +297,8 @@ LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
       }
     }
   } else {
-    files = FolderStepFiles(folder);
+    files = FolderStepFiles(folder, series.missingFile);
+    if (!series.missingFile.empty()) return series;
   }
   // In time order, each time once.
   std::stable_sort(files.begin(), files.end(),
@@ -220,40 +308,43 @@ LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder,
               files.end());
   // The series starts at the run's first output, at time 0.
   if (files.empty() || files.front().number != 0) return series;
+  series.stepFiles = files.size();
 
+  // Without an interval every time of the series is 0: a run of more than
+  // one time cannot be told apart.
   const bool moves = interval > 0.0 && std::isfinite(interval);
-  // The number of tenths that the name of the latest time carries, as the
-  // name rounds it.
+  const double last = moves ? NearestSeriesIndex(files.back().number, interval)
+                            : (files.back().number == 0 ? 0.0 : 1.0);
+  // The names up to the time of the last file, or one more than tidemill
+  // reads; each must follow the one before.
+  const double count = std::min(last, static_cast<double>(kMaxGroundChangeSeries)) + 1.0;
   double latest = 0.0;
   series.names.push_back(LandslideStepFileName(0.0));
-  series.sources.emplace_back();
-  for (const StepFile& file : files) {
-    while (latest < static_cast<double>(file.number)) {
-      // One grid more than tidemill reads tells a series that is too long.
-      if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) {
-        series.tooLong = true;
-        return series;
-      }
-      // k * interval, as the solver input lists the series (no running sum).
-      const double k = static_cast<double>(series.names.size());
-      const double t = moves ? k * interval : 0.0;
-      const double number = std::nearbyint(ResultFileNumber(t));
-      if (!(number > latest)) {
-        // The next time takes the name of the one before.
-        series.repeatsName = true;
-        series.repeatTime = moves ? t : interval;
-        series.repeatName = series.names.back();
-        series.names.clear();
-        series.sources.clear();
-        return series;
-      }
-      latest = number;
-      series.names.push_back(LandslideStepFileName(t));
-      series.sources.emplace_back();
+  for (std::size_t k = 1; static_cast<double>(k) < count; ++k) {
+    const double t = moves ? static_cast<double>(k) * interval : 0.0;
+    const double number = std::nearbyint(ResultFileNumber(t));
+    if (!(number > latest)) {
+      series.repeatsName = true;
+      series.repeatTime = moves ? t : interval;
+      series.repeatName = series.names.back();
+      series.names.clear();
+      return series;
     }
-    series.sources.back().push_back(file.name);
+    latest = number;
+    series.names.push_back(LandslideStepFileName(t));
   }
-  if (series.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries)) series.tooLong = true;
+  if (!(last < static_cast<double>(kMaxGroundChangeSeries))) {
+    series.tooLong = true;
+    series.gridsNeeded = last + 1.0;
+    series.names.clear();
+    return series;
+  }
+  series.sources.resize(series.names.size());
+  for (StepFile& file : files) {
+    const double k = moves ? NearestSeriesIndex(file.number, interval) : 0.0;
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(k, 0.0)), series.names.size() - 1);
+    series.sources[at].push_back(std::move(file.name));
+  }
   return series;
 }
 
@@ -268,12 +359,14 @@ std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& fol
   return ListLandslideStepSeries(folder, interval).names;
 }
 
-std::string GroundChangeSeriesTooLongText(double interval) {
-  return std::string(kStepSeriesTooLongText) + "\n" +
-         platform::FormatC("津波計算が読める地形変化ファイルは %d 個までですが、出力間隔 %g 秒の"
-                           "結果ファイルはそれより多くあります。",
-                           kMaxGroundChangeSeries, interval) +
-         "\n地すべり計算の出力間隔を長くして、計算をやり直してください。";
+std::string GroundChangeSeriesTooLongText(const LandslideStepSeries& series, double interval) {
+  std::string text = std::string(kStepSeriesTooLongText) + "\n" +
+                     platform::FormatC("津波計算の時間刻み %g 秒では地形変化ファイルが %.0f 個必要ですが、"
+                                       "津波計算が読めるのは %d 個までです (地すべり計算結果のファイルは %zu 個)。",
+                                       interval, series.gridsNeeded, kMaxGroundChangeSeries, series.stepFiles) +
+                     "\n";
+  const bool filesBeyond = series.stepFiles > static_cast<std::size_t>(kMaxGroundChangeSeries);
+  return text + (filesBeyond ? kStepFilesTooManyAdvice : kStepSeriesTooLongAdvice);
 }
 
 bool IsGroundChangeFile(const std::string& name) {
@@ -542,30 +635,23 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     return result;
   }
 
-  // 2. Input folder: created, then cleared of the grids of an earlier
-  // conversion (only those; a link in place of the folder is refused).
-  const std::filesystem::path input = folder / "Input";
-  result.inputFolder = input;
-  std::error_code ec;
-  std::filesystem::create_directories(input, ec);
-  if (!IsDirectoryNoLink(folder) || !IsDirectoryNoLink(input)) {
-    Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"");
-    result.outcome = TsunamiInputOutcome::BadFolder;
-    return result;
-  }
-  RemoveMatchingFiles(input, &IsGroundChangeFile);
-
   // 3, 4. Step list: every step file of the run, summed into the grids of
-  // the series.
+  // the series. Each refusal of it comes before anything in Input changes.
   const LandslideStepSeries series = LandslideSeriesOf(s);
   const std::filesystem::path& landslideFolder = series.folder;
   const std::vector<std::string>& names = series.names;
   result.stepCount = static_cast<std::int32_t>(names.size());
-  // A step file gone from the run's list, or names that the interval
-  // cannot tell apart: converting the rest would leave motion out.
+  // A step file gone from the run, or names that the interval cannot tell
+  // apart: converting the rest would leave motion out.
   if (!series.missingFile.empty() || series.badList || series.repeatsName) {
     Warn(SeriesRefusalText(series, s.timeStep));
     result.outcome = TsunamiInputOutcome::SeriesGap;
+    return result;
+  }
+  // tidemill would read the first grids only.
+  if (series.tooLong) {
+    Warn(GroundChangeSeriesTooLongText(series, s.timeStep));
+    result.outcome = TsunamiInputOutcome::TooManySteps;
     return result;
   }
   if (names.empty()) {
@@ -573,10 +659,33 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
     result.outcome = TsunamiInputOutcome::NoResults;
     return result;
   }
-  // tidemill would read the first grids only.
-  if (series.tooLong) {
-    Warn(GroundChangeSeriesTooLongText(s.timeStep));
-    result.outcome = TsunamiInputOutcome::TooManySteps;
+
+  // 2. Input folder: created when missing; neither a link nor the landslide
+  // result folder itself, whose step files bear the names of the grids.
+  const std::filesystem::path input = folder / "Input";
+  result.inputFolder = input;
+  std::error_code ec;
+  std::filesystem::create_directories(input, ec);
+  if (std::filesystem::equivalent(input, landslideFolder, ec)) {
+    Warn(std::string(kInputIsLandslideFolderText) + "\n\"" + platform::PathToText(input) + "\"\n" +
+         kInputIsLandslideFolderAdvice);
+    result.outcome = TsunamiInputOutcome::BadFolder;
+    return result;
+  }
+  if (!IsDirectoryNoLink(folder) || !IsDirectoryNoLink(input)) {
+    Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"");
+    result.outcome = TsunamiInputOutcome::BadFolder;
+    return result;
+  }
+  // The grids are made aside and take the place of the earlier ones only
+  // when they are made.
+  std::filesystem::path staging;
+  try {
+    staging = platform::MakeTemporaryFolder(input, kStagingPrefix);
+  } catch (const std::exception& e) {
+    Warn(std::string(kInputFolderRefusedText) + "\n\"" + platform::PathToText(input) + "\"\n" +
+         ErrorDetailText(e));
+    result.outcome = TsunamiInputOutcome::BadFolder;
     return result;
   }
 
@@ -643,7 +752,7 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
       break;
     }
     try {
-      platform::WriteFileAtomically(input / names[k], text, platform::LinkHandling::ReplaceLink);
+      platform::WriteFileAtomically(staging / names[k], text, platform::LinkHandling::ReplaceLink);
     } catch (const std::exception& e) {
       Warn(std::string(kGridWriteFailedText) + "\n" + ErrorDetailText(e));
       result.outcome = TsunamiInputOutcome::WriteFailed;
@@ -656,6 +765,15 @@ TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job) {
   }
   if (result.outcome == TsunamiInputOutcome::Made && stop == 1 && result.filesMade < n)
     result.outcome = TsunamiInputOutcome::Stopped;
+  if (result.outcome == TsunamiInputOutcome::Made || result.outcome == TsunamiInputOutcome::Stopped) {
+    // In place of the earlier grids: all of them, or those made before Stop.
+    const std::vector<std::string> made(names.begin(), names.begin() + result.filesMade);
+    if (auto error = PutGridsInPlace(input, staging, made)) {
+      Warn(std::string(kGridWriteFailedText) + "\n" + *error);
+      result.outcome = TsunamiInputOutcome::WriteFailed;
+    }
+  }
+  RemoveStagingFolder(staging);
   if (result.outcome == TsunamiInputOutcome::Made) {
     // The run starts only on grids that carry this record.
     try {

@@ -49,17 +49,17 @@ enum class TsunamiInputOutcome {
   Made,           // every step converted
   Stopped,        // Stop pressed; the grids before it are complete
   NotSaved,       // no usable result folder and the case never saved (1039)
-  BadFolder,      // result or Input folder refused or not created
+  BadFolder,      // result or Input folder refused, not created, or the landslide's own
   NoCase,         // no landslide case named
   CaseUnreadable, // the case file cannot be read
   NotPlaced,      // placement point unset
   OutsideDomain,  // placed area does not overlap the tsunami mesh
   BadPitch,       // the case's or the tsunami mesh's pitch is no finite number above 0
   NoResults,      // no step file at time 0 (1043)
-  SeriesGap,      // a step file of the run's list is missing, or the interval repeats names
+  SeriesGap,      // a step file of the run is missing, or the interval repeats names
   StepUnreadable, // a step file vanished or could not be read
-  TooManySteps,   // more step files than tidemill reads
-  BadStepValue,   // a step field, or a value spread from it, is no finite number
+  TooManySteps,   // more grids than tidemill reads
+  BadStepValue,   // a step file cut off, or a field or a value spread from it no finite number
   WriteFailed,    // a grid could not be written
 };
 
@@ -85,18 +85,33 @@ inline constexpr const char* kTsunamiPitchText =
 inline constexpr const char* kStepSeriesGapText =
     "地すべり計算結果のファイルが途中で欠けているため、変換できません。";
 inline constexpr const char* kStepSeriesIntervalText =
-    "地すべり計算結果の出力間隔では、時刻ごとの結果ファイルを 0.1 秒単位のファイル名で区別できないため、"
+    "津波計算の時間刻みでは、時刻ごとの地形変化ファイルを 0.1 秒単位のファイル名で区別できないため、"
     "変換できません。";
-// The run's list names a step file that its folder lacks.
+// The run's list, or one of the run's surfaces, names a step file that its
+// folder lacks.
 inline constexpr const char* kStepMissingText =
     "地すべり計算の結果一覧にある結果ファイルがありません: ";
-// What to do when a step file is missing.
+// What to do when a step file is missing or cut off.
 inline constexpr const char* kStepMissingAdvice =
     "地すべり計算をやり直して、結果ファイルを作り直してください。";
 inline constexpr const char* kStepSeriesIntervalAdvice =
-    "出力間隔を 0.1 秒の倍数にして、地すべり計算をやり直してください。";
+    "計算条件で津波計算の時間刻みを 0.1 秒の倍数にすれば、同じ結果ファイルを地すべり計算をやり直さずに"
+    "渡せます。または、地すべり計算の出力間隔を 0.1 秒の倍数にして、計算をやり直してください。";
 inline constexpr const char* kStepSeriesTooLongText =
-    "地すべり計算結果のファイルが多すぎるため、変換できません。";
+    "津波計算の時間刻みでは地形変化ファイルが多すぎるため、変換できません。";
+inline constexpr const char* kStepSeriesTooLongAdvice =
+    "計算条件で津波計算の時間刻みを長くすれば、同じ結果ファイルを地すべり計算をやり直さずに渡せます。";
+inline constexpr const char* kStepFilesTooManyAdvice =
+    "地すべり計算の出力間隔を長くして計算をやり直すか、計算条件で津波計算の時間刻みを長くしてください。";
+// A step file with fewer rows, or a row with fewer values, than the case's
+// mesh.
+inline constexpr const char* kStepFileCutOffText = "地すべり計算結果ファイルが途中で切れています。";
+// The Input folder of the tsunami result folder is the landslide result
+// folder: clearing its grids would remove the landslide's step files.
+inline constexpr const char* kInputIsLandslideFolderText =
+    "津波計算の入力フォルダが地すべり計算結果のフォルダと同じため、変換できません。";
+inline constexpr const char* kInputIsLandslideFolderAdvice =
+    "津波計算結果の出力先フォルダか、地すべり計算結果のフォルダを変えてください。";
 inline constexpr const char* kStepValueNotFiniteText =
     "地すべり計算結果ファイルに有限の数値でない値があります。";
 inline constexpr const char* kSpreadValueTooLargeText =
@@ -119,18 +134,19 @@ std::optional<std::int64_t> GroundChangeFileNumber(const std::string& name);
 inline constexpr std::int32_t kMaxGroundChangeSeries = 10000;
 
 // The landslide results as the tsunami chain takes them: a grid for each
-// time k * interval (k = 0, 1, ...) up to the first time that reaches the
-// run's last step file, each holding the sum of the step files that fall
-// to it. A step file holds the change since the output before it, so every
-// one of them is read: a file goes to the first time of the series whose
-// name is at or after its own (its time within the half tenth of a second
-// that its name rounds), which is never more than one interval after the
-// file's time. A time that no file falls to gets a grid of zeros. Where the
-// run's files lie on the times of the series, each grid is one file under
-// its own name.
+// time k * interval (k = 0, 1, ...) up to the time that takes the run's
+// last step file, each holding the sum of the step files that fall to it.
+// A step file holds the change since the output before it, so every one of
+// them is read: a file goes to the time of the series nearest to the time
+// its name carries (a tie to the later time; a time whose name is the
+// file's own always takes it), so that no change is handed on more than
+// half an interval, and the half tenth its name rounds, from its own time.
+// A time that no file falls to gets a grid of zeros. Where the run's files
+// lie on the times of the series, each grid is one file under its own name.
 //
 // The step files are those of the run's list (kOutputListName, its G names
-// taken as M) when the folder has one, else the M files of the folder.
+// taken as M) when the folder has one; else the run's outputs are its
+// surfaces (G files), each with its M file, and the M files of the folder.
 struct LandslideStepSeries {
   // The grid names of the series in time order: the names of the grids
   // in Input, the list that tidemill reads.
@@ -140,7 +156,8 @@ struct LandslideStepSeries {
   std::vector<std::vector<std::string>> sources;
   std::filesystem::path folder;
   // Why the results cannot be handed on; `names` is then empty.
-  // A step file that the run's list names and the folder lacks.
+  // A step file that the run's list, or one of its surfaces, names and the
+  // folder lacks (not a regular file).
   std::string missingFile;
   // The run's list cannot be read, or holds a line that names no surface.
   bool badList = false;
@@ -150,9 +167,11 @@ struct LandslideStepSeries {
   bool repeatsName = false;
   double repeatTime = 0.0;
   std::string repeatName;
-  // More grids than kMaxGroundChangeSeries: the listing stopped at one
-  // more, and `names` holds those.
+  // More grids than kMaxGroundChangeSeries: how many the series needs at
+  // this interval, and how many step files the run has.
   bool tooLong = false;
+  double gridsNeeded = 0.0;
+  std::size_t stepFiles = 0;
 };
 LandslideStepSeries ListLandslideStepSeries(const std::filesystem::path& folder, double interval);
 // The series of the landslide results that the tsunami settings name, at
@@ -164,12 +183,15 @@ LandslideStepSeries LandslideSeriesOf(const CDataTsunamiSetting& settings);
 std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& folder,
                                                 double interval);
 
-// Why a series longer than tidemill reads is refused, and what to change.
-std::string GroundChangeSeriesTooLongText(double interval);
+// Why a series longer than tidemill reads is refused: how many grids it
+// needs at this interval, and what to change (the tsunami time step; a new
+// landslide run only when the run's own files are more than tidemill reads).
+std::string GroundChangeSeriesTooLongText(const LandslideStepSeries& series, double interval);
 
 // A file that the conversion writes in Input: a grid (by the rule of
 // GroundChangeFileNumber), the record, and the temporary files of either
-// whose write was cut off. Only these are removed before a conversion.
+// whose write was cut off. Only these are removed when a conversion puts
+// its grids in place.
 bool IsGroundChangeFile(const std::string& name);
 
 // The size and modification time of a landslide step file, as the
@@ -207,11 +229,13 @@ inline constexpr const char* kGroundChangeStaleText =
     "津波計算の入力ファイル (地すべりによる地形変化) が、現在の地すべり計算結果と配置から作られた"
     "ものではありません。\n「地すべり計算結果」で変換をやり直してから計算を始めてください。";
 
-// A landslide step that cannot be spread: a field of its file that is no
-// finite number (nan, inf, a number beyond the range of a double, or the
-// asterisks of a value too wide for its field), or a spread value that
-// tidemill would not read as a finite 4-byte real. what() is the message
-// for the user: it names the step file, and the line or the tsunami node.
+// A landslide step that cannot be spread: a file with fewer rows, or a row
+// with fewer 12-character fields, than the case's mesh (cut off), a field
+// of its file that is no finite number (nan, inf, a number beyond the range
+// of a double, or the asterisks of a value too wide for its field), or a
+// spread value that tidemill would not read as a finite 4-byte real.
+// what() is the message for the user: it names the step file, and the
+// line or the tsunami node.
 class LandslideStepError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -222,8 +246,8 @@ class LandslideStepError : public std::runtime_error {
 // tsunami node takes the inverse-distance mean of what it received (the
 // first coincident node wins), 0 where it received nothing. nxT*nyT values,
 // row 0 north. Nothing when the placed area has no nodes, does not overlap
-// the tsunami mesh or the file cannot be opened. Blank, missing and other
-// fields without a number read as 0; LandslideStepError as above.
+// the tsunami mesh or the file cannot be opened. Blank fields and fields
+// without a number read as 0; LandslideStepError as above.
 std::optional<std::vector<double>> ExpandMORVANEtoSelvoraData(const CDataCalcArea& tsunamiArea,
                                                               CDataCalcArea placed,
                                                               const std::filesystem::path& stepFile);
@@ -234,6 +258,10 @@ std::string FormatGroundChangeValue(double value);
 std::string FormatGroundChangeGrid(const std::vector<double>& values, std::int32_t nx,
                                    std::int32_t ny);
 
-// The conversion. Refusals are told in a warning box; the result says what
-// happened and how many grids were made.
+// The conversion. Every check that can refuse it comes before anything in
+// Input changes: the grids are made in a folder of their own inside Input
+// and put in place of the earlier ones only when all of them are made (or
+// when Stop ends the making: then those made so far, without a record). A
+// refusal or a failure leaves Input as it was. Refusals are told in a
+// warning box; the result says what happened and how many grids were made.
 TsunamiInputResult MakeTsunamiInputFromLandslide(const TsunamiInputJob& job);

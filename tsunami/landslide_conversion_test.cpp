@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <fstream>
 #include <random>
@@ -223,24 +224,65 @@ TEST(LandslideSpreading, InverseDistanceMeanWhenNothingCoincides) {
   EXPECT_NEAR((*got)[3 * 5 + 1], node1010, 1e-12);
 }
 
-TEST(LandslideSpreading, StepFileFieldsAndShortContent) {
+TEST(LandslideSpreading, StepFileFields) {
   TempDir dir;
-  const CDataCalcArea T = Area(0, 0, 8, 3, 1, 1);
-  const CDataCalcArea L = Area(0, 0, 8, 3, 1, 1);
+  const CDataCalcArea T = Area(0, 0, 5, 2, 1, 1);
   {
     std::ofstream out(dir / "s.dat", std::ios::binary);
-    // Row 0: five fields only; the first reads 12.5 followed by letters.
+    // A number followed by letters, a blank field and text after the last
+    // field; the second row with LF only and no line end after it.
     out << "   12.5abcde" << "       1.000" << "       2.000" << "            " << "      -3.250"
-        << "\n";
-    // Row 1: LF only, one field; row 2 missing.
-    out << "       4.000\n";
+        << "ignored\r\n";
+    out << "       4.000       0.000         abc      -0.001       5.500";
   }
-  const auto got = ExpandMORVANEtoSelvoraData(T, L, dir / "s.dat");
+  const auto got = ExpandMORVANEtoSelvoraData(T, T, dir / "s.dat");
   ASSERT_TRUE(got);
-  const std::vector<double> want = {12.5, 1, 2, 0, -3.25, 0, 0, 0,  //
-                                    4,    0, 0, 0, 0,     0, 0, 0,  //
-                                    0,    0, 0, 0, 0,     0, 0, 0};
+  const std::vector<double> want = {12.5, 1, 2, 0, -3.25,  //
+                                    4,    0, 0, -0.001, 5.5};
   EXPECT_EQ(*got, want);
+}
+
+// A step file that ends before the case's mesh does (a run that stopped
+// while writing it, a disk that filled, a copy cut short) no longer holds
+// the change of its step: it is refused, naming the file and the row where
+// it ends, instead of being read as no motion.
+TEST(LandslideSpreading, AStepFileCutOffIsRefusedNamingTheRowWhereItEnds) {
+  TempDir dir;
+  const CDataCalcArea T = Area(0, 0, 3, 3, 1, 1);
+  const std::string row = "       1.000       2.000       3.000";
+  const struct {
+    const char* what;
+    std::string text;
+    int endsAt;  // 0: read whole
+  } cases[] = {
+      {"whole", row + "\r\n" + row + "\r\n" + row + "\r\n", 0},
+      {"whole, no line end after the last row", row + "\n" + row + "\n" + row, 0},
+      {"0 bytes", "", 1},
+      {"two rows of three", row + "\r\n" + row + "\r\n", 3},
+      {"the first row two fields", row.substr(0, 24) + "\r\n" + row + "\r\n" + row + "\r\n", 1},
+      {"the last row cut in its last field", row + "\r\n" + row + "\r\n" + row.substr(0, 30), 3},
+      {"an empty row", row + "\r\n\r\n" + row + "\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path step = dir / "M0000040.dat";
+    std::ofstream(step, std::ios::binary) << c.text;
+    if (c.endsAt == 0) {
+      const auto got = ExpandMORVANEtoSelvoraData(T, T, step);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(*got, (std::vector<double>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
+      continue;
+    }
+    try {
+      ExpandMORVANEtoSelvoraData(T, T, step);
+      ADD_FAILURE() << "not refused";
+    } catch (const LandslideStepError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string(kStepFileCutOffText) + "\n\"" + step.string() + "\"\n" +
+                    platform::FormatC("%d 行目で終わっています (メッシュは 3 行、1 行に 3 個の値)。", c.endsAt) +
+                    "\n" + kStepMissingAdvice);
+    }
+  }
 }
 
 // A diverged landslide run writes values that are no numbers; they are
@@ -375,12 +417,13 @@ TEST(GroundChangeGrid, RowsCommasAndLineEnds) {
   EXPECT_EQ(FormatGroundChangeGrid({1, 2}, 1, 2), "1\r\n2\r\n");
 }
 
-// Every step file of the run falls to the first time of the series whose
-// name is at or after its own, and the series runs until the last file has
-// a time: no step file is left out, none is counted twice, and none lands
-// more than one interval after its time. The run's list, where there is
-// one, says which files make the run.
-TEST(GroundChangeGrid, EveryStepFileFallsToTheFirstTimeOfTheSeriesAtOrAfterIt) {
+// Every step file of the run falls to the time of the series nearest to
+// its own (a tie to the later), and the series runs until the time of the
+// last file: no step file is left out, none is counted twice, and none is
+// handed on more than half an interval from its time (and the half tenth
+// its name rounds). The run's list, where there is one, says which files
+// make the run; without it, the run's surfaces do, each with its M file.
+TEST(GroundChangeGrid, EveryStepFileFallsToTheNearestTimeOfTheSeries) {
   using Grids = std::vector<std::pair<int, std::vector<int>>>;  // grid, its files (tenths)
   const struct {
     const char* what;
@@ -390,28 +433,36 @@ TEST(GroundChangeGrid, EveryStepFileFallsToTheFirstTimeOfTheSeriesAtOrAfterIt) {
     Grids grids;
     const char* missing = "";
     bool repeats = false;
-    bool badList = false;
+    std::vector<int> surfaces = {};  // G files of the folder (tenths)
+    bool folderForMissing = false;   // the missing M file is a folder
   } cases[] = {
       {"on every time", {0, 5, 10}, {}, 0.5, {{0, {0}}, {5, {5}}, {10, {10}}}},
       {"a time without a file", {0, 5, 10, 20}, {}, 0.5,
        {{0, {0}}, {5, {5}}, {10, {10}}, {15, {}}, {20, {20}}}},
-      {"the end between two times", {0, 3, 6, 9, 10}, {}, 0.3,
-       {{0, {0}}, {3, {3}}, {6, {6}}, {9, {9}}, {12, {10}}}},
+      {"the end nearer the time before", {0, 3, 6, 9, 10}, {}, 0.3,
+       {{0, {0}}, {3, {3}}, {6, {6}}, {9, {9, 10}}}},
+      {"the end nearer the time after", {0, 3, 6, 9, 11}, {}, 0.3,
+       {{0, {0}}, {3, {3}}, {6, {6}}, {9, {9}}, {12, {11}}}},
       {"every 3 s, ended at 16 s", {0, 30, 60, 90, 120, 150, 160}, {}, 3.0,
-       {{0, {0}}, {30, {30}}, {60, {60}}, {90, {90}}, {120, {120}}, {150, {150}}, {180, {160}}}},
-      {"files between the times", {0, 10, 12, 15, 30}, {}, 1.0,
-       {{0, {0}}, {10, {10}}, {20, {12, 15}}, {30, {30}}}},
-      {"saved every 0.1 s, handed on every 0.5 s", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, 0.5,
-       {{0, {0}}, {5, {1, 2, 3, 4, 5}}, {10, {6, 7, 8, 9, 10}}, {15, {11, 12}}}},
+       {{0, {0}}, {30, {30}}, {60, {60}}, {90, {90}}, {120, {120}}, {150, {150, 160}}}},
+      {"files between the times, a tie to the later", {0, 10, 12, 15, 30}, {}, 1.0,
+       {{0, {0}}, {10, {10, 12}}, {20, {15}}, {30, {30}}}},
+      {"saved every 0.1 s, handed on every 0.5 s", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 41}, {}, 0.5,
+       {{0, {0, 1, 2}}, {5, {3, 4, 5, 6, 7}}, {10, {8, 9, 10, 11, 12}}, {15, {}}, {20, {}}, {25, {}},
+        {30, {}}, {35, {}}, {40, {41}}}},
       {"saved every 1 s, handed on every 0.5 s", {0, 10, 20}, {}, 0.5,
        {{0, {0}}, {5, {}}, {10, {10}}, {15, {}}, {20, {20}}}},
-      // A variable step saved every 1 s: its outputs come a step after the
-      // times, and a name may round to the tenth after.
+      // Saved every 1 s a step after the times (a variable step, 0.07 s):
+      // a name may round to the tenth after.
       {"names a tenth after the times", {0, 10, 21, 30, 41}, {}, 1.0,
-       {{0, {0}}, {10, {10}}, {20, {}}, {30, {21, 30}}, {40, {}}, {50, {41}}}},
+       {{0, {0}}, {10, {10}}, {20, {21}}, {30, {30}}, {40, {41}}}},
+      // 0.01 s saved every 0.25 s: 0.25 s is written a step late, M0000003;
+      // the series names it M0000002 (2.5 rounds to even).
+      {"every 0.25 s, written a step late", {0, 3, 5, 8, 10}, {}, 0.25,
+       {{0, {0}}, {2, {3}}, {5, {5}}, {8, {8}}, {10, {10}}}},
       // 0.15 s: 0.45 s is named M0000004 by the series, M0000005 by a run
       // that summed its steps.
-      {"every 0.15 s", {0, 2, 3, 5, 6}, {}, 0.15, {{0, {0}}, {2, {2}}, {3, {3}}, {4, {}}, {6, {5, 6}}}},
+      {"every 0.15 s", {0, 2, 3, 5, 6}, {}, 0.15, {{0, {0}}, {2, {2}}, {3, {3}}, {4, {5}}, {6, {6}}}},
       {"only the start", {0}, {}, -1.0, {{0, {0}}}},
       {"no file at time 0", {5, 10}, {}, 0.5, {}},
       {"no files", {}, {}, 0.5, {}},
@@ -424,16 +475,26 @@ TEST(GroundChangeGrid, EveryStepFileFallsToTheFirstTimeOfTheSeriesAtOrAfterIt) {
        {{0, {0}}, {10, {10}}, {20, {}}, {30, {30}}}},
       {"a listed file missing", {0, 10, 30}, std::vector<int>{0, 10, 20, 30}, 1.0, {}, "M0000020.dat"},
       {"an empty list", {0, 10}, std::vector<int>{}, 1.0, {}},
+      // Without the list: the run's surfaces, each with its M file.
+      {"no list, every surface with its file", {0, 10, 20, 30}, {}, 1.0,
+       {{0, {0}}, {10, {10}}, {20, {20}}, {30, {30}}}, "", false, {0, 10, 20, 30}},
+      {"no list, a surface without its file", {0, 10, 30}, {}, 1.0, {}, "M0000020.dat", false,
+       {0, 10, 20, 30}},
+      {"no list, a folder in place of a file", {0, 10, 30}, {}, 1.0, {}, "M0000020.dat", false,
+       {0, 10, 20, 30}, true},
+      {"no list, the earliest missing named", {0, 30}, {}, 1.0, {}, "M0000010.dat", false, {0, 10, 20, 30}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     // Files that are no step files do not count.
     for (const char* other :
-         {"M0000090.txt", "MX.dat", "M00000x0.dat", "G0000090.dat", "M-000090.dat", "M1.dat", "M000009.dat"})
+         {"M0000090.txt", "MX.dat", "M00000x0.dat", "G00000x0.dat", "M-000090.dat", "M1.dat", "M000009.dat"})
       std::ofstream(dir / other) << "x";
     fs::create_directory(dir / "M0000995.dat");
     for (int t : c.files) std::ofstream(dir / LandslideStepFileName(t / 10.0)) << "x";
+    for (int t : c.surfaces) std::ofstream(dir / ("G" + platform::FormatC("%07d", t) + ".dat")) << "x";
+    if (c.folderForMissing) fs::create_directory(dir / c.missing);
     if (c.list) {
       std::ofstream list(dir / "OutputList.dat", std::ios::binary);
       for (int t : *c.list) list << "G" << platform::FormatC("%07d", t) << ".dat\r\n";
@@ -450,7 +511,7 @@ TEST(GroundChangeGrid, EveryStepFileFallsToTheFirstTimeOfTheSeriesAtOrAfterIt) {
     EXPECT_EQ(series.sources, sources);
     EXPECT_EQ(series.missingFile, c.missing);
     EXPECT_EQ(series.repeatsName, c.repeats);
-    EXPECT_EQ(series.badList, c.badList);
+    EXPECT_FALSE(series.badList);
     EXPECT_FALSE(series.tooLong);
     EXPECT_EQ(ListLandslideStepFiles(dir.path(), c.interval), names);
   }
@@ -465,6 +526,22 @@ TEST(GroundChangeGrid, EveryStepFileFallsToTheFirstTimeOfTheSeriesAtOrAfterIt) {
     EXPECT_TRUE(series.names.empty()) << text;
   }
   EXPECT_TRUE(ListLandslideStepFiles(fs::path("/nonexistent/folder"), 0.5).empty());
+}
+
+// A folder without the run's list gives the grids that the list gives.
+TEST(GroundChangeGrid, AWholeFolderWithoutItsListGivesTheGridsOfTheList) {
+  TempDir dir;
+  const fs::path results = dir / "slope";
+  fs::copy(tsunami_testing::SampleFolder() / "slope", results);
+  for (const double interval : {1.0, 0.5, 3.0, 0.3}) {
+    const LandslideStepSeries listed = ListLandslideStepSeries(results, interval);
+    fs::rename(results / "OutputList.dat", dir / "OutputList.dat");
+    const LandslideStepSeries unlisted = ListLandslideStepSeries(results, interval);
+    fs::rename(dir / "OutputList.dat", results / "OutputList.dat");
+    ASSERT_FALSE(listed.names.empty()) << interval;
+    EXPECT_EQ(unlisted.names, listed.names) << interval;
+    EXPECT_EQ(unlisted.sources, listed.sources) << interval;
+  }
 }
 
 // The grids of a conversion and the step files take one rule of names, which
@@ -562,6 +639,20 @@ struct SampleConversion : ::testing::Test {
     job.stopFlag = &stop;
     job.progress = &progress;
     return MakeTsunamiInputFromLandslide(job);
+  }
+
+  // Everything in the Input folder: each file's bytes, "<folder>" for a
+  // folder, "<link>" for a link.
+  std::map<std::string, std::string> InputFolder() {
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir / "Input", ec)) {
+      const std::string name = e.path().filename().string();
+      if (e.is_symlink()) entries[name] = "<link>";
+      else if (e.is_directory()) entries[name] = "<folder>";
+      else entries[name] = ReadAll(e.path());
+    }
+    return entries;
   }
 
   std::vector<double> StepValues(const std::string& name) {
@@ -683,42 +774,129 @@ TEST_F(SampleConversion, StopLeavesOnlyCompleteGrids) {
   }
 }
 
-TEST_F(SampleConversion, RefusalsAreToldAndWriteNothing) {
+// Every refusal, of the case, of the step files or of a value in them,
+// leaves the Input folder as it was: the grids and the record of the
+// conversion before, byte for byte, and nothing more.
+TEST_F(SampleConversion, RefusalsAreToldAndLeaveInputAsItWas) {
+  const fs::path results = dir / "results";
+  const auto copyResults = [&] {
+    fs::remove_all(results);
+    fs::copy(settings.landslideResultFolder, results);
+    settings.landslideResultFolder = results.string();
+  };
+  // A step file with `text` in place of the row of `row` (from 1).
+  const auto replaceRow = [&](const char* name, int row, const std::string& text) {
+    std::istringstream in(ReadAll(results / name));
+    std::string out, line;
+    for (int k = 1; std::getline(in, line); ++k) out += (k == row ? text : line + "\n");
+    std::ofstream(results / name, std::ios::binary) << out;
+  };
+  const std::string path3 = (dir / "results" / "M0000030.dat").string();
   const struct {
     const char* what;
     std::function<void(CDataTsunamiSetting&)> change;
     TsunamiInputOutcome outcome;
-    std::string text;
-    bool keepsEarlierGrids;  // refused before the Input folder is touched
+    std::string text;  // the message, or its start when `textStarts`
+    bool textStarts = false;
   } cases[] = {
       {"no case (Del)", [](auto& s) { s.landslideCaseFile.clear(); }, TsunamiInputOutcome::NoCase,
-       kNoLandslideCaseText, true},
+       kNoLandslideCaseText},
       {"case gone", [](auto& s) { s.landslideCaseFile = "/nonexistent/a.mvx21"; },
-       TsunamiInputOutcome::CaseUnreadable, LoadMessageText(1001, 0), true},
+       TsunamiInputOutcome::CaseUnreadable, LoadMessageText(1001, 0)},
       {"unplaced", [](auto& s) { s.placementX = kNoValue; }, TsunamiInputOutcome::NotPlaced,
-       kNotPlacedText, true},
+       kNotPlacedText},
       {"outside", [](auto& s) { s.placementX = 1e6; }, TsunamiInputOutcome::OutsideDomain,
-       kOutsideDomainText, true},
+       kOutsideDomainText},
       {"no results", [](auto& s) { s.landslideResultFolder = "/nonexistent"; },
-       TsunamiInputOutcome::NoResults, LoadMessageText(1043, 0), false},
+       TsunamiInputOutcome::NoResults, LoadMessageText(1043, 0)},
+      {"a step file missing", [&](auto&) { fs::remove(results / "M0000050.dat"); },
+       TsunamiInputOutcome::SeriesGap, std::string(kStepSeriesGapText), true},
+      {"the list unreadable", [&](auto&) { std::ofstream(results / "OutputList.dat") << "?\n"; },
+       TsunamiInputOutcome::SeriesGap, LoadMessageText(1001, 0), true},
+      {"names that repeat", [](auto& s) { s.timeStep = 0.04; }, TsunamiInputOutcome::SeriesGap,
+       kStepSeriesIntervalText, true},
+      {"too many grids",
+       [&](auto&) {
+         fs::remove(results / "OutputList.dat");
+         fs::copy_file(results / "M0000000.dat", results / "M0200000.dat");
+       },
+       TsunamiInputOutcome::TooManySteps, kStepSeriesTooLongText, true},
+      {"a step file cut off", [&](auto&) { fs::resize_file(results / "M0000030.dat", 1000); },
+       TsunamiInputOutcome::BadStepValue, std::string(kStepFileCutOffText) + "\n\"" + path3 + "\"\n3 行目で",
+       true},
+      {"a step file of 0 bytes", [&](auto&) { fs::resize_file(results / "M0000030.dat", 0); },
+       TsunamiInputOutcome::BadStepValue, std::string(kStepFileCutOffText) + "\n\"" + path3 + "\"\n1 行目で",
+       true},
+      {"a value that is no number",
+       [&](auto&) { replaceRow("M0000030.dat", 4, "        -nan" + std::string(12 * 40, ' ') + "\r\n"); },
+       TsunamiInputOutcome::BadStepValue,
+       std::string(kStepValueNotFiniteText) + "\n\"" + path3 + "\"\n4 行目、1 番目の値: \"-nan\""},
+      {"a step file in place of which is a folder",
+       [&](auto&) {
+         fs::remove(results / "M0000030.dat");
+         fs::create_directory(results / "M0000030.dat");
+       },
+       TsunamiInputOutcome::SeriesGap, std::string(kStepSeriesGapText), true},
   };
   for (const auto& c : cases) {
-    CDataTsunamiSetting kept = settings;
+    SCOPED_TRACE(c.what);
+    const CDataTsunamiSetting kept = settings;
+    copyResults();
+    // The conversion before, with a file of another kind beside it.
+    fs::remove_all(dir / "Input");
+    ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
+    std::ofstream(dir / "Input" / "bathymetry.dat") << "keep";
+    const auto before = InputFolder();
+    ASSERT_EQ(before.size(), 19u);
+    progress = RecordingProgress{};
+    progress.stop = &stop;
+
     c.change(settings);
-    // A grid of an earlier conversion.
-    fs::create_directories(dir / "Input");
-    std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
     platform::ScopedMessageBoxHook hook;
     const TsunamiInputResult r = Run();
-    EXPECT_EQ(r.outcome, c.outcome) << c.what;
-    EXPECT_EQ(r.filesMade, 0) << c.what;
-    EXPECT_EQ(fs::exists(dir / "Input" / "M0000000.dat"), c.keepsEarlierGrids) << c.what;
-    ASSERT_EQ(hook.Shown().size(), 1u) << c.what;
-    EXPECT_EQ(hook.Shown()[0].text, c.text) << c.what;
-    EXPECT_EQ(hook.Shown()[0].caption, kConversionCaption) << c.what;
-    EXPECT_EQ(hook.Shown()[0].icon, platform::MsgIcon::Warning) << c.what;
-    EXPECT_EQ(progress.opened, 0) << c.what;
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_TRUE(InputFolder() == before);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    if (c.textStarts) {
+      EXPECT_EQ(hook.Shown()[0].text.rfind(c.text, 0), 0u) << hook.Shown()[0].text;
+    } else {
+      EXPECT_EQ(hook.Shown()[0].text, c.text);
+    }
+    EXPECT_EQ(hook.Shown()[0].caption, kConversionCaption);
+    EXPECT_EQ(hook.Shown()[0].icon, platform::MsgIcon::Warning);
+    // The window opens only for the making of the grids.
+    EXPECT_EQ(progress.opened, c.outcome == TsunamiInputOutcome::BadStepValue ? 1 : 0);
+    EXPECT_EQ(progress.closed, progress.opened);
     settings = kept;
+  }
+}
+
+// A landslide case saved as Input.mvx21 in the tsunami result folder keeps
+// its results in the Input folder of the tsunami run: the conversion, which
+// clears the grids there, is refused before it removes a step file of the
+// landslide, however the folder is reached.
+TEST_F(SampleConversion, AnInputFolderThatIsTheLandslideResultFolderIsRefused) {
+  const fs::path inputCase = dir / "Input.mvx21";
+  fs::copy_file(casePath, inputCase);
+  fs::copy(settings.landslideResultFolder, dir / "Input");
+  fs::create_directory_symlink(dir / "Input", dir / "slide-link");
+  fs::create_directory(dir / "x");
+  ASSERT_TRUE(LoadLandslideCaseForTsunami(settings, inputCase.string(), false, ""));
+  settings.landslideCaseFile = inputCase.string();
+  ASSERT_EQ(fs::path(settings.landslideResultFolder), dir / "Input");
+  const auto before = InputFolder();
+  ASSERT_GT(before.count("M0000160.dat"), 0u);
+  for (const fs::path& reached : {dir / "Input", dir / "slide-link", dir / "x" / ".." / "Input"}) {
+    SCOPED_TRACE(reached.string());
+    settings.landslideResultFolder = reached.string();
+    platform::ScopedMessageBoxHook hook;
+    const TsunamiInputResult r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadFolder);
+    EXPECT_TRUE(InputFolder() == before);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, std::string(kInputIsLandslideFolderText) + "\n\"" + (dir / "Input").string() +
+                                        "\"\n" + kInputIsLandslideFolderAdvice);
+    EXPECT_EQ(progress.opened, 0);
   }
 }
 
@@ -864,38 +1042,9 @@ TEST_F(SampleConversion, GridsOfASeriesThatLostAStepSinceNoLongerBelong) {
   EXPECT_FALSE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
 }
 
-// A step file of a diverged run: the conversion stops at it with the file
-// and its line; the grids before it stay as a stop leaves them, and no
-// record says that a conversion finished.
-TEST_F(SampleConversion, AStepFieldThatIsNoNumberEndsTheConversionWithItsLine) {
-  const fs::path results = dir / "slope-results";
-  fs::copy(settings.landslideResultFolder, results);
-  settings.landslideResultFolder = results.string();
-  {
-    std::string text = ReadAll(results / "M0000030.dat");
-    std::size_t at = 0;
-    for (int line = 1; line < 5; ++line) at = text.find('\n', at) + 1;
-    text.replace(at + 6 * 12, 12, "        -nan");
-    std::ofstream(results / "M0000030.dat", std::ios::binary) << text;
-  }
-  const TsunamiInputResult r = Run();
-  EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadStepValue);
-  EXPECT_EQ(r.filesMade, 3);
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, std::string(kStepValueNotFiniteText) + "\n\"" +
-                                       (results / "M0000030.dat").string() +
-                                       "\"\n5 行目、7 番目の値: \"-nan\"");
-  EXPECT_EQ(boxes.Shown()[0].caption, kConversionCaption);
-  EXPECT_EQ(progress.closed, 1);
-  std::vector<std::string> present;
-  for (const auto& e : fs::directory_iterator(dir / "Input")) present.push_back(e.path().filename().string());
-  std::sort(present.begin(), present.end());
-  EXPECT_EQ(present, (std::vector<std::string>{"M0000000.dat", "M0000010.dat", "M0000020.dat"}));
-}
-
 // Two step files whose values tidemill reads, but whose sum in one grid it
-// would not: the conversion ends at that grid, naming it, and no record says
-// that it finished.
+// would not: the conversion ends at that grid, naming it, and no grid of it
+// takes the place of those before.
 TEST_F(SampleConversion, ASumBeyondWhatTidemillReadsEndsTheConversion) {
   const fs::path results = dir / "large";
   fs::create_directories(results);
@@ -910,9 +1059,8 @@ TEST_F(SampleConversion, ASumBeyondWhatTidemillReadsEndsTheConversion) {
   const TsunamiInputResult r = Run();
   EXPECT_EQ(r.outcome, TsunamiInputOutcome::BadStepValue);
   EXPECT_EQ(r.filesMade, 1);  // the grid of time 0, from one file
-  EXPECT_TRUE(fs::exists(dir / "Input" / "M0000000.dat"));
-  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000010.dat"));
-  EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
+  // 0.5 s, half-way, goes to 1 s with the file of 1 s.
+  EXPECT_TRUE(InputFolder().empty());
   ASSERT_EQ(boxes.Shown().size(), 1u);
   const std::string& text = boxes.Shown()[0].text;
   EXPECT_EQ(text.rfind(std::string(kSpreadValueTooLargeText) + "\n\"" + (results / "M0000010.dat").string() + "\"\n", 0),
@@ -993,8 +1141,9 @@ TEST_F(SampleConversion, ASeriesSavedByStepsConvertsWhole) {
 }
 
 // A step file that the run's list names and the folder lacks: nothing is
-// converted and the missing file is named. Without a list, the files that
-// are there make the run, and a time without one gets a grid of zeros.
+// converted and the missing file is named. Without the list, a surface of
+// the run whose step file is missing is refused the same way; a whole
+// folder converts, and a time without a file gets a grid of zeros.
 TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
   const fs::path results = dir / "gap";
   tsunami_testing::WriteStepFiles(results, {"M0000000.dat", "M0000010.dat", "M0000030.dat"});
@@ -1003,14 +1152,15 @@ TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
   settings.landslideResultFolder = results.string();
   fs::create_directories(dir / "Input");
   std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+  const std::string missingText = std::string(kStepSeriesGapText) + "\n" + kStepMissingText + "\"" +
+                                  (results / "M0000020.dat").string() + "\"\n" + kStepMissingAdvice;
   TsunamiInputResult r = Run();
   EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
   EXPECT_EQ(r.filesMade, 0);
-  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
+  EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
   EXPECT_EQ(progress.opened, 0);
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, std::string(kStepSeriesGapText) + "\n" + kStepMissingText + "\"" +
-                                       (results / "M0000020.dat").string() + "\"\n" + kStepMissingAdvice);
+  EXPECT_EQ(boxes.Shown()[0].text, missingText);
 
   // A list that cannot be read.
   std::ofstream(results / "OutputList.dat", std::ios::binary) << "G0000000.dat\r\n???\r\n";
@@ -1022,21 +1172,37 @@ TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
                                         "\"\n" + kStepMissingAdvice);
   }
 
-  // Output every 0.05 s: the names in tenths of a second cannot follow.
+  // Without the list, the run's surfaces name its outputs.
   fs::remove(results / "OutputList.dat");
+  for (const char* surface : {"G0000000.dat", "G0000010.dat", "G0000020.dat", "G0000030.dat"})
+    fs::copy_file(tsunami_testing::SampleFolder() / "slope" / "G0000000.dat", results / surface);
+  {
+    platform::ScopedMessageBoxHook hook;
+    EXPECT_EQ(Run().outcome, TsunamiInputOutcome::SeriesGap);
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, missingText);
+    EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
+  }
+  fs::remove(results / "G0000020.dat");
+
+  // A tsunami time step of 0.05 s: the names in tenths of a second cannot
+  // follow; a multiple of 0.1 s would hand the same files on.
   settings.timeStep = 0.05;
   {
     platform::ScopedMessageBoxHook hook;
     r = Run();
     EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
     ASSERT_EQ(hook.Shown().size(), 1u);
-    EXPECT_EQ(hook.Shown()[0].text, std::string(kStepSeriesIntervalText) +
-                                        "\n出力間隔 0.05 秒: 時刻 0.05 秒の結果ファイルの名前が前の時刻と同じ \"" +
-                                        (results / "M0000000.dat").string() + "\" になります。\n" +
-                                        kStepSeriesIntervalAdvice);
+    EXPECT_EQ(hook.Shown()[0].text,
+              "津波計算の時間刻みでは、時刻ごとの地形変化ファイルを 0.1 秒単位のファイル名で区別できないため、"
+              "変換できません。\n"
+              "津波計算の時間刻み 0.05 秒: 時刻 0.05 秒の地形変化ファイルの名前が前の時刻と同じ \"M0000000.dat\" "
+              "になります。\n"
+              "計算条件で津波計算の時間刻みを 0.1 秒の倍数にすれば、同じ結果ファイルを地すべり計算をやり直さずに"
+              "渡せます。または、地すべり計算の出力間隔を 0.1 秒の倍数にして、計算をやり直してください。");
   }
 
-  // Without the list: 0, 1 and 3 s, and zeros at 2 s.
+  // 0, 1 and 3 s, and zeros at 2 s.
   settings.timeStep = 1.0;
   r = Run();
   EXPECT_EQ(r.outcome, TsunamiInputOutcome::Made);
@@ -1046,11 +1212,11 @@ TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
                                           tsunamiArea.nx, tsunamiArea.ny));
 }
 
-// The step files that fall between two times of the series are spread one
-// by one and summed into the grid of the later time; a grid of one file is
-// that file's grid as it stands. The record names every file read, so a
-// file changed since, whichever grid it went into, makes the grids stale.
-TEST_F(SampleConversion, StepFilesBetweenTheTimesAreSummedIntoTheGridOfTheNext) {
+// The step files around a time of the series are spread one by one and
+// summed into its grid; a grid of one file is that file's grid as it
+// stands. The record names every file read, so a file changed since,
+// whichever grid it went into, makes the grids stale.
+TEST_F(SampleConversion, StepFilesAroundATimeAreSummedIntoItsGrid) {
   const fs::path results = dir / "slope-results";
   fs::copy(settings.landslideResultFolder, results);
   settings.landslideResultFolder = results.string();
@@ -1066,17 +1232,17 @@ TEST_F(SampleConversion, StepFilesBetweenTheTimesAreSummedIntoTheGridOfTheNext) 
         << name;
   }
 
-  // Every 3 s: 0, 3 (1 to 3 s), ..., 15 (13 to 15 s) and 18 s (16 s).
+  // Every 3 s: 0 (0 and 1 s), 3 (2 to 4 s), ..., 15 s (14 to 16 s).
   settings.timeStep = 3.0;
   progress.lines.clear();
   const TsunamiInputResult r = Run();
   ASSERT_EQ(r.outcome, TsunamiInputOutcome::Made);
-  EXPECT_EQ(r.filesMade, 7);
-  ASSERT_EQ(progress.lines.size(), 7u);
-  EXPECT_EQ(progress.lines[6], "(7 / 7) Making File M0000180.dat");
-  for (int k = 0; k <= 6; ++k) {
+  EXPECT_EQ(r.filesMade, 6);
+  ASSERT_EQ(progress.lines.size(), 6u);
+  EXPECT_EQ(progress.lines[5], "(6 / 6) Making File M0000150.dat");
+  for (int k = 0; k <= 5; ++k) {
     std::vector<double> sum(static_cast<std::size_t>(tsunamiArea.nx) * tsunamiArea.ny, 0.0);
-    for (int t = std::max(0, 3 * k - 2); t <= std::min(3 * k, 16); ++t) {
+    for (int t = std::max(0, 3 * k - 1); t <= std::min(3 * k + 1, 16); ++t) {
       const std::vector<double> step = spread(LandslideStepFileName(t));
       for (std::size_t e = 0; e < sum.size(); ++e) sum[e] += step[e];
     }
@@ -1085,9 +1251,12 @@ TEST_F(SampleConversion, StepFilesBetweenTheTimesAreSummedIntoTheGridOfTheNext) 
   }
   // Grids of the earlier conversion that this series does not name are gone.
   EXPECT_FALSE(fs::exists(dir / "Input" / "M0000010.dat"));
+  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000160.dat"));
   const std::string record = ReadAll(dir / "Input" / kGroundChangeRecordName);
-  EXPECT_NE(record.find("grid=M0000030.dat,M0000010.dat,"), std::string::npos) << record;
-  EXPECT_NE(record.find(",M0000020.dat,"), std::string::npos) << record;
+  EXPECT_NE(record.find("grid=M0000000.dat,M0000000.dat,"), std::string::npos) << record;
+  EXPECT_NE(record.find(",M0000010.dat,"), std::string::npos) << record;
+  EXPECT_NE(record.find("grid=M0000030.dat,M0000020.dat,"), std::string::npos) << record;
+  EXPECT_NE(record.find(",M0000160.dat,"), std::string::npos) << record;
   const auto series = [&] { return ListLandslideStepSeries(results, settings.timeStep); };
   EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea, series()));
   // A file summed into a grid under another name, written again.
@@ -1109,11 +1278,21 @@ TEST_F(SampleConversion, OnlyTheConversionsOwnFilesInInputCount) {
   // that was cut off.
   std::ofstream(dir / "Input" / "M123456789.dat") << "earlier";
   std::ofstream(dir / "Input" / ".M0000010.dat.Ab12Cd") << "cut off";
+  // The folder of a conversion cut off while it made its grids, and
+  // folders that are not such a folder or hold something else.
+  for (const char* folder : {".GroundChange.Ab12Cd", ".GroundChange.Ef34Gh", ".GroundChange.Ab12Cde"}) {
+    fs::create_directories(dir / "Input" / folder);
+    std::ofstream(dir / "Input" / folder / "M0000010.dat") << "cut off";
+  }
+  std::ofstream(dir / "Input" / ".GroundChange.Ef34Gh" / "notes.txt") << "the user's";
   ASSERT_EQ(Run().outcome, TsunamiInputOutcome::Made);
   for (const char* other : {"M1.dat", "M000001.dat", "M0000001.txt", "bathymetry.dat"})
     EXPECT_EQ(ReadAll(dir / "Input" / other), "not a grid") << other;
   EXPECT_FALSE(fs::exists(dir / "Input" / "M123456789.dat"));
   EXPECT_FALSE(fs::exists(dir / "Input" / ".M0000010.dat.Ab12Cd"));
+  EXPECT_FALSE(fs::exists(dir / "Input" / ".GroundChange.Ab12Cd"));
+  EXPECT_EQ(ReadAll(dir / "Input" / ".GroundChange.Ef34Gh" / "notes.txt"), "the user's");
+  EXPECT_TRUE(fs::exists(dir / "Input" / ".GroundChange.Ab12Cde" / "M0000010.dat"));
   EXPECT_TRUE(GroundChangeBelongsToPlacement(dir / "Input", settings, tsunamiArea,
                                              ListLandslideStepSeries(settings.landslideResultFolder, 1.0)));
   // A grid of this kind of name that the conversion did not make: stale.
@@ -1125,7 +1304,7 @@ TEST_F(SampleConversion, OnlyTheConversionsOwnFilesInInputCount) {
 // A damaged case whose results are saved at an interval that is no finite
 // number above 0 (by time, or by steps of such a constant step): its step
 // files cannot be told apart by time, so the conversion refuses it with the
-// interval's message and makes nothing.
+// interval's message and leaves Input as it was.
 TEST_F(SampleConversion, AStepIntervalThatIsNoFiniteNumberAboveZeroIsRefused) {
   const fs::path copy = dir / "case" / "slope.mvx21";
   std::vector<std::string> names;
@@ -1156,7 +1335,7 @@ TEST_F(SampleConversion, AStepIntervalThatIsNoFiniteNumberAboveZeroIsRefused) {
     const TsunamiInputResult r = Run();
     EXPECT_EQ(r.outcome, TsunamiInputOutcome::SeriesGap);
     EXPECT_EQ(r.filesMade, 0);
-    EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
+    EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
     EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
     ASSERT_EQ(hook.Shown().size(), 1u);
     EXPECT_EQ(hook.Shown()[0].text.rfind(kStepSeriesIntervalText, 0), 0u) << hook.Shown()[0].text;
@@ -1166,8 +1345,11 @@ TEST_F(SampleConversion, AStepIntervalThatIsNoFiniteNumberAboveZeroIsRefused) {
 
 // tidemill reads at most kMaxGroundChangeSeries grids of a series: the
 // listing tells a longer series (the run's last file counts too), and the
-// conversion refuses it before anything is made, naming the limit and what
-// to change; the run refuses such a series with the same words.
+// conversion refuses it before anything is made, saying how many grids the
+// series needs at this tsunami time step. A longer tsunami time step hands
+// the same files on; a new landslide run is asked for only when the run's
+// own files are more than tidemill reads. The run refuses such a series
+// with the same words.
 TEST_F(SampleConversion, ASeriesLongerThanTidemillReadsIsRefused) {
   const fs::path results = dir / "long";
   fs::create_directories(results);
@@ -1176,35 +1358,64 @@ TEST_F(SampleConversion, ASeriesLongerThanTidemillReadsIsRefused) {
   LandslideStepSeries series = ListLandslideStepSeries(results, 0.1);
   EXPECT_FALSE(series.tooLong);
   EXPECT_EQ(series.names.size(), static_cast<std::size_t>(kMaxGroundChangeSeries));
-  // The run's last file between two times of the series is one grid more.
+  // The run's last file nearer the time after the last that tidemill reads
+  // is one grid more; nearer the time before, it is not.
   {
     const fs::path halves = dir / "halves";
     fs::create_directories(halves);
     for (int k = 0; k < kMaxGroundChangeSeries; ++k) std::ofstream(halves / LandslideStepFileName(k * 0.5)) << "0";
     EXPECT_FALSE(ListLandslideStepSeries(halves, 0.5).tooLong);
-    std::ofstream(halves / LandslideStepFileName((kMaxGroundChangeSeries - 1) * 0.5 + 0.1)) << "0";
-    EXPECT_TRUE(ListLandslideStepSeries(halves, 0.5).tooLong);
+    std::ofstream(halves / LandslideStepFileName((kMaxGroundChangeSeries - 1) * 0.5 + 0.2)) << "0";
+    EXPECT_FALSE(ListLandslideStepSeries(halves, 0.5).tooLong);
+    std::ofstream(halves / LandslideStepFileName((kMaxGroundChangeSeries - 1) * 0.5 + 0.3)) << "0";
+    series = ListLandslideStepSeries(halves, 0.5);
+    EXPECT_TRUE(series.tooLong);
+    EXPECT_EQ(series.gridsNeeded, kMaxGroundChangeSeries + 1.0);
+    EXPECT_TRUE(series.names.empty());
   }
 
+  fs::create_directories(dir / "Input");
+  std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
+  const auto refused = [&](const fs::path& folder, double step) {
+    settings.landslideResultFolder = folder.string();
+    settings.timeStep = step;
+    platform::ScopedMessageBoxHook hook;
+    const TsunamiInputResult r = Run();
+    EXPECT_EQ(r.outcome, TsunamiInputOutcome::TooManySteps);
+    EXPECT_EQ(r.filesMade, 0);
+    EXPECT_EQ(progress.opened, 0);
+    EXPECT_EQ(ReadAll(dir / "Input" / "M0000000.dat"), "earlier");
+    EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
+    EXPECT_EQ(hook.Shown().size(), 1u);
+    return hook.Shown().empty() ? std::string() : hook.Shown()[0].text;
+  };
+  // Three files, the last at 2000 s: 20001 grids at 0.1 s.
+  {
+    const fs::path three = dir / "three";
+    fs::create_directories(three);
+    for (const char* name : {"M0000000.dat", "M0000010.dat", "M0020000.dat"}) std::ofstream(three / name) << "0";
+    series = ListLandslideStepSeries(three, 0.1);
+    EXPECT_TRUE(series.tooLong);
+    EXPECT_EQ(series.gridsNeeded, 20001.0);
+    EXPECT_EQ(series.stepFiles, 3u);
+    const std::string text = refused(three, 0.1);
+    EXPECT_EQ(text, GroundChangeSeriesTooLongText(series, 0.1));
+    EXPECT_EQ(text,
+              "津波計算の時間刻みでは地形変化ファイルが多すぎるため、変換できません。\n"
+              "津波計算の時間刻み 0.1 秒では地形変化ファイルが 20001 個必要ですが、津波計算が読めるのは "
+              "10000 個までです (地すべり計算結果のファイルは 3 個)。\n"
+              "計算条件で津波計算の時間刻みを長くすれば、同じ結果ファイルを地すべり計算をやり直さずに渡せます。");
+    // At 1 s the same files go: 2001 grids.
+    settings.timeStep = 1.0;
+    EXPECT_FALSE(ListLandslideStepSeries(three, 1.0).tooLong);
+    EXPECT_EQ(ListLandslideStepSeries(three, 1.0).names.size(), 2001u);
+  }
+  // More files than tidemill reads: a new landslide run is one way.
   write(kMaxGroundChangeSeries);
   series = ListLandslideStepSeries(results, 0.1);
   EXPECT_TRUE(series.tooLong);
-  EXPECT_EQ(series.names.size(), static_cast<std::size_t>(kMaxGroundChangeSeries) + 1);
-
-  settings.landslideResultFolder = results.string();
-  settings.timeStep = 0.1;
-  fs::create_directories(dir / "Input");
-  std::ofstream(dir / "Input" / "M0000000.dat") << "earlier";
-  const TsunamiInputResult r = Run();
-  EXPECT_EQ(r.outcome, TsunamiInputOutcome::TooManySteps);
-  EXPECT_EQ(r.filesMade, 0);
-  EXPECT_EQ(progress.opened, 0);
-  EXPECT_FALSE(fs::exists(dir / "Input" / "M0000000.dat"));
-  EXPECT_FALSE(fs::exists(dir / "Input" / kGroundChangeRecordName));
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, GroundChangeSeriesTooLongText(0.1));
-  EXPECT_EQ(boxes.Shown()[0].text,
-            "地すべり計算結果のファイルが多すぎるため、変換できません。\n"
-            "津波計算が読める地形変化ファイルは 10000 個までですが、出力間隔 0.1 秒の結果ファイルは"
-            "それより多くあります。\n地すべり計算の出力間隔を長くして、計算をやり直してください。");
+  EXPECT_EQ(series.stepFiles, static_cast<std::size_t>(kMaxGroundChangeSeries) + 1);
+  const std::string text = refused(results, 0.1);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), kStepFilesTooManyAdvice);
+  EXPECT_NE(text.find("10001 個必要"), std::string::npos) << text;
 }

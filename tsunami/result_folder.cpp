@@ -11,16 +11,35 @@
 
 namespace fs = std::filesystem;
 
-fs::path TsunamiResultFolder(const CDataTsunamiSetting& settings, const std::string& dataPath) {
+fs::path StoredFolder(const std::string& stored) {
+  if (stored.empty()) return {};
   std::error_code ec;
-  const std::string chosen = NativeCasePath(TrimWhiteSpace(settings.chosenResultFolder));
-  if (!chosen.empty()) {
-    const fs::path path = platform::PathFromText(chosen);
-    if (fs::is_directory(path, ec)) return path;
-  }
+  const fs::path asStored = platform::PathFromText(stored);
+  if (fs::is_directory(asStored, ec)) return asStored;
+  const std::string read = NativeCasePath(TrimWhiteSpace(stored));
+  if (read.empty()) return {};
+  const fs::path path = platform::PathFromText(read);
+  if (fs::is_directory(path, ec)) return path;
+  return {};
+}
+
+fs::path TsunamiResultFolder(const CDataTsunamiSetting& settings, const std::string& dataPath) {
+  if (fs::path chosen = StoredFolder(settings.chosenResultFolder); !chosen.empty()) return chosen;
   if (dataPath.empty()) return {};
   const fs::path data = platform::PathFromText(dataPath);
   return data.parent_path() / (data.stem().string() + "_Tsunami");
+}
+
+fs::path TsunamiResultsShown(const CDataTsunamiSetting& settings, const std::string& dataPath) {
+  if (fs::path ran = StoredFolder(settings.resultFolder); !ran.empty()) return ran;
+  return TsunamiResultFolder(settings, dataPath);
+}
+
+fs::path SettleShownResultFolder(CDataTsunamiSetting& settings, const std::string& dataPath) {
+  if (fs::path ran = StoredFolder(settings.resultFolder); !ran.empty()) return ran;
+  const fs::path folder = TsunamiResultFolder(settings, dataPath);
+  if (!folder.empty()) settings.resultFolder = platform::PathToText(folder);
+  return folder;
 }
 
 bool IsSolverOutputName(const std::string& name) {

@@ -8,14 +8,30 @@
 
 #include "tsunami/tsunami_setting.h"
 
+// A folder as the settings store it, read as the program reads a stored
+// path: the text as it stands when that names a folder; else with the
+// blanks around it dropped and backslashes taken as separators, when that
+// names one; else empty.
+std::filesystem::path StoredFolder(const std::string& stored);
+
 // The tsunami result folder: the chosen result folder when it names an
-// existing folder (read as a stored path: blanks around it dropped and
-// backslashes taken as separators); else <folder of the data file>/
+// existing folder (StoredFolder); else <folder of the data file>/
 // <data-file name without extension>_Tsunami; empty when the case was never
-// saved. The conversion of a landslide, the run, the Clear results command
-// and the playback all take their folder from here.
+// saved. The conversion of a landslide, the run and the run's check take
+// their folder from here.
 std::filesystem::path TsunamiResultFolder(const CDataTsunamiSetting& settings,
                                           const std::string& dataPath);
+
+// The folder whose results Show results plays and Clear results clears:
+// the folder the solver last ran in (the result folder in effect) while it
+// is a folder, even when another folder has been chosen since or the case
+// saved under another name; else TsunamiResultFolder.
+std::filesystem::path TsunamiResultsShown(const CDataTsunamiSetting& settings,
+                                          const std::string& dataPath);
+// The same for the playback, which reads the result folder in effect: that
+// is set to the folder found only when the one stored names no folder.
+std::filesystem::path SettleShownResultFolder(CDataTsunamiSetting& settings,
+                                              const std::string& dataPath);
 
 // A name the solver writes into its working folder (snapshots, maxima,
 // checks, gauges, logs).

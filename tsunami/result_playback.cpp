@@ -18,6 +18,7 @@
 #include "platform/pump.h"
 #include "tsunami/landslide_case.h"
 #include "tsunami/result_file_names.h"
+#include "tsunami/result_folder.h"
 #include "tsunami/result_reader.h"
 #include "tsunami/tsunami_movement.h"
 
@@ -96,7 +97,8 @@ std::int32_t PlayTsunamiResults(const TsunamiPlaybackRequest& rq, ITsunamiPlayba
   CTsunamiDisplayHost& doc = *rq.document;
   const CDataTsunamiSetting s = tsunami.settings;
 
-  const fs::path folder(s.resultFolder);
+  // The folder the solver ran in, read as a stored folder is read.
+  const fs::path folder = StoredFolder(s.resultFolder);
   // An empty landslide folder names nothing (never the root).
   const bool haveSlideFolder = !s.landslideResultFolder.empty();
   const fs::path slideFolder(s.landslideResultFolder);
@@ -104,7 +106,7 @@ std::int32_t PlayTsunamiResults(const TsunamiPlaybackRequest& rq, ITsunamiPlayba
   const std::string firstName = TsunamiSnapshotName(s.firstStep);
   std::error_code ec;
 
-  if (s.resultFolder.empty() || !fs::is_regular_file(folder / firstName, ec)) {
+  if (folder.empty() || !fs::is_regular_file(folder / firstName, ec)) {
     Box(text1005 + firstName, rq.caption, platform::MsgIcon::None);
     return 0;
   }

@@ -4,6 +4,8 @@
 // frames found under the names the landslide engine wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -427,6 +429,25 @@ TEST_F(Results, RefusalsChangeNothing) {
   ASSERT_EQ(player.frames.size(), 2u);
   EXPECT_EQ(player.frames[0].ruSamples, 0);
   EXPECT_EQ(tsunami.landslide, 0);
+}
+
+// The folder the solver ran in is read as a stored folder is read: with
+// blanks around it, or with the backslashes of another system.
+TEST_F(Results, TheFolderTheSolverRanInIsReadAsAStoredFolder) {
+  WriteSnapshot(0, 1.0);
+  WriteSnapshot(60, 2.0);
+  std::string backslashed = (dir / "run").string();
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& stored : {(dir / "run").string() + " ", " " + (dir / "run").string(), backslashed}) {
+    SCOPED_TRACE(stored);
+    tsunami.settings.resultFolder = stored;
+    player.frames.clear();
+    platform::ScopedMessageBoxHook boxes;
+    EXPECT_EQ(Play(), 2);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(ShownSteps(), (std::vector<std::int32_t>{0, 60}));
+    EXPECT_EQ(tsunami.settings.resultFolder, stored);
+  }
 }
 
 #ifdef MORVANE_SAMPLES_DIR

@@ -140,8 +140,8 @@ std::optional<std::string> CheckTsunamiSolverInput(const TsunamiSolverInput& in)
       }
   }
   // A list longer than tidemill reads would leave the rest of the motion out.
-  if (in.landslideSeries.names.size() > static_cast<std::size_t>(kMaxGroundChangeSeries))
-    return GroundChangeSeriesTooLongText(in.settings.timeStep);
+  if (in.landslideSeries.tooLong)
+    return GroundChangeSeriesTooLongText(in.landslideSeries, in.settings.timeStep);
   if (in.analysisMode == 2) {
     if (static_cast<std::int32_t>(in.faults.size()) > kMaxSolverFaults)
       return "断層の数が多すぎます (最大 " + std::to_string(kMaxSolverFaults) + ")。";

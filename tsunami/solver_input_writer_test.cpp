@@ -389,7 +389,10 @@ TEST(SolverInputChecks, RefusedBeforeAnythingIsWritten) {
       {"one ground change more than tidemill reads",
        [](TsunamiSolverInput& in) {
          in.analysisMode = 1;
-         in.landslideSeries.names.assign(kMaxGroundChangeSeries + 1, "M0000000.dat");
+         // As the listing leaves such a series: no names, and what it needs.
+         in.landslideSeries.tooLong = true;
+         in.landslideSeries.gridsNeeded = kMaxGroundChangeSeries + 1;
+         in.landslideSeries.stepFiles = 3;
        },
        true},
   };

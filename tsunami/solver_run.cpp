@@ -160,7 +160,8 @@ TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& rq, ITsunamiRunHost& 
 
 bool ClearTsunamiResults(CTsunamiMovement& tsunami, const std::string& dataPath,
                          const std::vector<fs::path>& programFolders, const std::string& caption) {
-  const fs::path folder = TsunamiResultFolder(tsunami.settings, dataPath);
+  // The folder the solver last ran in, while it is there.
+  const fs::path folder = TsunamiResultsShown(tsunami.settings, dataPath);
   if (folder.empty()) return false;
   if (platform::ShowMessageBox(kClearResultsQuestion + folder.string(),
                                caption, platform::MsgButtons::OkCancel,

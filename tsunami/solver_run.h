@@ -72,8 +72,8 @@ struct TsunamiRunResult {
 // the run starts and when it ends.
 TsunamiRunResult RunTsunamiSolver(const TsunamiRunRequest& request, ITsunamiRunHost& host);
 
-// The result folder of the Clear results command, cleared after a
-// confirmation that names it. False when nothing was cleared.
+// The result folder of the Clear results command (TsunamiResultsShown),
+// cleared after a confirmation that names it. False when nothing was cleared.
 bool ClearTsunamiResults(CTsunamiMovement& tsunami, const std::string& dataPath,
                          const std::vector<std::filesystem::path>& programFolders,
                          const std::string& caption);

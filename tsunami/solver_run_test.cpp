@@ -673,6 +673,65 @@ TEST(ResultFolder, ChosenOrBesideTheDataFile) {
     s.chosenResultFolder = stored;
     EXPECT_EQ(TsunamiResultFolder(s, (dir / "case.svt").string()), dir.path()) << stored;
   }
+  // A folder whose name really ends with a blank or holds a backslash is
+  // taken as it is stored, beside the folder that the other reading names.
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "a " / "b");
+  fs::create_directories(dir / "a\\b");
+  for (const fs::path& asStored : {dir / "a ", dir / "a\\b"}) {
+    s.chosenResultFolder = asStored.string();
+    EXPECT_EQ(TsunamiResultFolder(s, (dir / "case.svt").string()), asStored);
+    EXPECT_EQ(StoredFolder(asStored.string()), asStored);
+  }
+  EXPECT_EQ(StoredFolder((dir / "a\\b").string() + "\\c"), fs::path());
+  EXPECT_EQ(StoredFolder((dir / "a ").string() + "\\b"), dir / "a " / "b");
+  EXPECT_EQ(StoredFolder(""), fs::path());
+}
+
+// After a run into folder A the user chooses folder B for the next run,
+// or saves the case under another name: Show results and Clear results
+// still work on A, where the results are, while the next run, its check
+// and the conversion take B. Only when A is gone do they take the folder a
+// run would take, and the playback then records that one.
+TEST(ResultFolder, ShowAndClearTakeTheFolderTheSolverRanIn) {
+  TempDir dir;
+  const fs::path A = dir / "case_Tsunami", B = dir / "next";
+  fs::create_directories(A);
+  fs::create_directories(B);
+  std::ofstream(A / "Z1000000.dat") << "x";
+  CTsunamiMovement tsunami;
+  CDataTsunamiSetting& s = tsunami.settings;
+  s.resultFolder = A.string();
+  s.chosenResultFolder = B.string();
+  for (const std::string& data : {(dir / "case.svt").string(), (dir / "renamed.svt").string()}) {
+    SCOPED_TRACE(data);
+    EXPECT_EQ(TsunamiResultFolder(s, data), B);
+    EXPECT_EQ(TsunamiResultsShown(s, data), A);
+    EXPECT_EQ(SettleShownResultFolder(s, data), A);
+    EXPECT_EQ(s.resultFolder, A.string());
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Cancel});
+    EXPECT_FALSE(ClearTsunamiResults(tsunami, data, {}, "caption"));
+    ASSERT_EQ(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, kClearResultsQuestion + A.string());
+  }
+  {
+    platform::ScopedMessageBoxHook hook({platform::MsgResult::Ok});
+    EXPECT_TRUE(ClearTsunamiResults(tsunami, (dir / "case.svt").string(), {}, "caption"));
+    EXPECT_FALSE(fs::exists(A / "Z1000000.dat"));
+  }
+  // A gone: the chosen folder, recorded by the playback; without a choice,
+  // the one beside the data file.
+  fs::remove_all(A);
+  EXPECT_EQ(TsunamiResultsShown(s, (dir / "case.svt").string()), B);
+  EXPECT_EQ(SettleShownResultFolder(s, (dir / "case.svt").string()), B);
+  EXPECT_EQ(s.resultFolder, B.string());
+  s.resultFolder.clear();
+  s.chosenResultFolder.clear();
+  EXPECT_EQ(SettleShownResultFolder(s, (dir / "case.svt").string()), A);
+  EXPECT_EQ(s.resultFolder, A.string());
+  s.resultFolder.clear();
+  EXPECT_TRUE(SettleShownResultFolder(s, "").empty());
+  EXPECT_TRUE(s.resultFolder.empty());
 }
 
 TEST(SolverProcess, FindsTheInstalledSolver) {

@@ -65,9 +65,9 @@ class CTsunamiRunner : public ITsunamiRunner {
     rq.document = &doc;
     rq.tsunami = &doc.m_Tsunami;
     rq.caption = CMainFrameController::kAppTitle;
-    // The results of the folder in effect, where a run writes them.
-    CDataTsunamiSetting& settings = doc.m_Tsunami.settings;
-    settings.resultFolder = TsunamiResultFolder(settings, doc.m_strDataPath).string();
+    // The results of the folder the solver ran in; the folder a run would
+    // take only when that one is gone.
+    SettleShownResultFolder(doc.m_Tsunami.settings, doc.m_strDataPath);
     CMainFrameController::BusyScope busy(m_controller, BusyKind::Playback);
     ::PlayTsunamiResults(rq, host);
     m_controller.RefreshPanes();

@@ -23,6 +23,7 @@
 #include "shell/wx/orbeck_app.h"
 #include "shell/wx/program_test_fixture.h"
 #include "tsunami/result_file_names.h"
+#include "tsunami/result_folder.h"
 #include "tsunami/wx/view_picture_support.h"
 #include "view/wx/message_window.h"
 #include "view/wx/orbeck_view.h"
@@ -159,6 +160,61 @@ TEST_F(TsunamiRunTest, StartRunsTidemillAndShowResultsPlaysTheWave) {
       << "the wave hardly shows: " << wavePixels << " pixels";
   // The view's picture with the wave, for a look.
   tsunami_test_support::SavePicture(picture, "tsunami_playback_shot.png");
+}
+
+// A run into A; then another result folder B is chosen for the next run,
+// the case saved, closed and opened again: Show results plays A and Clear
+// results names A. The next run goes into B, and Show results then plays B.
+TEST_F(TsunamiRunTest, TheResultsShownAreThoseOfTheFolderTheSolverRanIn) {
+  ShortRun();
+  const fs::path A = dir / "basin_Tsunami", B = dir / "next";
+  // The confirmation of the run, which names its folder.
+  const auto start = [&]() -> std::string {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    EXPECT_TRUE(frame->Controller().ExecuteCommand(cmd::kStartSimulation));
+    EXPECT_EQ(hook.Shown().size(), 1u);
+    return hook.Shown().empty() ? std::string() : hook.Shown()[0].text;
+  };
+  const auto show = [&] {
+    COrbeckDoc& doc = session->Document();
+    doc.m_Property.outputSetting.resultWaitTime = 0.0;
+    doc.m_Property.outputSetting.itemAvi = 0;
+    doc.m_Tsunami.currentStep = -1;
+    platform::ScopedMessageBoxHook hook;
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kShowResults));
+    EXPECT_TRUE(hook.Shown().empty()) << hook.Shown()[0].text;
+    EXPECT_EQ(doc.m_Tsunami.currentStep, 60);
+  };
+  EXPECT_NE(start().find(A.string()), std::string::npos);
+  ASSERT_TRUE(fs::exists(A / TsunamiSnapshotName(60)));
+
+  fs::create_directories(B);
+  session->Document().m_Tsunami.settings.chosenResultFolder = B.string();
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::No});
+    ASSERT_TRUE(frame->Controller().SaveDocument());
+    ASSERT_TRUE(frame->Controller().CloseDocument());
+    ASSERT_TRUE(frame->Controller().OpenDocumentFile((dir / "basin.svt").string()));
+    Pump();
+  }
+  CDataTsunamiSetting& s = session->Document().m_Tsunami.settings;
+  ASSERT_EQ(s.chosenResultFolder, B.string());
+  ASSERT_EQ(fs::path(s.resultFolder), A);
+  show();
+  EXPECT_EQ(fs::path(s.resultFolder), A);
+  {
+    platform::ScopedMessageBoxHook hook({MsgResult::Ok});
+    ASSERT_TRUE(frame->Controller().ExecuteCommand(cmd::kClearResults));
+    ASSERT_GE(hook.Shown().size(), 1u);
+    EXPECT_EQ(hook.Shown()[0].text, kClearResultsQuestion + A.string());
+  }
+  EXPECT_FALSE(fs::exists(A / TsunamiSnapshotName(0)));
+
+  // The next run, into B, and its playback (A holds no results now).
+  EXPECT_NE(start().find(B.string()), std::string::npos);
+  EXPECT_EQ(fs::path(s.resultFolder), B);
+  ASSERT_TRUE(fs::exists(B / TsunamiSnapshotName(60)));
+  show();
 }
 
 TEST_F(TsunamiRunTest, StopEndsTheSolverAndTheWindowStaysAlive) {
