@@ -212,7 +212,7 @@ std::string SeriesRefusalText(const LandslideStepSeries& series, double interval
   return std::string(kStepSeriesIntervalText) + "\n" +
          platform::FormatC("津波計算の時間刻み %g 秒: 時刻 %g 秒の地形変化ファイルの名前が前の時刻と同じ ",
                            interval, series.repeatTime) +
-         "\"" + series.repeatName + "\" になります。\n" + kStepSeriesIntervalAdvice;
+         "\"" + series.repeatName + "\" になります。\n" + kSeriesStepFromCaseText + kStepSeriesIntervalAdvice;
 }
 
 // The folder inside Input where a conversion makes its grids before they
@@ -364,7 +364,7 @@ std::string GroundChangeSeriesTooLongText(const LandslideStepSeries& series, dou
                      platform::FormatC("津波計算の時間刻み %g 秒では地形変化ファイルが %.0f 個必要ですが、"
                                        "津波計算が読めるのは %d 個までです (地すべり計算結果のファイルは %zu 個)。",
                                        interval, series.gridsNeeded, kMaxGroundChangeSeries, series.stepFiles) +
-                     "\n";
+                     "\n" + kSeriesStepFromCaseText;
   const bool filesBeyond = series.stepFiles > static_cast<std::size_t>(kMaxGroundChangeSeries);
   return text + (filesBeyond ? kStepFilesTooManyAdvice : kStepSeriesTooLongAdvice);
 }

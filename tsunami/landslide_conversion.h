@@ -94,15 +94,24 @@ inline constexpr const char* kStepMissingText =
 // What to do when a step file is missing or cut off.
 inline constexpr const char* kStepMissingAdvice =
     "地すべり計算をやり直して、結果ファイルを作り直してください。";
+// The series steps at the tsunami time step, which 「地すべり計算結果」 takes
+// from the landslide case's output interval each time it converts: a new
+// interval saved in the case hands the same step files on, summed, without
+// the landslide being run again.
+inline constexpr const char* kSeriesStepFromCaseText =
+    "「地すべり計算結果」は津波計算の時間刻みを地すべり計算の出力間隔にします。";
 inline constexpr const char* kStepSeriesIntervalAdvice =
-    "計算条件で津波計算の時間刻みを 0.1 秒の倍数にすれば、同じ結果ファイルを地すべり計算をやり直さずに"
-    "渡せます。または、地すべり計算の出力間隔を 0.1 秒の倍数にして、計算をやり直してください。";
+    "地すべり計算の出力間隔を 0.1 秒の倍数にしてそのデータファイルを保存し、「地すべり計算結果」で配置し直せば、"
+    "同じ結果ファイルを地すべり計算をやり直さずに渡せます。地すべり計算をやり直すときも、出力間隔を 0.1 秒の倍数に"
+    "してください。";
 inline constexpr const char* kStepSeriesTooLongText =
     "津波計算の時間刻みでは地形変化ファイルが多すぎるため、変換できません。";
 inline constexpr const char* kStepSeriesTooLongAdvice =
-    "計算条件で津波計算の時間刻みを長くすれば、同じ結果ファイルを地すべり計算をやり直さずに渡せます。";
+    "地すべり計算の出力間隔を長くしてそのデータファイルを保存し、「地すべり計算結果」で配置し直せば、"
+    "同じ結果ファイルを地すべり計算をやり直さずに渡せます。";
 inline constexpr const char* kStepFilesTooManyAdvice =
-    "地すべり計算の出力間隔を長くして計算をやり直すか、計算条件で津波計算の時間刻みを長くしてください。";
+    "地すべり計算結果のファイルも津波計算が読める数より多いため、地すべり計算の出力間隔を長くして計算をやり直すか、"
+    "出力間隔を長くしてデータファイルを保存し、「地すべり計算結果」で配置し直してください。";
 // A step file with fewer rows, or a row with fewer values, than the case's
 // mesh.
 inline constexpr const char* kStepFileCutOffText = "地すべり計算結果ファイルが途中で切れています。";
@@ -184,8 +193,10 @@ std::vector<std::string> ListLandslideStepFiles(const std::filesystem::path& fol
                                                 double interval);
 
 // Why a series longer than tidemill reads is refused: how many grids it
-// needs at this interval, and what to change (the tsunami time step; a new
-// landslide run only when the run's own files are more than tidemill reads).
+// needs at this interval, and what to change (a longer output interval
+// saved in the landslide case, which hands the same files on; a new
+// landslide run as well only when the run's own files are more than
+// tidemill reads).
 std::string GroundChangeSeriesTooLongText(const LandslideStepSeries& series, double interval);
 
 // A file that the conversion writes in Input: a grid (by the rule of

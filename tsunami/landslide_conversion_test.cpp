@@ -1185,8 +1185,9 @@ TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
   }
   fs::remove(results / "G0000020.dat");
 
-  // A tsunami time step of 0.05 s: the names in tenths of a second cannot
-  // follow; a multiple of 0.1 s would hand the same files on.
+  // A tsunami time step of 0.05 s (a landslide case saved every 0.05 s):
+  // the names in tenths of a second cannot follow; an interval of 0.1 s
+  // saved in the case hands the same files on.
   settings.timeStep = 0.05;
   {
     platform::ScopedMessageBoxHook hook;
@@ -1198,8 +1199,10 @@ TEST_F(SampleConversion, AStepFileMissingFromTheRunIsRefusedWithItsName) {
               "変換できません。\n"
               "津波計算の時間刻み 0.05 秒: 時刻 0.05 秒の地形変化ファイルの名前が前の時刻と同じ \"M0000000.dat\" "
               "になります。\n"
-              "計算条件で津波計算の時間刻みを 0.1 秒の倍数にすれば、同じ結果ファイルを地すべり計算をやり直さずに"
-              "渡せます。または、地すべり計算の出力間隔を 0.1 秒の倍数にして、計算をやり直してください。");
+              "「地すべり計算結果」は津波計算の時間刻みを地すべり計算の出力間隔にします。"
+              "地すべり計算の出力間隔を 0.1 秒の倍数にしてそのデータファイルを保存し、「地すべり計算結果」で配置し直せば、"
+              "同じ結果ファイルを地すべり計算をやり直さずに渡せます。地すべり計算をやり直すときも、出力間隔を 0.1 秒の倍数に"
+              "してください。");
   }
 
   // 0, 1 and 3 s, and zeros at 2 s.
@@ -1346,10 +1349,10 @@ TEST_F(SampleConversion, AStepIntervalThatIsNoFiniteNumberAboveZeroIsRefused) {
 // tidemill reads at most kMaxGroundChangeSeries grids of a series: the
 // listing tells a longer series (the run's last file counts too), and the
 // conversion refuses it before anything is made, saying how many grids the
-// series needs at this tsunami time step. A longer tsunami time step hands
-// the same files on; a new landslide run is asked for only when the run's
-// own files are more than tidemill reads. The run refuses such a series
-// with the same words.
+// series needs at this tsunami time step. A longer output interval saved in
+// the landslide case hands the same files on; a new landslide run is asked
+// for only when the run's own files are more than tidemill reads. The run
+// refuses such a series with the same words.
 TEST_F(SampleConversion, ASeriesLongerThanTidemillReadsIsRefused) {
   const fs::path results = dir / "long";
   fs::create_directories(results);
@@ -1402,10 +1405,12 @@ TEST_F(SampleConversion, ASeriesLongerThanTidemillReadsIsRefused) {
     EXPECT_EQ(text, GroundChangeSeriesTooLongText(series, 0.1));
     EXPECT_EQ(text,
               "津波計算の時間刻みでは地形変化ファイルが多すぎるため、変換できません。\n"
-              "津波計算の時間刻み 0.1 秒では地形変化ファイルが 20001 個必要ですが、津波計算が読めるのは "
-              "10000 個までです (地すべり計算結果のファイルは 3 個)。\n"
-              "計算条件で津波計算の時間刻みを長くすれば、同じ結果ファイルを地すべり計算をやり直さずに渡せます。");
-    // At 1 s the same files go: 2001 grids.
+              "津波計算の時間刻み 0.1 秒では地形変化ファイルが 20001 個必要ですが、"
+              "津波計算が読めるのは 10000 個までです (地すべり計算結果のファイルは 3 個)。\n"
+              "「地すべり計算結果」は津波計算の時間刻みを地すべり計算の出力間隔にします。"
+              "地すべり計算の出力間隔を長くしてそのデータファイルを保存し、「地すべり計算結果」で配置し直せば、"
+              "同じ結果ファイルを地すべり計算をやり直さずに渡せます。");
+    // At an interval of 1 s the same files go: 2001 grids.
     settings.timeStep = 1.0;
     EXPECT_FALSE(ListLandslideStepSeries(three, 1.0).tooLong);
     EXPECT_EQ(ListLandslideStepSeries(three, 1.0).names.size(), 2001u);
@@ -1416,6 +1421,6 @@ TEST_F(SampleConversion, ASeriesLongerThanTidemillReadsIsRefused) {
   EXPECT_TRUE(series.tooLong);
   EXPECT_EQ(series.stepFiles, static_cast<std::size_t>(kMaxGroundChangeSeries) + 1);
   const std::string text = refused(results, 0.1);
-  EXPECT_EQ(text.substr(text.rfind('\n') + 1), kStepFilesTooManyAdvice);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), std::string(kSeriesStepFromCaseText) + kStepFilesTooManyAdvice);
   EXPECT_NE(text.find("10001 個必要"), std::string::npos) << text;
 }
