@@ -157,11 +157,12 @@ std::vector<StepFile> FolderStepFiles(const std::filesystem::path& folder, std::
     if (!n) continue;
     (surface ? surfaces : files).push_back({*n, std::move(name)});
   }
-  std::sort(surfaces.begin(), surfaces.end(),
-            [](const StepFile& a, const StepFile& b) { return a.number < b.number; });
+  // Each surface against the M files found above, in time order.
+  const auto byNumber = [](const StepFile& a, const StepFile& b) { return a.number < b.number; };
+  std::sort(surfaces.begin(), surfaces.end(), byNumber);
+  std::sort(files.begin(), files.end(), byNumber);
   for (const StepFile& surface : surfaces) {
-    std::error_code fileError;
-    if (!std::filesystem::is_regular_file(folder / surface.name, fileError)) {
+    if (!std::binary_search(files.begin(), files.end(), surface, byNumber)) {
       missing = surface.name;
       break;
     }
